@@ -1,0 +1,110 @@
+#include "DeviceClock.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QThread>
+
+namespace {
+struct ClockState
+{
+    QMutex mutex;
+    bool virtualTime = false;
+    qint64 virtualNow = 0;
+    int sleeps = 0;
+    qint64 slept = 0;
+    std::function<void(int)> observer;
+};
+
+ClockState& state()
+{
+    static ClockState s;
+    return s;
+}
+
+qint64 realNowMs()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.elapsed();
+}
+} // namespace
+
+void deviceSleep(int ms)
+{
+    if (ms < 0)
+        ms = 0;
+    ClockState& s = state();
+    std::function<void(int)> observer;
+    bool virtualTime = false;
+    {
+        QMutexLocker lock(&s.mutex);
+        s.sleeps += 1;
+        s.slept += ms;
+        virtualTime = s.virtualTime;
+        if (virtualTime) {
+            s.virtualNow += ms;
+            observer = s.observer;
+        }
+    }
+    if (!virtualTime)
+        QThread::msleep(ulong(ms));
+    else if (observer)
+        observer(ms);
+}
+
+qint64 deviceNowMs()
+{
+    ClockState& s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.virtualTime ? s.virtualNow : realNowMs();
+}
+
+void DeviceClock::setVirtual(bool on)
+{
+    ClockState& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.virtualTime = on;
+    s.virtualNow = 0;
+    s.sleeps = 0;
+    s.slept = 0;
+    s.observer = nullptr;
+}
+
+bool DeviceClock::isVirtual()
+{
+    ClockState& s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.virtualTime;
+}
+
+void DeviceClock::advance(qint64 ms)
+{
+    ClockState& s = state();
+    QMutexLocker lock(&s.mutex);
+    if (s.virtualTime && ms > 0)
+        s.virtualNow += ms;
+}
+
+int DeviceClock::sleepCount()
+{
+    ClockState& s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.sleeps;
+}
+
+qint64 DeviceClock::totalSleptMs()
+{
+    ClockState& s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.slept;
+}
+
+void DeviceClock::setSleepObserver(std::function<void(int)> observer)
+{
+    ClockState& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.observer = std::move(observer);
+}

@@ -1,0 +1,32 @@
+#include "MainWindow.h"
+
+#include "TranslateArray.h"
+
+#include <QDebug>
+#include <QMessageBox>
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowFlags(Qt::FramelessWindowHint);
+    setFixedSize(960, 640);
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    setCentralWidget(central);
+}
+
+void MainWindow::bringToFront()
+{
+    const Qt::WindowFlags flags = windowFlags();
+    setWindowFlags(flags | Qt::WindowStaysOnTopHint);
+    show();
+    setWindowFlags(flags);
+    showNormal();
+}
+
+void MainWindow::slotMessageReceived(const QString& message)
+{
+    bringToFront();
+    qDebug() << message;
+    QMessageBox::warning(this, translatedText(343), translatedText(342), QMessageBox::Ok);
+}

@@ -1,0 +1,113 @@
+#include "StartUp.h"
+
+#include "AppDir.h"
+#include "JsonHandle.h"
+#include "LightColorParam.h"
+#include "Paths.h"
+#include "TranslateArray.h"
+#include "WinTypes.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QMetaType>
+
+bool argumentsRequestFileLog(const QStringList& arguments)
+{
+    return arguments.contains(QStringLiteral("-d"), Qt::CaseSensitive);
+}
+
+void registerQueuedTypes()
+{
+    qRegisterMetaType<QMap<int, QList<int>>>("QMap<int,QList<int> >");
+    qRegisterMetaType<QList<COLORREF>>("QList<COLORREF>");
+    qRegisterMetaType<LightColorParam>("LightColorParam");
+    qRegisterMetaType<USHORT>("USHORT");
+    qRegisterMetaType<DWORD>("DWORD");
+    qRegisterMetaType<QList<DWORD>>("QList<DWORD>");
+}
+
+QFont loadFontFile(const QString& path)
+{
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id == -1) {
+        qDebug() << "error : addApplicationFont" << path;
+        return QFont();
+    }
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty()) {
+        qDebug() << "error : QFontDatabase::applicationFontFamilies" << path;
+        qDebug() << "error : addApplicationFont" << path;
+        return QFont();
+    }
+    QFont font(families.first());
+    font.setWeight(50);
+    qDebug() << "Add Font : " << font.toString();
+    return font;
+}
+
+void loadFontFolder()
+{
+    const QString folder = AppDirPath() + "/Font";
+    const QDir dir(folder);
+    const QStringList entries =
+        dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Unsorted);
+    for (const QString& entry : entries)
+        loadFontFile(folder + "/" + entry);
+}
+
+void substituteMissingFonts()
+{
+    const QString family = QStringLiteral("Source Han Sans CN");
+    if (QFontDatabase().families().contains(family))
+        return;
+    QFont::insertSubstitutions(family, {QStringLiteral("Noto Sans CJK SC"),
+                                        QStringLiteral("Noto Sans CJK"),
+                                        QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
+}
+
+int languageRowFor(QLocale::Language language)
+{
+    static const QHash<int, int> rows = {
+        {QLocale::Chinese, 0},  {QLocale::Korean, 2},     {QLocale::Albanian, 3},
+        {QLocale::German, 4},   {QLocale::Italian, 6},    {QLocale::Spanish, 7},
+        {QLocale::Dutch, 8},    {QLocale::Portuguese, 9}, {QLocale::Russian, 10},
+        {QLocale::Ukrainian, 11},
+    };
+    return rows.value(int(language), 1);
+}
+
+void setLanguageRow(int row)
+{
+    // Kept for the life of the process, as every other store user keeps its own.
+    static JsonHandle* const handle = new JsonHandle;
+    handle->readTranslateArray(TranslateJsonPath(), TranslateArray, row);
+}
+
+void loadSysLanguage()
+{
+    const QLocale::Language language = QLocale().language();
+    qDebug() << "loadSysLanguage" << int(language);
+    setLanguageRow(languageRowFor(language));
+}
+
+static void initShellResources()
+{
+    // The resources are compiled into this static library; a plain static
+    // initialiser could be dropped by the linker.
+    Q_INIT_RESOURCE(qss);
+}
+
+QString readStyleSheet()
+{
+    initShellResources();
+    QFile file(kStyleSheetResource);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    qDebug() << "open";
+    return QString::fromUtf8(file.readAll());
+}

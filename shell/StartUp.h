@@ -1,0 +1,35 @@
+#pragma once
+// The steps of start-up that main runs in order.
+#include <QFont>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+// The application id of the single-instance check, and the message a second
+// start sends to the first.
+inline const QString kApplicationId = QStringLiteral("KX810");
+inline const QString kApplicationName = QStringLiteral("IronmantisQZR07Driver");
+inline const QString kApplicationVersion = QStringLiteral("0.9.013950.0311");
+inline const QString kStyleSheetResource = QStringLiteral(":/qss/qss/myStyle.qss");
+
+// True when some argument is exactly "-d": messages then go to the log file.
+bool argumentsRequestFileLog(const QStringList& arguments);
+
+// Registers the value types that queued signals carry across threads.
+void registerQueuedTypes();
+
+// Registers one font file; the font of its first family, or a default font.
+QFont loadFontFile(const QString& path);
+// Registers every file of {app}/Font.
+void loadFontFolder();
+// The style sheet's font family is not installed here; let it resolve to
+// its installed twin so every script renders.
+void substituteMissingFonts();
+
+// Translation row of a system language.
+int languageRowFor(QLocale::Language language);
+void setLanguageRow(int row);
+void loadSysLanguage();
+
+// The compiled-in style sheet, or "" when it cannot be opened.
+QString readStyleSheet();

@@ -1,0 +1,38 @@
+#include "LogHandler.h"
+#include "MainWindow.h"
+#include "SingleApplication.h"
+#include "StartUp.h"
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (argumentsRequestFileLog(arguments))
+        installLogMessageHandler();
+
+    SingleApplication app(kApplicationId, argc, argv);
+    if (app.isRunning()) {
+        app.sendMessage(kApplicationId, 5000);
+        return -1;
+    }
+
+    registerQueuedTypes();
+    substituteMissingFonts();
+    loadFontFolder();
+    loadSysLanguage();
+    QCoreApplication::setApplicationName(kApplicationName);
+    QCoreApplication::setApplicationVersion(kApplicationVersion);
+
+    MainWindow window;
+    const QString styleSheet = readStyleSheet();
+    if (!styleSheet.isEmpty())
+        window.setStyleSheet(styleSheet);
+    window.show();
+    QObject::connect(&window, &MainWindow::QuitTheApplication, &app, &QCoreApplication::quit);
+    QObject::connect(&app, &SingleApplication::messageReceived, &window,
+                     &MainWindow::slotMessageReceived);
+    return app.exec();
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+class QRecursiveMutex;
+
+// Serialises everything done to one store file across threads. The GUI thread
+// and the device thread both read, change and rewrite the same files; holding
+// this lock around a read-modify-write keeps their edits from being lost or
+// mixed. It is recursive, so the single reads and writes inside take it too.
+class StoreFileLock
+{
+public:
+    explicit StoreFileLock(const QString& path);
+    ~StoreFileLock();
+    StoreFileLock(const StoreFileLock&) = delete;
+    StoreFileLock& operator=(const StoreFileLock&) = delete;
+
+private:
+    QRecursiveMutex* m_mutex;
+};

@@ -1,0 +1,69 @@
+#include "AppDir.h"
+#include "DeviceClock.h"
+#include "TestAppDir.h"
+#include "WinTypes.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+class TstPlatformBasics : public QObject
+{
+    Q_OBJECT
+private slots:
+    void appDirFollowsTheEnvironmentSetting()
+    {
+        {
+            TestAppDir dir;
+            QCOMPARE(AppDirPath(), QDir(dir.path()).absolutePath());
+        }
+        // Without the setting it is the executable's folder.
+        QCOMPARE(AppDirPath(), QCoreApplication::applicationDirPath());
+    }
+
+    void winTypesHaveTheirWindowsWidths()
+    {
+        QCOMPARE(sizeof(DWORD), size_t(4));
+        QCOMPARE(sizeof(COLORREF), size_t(4));
+        QCOMPARE(sizeof(USHORT), size_t(2));
+        QCOMPARE(makeColorRef(0x12, 0x34, 0x56), COLORREF(0x563412));
+        QCOMPARE(colorRefGreen(0x563412), BYTE(0x34));
+    }
+
+    void virtualSleepsAdvanceTimeAtOnceAndAreCounted()
+    {
+        VirtualClockScope clock;
+        QElapsedTimer wall;
+        wall.start();
+        deviceSleep(5000);
+        deviceSleep(250);
+        deviceSleep(-3); // counted, takes no time
+        QVERIFY(wall.elapsed() < 1000);
+        QCOMPARE(deviceNowMs(), qint64(5250));
+        QCOMPARE(DeviceClock::sleepCount(), 3);
+        QCOMPARE(DeviceClock::totalSleptMs(), qint64(5250));
+        DeviceClock::advance(750);
+        QCOMPARE(deviceNowMs(), qint64(6000));
+        QCOMPARE(DeviceClock::sleepCount(), 3);
+    }
+
+    void observerSeesEveryVirtualSleep()
+    {
+        VirtualClockScope clock;
+        QList<qint64> seenAt;
+        DeviceClock::setSleepObserver([&](int) { seenAt << deviceNowMs(); });
+        deviceSleep(10);
+        deviceSleep(20);
+        QCOMPARE(seenAt, (QList<qint64>{10, 30}));
+    }
+
+    void realClockSleepsForReal()
+    {
+        QVERIFY(!DeviceClock::isVirtual());
+        const qint64 before = deviceNowMs();
+        deviceSleep(30);
+        QVERIFY(deviceNowMs() - before >= 25);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPlatformBasics)
+#include "tst_platformbasics.moc"
