@@ -1,0 +1,2 @@
+// The device layer: presence polling, the device controller, the managers and
+// drivers of the protocol families.
