@@ -11,7 +11,10 @@ QString InstanceGuard::serverNameFor(const QString& applicationId, const QString
 {
     const QByteArray hash =
         QCryptographicHash::hash(scope.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-    return QStringLiteral("%1-%2-%3").arg(applicationId).arg(getuid()).arg(QString::fromLatin1(hash));
+    return QStringLiteral("%1-%2-%3")
+        .arg(applicationId)
+        .arg(getuid())
+        .arg(QString::fromLatin1(hash));
 }
 
 namespace {

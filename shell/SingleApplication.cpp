@@ -11,7 +11,10 @@ SingleApplication::SingleApplication(const QString& applicationId, int& argc, ch
 
 SingleApplication::~SingleApplication() = default;
 
-bool SingleApplication::isRunning() const { return !m_guard->isPrimary(); }
+bool SingleApplication::isRunning() const
+{
+    return !m_guard->isPrimary();
+}
 
 bool SingleApplication::sendMessage(const QString& message, int timeoutMs)
 {

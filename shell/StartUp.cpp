@@ -65,17 +65,17 @@ void substituteMissingFonts()
     const QString family = QStringLiteral("Source Han Sans CN");
     if (QFontDatabase().families().contains(family))
         return;
-    QFont::insertSubstitutions(family, {QStringLiteral("Noto Sans CJK SC"),
-                                        QStringLiteral("Noto Sans CJK"),
-                                        QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(family,
+                               {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK"),
+                                QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
 }
 
 int languageRowFor(QLocale::Language language)
 {
     static const QHash<int, int> rows = {
-        {QLocale::Chinese, 0},  {QLocale::Korean, 2},     {QLocale::Albanian, 3},
-        {QLocale::German, 4},   {QLocale::Italian, 6},    {QLocale::Spanish, 7},
-        {QLocale::Dutch, 8},    {QLocale::Portuguese, 9}, {QLocale::Russian, 10},
+        {QLocale::Chinese, 0},    {QLocale::Korean, 2},     {QLocale::Albanian, 3},
+        {QLocale::German, 4},     {QLocale::Italian, 6},    {QLocale::Spanish, 7},
+        {QLocale::Dutch, 8},      {QLocale::Portuguese, 9}, {QLocale::Russian, 10},
         {QLocale::Ukrainian, 11},
     };
     return rows.value(int(language), 1);

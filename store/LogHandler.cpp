@@ -71,8 +71,8 @@ void fileMessageHandler(QtMsgType type, const QMessageLogContext&, const QString
 
 QString logLine(QtMsgType type, const QString& text, const QDateTime& when)
 {
-    const bool knownLevel = type == QtDebugMsg || type == QtWarningMsg || type == QtCriticalMsg ||
-                            type == QtFatalMsg;
+    const bool knownLevel =
+        type == QtDebugMsg || type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg;
     const QString body = knownLevel ? levelPrefix(type) + text : QString();
     return when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral(": ") + body;
 }
@@ -88,7 +88,10 @@ void setLogClock(std::function<QDateTime()> clock)
     logClock() = std::move(clock);
 }
 
-void installLogMessageHandler() { qInstallMessageHandler(fileMessageHandler); }
+void installLogMessageHandler()
+{
+    qInstallMessageHandler(fileMessageHandler);
+}
 
 bool logInfo(const QString& text)
 {

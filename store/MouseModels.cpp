@@ -52,8 +52,8 @@ const TwoStepRow kTwoStepLimits[] = {
 const TwoStepRow kTwoStepFallback = {{}, 250, 2000, 4000, 250, 2000, 2000};
 
 // Firmware number by type, index = type; types beyond the table give 1.
-constexpr std::array<int, 19> kDefaultVersions = {1, 1, 8, 10, 4, 3, 4, 5, 5, 5,
-                                                  5, 32, 13, 2, 1, 1, 1, 1, 4};
+constexpr std::array<int, 19> kDefaultVersions = {1, 1,  8,  10, 4, 3, 4, 5, 5, 5,
+                                                  5, 32, 13, 2,  1, 1, 1, 1, 4};
 
 template <typename Row, size_t N>
 const Row& rowFor(const Row (&rows)[N], int mouseType, const Row& fallback)
@@ -65,17 +65,47 @@ const Row& rowFor(const Row (&rows)[N], int mouseType, const Row& fallback)
 }
 } // namespace
 
-bool isTalvoMouse(int t) { return oneOf(t, {7, 8, 9, 10, 11, 12, 14}); }
-bool isKX410Series(int t) { return oneOf(t, {4, 6, 18}); }
-bool isKX560Series(int t) { return oneOf(t, {7, 8, 12}); }
-bool isKX860Series(int t) { return oneOf(t, {9, 10, 11, 14}); }
-bool isKX860WithScreen(int t) { return oneOf(t, {10, 11}); }
-bool hasOledScreen(int t) { return oneOf(t, {3, 10, 11}); }
-bool hasOnlyLogoLight(int t) { return oneOf(t, {7, 8, 9, 10, 11, 12, 14, 15, 16}); }
-bool isOneKindStepCpiModel(int t) { return t != 14; }
-bool isKX810(int t) { return t == 3; }
+bool isTalvoMouse(int t)
+{
+    return oneOf(t, {7, 8, 9, 10, 11, 12, 14});
+}
+bool isKX410Series(int t)
+{
+    return oneOf(t, {4, 6, 18});
+}
+bool isKX560Series(int t)
+{
+    return oneOf(t, {7, 8, 12});
+}
+bool isKX860Series(int t)
+{
+    return oneOf(t, {9, 10, 11, 14});
+}
+bool isKX860WithScreen(int t)
+{
+    return oneOf(t, {10, 11});
+}
+bool hasOledScreen(int t)
+{
+    return oneOf(t, {3, 10, 11});
+}
+bool hasOnlyLogoLight(int t)
+{
+    return oneOf(t, {7, 8, 9, 10, 11, 12, 14, 15, 16});
+}
+bool isOneKindStepCpiModel(int t)
+{
+    return t != 14;
+}
+bool isKX810(int t)
+{
+    return t == 3;
+}
 
-int defaultCpiGear(int mouseType) { return mouseType == 12 ? 2 : 3; }
+int defaultCpiGear(int mouseType)
+{
+    return mouseType == 12 ? 2 : 3;
+}
 
 bool skipBatteryFilter(int mouseType, int firmwareVersion)
 {
@@ -109,8 +139,8 @@ void getOneKindStepCpiLimits(int mouseType, int& minimum, int& middle, int& maxi
     step = row.step;
 }
 
-void getTwoKindStepCpiLimits(int mouseType, int& minimum, int& middle, int& maximum,
-                             int& lowerStep, int& upperStep, int& boundary)
+void getTwoKindStepCpiLimits(int mouseType, int& minimum, int& middle, int& maximum, int& lowerStep,
+                             int& upperStep, int& boundary)
 {
     const TwoStepRow& row = rowFor(kTwoStepLimits, mouseType, kTwoStepFallback);
     minimum = row.minimum;

@@ -21,6 +21,6 @@ bool skipBatteryFilter(int mouseType, int firmwareVersion);
 bool isWirelessPid(quint32 productId);
 quint16 defaultGearCpi(int mouseType, int stage);
 void getOneKindStepCpiLimits(int mouseType, int& minimum, int& middle, int& maximum, int& step);
-void getTwoKindStepCpiLimits(int mouseType, int& minimum, int& middle, int& maximum,
-                             int& lowerStep, int& upperStep, int& boundary);
+void getTwoKindStepCpiLimits(int mouseType, int& minimum, int& middle, int& maximum, int& lowerStep,
+                             int& upperStep, int& boundary);
 int DefaultVersionNumber(int mouseType);

@@ -9,9 +9,9 @@ namespace {
 const QHash<int, QString>& modelKeys()
 {
     static const QHash<int, QString> keys = {
-        {2, "kx520"},   {4, "kx410"},  {5, "kx520s"}, {6, "kx410s"},  {7, "kx560c"},
-        {8, "kx560q"},  {9, "kx860c"}, {10, "kx860q"}, {11, "kx860"}, {12, "kx560"},
-        {13, "kx530"},  {14, "kx860eu"}, {18, "kw640"},
+        {2, "kx520"},  {4, "kx410"},    {5, "kx520s"},  {6, "kx410s"}, {7, "kx560c"},
+        {8, "kx560q"}, {9, "kx860c"},   {10, "kx860q"}, {11, "kx860"}, {12, "kx560"},
+        {13, "kx530"}, {14, "kx860eu"}, {18, "kw640"},
     };
     return keys;
 }
@@ -36,7 +36,10 @@ QString modelFolder(int mouseType)
 }
 } // namespace
 
-QString ConfigFilesDir() { return AppDirPath() + "/ConfigFiles"; }
+QString ConfigFilesDir()
+{
+    return AppDirPath() + "/ConfigFiles";
+}
 
 QString MouseTypeName(int mouseType)
 {
@@ -50,12 +53,12 @@ QString MouseFamilyName(int mouseType)
 
 QString currentConfigJsonFilePath(int mouseType, int configNumber)
 {
-    const QString folder =
-        QStringLiteral("%1/%2").arg(modelFolder(mouseType), configNumber != 0
-                                                                ? QStringLiteral("AFile/ConfigJsonFile")
-                                                                : QStringLiteral("OriginalFile"));
+    const QString folder = QStringLiteral("%1/%2").arg(
+        modelFolder(mouseType), configNumber != 0 ? QStringLiteral("AFile/ConfigJsonFile")
+                                                  : QStringLiteral("OriginalFile"));
     createFolderIfMissing(folder);
-    const QString path = QStringLiteral("%1/%2%3%4").arg(folder, "Config").arg(configNumber).arg(".json");
+    const QString path =
+        QStringLiteral("%1/%2%3%4").arg(folder, "Config").arg(configNumber).arg(".json");
     qDebug() << "currentConfigJsonFilePath" << path;
     return path;
 }
@@ -108,13 +111,16 @@ QString PlayerCustomDir()
     return folder;
 }
 
-QString TranslateJsonPath() { return AppDirPath() + "/Language/translate.json"; }
+QString TranslateJsonPath()
+{
+    return AppDirPath() + "/Language/translate.json";
+}
 
 QString currentFirmWareDate(int mouseType)
 {
-    const QString path = QStringLiteral("%1/%2/%3/%4")
-                             .arg(AppDirPath(), "Update/Clouds", MouseTypeName(mouseType),
-                                  "versiondate.txt");
+    const QString path =
+        QStringLiteral("%1/%2/%3/%4")
+            .arg(AppDirPath(), "Update/Clouds", MouseTypeName(mouseType), "versiondate.txt");
     qDebug() << "currentFirmWareDate" << path;
     return path;
 }

@@ -20,6 +20,12 @@ QRecursiveMutex* mutexFor(const QString& path)
 }
 } // namespace
 
-StoreFileLock::StoreFileLock(const QString& path) : m_mutex(mutexFor(path)) { m_mutex->lock(); }
+StoreFileLock::StoreFileLock(const QString& path) : m_mutex(mutexFor(path))
+{
+    m_mutex->lock();
+}
 
-StoreFileLock::~StoreFileLock() { m_mutex->unlock(); }
+StoreFileLock::~StoreFileLock()
+{
+    m_mutex->unlock();
+}

@@ -2,4 +2,7 @@
 
 QJsonArray TranslateArray;
 
-QString translatedText(int number) { return TranslateArray.at(number).toString(); }
+QString translatedText(int number)
+{
+    return TranslateArray.at(number).toString();
+}

@@ -5,7 +5,8 @@
 #include <QFileInfo>
 
 TestAppDir::TestAppDir()
-    : m_previous(qgetenv("QZR07_APP_DIR")), m_hadPrevious(qEnvironmentVariableIsSet("QZR07_APP_DIR"))
+    : m_previous(qgetenv("QZR07_APP_DIR")),
+      m_hadPrevious(qEnvironmentVariableIsSet("QZR07_APP_DIR"))
 {
     qputenv("QZR07_APP_DIR", m_dir.path().toLocal8Bit());
 }

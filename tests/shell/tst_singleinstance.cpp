@@ -46,7 +46,8 @@ class TstSingleInstance : public QObject
 private slots:
     void guardsOfOneIdInOneProcess()
     {
-        const QString scope = QStringLiteral("/guard/test/%1").arg(QCoreApplication::applicationPid());
+        const QString scope =
+            QStringLiteral("/guard/test/%1").arg(QCoreApplication::applicationPid());
         InstanceGuard first("KX810", scope);
         QVERIFY(first.isPrimary());
         InstanceGuard second("KX810", scope);
@@ -62,7 +63,8 @@ private slots:
 
     void theIdIsFreeAgainWhenThePrimaryEnds()
     {
-        const QString scope = QStringLiteral("/guard/ends/%1").arg(QCoreApplication::applicationPid());
+        const QString scope =
+            QStringLiteral("/guard/ends/%1").arg(QCoreApplication::applicationPid());
         {
             InstanceGuard first("KX810", scope);
             QVERIFY(first.isPrimary());

@@ -35,7 +35,8 @@ private slots:
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<int>("row");
         QTest::newRow("Chinese, China") << QLocale(QLocale::Chinese, QLocale::China) << 0;
-        QTest::newRow("Chinese, Taiwan") << QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan) << 0;
+        QTest::newRow("Chinese, Taiwan")
+            << QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan) << 0;
         QTest::newRow("English") << QLocale(QLocale::English) << 1;
         QTest::newRow("French") << QLocale(QLocale::French) << 1;
         QTest::newRow("Japanese") << QLocale(QLocale::Japanese) << 1;
@@ -97,7 +98,8 @@ private slots:
     {
         TestAppDir app;
         app.writeFile("Font/broken.ttf", "not a font");
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^error : addApplicationFont .*broken.ttf"));
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression("^error : addApplicationFont .*broken.ttf"));
         loadFontFolder();
         const QFont font = loadFontFile(app.filePath("Font/absent.ttf"));
         QCOMPARE(font, QFont());

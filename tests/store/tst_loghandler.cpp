@@ -79,9 +79,11 @@ private slots:
 
         const QList<QByteArray> lines = app.readFile("Log/2025_01_02_03.txt").split('\n');
         QCOMPARE(lines.size(), threads * perThread + 1); // last is the empty tail
-        const QRegularExpression whole("^2025-01-02 03:04:05: thread(\\d)-line\\d+-([a-h])\\2{99}$");
+        const QRegularExpression whole(
+            "^2025-01-02 03:04:05: thread(\\d)-line\\d+-([a-h])\\2{99}$");
         for (int i = 0; i < threads * perThread; ++i)
-            QVERIFY2(whole.match(QString::fromUtf8(lines.at(i))).hasMatch(), lines.at(i).constData());
+            QVERIFY2(whole.match(QString::fromUtf8(lines.at(i))).hasMatch(),
+                     lines.at(i).constData());
     }
 
     void aMessageLoggedInsideTheHandlerDoesNotRecurse()

@@ -129,9 +129,9 @@ private slots:
 
     void defaultVersionNumbers()
     {
-        const QMap<int, int> expected = {{2, 8},  {3, 10}, {4, 4},  {5, 3},  {6, 4},  {7, 5},
+        const QMap<int, int> expected = {{2, 8},  {3, 10}, {4, 4},  {5, 3},   {6, 4},   {7, 5},
                                          {8, 5},  {9, 5},  {10, 5}, {11, 32}, {12, 13}, {13, 2},
-                                         {14, 1}, {15, 1}, {16, 1}, {17, 1}, {18, 4}};
+                                         {14, 1}, {15, 1}, {16, 1}, {17, 1},  {18, 4}};
         for (int type = -5; type <= 30; ++type)
             QCOMPARE(DefaultVersionNumber(type), expected.value(type, 1));
     }
