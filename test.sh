@@ -12,6 +12,8 @@ extra=()
 if [[ "${1:-}" == "--asan" ]]; then
     build_dir="$root/build-asan"
     extra=(-DQZR07_ASAN=ON)
+    export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
 configure_and_build "$build_dir" "${extra[@]}"
 cd "$build_dir"
