@@ -182,9 +182,13 @@ bool JsonHandle::saveMouseData_Vortane(const MouseData_Vortane& record, int mous
 bool JsonHandle::readMacroEntry(const QString& path, int position, QJsonObject& entry) const
 {
     QJsonObject file;
-    if (!readUsableObject(path, file) || !file.contains(m_keyMacroData))
+    if (!readUsableObject(path, file))
         return false;
-    entry = file.value(m_keyMacroData).toObject().value(QString::number(position)).toObject();
+    const QJsonObject macros = file.value(m_keyMacroData).toObject();
+    const QString key = QString::number(position);
+    if (!macros.contains(key))
+        return false; // an absent macro reads as the empty one
+    entry = macros.value(key).toObject();
     return true;
 }
 

@@ -117,7 +117,8 @@ private:
     bool replaceTopLevelMember(const QString& path, const QString& key,
                                const QJsonValue& value) const;
     bool replaceMacroEntry(const QString& path, int position, const QJsonObject& entry) const;
-    // The macro entry of a position, or an empty object when the file has none.
+    // The macro entry of a position (an empty object when it is no object);
+    // false when the file holds no entry for it.
     bool readMacroEntry(const QString& path, int position, QJsonObject& entry) const;
     bool macroEntryToBlock_Talvo(const QJsonObject& entry, MacroData_Talvo& block) const;
     bool macroEntryToMacro_Vortane(const QJsonObject& entry, MacroData_Vortane& macro) const;
