@@ -12,7 +12,7 @@ QString executableFolder()
     // Before the application object exists Qt cannot say; /proc can.
     const QFileInfo self(QStringLiteral("/proc/self/exe"));
     return self.symLinkTarget().isEmpty() ? QDir::currentPath()
-                                           : QFileInfo(self.symLinkTarget()).absolutePath();
+                                          : QFileInfo(self.symLinkTarget()).absolutePath();
 }
 } // namespace
 

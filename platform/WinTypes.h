@@ -21,6 +21,15 @@ constexpr COLORREF makeColorRef(BYTE r, BYTE g, BYTE b)
 {
     return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
 }
-constexpr BYTE colorRefRed(COLORREF c) { return BYTE(c & 0xFF); }
-constexpr BYTE colorRefGreen(COLORREF c) { return BYTE((c >> 8) & 0xFF); }
-constexpr BYTE colorRefBlue(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
+constexpr BYTE colorRefRed(COLORREF c)
+{
+    return BYTE(c & 0xFF);
+}
+constexpr BYTE colorRefGreen(COLORREF c)
+{
+    return BYTE((c >> 8) & 0xFF);
+}
+constexpr BYTE colorRefBlue(COLORREF c)
+{
+    return BYTE((c >> 16) & 0xFF);
+}
