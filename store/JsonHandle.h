@@ -3,10 +3,17 @@
 // It keeps no file open and caches nothing: every operation reads the whole
 // file and, when it changes something, rewrites the whole file in one atomic
 // step.
+#include "MacroData_Talvo.h"
+#include "MacroData_Vortane.h"
+#include "MacroNode.h"
+#include "MouseData_Talvo.h"
+#include "MouseData_Vortane.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -34,7 +41,52 @@ public:
     // Loads one language row of the translation file into target.
     void readTranslateArray(const QString& path, QJsonArray& target, int row) const;
 
+    // Stored configurations: Config{n}.json of a model, n = 0 (factory) to 5.
+    // Readers never fail: what a file cannot give comes from the factory record
+    // (the zero block, or one repeat without events, for a macro).
+    void getMouseData_Talvo(MouseData_Talvo& destination, int mouseType, int configNumber) const;
+    // An unusable file is rewritten with the factory record before it is returned.
+    MouseData_Vortane getMouseData_Vortane(int mouseType, int configNumber) const;
+    bool saveMouseData_Talvo(MouseData_Talvo record, int mouseType, int configNumber) const;
+    bool saveMouseData_Vortane(const MouseData_Vortane& record, int mouseType,
+                               int configNumber) const;
+    void getMacroData_Talvo(MacroData_Talvo& destination, int mouseType, int configNumber,
+                            int position) const;
+    MacroData_Vortane getMacroData_Vortane(int mouseType, int configNumber, int position) const;
+    bool saveMacroData_Talvo(const MacroData_Talvo& block, int position, int mouseType,
+                             int configNumber) const;
+    bool saveMacroData_Vortane(const MacroData_Vortane& macro, int position, int mouseType,
+                               int configNumber) const;
+    // Write the type's factory record into the destination; a type without
+    // one leaves it untouched.
+    void createAOriginalMouseDataFile_Talvo(MouseData_Talvo& destination, int mouseType) const;
+    void createAOriginalMouseDataFile_Vortane(MouseData_Vortane& destination, int mouseType) const;
+
+    // Macro files: one macro per file, under the macro folders.
+    QString getName(const QString& path) const;
+    void setName(const QString& path, const QString& name) const;
+    int getMacroType(const QString& path) const;
+    void setMacroType(const QString& path, int macroType) const;
+    // A count outside what the mice hold (0..65535) reads as the default 1.
+    int getRepeatTimes(const QString& path) const;
+    void setRepeatTimes(const QString& path, int repeatTimes) const;
+    int getMacroLength(const QString& path) const;
+    void setMacroLength(const QString& path, int macroLength) const;
+    int getIgnoreDelayTime(const QString& path) const;
+    void setIgnoreDelayTime(const QString& path, int ignoreDelayTime) const;
+    int getMacroNodeCount(const QString& path) const;
+    QList<MacroNode> getMacroNodeList(const QString& path) const;
+    // Replaces the events of a file that already holds an object; any other
+    // file is left as it is.
+    void setMacroNodeList(const QString& path, const QList<MacroNode>& nodes) const;
+    QJsonArray TurnMacroNodeListToJsonArray(const QList<MacroNode>& nodes) const;
+
 protected:
+    QJsonObject turnMouseDataToJsonObject_Talvo(const MouseData_Talvo& record) const;
+    QJsonObject turnMouseDataToJsonObject_Vortane(const MouseData_Vortane& record) const;
+    QJsonObject turnMacroDataToJsonObject_Talvo(const MacroData_Talvo& block) const;
+    QJsonObject turnMacroDataToJsonObject_Vortane(const MacroData_Vortane& macro) const;
+
     // Key names shared by every file of the store.
     const QString m_keyMouseData = QStringLiteral("MouseDataOfGamingMode");
     const QString m_keyMacroData = QStringLiteral("MacroDataOfGamingMode");
@@ -53,4 +105,29 @@ protected:
     const QString m_keyCoordinateY = QStringLiteral("CoordinateY");
     const QString m_keyState = QStringLiteral("State");
     const QString m_keyText = QStringLiteral("Text");
+
+private:
+    // Reads the file's top-level object; false when the file is unusable.
+    bool readUsableObject(const QString& path, QJsonObject& object) const;
+    // Record bytes from a "MouseDataOfGamingMode" object: byte i from member "i"
+    // cut to 8 bits, 0 when the member is missing.
+    void fillRecordBytes(const QJsonObject& data, BYTE* bytes, int count) const;
+    QJsonObject recordBytesToJsonObject(const BYTE* bytes, int count) const;
+    // Read-modify-write of one member of the file's top-level object.
+    bool replaceTopLevelMember(const QString& path, const QString& key,
+                               const QJsonValue& value) const;
+    bool replaceMacroEntry(const QString& path, int position, const QJsonObject& entry) const;
+    // The macro entry of a position (an empty object when it is no object);
+    // false when the file holds no entry for it.
+    bool readMacroEntry(const QString& path, int position, QJsonObject& entry) const;
+    bool macroEntryToBlock_Talvo(const QJsonObject& entry, MacroData_Talvo& block) const;
+    bool macroEntryToMacro_Vortane(const QJsonObject& entry, MacroData_Vortane& macro) const;
+    // The value of a key of a macro file, or an undefined value.
+    QJsonValue readMacroFileValue(const QString& path, const QString& key) const;
+    int readMacroFileInt(const QString& path, const QString& key, int defaultValue) const;
+    // The single-value setter shared by the macro-file setters.
+    void setMacroFileValue(const QString& path, const QString& key, const QJsonValue& value,
+                           const char* newFileMessage) const;
+    QJsonObject macroNodeToJsonObject(const MacroNode& node) const;
+    MacroNode jsonObjectToMacroNode(const QJsonObject& object) const;
 };

@@ -1,0 +1,44 @@
+#include "AnalyticsEventNames.h"
+
+// UTF-8 source.
+const QString GA_UI_EVENT = QString::fromUtf8("UI事件");
+const QString GA_OPERATION_EVENT = QString::fromUtf8("操作事件");
+const QString GA_CHANGE_KEY = QString::fromUtf8("改键");
+const QString GA_CHANGE_KEY_BASIC = QString::fromUtf8("改键_基本功能");
+const QString GA_CHANGE_KEY_MACRO = QString::fromUtf8("改键_宏");
+const QString GA_CHANGE_KEY_NORMAL = QString::fromUtf8("改键_普通按键");
+const QString GA_CHANGE_CPI = QString::fromUtf8("改CPI_");
+const QString GA_CHANGE_CPI_SLIDER = QString::fromUtf8("改CPI_Slider");
+const QString GA_CHANGE_CPI_SPINBOX = QString::fromUtf8("改CPI_SpinBox");
+const QString GA_CHANGE_COLOR = QString::fromUtf8("改颜色");
+const QString GA_CHANGE_BREATH_SPEED = QString::fromUtf8("改呼吸速度");
+const QString GA_CHANGE_BRIGHTNESS = QString::fromUtf8("改灯光常亮亮度");
+const QString GA_CHANGE_LIGHT_MODE = QString::fromUtf8("改灯光模式");
+const QString GA_CHANGE_REPORT_RATE = QString::fromUtf8("改USB报告率");
+const QString GA_CHANGE_POINTER_SPEED = QString::fromUtf8("改指针速度");
+const QString GA_CHANGE_WHEEL_SPEED = QString::fromUtf8("改滚轮速度");
+const QString GA_MODIFY_MACRO_EVENT = QString::fromUtf8("修改宏事件_");
+const QString GA_ADD_MACRO_EVENT = QString::fromUtf8("增加宏事件_");
+const QString GA_SELECT_MACRO_PLAY_TYPE = QString::fromUtf8("选择宏播放类型");
+const QString GA_CHANGE_PASSWORD = QString::fromUtf8("修改密码");
+const QString GA_SET_SCREEN = QString::fromUtf8("设置屏幕");
+const QString GA_DRAW = QString::fromUtf8("画图操作");
+const QString GA_REGISTER = QString::fromUtf8("注册");
+const QString GA_LOGIN = QString::fromUtf8("登录");
+const QString GA_SEND_CODE = QString::fromUtf8("发送验证码至邮箱");
+const QString GA_VERIFY_CODE = QString::fromUtf8("验证找回密码");
+const QString GA_SUCCESS = QString::fromUtf8("成功");
+const QString GA_FAILURE = QString::fromUtf8("失败");
+const QString GA_KEY = QString::fromUtf8("按键");
+const QString GA_DELAY = QString::fromUtf8("延时");
+const QString GA_COORDINATE = QString::fromUtf8("坐标");
+const QString GA_EMPTY;
+const QString GA_BUTTON = QString::fromUtf8("按钮");
+const QString GA_PAGE_MOUSE = QString::fromUtf8("Mouse");
+const QString GA_PAGE_NORMAL = QString::fromUtf8("Normal");
+const QString GA_PAGE_USER = QString::fromUtf8("User");
+const QString GA_PAGE_COMPUTER = QString::fromUtf8("Computer");
+const QString GA_PAGE_MACRO = QString::fromUtf8("Macro");
+const QString GA_PAGE_CLOUD = QString::fromUtf8("Cloud");
+const QString GA_PAGE_MATCH_CODE = QString::fromUtf8("MatchCode");
+const QString GA_PAGE_WARNING = QString::fromUtf8("Warning_");

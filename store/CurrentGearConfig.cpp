@@ -1,0 +1,98 @@
+#include "CurrentGearConfig.h"
+
+#include "GearHandle.h"
+
+#include <QDebug>
+
+CurrentGearConfig CurrentConfigObject;
+
+QJsonObject CurrentGearConfig::loadConfig(int mouseType, int configNumber)
+{
+    QMutexLocker lock(&m_mutex);
+    m_object = GearHandle().loadGearFile(mouseType, configNumber);
+    m_mouseType = mouseType;
+    m_configNumber = configNumber;
+    return m_object;
+}
+
+QJsonObject CurrentGearConfig::resetConfigToDefault(int mouseType, int configNumber)
+{
+    QMutexLocker lock(&m_mutex);
+    m_object = GearHandle().createDefaultGearFile(mouseType, configNumber);
+    m_mouseType = mouseType;
+    m_configNumber = configNumber;
+    return m_object;
+}
+
+void CurrentGearConfig::replace(int mouseType, int configNumber, const QJsonObject& object)
+{
+    QMutexLocker lock(&m_mutex);
+    m_object = object;
+    m_mouseType = mouseType;
+    m_configNumber = configNumber;
+}
+
+void CurrentGearConfig::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_object = QJsonObject();
+    m_mouseType = 0;
+    m_configNumber = -1;
+}
+
+QJsonObject CurrentGearConfig::object() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_object;
+}
+
+int CurrentGearConfig::mouseType() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_mouseType;
+}
+
+int CurrentGearConfig::configNumber() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_configNumber;
+}
+
+bool CurrentGearConfig::isOwnedBy(int mouseType, int configNumber) const
+{
+    return m_configNumber >= 0 && m_mouseType == mouseType && m_configNumber == configNumber;
+}
+
+bool CurrentGearConfig::belongsTo(int mouseType, int configNumber) const
+{
+    QMutexLocker lock(&m_mutex);
+    return isOwnedBy(mouseType, configNumber);
+}
+
+int CurrentGearConfig::gearCurrentValue(int index) const
+{
+    QMutexLocker lock(&m_mutex);
+    return GearHandle().getGearCurrentValue(m_object, index);
+}
+
+bool CurrentGearConfig::setGearCurrentValue(int mouseType, int configNumber, int index, int value)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!isOwnedBy(mouseType, configNumber)) {
+        qDebug() << "setGearCurrentValue for configuration" << configNumber
+                 << "dropped: the current one is" << m_configNumber;
+        return false;
+    }
+    return GearHandle().setGearCurrentValue(mouseType, configNumber, m_object, index, value);
+}
+
+bool CurrentGearConfig::setGearEnable(int mouseType, int configNumber, int index, bool enable)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!isOwnedBy(mouseType, configNumber)) {
+        qDebug() << "setGearEnable for configuration" << configNumber
+                 << "dropped: the current one is" << m_configNumber;
+        return false;
+    }
+    return GearHandle().setGearEnable(mouseType, configNumber, m_object, index, enable);
+}

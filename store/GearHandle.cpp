@@ -1,0 +1,102 @@
+#include "GearHandle.h"
+
+#include "JsonHandle.h"
+#include "MouseModels.h"
+#include "Paths.h"
+#include "StoreFileLock.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+const QString kGearVariable = QStringLiteral("GearVariable");
+const QString kGearData = QStringLiteral("GearData");
+const QString kGearPosition = QStringLiteral("GearPosition");
+const QString kGearCurrentValue = QStringLiteral("GearCurrentValue");
+const QString kGearEnable = QStringLiteral("GearEnable");
+
+QJsonObject defaultGearRow(int index)
+{
+    return QJsonObject{{kGearPosition, index + 1}, {kGearCurrentValue, 0}, {kGearEnable, true}};
+}
+} // namespace
+
+GearHandle::GearHandle(QObject* parent) : QObject(parent) {}
+
+bool GearHandle::hasUsableGearData(const QJsonObject& object)
+{
+    const QJsonValue data = object.value(kGearData);
+    if (!data.isArray() || data.toArray().size() != kGearCount)
+        return false;
+    for (const QJsonValue& row : data.toArray()) {
+        if (!row.isObject())
+            return false;
+    }
+    return true;
+}
+
+QJsonObject GearHandle::createDefaultGearObject(int mouseType) const
+{
+    QJsonArray rows;
+    for (int i = 0; i < kGearCount; ++i)
+        rows.append(defaultGearRow(i));
+    const QJsonObject object{{kGearVariable, isTalvoMouse(mouseType)}, {kGearData, rows}};
+    qDebug() << "++++++++++----------" << object;
+    return object;
+}
+
+QJsonObject GearHandle::createDefaultGearFile(int mouseType, int configNumber) const
+{
+    const QJsonObject object = createDefaultGearObject(mouseType);
+    writeGearFile(mouseType, configNumber, object);
+    return object;
+}
+
+QJsonObject GearHandle::loadGearFile(int mouseType, int configNumber) const
+{
+    const QString path = CpiSettingJsonPath(mouseType, configNumber);
+    StoreFileLock lock(path); // the check and the rebuild are one step
+    const QJsonObject object = JsonHandle().readObject(path);
+    if (hasUsableGearData(object))
+        return object;
+    return createDefaultGearFile(mouseType, configNumber);
+}
+
+bool GearHandle::writeGearFile(int mouseType, int configNumber, const QJsonObject& object) const
+{
+    return JsonHandle().writeJsonFile(CpiSettingJsonPath(mouseType, configNumber), object);
+}
+
+int GearHandle::getGearCurrentValue(const QJsonObject& object, int index) const
+{
+    return object.value(kGearData).toArray().at(index).toObject().value(kGearCurrentValue).toInt();
+}
+
+bool GearHandle::setGearMember(int mouseType, int configNumber, QJsonObject& object, int index,
+                               const QString& key, const QJsonValue& value) const
+{
+    if (!object.value(kGearData).isArray())
+        return false;
+    QJsonArray rows = object.value(kGearData).toArray();
+    if (index < 0 || index >= rows.size())
+        return false;
+    QJsonObject row = rows.at(index).toObject();
+    row.remove(key);
+    row.insert(key, value);
+    rows.replace(index, row);
+    object.insert(kGearData, rows);
+    return writeGearFile(mouseType, configNumber, object);
+}
+
+bool GearHandle::setGearCurrentValue(int mouseType, int configNumber, QJsonObject& object,
+                                     int index, int value) const
+{
+    return setGearMember(mouseType, configNumber, object, index, kGearCurrentValue, value);
+}
+
+bool GearHandle::setGearEnable(int mouseType, int configNumber, QJsonObject& object, int index,
+                               bool enable) const
+{
+    return setGearMember(mouseType, configNumber, object, index, kGearEnable, enable);
+}

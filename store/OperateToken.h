@@ -1,0 +1,36 @@
+#pragma once
+#include "OperateIni.h"
+
+#include <QObject>
+#include <QString>
+
+// The account state of the logged-in user in system.ini, section INFO.
+//
+// The token is stored sealed with the user's data protection, as a marked
+// value; a token stored in clear text by an older version is still read, and
+// a marked value that does not open reads as no token ("NULL"). The token is
+// never written to the log.
+class OperateToken : public QObject
+{
+    Q_OBJECT
+public:
+    explicit OperateToken(QObject* parent = nullptr);
+
+    Q_INVOKABLE QString GetToken() const;
+    Q_INVOKABLE QString GetEmail() const;
+    Q_INVOKABLE QString GetNickName() const;
+    Q_INVOKABLE void SetToken(const QString& token);
+    Q_INVOKABLE void SetEmail(const QString& email);
+    Q_INVOKABLE void SetNickName(const QString& nickName);
+
+    // Logging out forgets everything system.ini holds (the account and the
+    // driver configuration), through the settings objects, so that every
+    // live reader of the file reads "NULL" afterwards.
+    Q_INVOKABLE void RemoveSystemSettings();
+
+    // What a protected token starts with in the file.
+    static QString protectedTokenMark();
+
+private:
+    OperateIni m_ini;
+};

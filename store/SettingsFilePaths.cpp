@@ -1,0 +1,18 @@
+#include "SettingsFilePaths.h"
+
+#include "AppDir.h"
+
+QString systemIniPath()
+{
+    return AppDirPath() + "/system/system.ini";
+}
+
+QString noLongerRemindIniPath()
+{
+    return AppDirPath() + "/NoLongerRemind.ini";
+}
+
+QString highestFunctionIniPath()
+{
+    return AppDirPath() + "/keysetting/HighestFunction.ini";
+}
