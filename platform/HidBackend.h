@@ -1,0 +1,27 @@
+#pragma once
+// A source of HID devices: the hidraw devices of the machine or the simulated
+// bus. HidSystem chooses among them.
+#include "HidConnection.h"
+#include "HidDeviceInfo.h"
+
+#include <QList>
+#include <memory>
+
+enum class HidAccess
+{
+    Probe,    // no access rights: attributes and product string only
+    Read,     // input reports and get-feature
+    ReadWrite // everything
+};
+
+class HidBackend
+{
+public:
+    virtual ~HidBackend() = default;
+    // The path prefix of the backend's entries ("hidraw", "sim").
+    virtual QString name() const = 0;
+    virtual QList<HidDeviceInfo> enumerate() = 0;
+    // Opens the collection for reading (and writing); never called for Probe.
+    virtual std::unique_ptr<HidConnection> connect(const HidDeviceInfo& info, HidAccess access,
+                                                   HidError* error) = 0;
+};

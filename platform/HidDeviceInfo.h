@@ -1,0 +1,53 @@
+#pragma once
+// What the HID layer knows about one HID top-level collection of a present
+// device. Like the Windows HID class driver, the layer lists every top-level
+// collection of an interface as an entry of its own, with a path of its own.
+//
+// Paths look like "hidraw:/dev/hidraw3&VID_3F7C&PID_4130&COL02" (real devices)
+// or "sim:7&VID_3F7C&PID_4130&COL02" (simulated ones): the backend, the node,
+// then the vendor and product ids and the collection number (from 1). Device-id
+// strings such as "VID_3F7C&PID_4130" are therefore found in the paths of
+// every collection of that device; matching ignores case.
+#include "WinTypes.h"
+
+#include <QList>
+#include <QString>
+
+struct HidDeviceInfo
+{
+    QString path;
+    USHORT vendorId = 0;
+    USHORT productId = 0;
+    USHORT versionNumber = 0; // the device's release number
+    QString productString;
+
+    // The top-level collection of this entry.
+    int collectionIndex = 0; // 0-based position among the device's collections
+    USHORT usagePage = 0;
+    USHORT usage = 0;
+    // Report lengths in bytes, one byte of report id included (0 when the
+    // collection has no report of that kind), as Windows reports them.
+    USHORT inputReportLength = 0;
+    USHORT outputReportLength = 0;
+    USHORT featureReportLength = 0;
+    QList<BYTE> inputReportIds;
+    QList<BYTE> outputReportIds;
+    QList<BYTE> featureReportIds;
+    // False when the lengths could not be learned (no report descriptor);
+    // transfers are then not checked against them.
+    bool reportLengthsKnown = true;
+
+    bool simulated = false;
+};
+
+// "VID_3F7C&PID_4130": the device-id string of a vendor and product id.
+QString hidDeviceIdString(USHORT vendorId, USHORT productId);
+// Builds an entry's path from its backend prefix ("hidraw", "sim") and node.
+QString hidCollectionPath(const QString& backend, const QString& node, USHORT vendorId,
+                          USHORT productId, int collectionIndex);
+// The backend prefix and the node of a path built by hidCollectionPath.
+QString hidPathBackend(const QString& path);
+QString hidPathNode(const QString& path);
+// Whether the path contains the device-id string (case ignored); an empty id
+// string matches nothing.
+bool hidPathContainsId(const QString& path, const QString& deviceId);

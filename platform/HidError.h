@@ -1,0 +1,14 @@
+#pragma once
+// Why a HID operation failed. The numeric value is what the device code logs
+// where the original logged the system's last-error code.
+enum class HidError
+{
+    None = 0,
+    NotOpen = 1,      // no handle, or a handle opened for probing only
+    AccessDenied = 5, // the device node may not be opened (see the udev rule)
+    DeviceGone = 1167,
+    BadLength = 24, // the report does not have the collection's length
+    Timeout = 1460,
+    IoError = 31,
+    NotFound = 2,
+};

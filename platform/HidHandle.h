@@ -1,0 +1,47 @@
+#pragma once
+// An open HID collection, as the device code uses it (the handle that
+// CreateFile or OpenHidDevice gave on Windows). Every operation takes whole
+// reports with the report id in byte 0, checks the access the handle was
+// opened with and, where the collection's report length is known, that the
+// report has exactly that length (as Windows requires). Every transfer and
+// the open and close are traced (HidTrace). On failure lastError() says why.
+#include "HidBackend.h"
+
+#include <memory>
+
+class HidHandle
+{
+public:
+    HidHandle(const HidDeviceInfo& info, HidAccess access,
+              std::unique_ptr<HidConnection> connection);
+    ~HidHandle(); // traces the close
+    HidHandle(const HidHandle&) = delete;
+    HidHandle& operator=(const HidHandle&) = delete;
+
+    const HidDeviceInfo& info() const { return m_info; }
+    HidAccess access() const { return m_access; }
+    HidError lastError() const { return m_lastError; }
+
+    // WriteFile of one output report.
+    bool writeOutputReport(const BYTE* report, int length);
+    // HidD_GetInputReport / HidLink GetInputReport: the device's current
+    // input report; buffer[0] holds the report id on entry.
+    bool getInputReport(BYTE* buffer, int length);
+    // ReadFile of the next interrupt-in report, waiting up to timeoutMs
+    // (< 0 for ever, 0 not at all; time-outs follow the device clock for
+    // simulated devices). received gets the byte count delivered.
+    bool readInputReport(BYTE* buffer, int length, int timeoutMs, int* received = nullptr);
+    bool setFeatureReport(const BYTE* report, int length);
+    // buffer[0] holds the report id on entry.
+    bool getFeatureReport(BYTE* buffer, int length);
+
+private:
+    // checkedLength: the length the report must have (-1: any).
+    bool checkReady(HidAccess needed, const BYTE* buffer, int length, int checkedLength);
+    bool finish(HidError error);
+
+    HidDeviceInfo m_info;
+    HidAccess m_access;
+    std::unique_ptr<HidConnection> m_connection;
+    HidError m_lastError = HidError::None;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// The three operations through which the KX860-family driver and the firmware
+// transfer reach their devices (in place of the HID library the mouse maker
+// ships for Windows), on top of HidSystem.
+//
+// OpenHidDevice(usage page, usage, device id): opens, for reading and
+// writing, the first present collection whose path contains the device-id
+// string ("VID_3F7C&PID_4130", case ignored) and whose usage page and usage
+// are the given ones (0, 0: any collection that opens). Null when none opens.
+// The handle takes whole output reports (writeOutputReport; 32 bytes for the
+// mouse, 65 for the boot loader), interrupt reads with a time-out
+// (readInputReport, the boot loader's acknowledgements) and closes when it
+// is destroyed.
+//
+// GetInputReport(handle, buffer, length): reads the device's current input
+// report into buffer (byte 0 set to the report id by the caller); false on
+// failure, the reason in the handle's lastError().
+//
+// FindHidDevice(device id): whether a device whose path contains the string
+// is present.
+#include "HidHandle.h"
+#include "WinTypes.h"
+
+#include <memory>
+
+class HidLink
+{
+public:
+    // Whether the operations can be used (the library "loads").
+    static bool load();
+
+    static std::unique_ptr<HidHandle> OpenHidDevice(USHORT usagePage, USHORT usage,
+                                                    const QString& deviceId);
+    static bool GetInputReport(HidHandle* handle, BYTE* buffer, int length);
+    static bool FindHidDevice(const QString& deviceId);
+};

@@ -1,0 +1,160 @@
+#include "HidSystem.h"
+
+#include "HidTrace.h"
+#include "HidrawBackend.h"
+#include "SimHidBackend.h"
+
+#include <QMutex>
+#include <QRegularExpression>
+
+namespace {
+struct SupportedDevice
+{
+    USHORT vendorId;
+    int productId; // -1: any product of the vendor
+};
+const SupportedDevice kSupportedDevices[] = {{0x3F7C, -1}, {0x0603, 0x1022}};
+
+struct ModeState
+{
+    QMutex mutex;
+    bool chosen = false;
+    HidBackendMode mode = HidBackendMode::Real;
+};
+
+ModeState& modeState()
+{
+    static ModeState s;
+    return s;
+}
+
+HidrawBackend& hidraw()
+{
+    static HidrawBackend backend;
+    return backend;
+}
+
+SimHidBackend& simulated()
+{
+    static SimHidBackend backend;
+    return backend;
+}
+
+HidBackend* backendNamed(const QString& name)
+{
+    if (name == hidraw().name())
+        return &hidraw();
+    if (name == simulated().name())
+        return &simulated();
+    return nullptr;
+}
+
+bool containsSupported(const QList<HidDeviceInfo>& list)
+{
+    for (const HidDeviceInfo& info : list) {
+        if (HidSystem::isSupportedDevice(info))
+            return true;
+    }
+    return false;
+}
+
+// The ids in a path, for the trace of an open that found nothing.
+void idsFromPath(const QString& path, USHORT* vendorId, USHORT* productId)
+{
+    static const QRegularExpression ids(QStringLiteral("VID_([0-9A-F]{4})&PID_([0-9A-F]{4})"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = ids.match(path);
+    *vendorId = m.hasMatch() ? USHORT(m.captured(1).toUInt(nullptr, 16)) : 0;
+    *productId = m.hasMatch() ? USHORT(m.captured(2).toUInt(nullptr, 16)) : 0;
+}
+} // namespace
+
+HidBackendMode HidSystem::modeFromSetting(const QString& value)
+{
+    const QString v = value.trimmed().toLower();
+    if (v == QLatin1String("sim"))
+        return HidBackendMode::Sim;
+    if (v == QLatin1String("auto"))
+        return HidBackendMode::Auto;
+    return HidBackendMode::Real;
+}
+
+HidBackendMode HidSystem::mode()
+{
+    ModeState& s = modeState();
+    QMutexLocker lock(&s.mutex);
+    if (!s.chosen) {
+        s.chosen = true;
+        s.mode = modeFromSetting(qEnvironmentVariable("QZR07_HID"));
+    }
+    return s.mode;
+}
+
+void HidSystem::setMode(HidBackendMode mode)
+{
+    ModeState& s = modeState();
+    QMutexLocker lock(&s.mutex);
+    s.chosen = true;
+    s.mode = mode;
+}
+
+bool HidSystem::isAvailable()
+{
+    return mode() == HidBackendMode::Sim || HidrawBackend::initialise();
+}
+
+bool HidSystem::isSupportedDevice(const HidDeviceInfo& info)
+{
+    for (const SupportedDevice& d : kSupportedDevices) {
+        if (info.vendorId == d.vendorId && (d.productId < 0 || info.productId == d.productId))
+            return true;
+    }
+    return false;
+}
+
+QList<HidDeviceInfo> HidSystem::enumerate()
+{
+    switch (mode()) {
+    case HidBackendMode::Sim:
+        return simulated().enumerate();
+    case HidBackendMode::Real:
+        return hidraw().enumerate();
+    case HidBackendMode::Auto:
+        break;
+    }
+    QList<HidDeviceInfo> list = hidraw().enumerate();
+    if (!containsSupported(list))
+        list += simulated().enumerate();
+    return list;
+}
+
+std::unique_ptr<HidHandle> HidSystem::open(const QString& path, HidAccess access, HidError* error)
+{
+    HidError failure = HidError::NotFound;
+    HidBackend* backend = backendNamed(hidPathBackend(path));
+    if (backend) {
+        for (const HidDeviceInfo& info : enumerate()) {
+            if (info.path != path)
+                continue;
+            if (access == HidAccess::Probe) {
+                if (error)
+                    *error = HidError::None;
+                return std::make_unique<HidHandle>(info, access, nullptr);
+            }
+            std::unique_ptr<HidConnection> connection = backend->connect(info, access, &failure);
+            if (connection) {
+                if (error)
+                    *error = HidError::None;
+                return std::make_unique<HidHandle>(info, access, std::move(connection));
+            }
+            break;
+        }
+    }
+    USHORT vendorId = 0;
+    USHORT productId = 0;
+    idsFromPath(path, &vendorId, &productId);
+    HidTrace::record(HidTraceDirection::HostToDevice, vendorId, productId, "open", false);
+    if (error)
+        *error = failure;
+    return nullptr;
+}

@@ -1,0 +1,121 @@
+#include "HidrawBackend.h"
+
+#include "HidReportDescriptor.h"
+#include "HidrawConnection.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <cerrno>
+#include <hidapi/hidapi.h>
+
+namespace {
+struct NodeEntry
+{
+    HidDeviceInfo device;                // ids and strings of the node
+    QList<QPair<USHORT, USHORT>> usages; // hidapi's collections, as a fallback
+};
+
+QString fromWide(const wchar_t* text)
+{
+    return text ? QString::fromWCharArray(text) : QString();
+}
+
+// hidapi lists one entry per top-level collection; gather them per node.
+QMap<QString, NodeEntry> nodesFromHidapi()
+{
+    QMap<QString, NodeEntry> nodes;
+    hid_device_info* list = hid_enumerate(0, 0);
+    for (hid_device_info* d = list; d; d = d->next) {
+        const QString node = QString::fromLocal8Bit(d->path);
+        NodeEntry& entry = nodes[node];
+        if (entry.usages.isEmpty()) {
+            entry.device.vendorId = d->vendor_id;
+            entry.device.productId = d->product_id;
+            entry.device.versionNumber = d->release_number;
+            entry.device.productString = fromWide(d->product_string);
+        }
+        entry.usages << qMakePair(USHORT(d->usage_page), USHORT(d->usage));
+    }
+    hid_free_enumeration(list);
+    return nodes;
+}
+
+HidDeviceInfo collectionEntry(const QString& node, const HidDeviceInfo& device, int index,
+                              const HidTopLevelCollection& c)
+{
+    HidDeviceInfo info = device;
+    info.path =
+        hidCollectionPath(QStringLiteral("hidraw"), node, device.vendorId, device.productId, index);
+    info.collectionIndex = index;
+    info.usagePage = c.usagePage;
+    info.usage = c.usage;
+    info.inputReportLength = c.inputReportLength;
+    info.outputReportLength = c.outputReportLength;
+    info.featureReportLength = c.featureReportLength;
+    info.inputReportIds = c.inputReportIds;
+    info.outputReportIds = c.outputReportIds;
+    info.featureReportIds = c.featureReportIds;
+    return info;
+}
+} // namespace
+
+bool HidrawBackend::initialise()
+{
+    static const bool ok = hid_init() == 0;
+    return ok;
+}
+
+QByteArray HidrawBackend::readReportDescriptor(const QString& node)
+{
+    const QString name = QFileInfo(node).fileName();
+    QFile file(QStringLiteral("/sys/class/hidraw/%1/device/report_descriptor").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+QList<HidDeviceInfo> HidrawBackend::enumerate()
+{
+    QList<HidDeviceInfo> result;
+    if (!initialise())
+        return result;
+    const QMap<QString, NodeEntry> nodes = nodesFromHidapi();
+    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
+        QList<HidTopLevelCollection> collections =
+            HidReportDescriptor::topLevelCollections(readReportDescriptor(it.key()));
+        const bool lengthsKnown = !collections.isEmpty();
+        if (!lengthsKnown) { // no descriptor: hidapi's usages, lengths unknown
+            for (const auto& usage : it.value().usages) {
+                HidTopLevelCollection c;
+                c.usagePage = usage.first;
+                c.usage = usage.second;
+                collections << c;
+            }
+        }
+        for (int i = 0; i < collections.size(); ++i) {
+            result << collectionEntry(it.key(), it.value().device, i, collections[i]);
+            result.last().reportLengthsKnown = lengthsKnown;
+        }
+    }
+    return result;
+}
+
+std::unique_ptr<HidConnection> HidrawBackend::connect(const HidDeviceInfo& info, HidAccess,
+                                                      HidError* error)
+{
+    if (!initialise()) {
+        *error = HidError::NotFound;
+        return nullptr;
+    }
+    const QByteArray node = hidPathNode(info.path).toLocal8Bit();
+    errno = 0;
+    hid_device* device = hid_open_path(node.constData());
+    if (!device) {
+        *error = (errno == EACCES || errno == EPERM) ? HidError::AccessDenied : HidError::NotFound;
+        return nullptr;
+    }
+    const bool numbered = !(info.inputReportIds.size() == 1 && info.inputReportIds[0] == 0);
+    *error = HidError::None;
+    return std::make_unique<HidrawConnection>(device, numbered);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The real HID devices of the machine, through the kernel's hidraw nodes.
+// hidapi (hidraw backend) lists the devices and does the transfers; the report
+// descriptor in sysfs splits a node into its top-level collections and gives
+// their report lengths and ids. Opening a node needs read and write rights on
+// /dev/hidrawN (see the udev rule in the README); enumeration and probing do not.
+#include "HidBackend.h"
+
+class HidrawBackend : public HidBackend
+{
+public:
+    // Whether hidapi could be initialised (the HID layer is usable).
+    static bool initialise();
+
+    QString name() const override { return QStringLiteral("hidraw"); }
+    QList<HidDeviceInfo> enumerate() override;
+    std::unique_ptr<HidConnection> connect(const HidDeviceInfo& info, HidAccess access,
+                                           HidError* error) override;
+
+    // The report descriptor of a hidraw node ("/dev/hidraw3") from sysfs.
+    static QByteArray readReportDescriptor(const QString& node);
+};

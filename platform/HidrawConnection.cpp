@@ -1,0 +1,85 @@
+#include "HidrawConnection.h"
+
+#include <QtGlobal>
+#include <cerrno>
+#include <cstring>
+#include <hidapi/hidapi.h>
+#include <vector>
+
+namespace {
+HidError errorFromErrno()
+{
+    switch (errno) {
+    case ENODEV:
+    case ENXIO:
+        return HidError::DeviceGone;
+    case EACCES:
+    case EPERM:
+        return HidError::AccessDenied;
+    default:
+        return HidError::IoError;
+    }
+}
+} // namespace
+
+HidrawConnection::HidrawConnection(hid_device_* device, bool numberedInputReports)
+    : m_device(device), m_numberedInputReports(numberedInputReports)
+{
+}
+
+HidrawConnection::~HidrawConnection()
+{
+    hid_close(m_device);
+}
+
+HidError HidrawConnection::writeOutputReport(const BYTE* report, int length)
+{
+    return hid_write(m_device, report, size_t(length)) < 0 ? errorFromErrno() : HidError::None;
+}
+
+HidError HidrawConnection::getInputReport(BYTE* buffer, int length, int* received)
+{
+    const int n = hid_get_input_report(m_device, buffer, size_t(length));
+    if (n < 0)
+        return errorFromErrno();
+    *received = n;
+    return HidError::None;
+}
+
+HidError HidrawConnection::readInputReport(BYTE* buffer, int length, int timeoutMs, int* received)
+{
+    if (m_numberedInputReports) {
+        const int n = hid_read_timeout(m_device, buffer, size_t(length), timeoutMs);
+        if (n < 0)
+            return errorFromErrno();
+        if (n == 0)
+            return HidError::Timeout;
+        *received = n;
+        return HidError::None;
+    }
+    std::vector<BYTE> data(size_t(length > 1 ? length - 1 : 1));
+    const int n = hid_read_timeout(m_device, data.data(), data.size(), timeoutMs);
+    if (n < 0)
+        return errorFromErrno();
+    if (n == 0)
+        return HidError::Timeout;
+    buffer[0] = 0;
+    std::memcpy(buffer + 1, data.data(), size_t(qMin(n, length - 1)));
+    *received = qMin(n + 1, length);
+    return HidError::None;
+}
+
+HidError HidrawConnection::setFeatureReport(const BYTE* report, int length)
+{
+    return hid_send_feature_report(m_device, report, size_t(length)) < 0 ? errorFromErrno()
+                                                                         : HidError::None;
+}
+
+HidError HidrawConnection::getFeatureReport(BYTE* buffer, int length, int* received)
+{
+    const int n = hid_get_feature_report(m_device, buffer, size_t(length));
+    if (n < 0)
+        return errorFromErrno();
+    *received = n;
+    return HidError::None;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The kinds of simulated device that QZR07_SIM_DEVICES may name, as a table
+// (SimDeviceCatalog.cpp). A list is separated by commas or blanks; an entry
+// is a name, optionally followed by ":" and a product id in hex:
+//
+//   kx860              a KX860-family mouse on its cable (default 4130, the
+//                      QZR07; also 4137, 4138, 4139, 413a, 413b, 4132)
+//   kx860-receiver     its 2.4 GHz receiver (default 1804; also 180a, 180b,
+//                      180c, 180d, 180f, 4133) with the paired mouse behind it;
+//                      when the same list (or the bus) has that mouse on its
+//                      cable, the receiver reaches that very mouse
+//
+// A new kind of device is one more row of the table and one class.
+#include "SimHidDevice.h"
+
+#include <QList>
+#include <QStringList>
+#include <memory>
+
+class SimDeviceCatalog
+{
+public:
+    // Creates the devices of a list; unknown names are skipped and make
+    // *allKnown false. `already` are devices present before (for links).
+    static QList<std::shared_ptr<SimHidDevice>>
+    createDevices(const QString& list, bool* allKnown,
+                  const QList<std::shared_ptr<SimHidDevice>>& already = {});
+
+    static QStringList names();
+};

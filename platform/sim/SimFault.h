@@ -1,0 +1,48 @@
+#pragma once
+// One fault a simulated device is told to show. A fault applies to the
+// commands it matches (a command code, an address range of the device's
+// memory, or both; unset means any) for a number of uses, then it is spent.
+// Each device kind decides what a command and an address are for it; the
+// base class only keeps the list (SimHidDevice::addFault).
+#include <QtGlobal>
+
+class SimFault
+{
+public:
+    enum Kind
+    {
+        Busy,      // answer "busy" for busyPolls polls before the real answer
+        Refuse,    // answer "refused"
+        NoAnswer,  // answer with a status that means nothing (not done, refused or busy)
+        FailRead,  // the read of the answer fails at the transport
+        FailWrite, // the write of the command fails at the transport
+        Stale,     // answer "done" with the data of the previous answer
+        Unplug     // the device leaves the bus when the command arrives
+    };
+
+    static constexpr int kAnyCommand = -1;
+    static constexpr int kForever = -1;
+
+    SimFault(Kind kind, int command = kAnyCommand, int times = 1);
+
+    // Restricts the fault to commands touching [from, from + length).
+    SimFault& atAddress(qint64 from, qint64 length = 1);
+    SimFault& withBusyPolls(int polls);
+
+    Kind kind() const { return m_kind; }
+    int busyPolls() const { return m_busyPolls; }
+    bool isSpent() const { return m_times == 0; }
+
+    // Whether a command with this code touching [address, address + length)
+    // (address < 0: none) is hit; a hit uses the fault once.
+    bool matches(int command, qint64 address, int length) const;
+    void use();
+
+private:
+    Kind m_kind;
+    int m_command;
+    int m_times;
+    qint64 m_from = -1;
+    qint64 m_length = 0;
+    int m_busyPolls = 0;
+};

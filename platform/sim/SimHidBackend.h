@@ -1,0 +1,13 @@
+#pragma once
+// The simulated bus (SimHidBus) as a HID backend: one entry per collection of
+// every plugged-in simulated device, with paths "sim:<bus number>&VID_...".
+#include "HidBackend.h"
+
+class SimHidBackend : public HidBackend
+{
+public:
+    QString name() const override { return QStringLiteral("sim"); }
+    QList<HidDeviceInfo> enumerate() override;
+    std::unique_ptr<HidConnection> connect(const HidDeviceInfo& info, HidAccess access,
+                                           HidError* error) override;
+};

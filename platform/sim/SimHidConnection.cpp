@@ -1,0 +1,31 @@
+#include "SimHidConnection.h"
+
+SimHidConnection::SimHidConnection(std::shared_ptr<SimHidDevice> device, int collection)
+    : m_device(std::move(device)), m_collection(collection)
+{
+}
+
+HidError SimHidConnection::writeOutputReport(const BYTE* report, int length)
+{
+    return m_device->output(m_collection, report, length);
+}
+
+HidError SimHidConnection::getInputReport(BYTE* buffer, int length, int* received)
+{
+    return m_device->getInput(m_collection, buffer, length, received);
+}
+
+HidError SimHidConnection::readInputReport(BYTE* buffer, int length, int timeoutMs, int* received)
+{
+    return m_device->read(m_collection, buffer, length, timeoutMs, received);
+}
+
+HidError SimHidConnection::setFeatureReport(const BYTE* report, int length)
+{
+    return m_device->setFeature(m_collection, report, length);
+}
+
+HidError SimHidConnection::getFeatureReport(BYTE* buffer, int length, int* received)
+{
+    return m_device->getFeature(m_collection, buffer, length, received);
+}

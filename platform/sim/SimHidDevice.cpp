@@ -1,0 +1,187 @@
+#include "SimHidDevice.h"
+
+#include "DeviceClock.h"
+#include "SimHidBus.h"
+
+#include <cstring>
+
+namespace {
+HidError copyOut(const QByteArray& report, BYTE* buffer, int length, int* received)
+{
+    const int n = qMin(length, int(report.size()));
+    std::memcpy(buffer, report.constData(), size_t(n));
+    *received = n;
+    return HidError::None;
+}
+
+QByteArray bytes(const BYTE* data, int length)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), length);
+}
+} // namespace
+
+SimHidDevice::SimHidDevice(USHORT vendorId, USHORT productId, USHORT versionNumber,
+                           const QString& productString, const QList<SimCollection>& collections)
+    : m_vendorId(vendorId), m_productId(productId), m_versionNumber(versionNumber),
+      m_productString(productString), m_collections(collections)
+{
+    for (int i = 0; i < m_collections.size(); ++i)
+        m_interruptIn << QQueue<QByteArray>();
+}
+
+SimHidDevice::~SimHidDevice() = default;
+
+int SimHidDevice::busId() const
+{
+    return m_busId;
+}
+bool SimHidDevice::isPlugged() const
+{
+    return m_plugged;
+}
+
+void SimHidDevice::setPlugged(bool plugged, int busId)
+{
+    m_busId = busId;
+    m_plugged = plugged;
+}
+
+HidError SimHidDevice::output(int collection, const BYTE* report, int length)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_plugged)
+        return HidError::DeviceGone;
+    ++m_outputs;
+    return onOutputReport(collection, bytes(report, length));
+}
+
+HidError SimHidDevice::getInput(int collection, BYTE* buffer, int length, int* received)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_plugged)
+        return HidError::DeviceGone;
+    ++m_inputPolls;
+    QByteArray report = bytes(buffer, length);
+    const HidError error = onGetInputReport(collection, report);
+    return error == HidError::None ? copyOut(report, buffer, length, received) : error;
+}
+
+HidError SimHidDevice::read(int collection, BYTE* buffer, int length, int timeoutMs, int* received)
+{
+    const qint64 deadline = deviceNowMs() + qMax(0, timeoutMs);
+    for (;;) {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (!m_plugged)
+                return HidError::DeviceGone;
+            if (collection < 0 || collection >= m_interruptIn.size())
+                return HidError::IoError;
+            if (m_interruptIn[collection].isEmpty())
+                onReadWaiting(collection);
+            if (!m_interruptIn[collection].isEmpty())
+                return copyOut(m_interruptIn[collection].dequeue(), buffer, length, received);
+        }
+        if (timeoutMs >= 0 && deviceNowMs() >= deadline)
+            return HidError::Timeout;
+        deviceSleep(1);
+    }
+}
+
+HidError SimHidDevice::setFeature(int collection, const BYTE* report, int length)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_plugged)
+        return HidError::DeviceGone;
+    return onSetFeature(collection, bytes(report, length));
+}
+
+HidError SimHidDevice::getFeature(int collection, BYTE* buffer, int length, int* received)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_plugged)
+        return HidError::DeviceGone;
+    QByteArray report = bytes(buffer, length);
+    const HidError error = onGetFeature(collection, report);
+    return error == HidError::None ? copyOut(report, buffer, length, received) : error;
+}
+
+void SimHidDevice::addFault(const SimFault& fault)
+{
+    QMutexLocker lock(&m_mutex);
+    m_faults << fault;
+}
+
+void SimHidDevice::clearFaults()
+{
+    QMutexLocker lock(&m_mutex);
+    m_faults.clear();
+}
+
+void SimHidDevice::queueInputReport(int collection, const QByteArray& report)
+{
+    QMutexLocker lock(&m_mutex);
+    queueInputReportLocked(collection, report);
+}
+
+void SimHidDevice::queueInputReportLocked(int collection, const QByteArray& report)
+{
+    if (collection >= 0 && collection < m_interruptIn.size())
+        m_interruptIn[collection].enqueue(report);
+}
+
+int SimHidDevice::outputCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_outputs;
+}
+
+int SimHidDevice::inputPollCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_inputPolls;
+}
+
+void SimHidDevice::resetCounters()
+{
+    QMutexLocker lock(&m_mutex);
+    m_outputs = 0;
+    m_inputPolls = 0;
+}
+
+HidError SimHidDevice::onOutputReport(int, const QByteArray&)
+{
+    return HidError::IoError;
+}
+HidError SimHidDevice::onGetInputReport(int, QByteArray&)
+{
+    return HidError::IoError;
+}
+HidError SimHidDevice::onSetFeature(int, const QByteArray&)
+{
+    return HidError::IoError;
+}
+HidError SimHidDevice::onGetFeature(int, QByteArray&)
+{
+    return HidError::IoError;
+}
+void SimHidDevice::onReadWaiting(int) {}
+
+bool SimHidDevice::takeFault(SimFault::Kind kind, int command, qint64 address, int length,
+                             SimFault* found)
+{
+    for (SimFault& fault : m_faults) {
+        if (fault.kind() == kind && fault.matches(command, address, length)) {
+            fault.use();
+            if (found)
+                *found = fault;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SimHidDevice::unplugSelf()
+{
+    m_plugged = false;
+    SimHidBus::instance().forget(this);
+}

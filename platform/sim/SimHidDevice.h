@@ -1,0 +1,102 @@
+#pragma once
+// The base of every simulated HID device on the simulated bus (SimHidBus).
+// A kind of device (the KX860 mouse and its receiver here; a KX810-family
+// mouse, a boot loader or a pairing receiver later) derives from it, gives
+// its ids and collections to the constructor and overrides the handlers of
+// the transfers it answers; the others fail. The base class serialises every
+// transfer on the device's lock, counts them, keeps the faults the device is
+// told to show and the queue of interrupt-in reports that ReadFile delivers,
+// and fails everything once the device is unplugged.
+//
+// Every buffer handed to a handler starts with the report id and has exactly
+// the collection's report length (HidHandle checks it before).
+#include "HidError.h"
+#include "SimFault.h"
+#include "WinTypes.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QQueue>
+#include <QString>
+#include <atomic>
+
+struct SimCollection
+{
+    USHORT usagePage = 0;
+    USHORT usage = 0;
+    USHORT inputReportLength = 0; // report id included
+    USHORT outputReportLength = 0;
+    USHORT featureReportLength = 0;
+    QList<BYTE> featureReportIds;
+};
+
+class SimHidDevice
+{
+public:
+    SimHidDevice(USHORT vendorId, USHORT productId, USHORT versionNumber,
+                 const QString& productString, const QList<SimCollection>& collections);
+    virtual ~SimHidDevice();
+    SimHidDevice(const SimHidDevice&) = delete;
+    SimHidDevice& operator=(const SimHidDevice&) = delete;
+
+    USHORT vendorId() const { return m_vendorId; }
+    USHORT productId() const { return m_productId; }
+    USHORT versionNumber() const { return m_versionNumber; }
+    QString productString() const { return m_productString; }
+    const QList<SimCollection>& collections() const { return m_collections; }
+
+    // Set by the bus: the device's number on it, and whether it is plugged in.
+    int busId() const;
+    bool isPlugged() const;
+    void setPlugged(bool plugged, int busId);
+
+    // Transfers, as the simulated backend hands them on.
+    HidError output(int collection, const BYTE* report, int length);
+    HidError getInput(int collection, BYTE* buffer, int length, int* received);
+    HidError read(int collection, BYTE* buffer, int length, int timeoutMs, int* received);
+    HidError setFeature(int collection, const BYTE* report, int length);
+    HidError getFeature(int collection, BYTE* buffer, int length, int* received);
+
+    void addFault(const SimFault& fault);
+    void clearFaults();
+    // Queues an interrupt-in report for ReadFile on a collection.
+    void queueInputReport(int collection, const QByteArray& report);
+
+    int outputCount() const;
+    int inputPollCount() const; // control-pipe input reads (GetInputReport)
+    void resetCounters();
+
+protected:
+    // Handlers, called with the device's lock held.
+    virtual HidError onOutputReport(int collection, const QByteArray& report);
+    virtual HidError onGetInputReport(int collection, QByteArray& report);
+    virtual HidError onSetFeature(int collection, const QByteArray& report);
+    virtual HidError onGetFeature(int collection, QByteArray& report);
+    // Called while ReadFile waits and the queue is empty: a device that
+    // answers on the interrupt pipe may queue its answer here.
+    virtual void onReadWaiting(int collection);
+
+    // Takes the first fault of this kind that the command hits (lock held);
+    // copies it to *found and uses it once.
+    bool takeFault(SimFault::Kind kind, int command, qint64 address, int length,
+                   SimFault* found = nullptr);
+    // Removes the device from the bus (lock held is fine).
+    void unplugSelf();
+    void queueInputReportLocked(int collection, const QByteArray& report);
+
+    mutable QMutex m_mutex;
+
+private:
+    USHORT m_vendorId;
+    USHORT m_productId;
+    USHORT m_versionNumber;
+    QString m_productString;
+    QList<SimCollection> m_collections;
+    std::atomic<bool> m_plugged{false};
+    std::atomic<int> m_busId{0};
+    QList<SimFault> m_faults;
+    QList<QQueue<QByteArray>> m_interruptIn;
+    int m_outputs = 0;
+    int m_inputPolls = 0;
+};

@@ -1,0 +1,105 @@
+#pragma once
+// A simulated KX860-family mouse (mouse types 7 to 12 and 14; the QZR07 on
+// its cable, product id 0x4130, by default). It holds the mouse's flat device
+// memory with factory contents and answers the 32-byte output reports of its
+// vendor collection (usage page 0xFF00, usage 0x0E; report id 0xBA, byte 1 the
+// target 0xFF, then the command) on the next input reports:
+//
+//   byte 0   status: 1 done, 0 refused, 2 busy (still working)
+//   1..31    the reply; bytes that carry nothing hold non-zero filler
+//
+// Commands: 0xA1 n select profile (0 or 1), 0xA2 current profile, 0xA3
+// firmware version, 0xA4 n addr memory read (n <= 24; reply [status, 3 filler
+// bytes, n data bytes]), 0xA5 n addr data memory write (n <= 24), 0xA7 work
+// mode, 0xA8 update mode, 0xA9 profile word, 0xAA battery word, 0xAB v; any
+// other is refused. A memory write answers busy for one poll before done
+// (setBusyPollsPerWrite). Faults (SimFault) match the command code and, for
+// 0xA4 and 0xA5, the memory range the command touches.
+//
+// The receiver (SimKx860Receiver) forwards commands here without their
+// report id and target byte.
+#include "SimHidDevice.h"
+
+class SimKx860Mouse : public SimHidDevice
+{
+public:
+    static constexpr USHORT kVendorId = 0x3F7C;
+    static constexpr USHORT kDefaultProductId = 0x4130;
+    static constexpr BYTE kReportId = 0xBA;
+    static constexpr BYTE kCableTarget = 0xFF;
+    static constexpr int kReportLength = 32;
+    static constexpr int kMemorySize = 0x30000;
+    static constexpr int kVendorCollection = 1;
+    static constexpr int kMaxPiece = 24;
+    enum Status : BYTE
+    {
+        StatusRefused = 0,
+        StatusDone = 1,
+        StatusBusy = 2,
+        StatusMeaningless = 0x55
+    };
+
+    explicit SimKx860Mouse(USHORT productId = kDefaultProductId);
+
+    static bool isMouseProductId(USHORT productId);
+    static int mouseTypeOf(USHORT productId); // 0 for an id of no KX860 mouse
+    int mouseType() const;
+
+    // The device memory, as a test inspects or prepares it.
+    QByteArray memory() const;
+    QByteArray readMemory(quint32 address, int length) const;
+    void writeMemory(quint32 address, const QByteArray& bytes);
+    static QByteArray factoryMemory(USHORT productId);
+
+    int currentProfile() const;
+    // Any number, even one the mouse would refuse (to test the host's checks).
+    void setCurrentProfile(int profile);
+    void setFirmwareVersion(DWORD version);
+    void setProfileWord(WORD word);
+    void setBatteryWord(DWORD word);
+    void setBusyPollsPerWrite(int polls);
+    // A switched-off mouse does not answer through its receiver.
+    void setSwitchedOn(bool on);
+
+    // Every command accepted, command code first, as sent (30 bytes).
+    QList<QByteArray> receivedCommands() const;
+    void clearReceivedCommands();
+
+    // The filler byte at a reply position (never 0).
+    static BYTE fillerByte(int index);
+
+    // The receiver's path in: a command without report id and target byte,
+    // and the next input report.
+    HidError forwardCommand(const QByteArray& command);
+    HidError forwardedReply(QByteArray& report);
+
+protected:
+    HidError onOutputReport(int collection, const QByteArray& report) override;
+    HidError onGetInputReport(int collection, QByteArray& report) override;
+
+private:
+    HidError acceptCommandLocked(const QByteArray& command);
+    HidError replyLocked(QByteArray& report);
+    QByteArray execute(const QByteArray& command);
+    QByteArray reply(BYTE status, const QByteArray& data = QByteArray(), int skip = 0) const;
+    QByteArray readMemoryCommand(const QByteArray& command);
+    QByteArray writeMemoryCommand(const QByteArray& command);
+    bool inMemory(quint32 address, int length) const;
+    static quint32 commandAddress(const QByteArray& command);
+    static qint64 faultAddress(const QByteArray& command);
+
+    USHORT m_productIdForMemory;
+    QByteArray m_memory;
+    int m_profile = 1;
+    DWORD m_firmwareVersion = 0x04030201;
+    WORD m_profileWord = 0x0001;
+    DWORD m_batteryWord = 665; // 95 percent
+    int m_busyPollsPerWrite = 1;
+    bool m_switchedOn = true;
+
+    QByteArray m_reply;
+    QByteArray m_previousReply;
+    QByteArray m_lastCommand;
+    int m_busyLeft = 0;
+    QList<QByteArray> m_received;
+};

@@ -1,0 +1,118 @@
+#include "SimKx860Receiver.h"
+
+#include <QtEndian>
+
+namespace {
+// The byte at a position, 0 past the end.
+BYTE byteAt(const QByteArray& bytes, int index)
+{
+    return index >= 0 && index < bytes.size() ? BYTE(bytes[index]) : BYTE(0);
+}
+
+struct ReceiverPair
+{
+    USHORT receiver;
+    USHORT mouse;
+};
+const ReceiverPair kReceiverPairs[] = {{0x1804, 0x4130}, {0x180a, 0x4137}, {0x180b, 0x4138},
+                                       {0x180c, 0x4139}, {0x180d, 0x413a}, {0x180f, 0x413b},
+                                       {0x4133, 0x4132}};
+constexpr quint32 kProductIdAddress = 0x0004;
+} // namespace
+
+SimKx860Receiver::SimKx860Receiver(USHORT productId, std::shared_ptr<SimKx860Mouse> mouse)
+    : SimHidDevice(
+          SimKx860Mouse::kVendorId, productId, 0x0100, QStringLiteral("KX860 2.4G Receiver"),
+          {SimCollection{0x0001, 0x0002, 8, 0, 0, {}},
+           SimCollection{
+               0xFF00, 0x000E, SimKx860Mouse::kReportLength, SimKx860Mouse::kReportLength, 0, {}}}),
+      m_mouse(std::move(mouse)), m_pairedMouseProductId(m_mouse ? m_mouse->productId() : 0),
+      m_ownAnswer(answer(SimKx860Mouse::StatusMeaningless))
+{
+}
+
+USHORT SimKx860Receiver::mouseProductIdOf(USHORT receiverProductId)
+{
+    for (const ReceiverPair& pair : kReceiverPairs) {
+        if (pair.receiver == receiverProductId)
+            return pair.mouse;
+    }
+    return 0;
+}
+
+USHORT SimKx860Receiver::pairedMouseProductId() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_pairedMouseProductId;
+}
+
+void SimKx860Receiver::setPairedMouseProductId(USHORT productId)
+{
+    QMutexLocker lock(&m_mutex);
+    m_pairedMouseProductId = productId;
+}
+
+QByteArray SimKx860Receiver::answer(BYTE status, const QByteArray& data, int skip)
+{
+    QByteArray r(SimKx860Mouse::kReportLength, 0);
+    for (int i = 1; i < r.size(); ++i)
+        r[i] = char(SimKx860Mouse::fillerByte(i));
+    r[0] = char(status);
+    for (int i = 0; i < data.size() && 1 + skip + i < r.size(); ++i)
+        r[1 + skip + i] = data[i];
+    return r;
+}
+
+bool SimKx860Receiver::isProductIdRead(const QByteArray& command) const
+{
+    return command.size() >= 6 && BYTE(command[0]) == 0xA4 &&
+           qFromLittleEndian<quint32>(command.constData() + 2) == kProductIdAddress;
+}
+
+HidError SimKx860Receiver::onOutputReport(int collection, const QByteArray& report)
+{
+    if (collection != SimKx860Mouse::kVendorCollection || report.size() < 2 ||
+        BYTE(report[0]) != SimKx860Mouse::kReportId)
+        return HidError::IoError;
+    const bool forMouse = BYTE(report[1]) == kReceiverTarget;
+    const QByteArray command = report.mid(forMouse ? 2 : 1);
+    const int code = byteAt(command, 0);
+    if (takeFault(SimFault::Unplug, code, -1, 0)) {
+        unplugSelf();
+        return HidError::DeviceGone;
+    }
+    if (takeFault(SimFault::FailWrite, code, -1, 0))
+        return HidError::IoError;
+
+    m_forwarding = false;
+    if (!forMouse) {
+        m_ownAnswer = handleReceiverCommand(command);
+    } else if (isProductIdRead(command)) {
+        QByteArray pid(4, 0);
+        qToLittleEndian<quint16>(m_pairedMouseProductId, pid.data());
+        const int n = qMin(int(BYTE(command[1])), 4);
+        m_ownAnswer = answer(SimKx860Mouse::StatusDone, pid.left(n), 3);
+    } else if (m_mouse && m_mouse->forwardCommand(command) == HidError::None) {
+        m_forwarding = true;
+    } else {
+        m_ownAnswer = answer(SimKx860Mouse::StatusMeaningless); // the mouse does not answer
+    }
+    return HidError::None;
+}
+
+HidError SimKx860Receiver::onGetInputReport(int collection, QByteArray& report)
+{
+    if (collection != SimKx860Mouse::kVendorCollection)
+        return HidError::IoError;
+    if (takeFault(SimFault::FailRead, SimFault::kAnyCommand, -1, 0))
+        return HidError::IoError;
+    if (m_forwarding && m_mouse->forwardedReply(report) == HidError::None)
+        return HidError::None;
+    report = m_forwarding ? answer(SimKx860Mouse::StatusMeaningless) : m_ownAnswer;
+    return HidError::None;
+}
+
+QByteArray SimKx860Receiver::handleReceiverCommand(const QByteArray&)
+{
+    return answer(SimKx860Mouse::StatusRefused);
+}

@@ -1,0 +1,328 @@
+#include "DeviceClock.h"
+#include "HidLink.h"
+#include "HidReportDescriptor.h"
+#include "HidSystem.h"
+#include "HidTrace.h"
+#include "HidrawBackend.h"
+#include "SimDeviceCatalog.h"
+#include "SimHidBus.h"
+#include "SimKx860Mouse.h"
+#include "SimKx860Receiver.h"
+#include "TestAppDir.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+// A device of its own kind: one vendor collection with a 9-byte interrupt-in
+// report, so that the interrupt read and the queue can be seen.
+class EchoDevice : public SimHidDevice
+{
+public:
+    EchoDevice()
+        : SimHidDevice(0x0603, 0x1022, 0x4122, QStringLiteral("Echo"),
+                       {SimCollection{0xFF00, 0x0001, 9, 9, 6, {5}}})
+    {
+    }
+
+protected:
+    HidError onOutputReport(int collection, const QByteArray& report) override
+    {
+        queueInputReportLocked(collection, report);
+        return HidError::None;
+    }
+    HidError onGetFeature(int, QByteArray& report) override
+    {
+        report = QByteArray::fromHex("050102030405");
+        return HidError::None;
+    }
+};
+
+QByteArray pieceOfDescriptor()
+{
+    // Two top-level collections: a mouse (one 4-byte input report without an
+    // id) and a vendor collection with report id 0xBA (31 bytes in and out)
+    // and two feature reports (id 5: 5 bytes, id 6: 1031 bytes).
+    return QByteArray::fromHex("05010902a101"     // usage page 1, usage 2, collection
+                               "750895048102"     // 8 bits x 4, input
+                               "c0"               // end collection
+                               "0600ff090ea101"   // usage page ff00, usage 0e, collection
+                               "85ba7508951f8102" // report id ba, 8 x 31, input
+                               "951f9102"         // 8 x 31, output
+                               "85059505b102"     // report id 5, 8 x 5, feature
+                               "8506960704b102"   // report id 6, 8 x 1031, feature
+                               "c0");
+}
+
+std::shared_ptr<SimKx860Mouse> plugMouse(USHORT pid = 0x4130)
+{
+    auto mouse = std::make_shared<SimKx860Mouse>(pid);
+    SimHidBus::instance().plug(mouse);
+    return mouse;
+}
+} // namespace
+
+class TstHidLayer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        HidSystem::setMode(HidBackendMode::Sim);
+        SimHidBus::instance().clear();
+        HidTrace::setFile(QString());
+    }
+
+    void reportDescriptorGivesCollectionsAsWindowsDoes()
+    {
+        const QList<HidTopLevelCollection> c =
+            HidReportDescriptor::topLevelCollections(pieceOfDescriptor());
+        QCOMPARE(c.size(), 2);
+        QCOMPARE(c[0].usagePage, USHORT(1));
+        QCOMPARE(c[0].usage, USHORT(2));
+        QCOMPARE(c[0].inputReportLength, USHORT(5)); // 4 bytes and the report id byte
+        QCOMPARE(c[0].outputReportLength, USHORT(0));
+        QCOMPARE(c[0].inputReportIds, QList<BYTE>{0});
+        QCOMPARE(c[1].usagePage, USHORT(0xFF00));
+        QCOMPARE(c[1].usage, USHORT(0x0E));
+        QCOMPARE(c[1].inputReportLength, USHORT(32));
+        QCOMPARE(c[1].outputReportLength, USHORT(32));
+        QCOMPARE(c[1].featureReportLength, USHORT(1032));
+        QCOMPARE(c[1].featureReportIds, (QList<BYTE>{5, 6}));
+        QCOMPARE(c[1].inputReportIds, QList<BYTE>{0xBA});
+    }
+
+    void truncatedDescriptorKeepsWhatWasComplete()
+    {
+        const QByteArray whole = pieceOfDescriptor();
+        QCOMPARE(HidReportDescriptor::topLevelCollections(whole.left(whole.size() - 4)).size(), 1);
+        QVERIFY(HidReportDescriptor::topLevelCollections(QByteArray()).isEmpty());
+        QVERIFY(HidReportDescriptor::topLevelCollections(QByteArray("\x27", 1)).isEmpty());
+    }
+
+    void backendModeFromSetting_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("empty") << "" << int(HidBackendMode::Real);
+        QTest::newRow("real") << "real" << int(HidBackendMode::Real);
+        QTest::newRow("sim") << "sim" << int(HidBackendMode::Sim);
+        QTest::newRow("auto, any case") << " AUTO " << int(HidBackendMode::Auto);
+        QTest::newRow("unknown") << "simulated" << int(HidBackendMode::Real);
+    }
+    void backendModeFromSetting()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, mode);
+        QCOMPARE(int(HidSystem::modeFromSetting(value)), mode);
+    }
+
+    void realBackendEnumeratesWithoutDevices()
+    {
+        // No mouse is attached here; whatever hidraw has, the list is
+        // well formed and names no simulated device.
+        HidSystem::setMode(HidBackendMode::Real);
+        plugMouse();
+        for (const HidDeviceInfo& info : HidSystem::enumerate()) {
+            QVERIFY(!info.simulated);
+            QCOMPARE(hidPathBackend(info.path), QStringLiteral("hidraw"));
+        }
+        QVERIFY(HidrawBackend::readReportDescriptor(QStringLiteral("/dev/hidraw999")).isEmpty());
+        QVERIFY(!HidSystem::open(QStringLiteral("hidraw:/dev/hidraw999&VID_3F7C&PID_4130&COL01"),
+                                 HidAccess::ReadWrite));
+    }
+
+    void autoModeAddsSimulatedDevicesWithoutARealOne()
+    {
+        HidSystem::setMode(HidBackendMode::Auto);
+        plugMouse();
+        bool realSupported = false;
+        for (const HidDeviceInfo& info : HidrawBackend().enumerate())
+            realSupported |= HidSystem::isSupportedDevice(info);
+        bool sawSimulated = false;
+        for (const HidDeviceInfo& info : HidSystem::enumerate())
+            sawSimulated |= info.simulated;
+        QCOMPARE(sawSimulated, !realSupported);
+    }
+
+    void simulatedDevicesListFromSetting_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("allKnown");
+        QTest::addColumn<QString>("pids");
+        QTest::newRow("default mouse") << "kx860" << true << "4130";
+        QTest::newRow("mouse and receiver") << "kx860, kx860-receiver" << true << "4130 1804";
+        QTest::newRow("other model") << "kx860:413b kx860-receiver:180f" << true << "413b 180f";
+        QTest::newRow("unknown name") << "kx860,kx999" << false << "4130";
+        QTest::newRow("receiver id as mouse") << "kx860:1804" << false << "";
+        QTest::newRow("bad hex") << "kx860-receiver:zz" << false << "";
+    }
+    void simulatedDevicesListFromSetting()
+    {
+        QFETCH(QString, list);
+        QFETCH(bool, allKnown);
+        QFETCH(QString, pids);
+        QCOMPARE(SimHidBus::instance().plugFromList(list), allKnown);
+        QStringList seen;
+        for (const auto& device : SimHidBus::instance().devices())
+            seen << QString::number(device->productId(), 16);
+        QCOMPARE(seen.join(' '), pids);
+    }
+
+    void receiverReachesTheMouseOnTheCableOfTheSameList()
+    {
+        SimHidBus::instance().plugFromList(QStringLiteral("kx860 kx860-receiver"));
+        const auto devices = SimHidBus::instance().devices();
+        auto mouse = std::dynamic_pointer_cast<SimKx860Mouse>(devices[0]);
+        auto receiver = std::dynamic_pointer_cast<SimKx860Receiver>(devices[1]);
+        QVERIFY(mouse && receiver);
+        QCOMPARE(receiver->mouse(), mouse);
+        // Alone, a receiver brings a mouse of its own that is not on the bus.
+        SimHidBus::instance().clear();
+        SimHidBus::instance().plugFromList(QStringLiteral("kx860-receiver:180a"));
+        receiver = std::dynamic_pointer_cast<SimKx860Receiver>(SimHidBus::instance().devices()[0]);
+        QCOMPARE(receiver->mouse()->productId(), USHORT(0x4137));
+        QCOMPARE(SimHidBus::instance().devices().size(), 1);
+        QVERIFY(SimDeviceCatalog::names().contains(QStringLiteral("kx860-receiver")));
+    }
+
+    void everyCollectionIsAnEntryWithIdsInItsPath()
+    {
+        plugMouse();
+        const QList<HidDeviceInfo> list = HidSystem::enumerate();
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list[1].usagePage, USHORT(0xFF00));
+        QCOMPARE(list[1].usage, USHORT(0x0E));
+        QCOMPARE(list[1].inputReportLength, USHORT(32));
+        QCOMPARE(list[1].outputReportLength, USHORT(32));
+        QVERIFY(hidPathContainsId(list[0].path, QStringLiteral("vid_3f7c&pid_4130")));
+        QVERIFY(hidPathContainsId(list[1].path, QStringLiteral("VID_3F7C&PID_4130")));
+        QVERIFY(list[0].path != list[1].path);
+        QVERIFY(!hidPathContainsId(list[1].path, QString()));
+    }
+
+    void openHidDeviceFindsTheCollectionByUsage()
+    {
+        plugMouse();
+        const QString id = QStringLiteral("VID_3F7C&PID_4130");
+        auto handle = HidLink::OpenHidDevice(0xFF00, 0x0E, id);
+        QVERIFY(handle);
+        QCOMPARE(handle->info().collectionIndex, 1);
+        QVERIFY(!HidLink::OpenHidDevice(0xFF00, 0x0F, id));
+        QVERIFY(!HidLink::OpenHidDevice(0xFF00, 0x0E, QStringLiteral("VID_3F7C&PID_1804")));
+        QVERIFY(HidLink::OpenHidDevice(0, 0, id)); // any collection
+        QVERIFY(HidLink::FindHidDevice(id));
+        QVERIFY(!HidLink::FindHidDevice(QStringLiteral("VID_3F7C&PID_3000")));
+        QVERIFY(HidLink::load());
+    }
+
+    void handleChecksAccessAndReportLength()
+    {
+        plugMouse();
+        const QString path = HidSystem::enumerate()[1].path;
+        BYTE report[32] = {0xBA, 0xFF, 0xA2};
+        auto probe = HidSystem::open(path, HidAccess::Probe);
+        QVERIFY(probe);
+        QCOMPARE(probe->info().productId, USHORT(0x4130));
+        QVERIFY(!probe->writeOutputReport(report, 32));
+        QCOMPARE(probe->lastError(), HidError::NotOpen);
+        auto reader = HidSystem::open(path, HidAccess::Read);
+        QVERIFY(!reader->writeOutputReport(report, 32));
+        auto handle = HidSystem::open(path, HidAccess::ReadWrite);
+        QVERIFY(!handle->writeOutputReport(report, 31));
+        QCOMPARE(handle->lastError(), HidError::BadLength);
+        QVERIFY(handle->writeOutputReport(report, 32));
+        BYTE in[32] = {0xBA};
+        QVERIFY(HidLink::GetInputReport(handle.get(), in, 32));
+        QCOMPARE(in[0], BYTE(1));
+        QVERIFY(!HidLink::GetInputReport(nullptr, in, 32));
+        QVERIFY(!HidSystem::open(QStringLiteral("sim:99&VID_3F7C&PID_4130&COL02"),
+                                 HidAccess::ReadWrite));
+        QVERIFY(!HidSystem::open(QStringLiteral("nowhere"), HidAccess::ReadWrite));
+    }
+
+    void unpluggedDeviceFailsItsOpenHandles()
+    {
+        auto mouse = plugMouse();
+        auto handle = HidLink::OpenHidDevice(0xFF00, 0x0E, QStringLiteral("VID_3F7C&PID_4130"));
+        SimHidBus::instance().unplug(mouse);
+        BYTE report[32] = {0xBA, 0xFF, 0xA2};
+        QVERIFY(!handle->writeOutputReport(report, 32));
+        QCOMPARE(handle->lastError(), HidError::DeviceGone);
+        QVERIFY(HidSystem::enumerate().isEmpty());
+        QVERIFY(!HidLink::OpenHidDevice(0xFF00, 0x0E, QStringLiteral("VID_3F7C&PID_4130")));
+    }
+
+    void interruptReadWaitsInDeviceTime()
+    {
+        VirtualClockScope clock;
+        SimHidBus::instance().plug(std::make_shared<EchoDevice>());
+        auto handle = HidLink::OpenHidDevice(0, 0, QStringLiteral("VID_0603&PID_1022"));
+        QVERIFY(handle);
+        BYTE buffer[9] = {};
+        int received = -1;
+        QVERIFY(!handle->readInputReport(buffer, 9, 500, &received));
+        QCOMPARE(handle->lastError(), HidError::Timeout);
+        QCOMPARE(received, 0);
+        QVERIFY(deviceNowMs() >= 500 && deviceNowMs() < 510);
+        const BYTE sent[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+        QVERIFY(handle->writeOutputReport(sent, 9));
+        BYTE big[65] = {};
+        QVERIFY(handle->readInputReport(big, 65, 0, &received)); // one report, even when more fits
+        QCOMPARE(received, 9);
+        QCOMPARE(QByteArray(reinterpret_cast<char*>(big), 9),
+                 QByteArray(reinterpret_cast<const char*>(sent), 9));
+        BYTE feature[6] = {5};
+        QVERIFY(handle->getFeatureReport(feature, 6));
+        QCOMPARE(feature[5], BYTE(5));
+        QVERIFY(!handle->setFeatureReport(feature, 6)); // the echo device takes none
+    }
+
+    void traceWritesOneLinePerEvent()
+    {
+        TestAppDir dir;
+        VirtualClockScope clock;
+        const QString tracePath = dir.filePath(QStringLiteral("hid.trace"));
+        HidTrace::setFile(tracePath);
+        auto mouse = plugMouse();
+        {
+            auto handle = HidLink::OpenHidDevice(0xFF00, 0x0E, QStringLiteral("VID_3F7C&PID_4130"));
+            deviceSleep(7);
+            BYTE report[32] = {0xBA, 0xFF, 0xA2};
+            handle->writeOutputReport(report, 32);
+            BYTE in[32] = {0xBA};
+            handle->getInputReport(in, 32);
+            mouse->addFault(SimFault(SimFault::FailRead));
+            handle->getInputReport(in, 32);
+        }
+        HidLink::OpenHidDevice(0xFF00, 0x0E, QStringLiteral("VID_3F7C&PID_9999"));
+        HidTrace::setFile(QString());
+
+        const QStringList lines = QString::fromLatin1(dir.readFile(QStringLiteral("hid.trace")))
+                                      .split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[0], QStringLiteral("0 > 3f7c:4130 open"));
+        QCOMPARE(lines[1], QStringLiteral("7 > 3f7c:4130 out ba") + QStringLiteral("ffa2") +
+                               QString(58, '0'));
+        const QRegularExpression inLine(QStringLiteral("^7 < 3f7c:4130 in 0101e2e3[0-9a-f]{56}$"));
+        QVERIFY2(inLine.match(lines[2]).hasMatch(), qPrintable(lines[2]));
+        QVERIFY2(lines[3].startsWith(QStringLiteral("7 < 3f7c:4130 in! ")), qPrintable(lines[3]));
+        QCOMPARE(lines[4], QStringLiteral("7 > 3f7c:4130 close"));
+        // The open that found nothing is not traced, the failed access is.
+        QVERIFY(!lines.join('\n').contains(QStringLiteral("9999")));
+    }
+
+    void failedOpenOfAPathIsTraced()
+    {
+        TestAppDir dir;
+        HidTrace::setFile(dir.filePath(QStringLiteral("t")));
+        QVERIFY(!HidSystem::open(QStringLiteral("sim:42&VID_3F7C&PID_4130&COL02"),
+                                 HidAccess::ReadWrite));
+        HidTrace::setFile(QString());
+        const QString text = QString::fromLatin1(dir.readFile(QStringLiteral("t")));
+        QVERIFY2(text.endsWith(QStringLiteral(" > 3f7c:4130 open!\n")), qPrintable(text));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstHidLayer)
+#include "tst_hidlayer.moc"
