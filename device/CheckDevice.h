@@ -1,0 +1,55 @@
+#pragma once
+// Notices the mouse, its receiver and its boot loader arriving and leaving.
+// Once a second it lists the present HID devices, picks the one device id
+// that matters and signals when the found state or the found device changes.
+// Lives on a thread of its own; every member is touched only there.
+#include "WinTypes.h"
+
+#include <QList>
+#include <QObject>
+
+class CheckDevice : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CheckDevice(QObject* parent = nullptr);
+
+    // One poll: what the timer does every second (tests call it directly).
+    void tick();
+    // The ids worth reporting, in their present order of preference.
+    QList<int> knownIds() const { return m_knownIds; }
+
+    static int BootloaderVersionToMouseType(USHORT version);
+    // Mouse type of a device in firmware-update mode, from its product string.
+    static int updateModeDescriptorToMouseType(const QString& productString);
+
+    static constexpr int kVendorId = 0x3F7C;
+    static constexpr int kUpdateModeId = 0x3000;
+    static constexpr int kBootLoaderId = 0x1022;
+    static constexpr int kBootLoaderVendorId = 0x0603;
+    static constexpr int kPollMs = 1000;
+
+public slots:
+    void startTheTimer();
+    void stopTheTimer();
+
+signals:
+    void sigFound(bool found, uint pid, uint vid);
+    void sigBlootDescriptor(int mouseType);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    bool ScanHidDevices();
+    void PromoteFoundPid(int pid);
+    bool chooseCurrentId();
+
+    int m_vendorId = kVendorId;
+    bool m_lastFound = false;
+    QList<int> m_presentIds;
+    QList<int> m_knownIds;
+    int m_currentId = 0;
+    int m_reportedId = 0;
+    int m_timerId = 0;
+};

@@ -1,0 +1,181 @@
+#include "CheckDevice.h"
+#include "HidSystem.h"
+#include "SimHidBus.h"
+#include "SimHidDevice.h"
+
+#include <QtTest>
+#include <memory>
+
+namespace {
+using Device = std::shared_ptr<SimHidDevice>;
+
+Device makeDevice(USHORT vid, USHORT pid, USHORT version = 0x0100, const QString& product = {})
+{
+    SimCollection mouse;
+    mouse.usagePage = 0x01;
+    mouse.usage = 0x02;
+    mouse.inputReportLength = 9;
+    SimCollection vendor;
+    vendor.usagePage = 0xFF00;
+    vendor.usage = 0x01;
+    vendor.featureReportLength = 33;
+    return std::make_shared<SimHidDevice>(vid, pid, version, product,
+                                          QList<SimCollection>{mouse, vendor});
+}
+
+struct Found
+{
+    bool found;
+    uint pid;
+    uint vid;
+    bool operator==(const Found& o) const
+    {
+        return found == o.found && pid == o.pid && vid == o.vid;
+    }
+};
+
+QList<Found> foundSignals(QSignalSpy& spy)
+{
+    QList<Found> list;
+    for (const QList<QVariant>& args : spy)
+        list << Found{args.at(0).toBool(), args.at(1).toUInt(), args.at(2).toUInt()};
+    spy.clear();
+    return list;
+}
+
+char* toString(const QList<Found>& list)
+{
+    QStringList parts;
+    for (const Found& f : list)
+        parts << QStringLiteral("(%1,%2,%3)").arg(f.found).arg(f.pid, 0, 16).arg(f.vid, 0, 16);
+    return qstrdup(qPrintable(parts.join(' ')));
+}
+} // namespace
+
+
+class TstCheckDevice : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        HidSystem::setMode(HidBackendMode::Sim);
+        SimHidBus::instance().clear();
+    }
+    void cleanup() { SimHidBus::instance().clear(); }
+
+    void aMouseArrivesAndLeaves()
+    {
+        CheckDevice check;
+        QSignalSpy found(&check, &CheckDevice::sigFound);
+        check.tick();
+        QCOMPARE(found.count(), 0);
+
+        const Device mouse = makeDevice(0x3F7C, 0x4130);
+        SimHidBus::instance().plug(mouse);
+        check.tick();
+        check.tick();
+        QCOMPARE(foundSignals(found), (QList<Found>{{true, 0x4130, 0x3F7C}}));
+
+        SimHidBus::instance().unplug(mouse);
+        check.tick();
+        QCOMPARE(foundSignals(found), (QList<Found>{{false, 0x4130, 0x3F7C}}));
+    }
+
+    void theCableIsPreferredToTheReceiver()
+    {
+        CheckDevice check;
+        QSignalSpy found(&check, &CheckDevice::sigFound);
+        const Device cable = makeDevice(0x3F7C, 0x4130);
+        SimHidBus::instance().plug(cable);
+        check.tick();
+        foundSignals(found);
+
+        SimHidBus::instance().plug(makeDevice(0x3F7C, 0x1804));
+        check.tick();
+        QCOMPARE(found.count(), 0);
+
+        SimHidBus::instance().unplug(cable);
+        check.tick();
+        QCOMPARE(foundSignals(found), (QList<Found>{{false, 0x4130, 0x3F7C}}));
+        check.tick();
+        QCOMPARE(foundSignals(found), (QList<Found>{{true, 0x1804, 0x3F7C}}));
+        // Finding the receiver moves its mouse's cable id in front of it.
+        QCOMPARE(check.knownIds(), (QList<int>{0x3000, 0x4130, 0x1804, 0x1022}));
+    }
+
+    void updateModeAndBootLoaderComeFirst()
+    {
+        CheckDevice check;
+        QSignalSpy found(&check, &CheckDevice::sigFound);
+        QSignalSpy boot(&check, &CheckDevice::sigBlootDescriptor);
+        SimHidBus::instance().plug(makeDevice(0x3F7C, 0x4130));
+        SimHidBus::instance().plug(makeDevice(0x3F7C, 0x3000, 0x0100, "KX860EU Update"));
+        check.tick();
+        QCOMPARE(foundSignals(found), (QList<Found>{{true, 0x3000, 0x3F7C}}));
+        QCOMPARE(boot.count(), 1); // once per device, not per collection
+        QCOMPARE(boot.first().first().toInt(), 14);
+    }
+
+    void otherModelsAreNeverReported()
+    {
+        CheckDevice check;
+        QSignalSpy found(&check, &CheckDevice::sigFound);
+        SimHidBus::instance().plug(makeDevice(0x3F7C, 0x4122));
+        SimHidBus::instance().plug(makeDevice(0x1234, 0x4130));
+        check.tick();
+        QCOMPARE(found.count(), 0);
+    }
+
+    void aBootLoaderNamesItsModelEverySecond()
+    {
+        CheckDevice check;
+        QSignalSpy found(&check, &CheckDevice::sigFound);
+        QSignalSpy boot(&check, &CheckDevice::sigBlootDescriptor);
+        SimHidBus::instance().plug(makeDevice(0x0603, 0x1022, 0x4122));
+        check.tick();
+        check.tick();
+        QCOMPARE(foundSignals(found), (QList<Found>{{true, 0x1022, 0x3F7C}}));
+        QCOMPARE(boot.count(), 2);
+        QCOMPARE(boot.at(1).first().toInt(), 3);
+    }
+
+    void modelTables_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<int>("type");
+        const QList<QPair<int, int>> rows = {{0x4118, 6}, {0x4122, 3},  {0x4123, 2},  {0x4124, 5},
+                                             {0x4126, 4}, {0x4161, 13}, {0x4162, 18}, {0x4130, 0}};
+        for (const auto& row : rows)
+            QTest::addRow("0x%x", row.first) << row.first << row.second;
+    }
+    void modelTables()
+    {
+        QFETCH(int, version);
+        QFETCH(int, type);
+        QCOMPARE(CheckDevice::BootloaderVersionToMouseType(USHORT(version)), type);
+    }
+
+    void updateModeDescriptors()
+    {
+        QCOMPARE(CheckDevice::updateModeDescriptorToMouseType("QZR KX860EU boot"), 14);
+        QCOMPARE(CheckDevice::updateModeDescriptorToMouseType("KX560 loader"), 12);
+        QCOMPARE(CheckDevice::updateModeDescriptorToMouseType("kx860eu"), 0);
+        QCOMPARE(CheckDevice::updateModeDescriptorToMouseType(""), 0);
+    }
+
+    void theTimerPollsEverySecond()
+    {
+        CheckDevice check;
+        QSignalSpy found(&check, &CheckDevice::sigFound);
+        SimHidBus::instance().plug(makeDevice(0x3F7C, 0x4130));
+        QVERIFY(found.wait(2500));
+        check.stopTheTimer();
+        SimHidBus::instance().clear();
+        QTest::qWait(1300);
+        QCOMPARE(found.count(), 1); // stopped: the loss is not seen
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCheckDevice)
+#include "tst_checkdevice.moc"
