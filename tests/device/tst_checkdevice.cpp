@@ -43,15 +43,12 @@ QList<Found> foundSignals(QSignalSpy& spy)
     return list;
 }
 
-char* toString(const QList<Found>& list)
+char* toString(const Found& f)
 {
-    QStringList parts;
-    for (const Found& f : list)
-        parts << QStringLiteral("(%1,%2,%3)").arg(f.found).arg(f.pid, 0, 16).arg(f.vid, 0, 16);
-    return qstrdup(qPrintable(parts.join(' ')));
+    return qstrdup(
+        qPrintable(QStringLiteral("(%1,%2,%3)").arg(f.found).arg(f.pid, 0, 16).arg(f.vid, 0, 16)));
 }
 } // namespace
-
 
 class TstCheckDevice : public QObject
 {
