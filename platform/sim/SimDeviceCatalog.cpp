@@ -2,6 +2,7 @@
 
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
+#include "SimKx860UpdatableMouse.h"
 
 #include <QRegularExpression>
 
@@ -16,7 +17,17 @@ std::shared_ptr<SimHidDevice> makeKx860Mouse(USHORT productId, const DeviceList&
     const USHORT pid = productId ? productId : SimKx860Mouse::kDefaultProductId;
     if (!SimKx860Mouse::isMouseProductId(pid))
         return nullptr;
-    return std::make_shared<SimKx860Mouse>(pid);
+    return std::make_shared<SimKx860UpdatableMouse>(pid);
+}
+
+// The boot loader alone (a mouse already in update mode); the entry's product
+// id names the mouse it belongs to, which arrives after the run command.
+std::shared_ptr<SimHidDevice> makeKx860BootLoader(USHORT productId, const DeviceList&)
+{
+    const USHORT pid = productId ? productId : SimKx860Mouse::kDefaultProductId;
+    if (!SimKx860Mouse::isMouseProductId(pid))
+        return nullptr;
+    return std::make_shared<SimKx860UpdatableMouse>(pid)->bootLoader();
 }
 
 std::shared_ptr<SimHidDevice> makeKx860Receiver(USHORT productId, const DeviceList& present)
@@ -45,6 +56,7 @@ struct CatalogEntry
 const CatalogEntry kCatalog[] = {
     {"kx860", makeKx860Mouse},
     {"kx860-receiver", makeKx860Receiver},
+    {"kx860-bootloader", makeKx860BootLoader},
 };
 
 const CatalogEntry* findEntry(const QString& name)

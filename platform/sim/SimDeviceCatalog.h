@@ -9,6 +9,11 @@
 //                      180c, 180d, 180f, 4133) with the paired mouse behind it;
 //                      when the same list (or the bus) has that mouse on its
 //                      cable, the receiver reaches that very mouse
+//   kx860-bootloader   the boot loader of a KX860-family mouse (3000), that is
+//                      the mouse already in update mode; the product id names
+//                      the mouse (default 4130), which arrives after the run
+//                      command. A "kx860" mouse switches to its boot loader on
+//                      the firmware update's switch report.
 //
 // A new kind of device is one more row of the table and one class.
 #include "SimHidDevice.h"
