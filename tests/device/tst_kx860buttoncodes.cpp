@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(warnings.size(), 2);
         QCOMPARE(x.f->mouse->readMemory(0x604, 4), QByteArray::fromHex("03000100"));
         // A single macro on the only left button is refused the same way.
-        QVERIFY(x.m->slot_WriteSingleMacro(5, QStringLiteral("missing.json")));
+        QVERIFY(x.m->slot_WriteSingleMacro(5, MacroFilesDir() + QStringLiteral("/missing.json")));
         QCOMPARE(warnings.size(), 3);
     }
 
