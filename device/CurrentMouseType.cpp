@@ -1,0 +1,3 @@
+#include "CurrentMouseType.h"
+
+std::atomic<int> CurrentMouseType{0};

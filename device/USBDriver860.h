@@ -1,0 +1,170 @@
+#pragma once
+// The protocol driver of the KX860 family (mouse types 7 to 12 and 14). It
+// talks to the mouse on its cable, or through its 2.4 GHz receiver, with
+// 32-byte output reports (report id 0xBA, a target byte, then the command)
+// and reads the answer from the device's input report (byte 0 the status:
+// 1 done, 0 refused, 2 busy). Every command is an exchange: up to 4 sends,
+// each followed by up to 25 reads, with 10 ms slept before each read.
+//
+// On top of that it reads and writes the mouse's device memory (commands
+// 0xA4, 0xA5) in pieces of 24 bytes, and builds on the memory map
+// (Kx860MemoryMap.h) the settings, picture and macro operations.
+#include "HidHandle.h"
+#include "TalvoUSBDriver.h"
+
+#include <QImage>
+#include <memory>
+
+class USBDriver860 : public TalvoUSBDriver
+{
+    Q_OBJECT
+public:
+    enum ConnectionKind
+    {
+        WiredConnection = 0,   // the mouse on its cable
+        WirelessConnection = 1 // the mouse through its receiver
+    };
+    static constexpr BYTE kReportId = 0xBA;
+    static constexpr BYTE kTargetCable = 0xFF;
+    static constexpr BYTE kTargetReceiver = 0xA5;
+    static constexpr int kReportLength = 32;
+    static constexpr UINT kMaxCommandLength = 30;
+    static constexpr UINT kPieceLength = 24;
+    static constexpr USHORT kVendorUsagePage = 0xFF00;
+    static constexpr USHORT kVendorUsage = 0x0E;
+
+    explicit USBDriver860(QObject* parent = nullptr);
+    ~USBDriver860() override;
+
+    // Transport and fixed commands, in the order of the base class.
+    BOOL FindHIDDevice() override;
+    void UnInitDevice() override;
+    BOOL SetCurrentProfile(BYTE n) override;
+    BOOL GetCurrentProfile(BYTE* n) override;
+    BOOL GetFwVersion(DWORD* v) override;
+    BOOL GetWorkModel() override;
+    BOOL EnterUpdateMode() override;
+    BOOL GetProfileWord(WORD* v) override;
+    BOOL GetBatteryPower(DWORD* v) override;
+    BOOL SendCommandAB(BYTE v) override;
+
+    // Device memory and settings.
+    BOOL ReadEEPROMBlock(BYTE* buf, UINT len, int block) override;
+    BOOL WriteEEPROMBlock(BYTE* buf, UINT len, int block) override;
+    BOOL ReadEEPROMData(BYTE* buf, UINT len, int block, int offset) override;
+    BOOL WriteEEPROMData(BYTE* buf, UINT len, int block, int offset) override;
+    BOOL GetButtonValue(int button, DWORD* code, int profile) override;
+    BOOL SetButtonValue(int button, DWORD code, int profile) override;
+    BOOL GetReportRate(DWORD* rate, int dwMode) override;
+    BOOL SetReportRate(DWORD rate, int dwMode) override;
+    BOOL GetSilentHeight(DWORD* height, int dwMode) override;
+    BOOL SetSilentHeight(DWORD height, int dwMode) override;
+    BOOL GetDpiStageMatrix(WORD* stages, UINT len, int dwMode) override;
+    BOOL SetDpiStageMatrix(WORD* stages, UINT len, int dwMode) override;
+    BOOL GetDpiLedRateLightIntensity(BYTE* dpi, BYTE* led, BYTE* rate, BYTE* intensity,
+                                     int dwMode) override;
+    BOOL SetDpiLedRateLightIntensity(BYTE dpi, BYTE led, BYTE rate, BYTE intensity,
+                                     int dwMode) override;
+    BOOL GetCurrentDpiStage(BYTE* stage, int dwMode) override;
+    BOOL SetCurrentDpiStage(BYTE stage, int dwMode) override;
+    BOOL GetLedMode(BYTE* mode, int dwMode) override;
+    BOOL SetLedMode(BYTE mode, int dwMode) override;
+    BOOL GetLedRate(BYTE* rate, int dwMode) override;
+    BOOL SetLedRate(BYTE rate, int dwMode) override;
+    BOOL GetLightIntensity(BYTE* intensity, int dwMode) override;
+    BOOL SetLightIntensity(BYTE intensity, int dwMode) override;
+    BOOL GetFunctionParameter(DWORD* value, int dwMode) override;
+    BOOL SetFunctionParameter(DWORD value, int dwMode) override;
+    BOOL GetOledLightIntensity(BYTE* value, int dwMode) override;
+    BOOL SetOledLightIntensity(BYTE value, int dwMode) override;
+    BOOL SetOledDisplayMode(BYTE behaviour, BYTE screenOff, int dwMode) override;
+    BOOL GetGunFireMode(BYTE* mode, int dwMode) override;
+    BOOL SetGunFireMode(BYTE mode, int dwMode) override;
+    BOOL GetLedColor(DWORD* colour, UINT byteOffset, int dwMode) override;
+    BOOL SetLedColor(DWORD colour, UINT byteOffset, int dwMode) override;
+    BOOL SetLedColorMatrixAll(DWORD* colours, UINT count, int dwMode) override;
+    BOOL GetBatteryPowerDirect(DWORD* v) override;
+    void SetWiredWirelessString(QString wired, QString wireless) override;
+
+    // The family's own operations, after those of the base class.
+    // record128: the 128-byte MouseData_Talvo record.
+    BOOL GetProfileData(BYTE* record128) override;
+    BOOL SetProfileData(BYTE* record128) override;
+    virtual BOOL SetDpiStageCount(BYTE last, int ignored);
+    virtual BOOL GetDpiStageCount(BYTE* last, int dwMode);
+    virtual BOOL GetLedColorMatrixAll(DWORD* colours, UINT count, int dwMode);
+    virtual BOOL SetOledPictureSource(DWORD v, int dwMode);
+    virtual BOOL GetOledPictureSource(DWORD* v, int dwMode);
+    virtual BOOL SetScreenByte(int index, BYTE v, int dwMode);
+    virtual BOOL GetScreenByte(int index, BYTE* v, int dwMode);
+    virtual BOOL SetOledScreenWord(DWORD v, int dwMode);
+    virtual BOOL GetOledScreenWord(DWORD* v, int dwMode);
+    virtual BOOL GetOledDisplayMode(BYTE* v, int dwMode);
+    virtual BOOL SetGunFireNumber(BYTE n, int dwMode);
+    virtual BOOL GetLeftKeyMacroFlag(BYTE* v, int dwMode);
+    virtual BOOL SetScreenWord1(DWORD v, int dwMode);
+    virtual BOOL GetScreenWord1(DWORD* v, int dwMode);
+    virtual BOOL SetScreenWord2(DWORD v, int dwMode);
+    virtual BOOL GetScreenWord2(DWORD* v, int dwMode);
+    virtual BOOL SetPictureByNumber(int n, BYTE* data384);
+    virtual BOOL GetPictureByNumber(int n, BYTE* data384);
+
+    // Transport, used by the device controller for receiver commands too.
+    BOOL SendReport(const BYTE* cmd, UINT len);
+    BOOL SendRawReport(const BYTE* bytes, UINT len);
+    BOOL ReceiveRawReport(BYTE* dst, UINT len);
+    // buf holds the command on entry and the answer (status first) on return;
+    // it must hold max(sendLen, replyLen) bytes.
+    BOOL ExchangeCommand(BYTE* buf, UINT sendLen, UINT replyLen);
+    BOOL ReadEEPROM(UINT address, UINT len, BYTE* dst);
+    BOOL WriteEEPROM(UINT address, UINT len, const BYTE* src);
+
+    // Members the manager uses.
+    BOOL GetMousePidBytes(BYTE* lo, BYTE* hi);
+    BOOL IsMacroSlotEmpty(int i);
+    BYTE* ReadMacro(BYTE* dst4096, int i, bool list);
+    static bool ByteArrToImage(QImage* image, const BYTE* data, int len);
+    static bool ImageToByteArr(const QImage* image, BYTE* data, int len);
+
+    void setConnectionKind(int kind) { m_connectionKind = kind; }
+    int connectionKind() const { return m_connectionKind; }
+    // The profile the mouse last reported (command 0xA2).
+    int currentProfile() const { return m_currentProfile; }
+    bool isOpen() const { return bool(m_device); }
+
+signals:
+    void sigMsg(QString text);
+    void sigWriteIntoMouseSucced();
+
+private:
+    enum PollAnswer
+    {
+        PollRefused = 0,
+        PollDone = 1,
+        PollNoAnswer = 2
+    };
+    PollAnswer poll(BYTE* buf, UINT replyLen);
+    BOOL simpleCommand(const QByteArray& command, BYTE* reply = nullptr, UINT replyLen = 1);
+    int errorCode() const;
+    static bool isCopy(int dwMode);
+    static bool isSettingsCopy(int profile);
+
+    BOOL readWord(UINT address, BYTE word[4]);
+    BOOL writeWord(UINT address, const BYTE word[4]);
+    BOOL readDword(UINT address, DWORD* value);
+    BOOL writeDword(UINT address, DWORD value);
+    // Reads a word, replaces `count` bytes from `index`, writes it back;
+    // nothing is written when the read fails.
+    BOOL modifyWord(UINT address, int index, const BYTE* bytes, int count);
+    BOOL readLightWordByte(int index, BYTE* value, int dwMode);
+    BOOL writeLightWordByte(int index, BYTE value, int dwMode);
+
+    std::unique_ptr<HidHandle> m_device;
+    int m_connectionKind = WirelessConnection;
+    QString m_wiredId;
+    QString m_wirelessId;
+    int m_pollInterval = 10;
+    int m_pollCount = 25;
+    int m_attemptCount = 4;
+    int m_currentProfile = 0;
+};

@@ -1,0 +1,98 @@
+#pragma once
+// The device manager of a mouse family: it owns the family's driver, keeps the
+// in-memory mirror of the mouse's settings, converts between the pages' values
+// and the device's, and keeps the model's five stored configurations in step.
+// The device controller holds one manager at a time and uses only these
+// operations; a family overrides what its mouse has, the others answer as
+// below (true, 0, 1 or nothing). Where an operation "then saves", the family
+// writes the change to the mouse and, when the mouse took it, rewrites the
+// current configuration file; a false answer means neither happened.
+#include "LightColorParam.h"
+#include "TalvoUSBDriver.h"
+#include "WinTypes.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class USBDriverManger : public QObject
+{
+    Q_OBJECT
+public:
+    explicit USBDriverManger(QObject* parent = nullptr);
+    ~USBDriverManger() override;
+
+    // Takes ownership of the driver (cast to the family's driver class).
+    virtual void SetDriver(TalvoUSBDriver* driver) = 0;
+    virtual BOOL OpenDevice() = 0;
+    virtual void UnInitDevice();
+    virtual void SetPidVid(USHORT pid, USHORT vid) = 0;
+    virtual BOOL SetCurrentProfile(int n);
+    virtual BOOL GetCurrentProfile(int* n);
+    // Report rate as the page's index: 0..3 = 125, 250, 500, 1000 Hz.
+    virtual BOOL GetUsbReportRate(int* index, int dwMode);
+    virtual BOOL SetUsbReportRate(int index, int dwMode);
+    virtual BOOL GetSilentHeight(int* height, int dwMode);
+    virtual BOOL SetSilentHeight(int height, int dwMode);
+    // The seven stage CPI values; 0 = stage off.
+    virtual BOOL GetCPIStageMatrix(DWORD cpi[7], int dwMode);
+    virtual BOOL SetDPIStageMatrix(int cpi, int stage, int dwMode);
+    virtual BOOL SetCPIListValue(QList<DWORD> cpiList, int dwMode);
+    virtual BOOL GetGunFireMode(int* mode, int dwMode);
+    virtual BOOL SetGunFireMode(int mode, int dwMode);
+    virtual BOOL SetLightParameter(LightColorParam param, int dwMode);
+    virtual BOOL GetLightParameter(LightColorParam* param, int dwMode);
+    virtual BOOL SetMouseColor(bool isWheelLightChange, QList<COLORREF> colorList, int dwMode);
+    virtual BOOL SetMouseLightMode(bool isWheelLightChange, int mode, int dwMode);
+    virtual BOOL slot_MouseContinueLightDegree(bool isWheelLightChange, int degree, int dwMode);
+    virtual BOOL SetMouseBreathSpeed(bool isWheelLightChange, int speed, int dwMode);
+    virtual BOOL SetChangeButtonToKey(int button, uint key, int modifyKey, int changeType,
+                                      int dwMode);
+    virtual BOOL slot_WriteSingleMacro(int button, QString path);
+    virtual BOOL WriteListMacro(QStringList macroList);
+    virtual BOOL SetChangeButtonToMacro(int button, int reservedZero, int macroType);
+    virtual BOOL slot_WriteImageToMouse(int mouseType, QString configNumber, int pictureNumber,
+                                        int dwMode);
+    virtual BOOL GetImageFromMouse(int n, QImage* image, int dwMode);
+    virtual BOOL SetScreenParameters(int p0, int p1, int p2, int p3, int p4, int p5, int p6, int p7,
+                                     int p8, int p9, int p10, int p11, int p12, int dwMode);
+    virtual BOOL GetScreenParameters(int params[13], int dwMode);
+    // Product id of the mouse paired with the receiver.
+    virtual BOOL GetMousePid(int* pid);
+    // 1 show CPI, 2 show APM, 3 screen off, 7 built-in picture, 8 uploaded picture.
+    virtual BOOL SetOLEDScreenBehaviour(int behaviour);
+    virtual BOOL SetOLEDScreenLightIntensity(int value);
+    virtual void setMouseTypeName(QString modelKey);
+    virtual BOOL CompareMouseAndLocalFileData(int* configNumber);
+    virtual BOOL GetProfileData();
+    virtual BOOL SetProfileData();
+    virtual BOOL GetFwVersion(int* version);
+    virtual BOOL SetConfigureNumber(int n);
+    // n = 0 is the factory configuration.
+    virtual BOOL LoadConfigFileByNumber(int n);
+    virtual BOOL LoadOnlyMouseConfigFileByNumber(int n);
+    virtual void SaveConfigFileByConfigureNumber(int n);
+    virtual BOOL WriteProfileIntoMouse();
+    // 0..100 percent, 101 charging, 102 full, 103 no reading.
+    virtual BOOL GetBatteryPower(DWORD* value);
+    virtual int GetOLEDScreenBehaviour();
+    virtual void TurnOldTxtFileToNewJsonFile();
+    virtual void TurnNewFileToOldFile();
+    virtual void removeOldTxtFile();
+    virtual int GetOLEDScreenLightIntensity();
+    // Failed profile reads; the controller offers a firmware update from 4 on.
+    virtual int GetReadErrorCount();
+    virtual void checkAllMouseButtonIsOriginalMouseButton();
+
+signals:
+    // Button 4..17 carries its own function (true) or another one (false).
+    void sig_CurrentButtonIsOriginalButton(bool state, int button);
+    // Asks for a warning dialog (6: the change would leave no left-click button).
+    void sig_WarningOnlyLeftButton(int warningType);
+    void sig_TalvoMouseUpdateResult(bool result);
+    void sig_TrueMouseValue(int currentButton, int changeType, int trueValue, int modifyValue);
+    void sig_ShowUpdateWidget(bool isChangeable, bool isLocalUpdateState, int mouseType,
+                              bool isUpdateNow);
+};

@@ -1,0 +1,108 @@
+#pragma once
+// The device manager of the KX860 family (mouse types 7 to 12 and 14; the
+// QZR07 is type 11). It owns the family's driver and a JsonHandle, keeps the
+// mirror of the mouse's current profile and macros, converts the pages'
+// values into device values and back (CPI scales per model, report-rate
+// codes, light bytes, screen settings, battery level) and saves the current
+// configuration after each change the mouse accepted. A change the mouse
+// refuses leaves mirror and file as they were and answers false.
+#include "JsonHandle.h"
+#include "TalvoConfigImage.h"
+#include "USBDriver860.h"
+#include "USBDriverManger.h"
+
+#include <QMap>
+
+class UsbDriverManger860 : public USBDriverManger
+{
+    Q_OBJECT
+public:
+    static constexpr int kButtonEntries = 11;
+
+    explicit UsbDriverManger860(QObject* parent = nullptr);
+    ~UsbDriverManger860() override;
+
+    void SetDriver(TalvoUSBDriver* driver) override;
+    BOOL OpenDevice() override;
+    void UnInitDevice() override;
+    void SetPidVid(USHORT pid, USHORT vid) override;
+    BOOL SetCurrentProfile(int n) override;
+    BOOL GetCurrentProfile(int* n) override;
+    BOOL GetUsbReportRate(int* index, int dwMode) override;
+    BOOL SetUsbReportRate(int index, int dwMode) override;
+    BOOL GetSilentHeight(int* height, int dwMode) override;
+    BOOL SetSilentHeight(int height, int dwMode) override;
+    BOOL GetCPIStageMatrix(DWORD cpi[7], int dwMode) override;
+    BOOL SetDPIStageMatrix(int cpi, int stage, int dwMode) override;
+    BOOL SetCPIListValue(QList<DWORD> cpiList, int dwMode) override;
+    BOOL GetGunFireMode(int* mode, int dwMode) override;
+    BOOL SetGunFireMode(int mode, int dwMode) override;
+    BOOL SetLightParameter(LightColorParam param, int dwMode) override;
+    BOOL GetLightParameter(LightColorParam* param, int dwMode) override;
+    BOOL SetMouseColor(bool isWheelLightChange, QList<COLORREF> colorList, int dwMode) override;
+    BOOL SetMouseLightMode(bool isWheelLightChange, int mode, int dwMode) override;
+    BOOL slot_MouseContinueLightDegree(bool isWheelLightChange, int degree, int dwMode) override;
+    BOOL SetMouseBreathSpeed(bool isWheelLightChange, int speed, int dwMode) override;
+    BOOL slot_WriteImageToMouse(int mouseType, QString configNumber, int pictureNumber,
+                                int dwMode) override;
+    BOOL GetImageFromMouse(int n, QImage* image, int dwMode) override;
+    BOOL SetScreenParameters(int p0, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8,
+                             int p9, int p10, int p11, int p12, int dwMode) override;
+    BOOL GetScreenParameters(int params[13], int dwMode) override;
+    BOOL GetMousePid(int* pid) override;
+    BOOL SetOLEDScreenBehaviour(int behaviour) override;
+    BOOL SetOLEDScreenLightIntensity(int value) override;
+    void setMouseTypeName(QString modelKey) override;
+    BOOL GetProfileData() override;
+    BOOL SetProfileData() override;
+    BOOL GetFwVersion(int* version) override;
+    BOOL SetConfigureNumber(int n) override;
+    void SaveConfigFileByConfigureNumber(int n) override;
+    BOOL WriteProfileIntoMouse() override;
+    BOOL GetBatteryPower(DWORD* value) override;
+    int GetOLEDScreenBehaviour() override;
+    int GetOLEDScreenLightIntensity() override;
+
+    // The family's own operations, after those of the base class.
+    virtual void SetSpareValue(int v);
+
+    // Conversions between page values and device values.
+    static int reportRateCodeToIndex(DWORD code);
+    static DWORD reportRateIndexToCode(int index);
+    static DWORD rawStageToCpi(int mouseType, int raw);
+    static int cpiToRawStage(int mouseType, DWORD cpi);
+    static DWORD batteryWordToLevel(DWORD word);
+
+    USBDriver860* driver() const { return m_driver; }
+    const TalvoConfigImage& mirror() const { return m_mirror; }
+    int currentConfiguration() const { return m_currentConfiguration; }
+    QString modelKey() const { return m_modelKey; }
+    int buttonOffset(int entry) const { return m_buttonOffsets[entry]; }
+    DWORD factoryCode(int slot) const { return m_factoryCodes[slot]; }
+
+signals:
+    void sigUpdate(QString text);
+    void sigProcessVaule(int value);
+
+private:
+    static bool usesHundredSteps(int mouseType);
+    BOOL writeTheSavedChange(bool ok);
+    BOOL writeStageTable(WORD table[8], int lastStage, int currentStage, int dwMode);
+    BOOL writeUploadedPicture(int mouseType, const QString& configNumber, int pictureNumber,
+                              int dwMode);
+    BOOL resetToBuiltInPicture(int mouseType, int dwMode);
+    void installButtonLayout(bool kx560);
+    void readMacrosFromMouse();
+
+    USBDriver860* m_driver = nullptr;
+    DWORD m_factoryCodes[kButtonEntries];
+    TalvoConfigImage m_mirror;
+    JsonHandle* m_jsonHandle;
+    BYTE m_spareValue = 0;
+    QString m_modelKey = QStringLiteral("kx860");
+    // Low byte of a button slot's device offset -> its slot (0..10), for the
+    // factory codes and the record's codes.
+    QMap<BYTE, int> m_slotOfOffset;
+    int m_buttonOffsets[kButtonEntries];
+    int m_currentConfiguration = 1;
+};
