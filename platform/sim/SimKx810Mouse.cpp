@@ -443,12 +443,14 @@ bool SimKx810Mouse::storeWrite(int kind, const QByteArray& write)
 
 bool SimKx810Mouse::profileAcceptable(const QByteArray& image) const
 {
-    if (mouseType() == 13) // the KX530 firmware checks neither
+    const int type = mouseType();
+    if (type == 13) // the KX530 firmware checks neither
         return true;
     const BYTE* p = data(image);
-    return Kx810ProfileCheck::modelMatches(p, p[Kx810ProfileCheck::kCheckByteA],
-                                           p[Kx810ProfileCheck::kCheckByteB], mouseType()) &&
-           Kx810ProfileCheck::trailerMatches(p);
+    const bool modelOk = type == 18 || // the KW640 firmware checks only the trailer
+                         Kx810ProfileCheck::modelMatches(p, p[Kx810ProfileCheck::kCheckByteA],
+                                                         p[Kx810ProfileCheck::kCheckByteB], type);
+    return modelOk && Kx810ProfileCheck::trailerMatches(p);
 }
 
 QByteArray SimKx810Mouse::statusReply(bool countsAsPoll)

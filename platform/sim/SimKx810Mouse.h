@@ -26,8 +26,9 @@
 // [0x04 addr 0x00 0x04 0 0 0] + 1024 bytes (macro block),
 // [0x05 0x80 0x00 0x04 0 0 0] + 1024 bytes (picture). A write is busy for one
 // status poll before it is done (setBusyPollsPerWrite). A profile whose model
-// check or trailer is wrong is refused (Kx810ProfileCheck; the KX530 checks
-// neither), as is a macro block at an address outside 140, 144, ..., 232.
+// check or trailer is wrong is refused (Kx810ProfileCheck; the KW640, type 18,
+// checks only the trailer, the KX530 neither), as is a macro block at an
+// address outside 140, 144, ..., 232.
 //
 // Faults (SimFault) match the command code (0x82..0x85 short, 0x03..0x05
 // long) and, for 0x84 and 0x04, the macro address: Busy (writes: busy for
