@@ -30,8 +30,8 @@
 namespace {
 // What one open needs (see bench/README.md): exchanges, and the fixed sleep
 // at 10 ms before the single read of each.
-constexpr int kWiredExchanges = 27;
-constexpr int kReceiverExchanges = 28;
+constexpr int kWiredExchanges = 29;
+constexpr int kReceiverExchanges = 30;
 constexpr double kWallTimeAllowance = 1.15;
 
 struct TraceCounts

@@ -7,7 +7,11 @@
 #include "MouseModels.h"
 #include "Paths.h"
 #include "USBDriver860.h"
+#include "USBDriver_810.h"
+#include "USBDriver_KX530.h"
 #include "UsbDriverManger860.h"
+#include "UsbDriverManger_530.h"
+#include "UsbDriverManger_810.h"
 
 #include <QDebug>
 #include <QFile>
@@ -116,11 +120,21 @@ bool DCDataHandle::createManagerAndDriver(const DeviceTableRow& row)
         return true;
     }
     case DeviceFamily::Kx810:
+        installVortanePair(new UsbDriverManger_810, new USBDriver_810, row.mouseType);
+        return true;
     case DeviceFamily::Kx530:
-        qDebug() << "openDevice: no driver for this family in this build";
-        return false;
+        installVortanePair(new UsbDriverManger_530, new USBDriver_KX530, row.mouseType);
+        return true;
     }
     return false;
+}
+
+void DCDataHandle::installVortanePair(USBDriverManger* manager, TalvoUSBDriver* driver,
+                                      int mouseType)
+{
+    manager->SetDriver(driver);
+    installManager(manager, nullptr);
+    CurrentMouseType = mouseType;
 }
 
 void DCDataHandle::createATalvoInitObject(TalvoUSBDriver*, int mosueType, const wchar_t* mouseId,
@@ -174,9 +188,6 @@ void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
         emit sig_OpenDeviceResult(false, CurrentMouseType, m_isWireless);
         return;
     }
-    if (row->family != DeviceFamily::Kx860)
-        CurrentMouseType = row->mouseType;
-
     const QString label = connectionLabel() + modelKey();
     m_manager->setMouseTypeName(modelKey());
     m_manager->SetPidVid(Pid, Vid);

@@ -152,6 +152,7 @@ protected:
     std::atomic<bool> m_updateRunning{false};
 
 private:
+    void installVortanePair(USBDriverManger* manager, TalvoUSBDriver* driver, int mouseType);
     void dropManager();
     void refreshAllPages();
     bool checkReceiverMatchesMouse(int pid);

@@ -144,6 +144,7 @@ private slots:
 
     void aWiredMouseIsFoundOpenedAndPushed()
     {
+        storeMatchingConfiguration(0x4130);
         SimHidBus::instance().plug(m_mouse);
         poll();
         QTRY_COMPARE(m_window->results.size(), 1);
@@ -158,8 +159,10 @@ private slots:
         QCOMPARE(int(logo.brightness), 9);
         QCOMPARE(logo.colors[0], COLORREF(0x000000FF));
         QCOMPARE(m_window->versions, QList<int>{0x04030201});
+        QCOMPARE(m_window->configurations, QList<int>{1});
         QCOMPARE(CurrentMouseType.load(), 11);
-        QVERIFY(m_window->warnings.isEmpty() || m_window->warnings == QList<int>{38});
+        QVERIFY(m_window->warnings.isEmpty());
+        QVERIFY(!m_window->buttonStates.isEmpty());
 
         // Unplugging is seen at the next poll and drops the device.
         SimHidBus::instance().unplug(m_mouse);
@@ -171,16 +174,26 @@ private slots:
         QVERIFY(!manager);
     }
 
-    void theButtonStatesArrive()
+    // No stored configuration equals the mouse: warning 38 and no pushes;
+    // the warning's answer saves the mouse as configuration 1 and pushes.
+    void aMouseThatMatchesNoConfiguration()
     {
         SimHidBus::instance().plug(m_mouse);
         poll();
+        QTRY_COMPARE(m_window->warnings, QList<int>{38});
         waitForLoadingToEnd();
-        QTRY_VERIFY(!m_window->buttonStates.isEmpty());
+        QCOMPARE(m_window->results.first(), (QList<QVariant>{true, 11, false}));
+        QVERIFY(m_window->cpiLists.isEmpty());
+        QMetaObject::invokeMethod(m_controller, &DCDataHandle::slot_SaveProfileToConfig1);
+        QTRY_COMPARE(m_window->cpiLists.size(), 1);
+        waitForLoadingToEnd();
+        QCOMPARE(m_window->reportRates, QList<int>{3});
+        QVERIFY(!m_window->buttonStates.isEmpty());
     }
 
     void aMouseThroughItsReceiver()
     {
+        storeMatchingConfiguration(0x4130);
         SimHidBus::instance().plug(m_receiver);
         poll();
         QTRY_COMPARE(m_window->results.size(), 1);
@@ -198,10 +211,12 @@ private slots:
 
     void aCpiChangeReachesTheMouseAndTheFiles()
     {
+        storeMatchingConfiguration(0x4130);
         SimHidBus::instance().plug(m_mouse);
         poll();
         waitForLoadingToEnd();
-        const int config = m_window->configurations.isEmpty() ? 1 : m_window->configurations.last();
+        QCOMPARE(m_window->configurations, QList<int>{1});
+        const int config = 1;
         const int endedBefore = m_window->loadingEnded;
         emit m_window->sig_ChangeCPIListValue({800, 1600, 3200, 0, 0, 0, 0});
         QTRY_VERIFY(m_window->loadingEnded > endedBefore);
@@ -261,6 +276,7 @@ private slots:
 
     void pairingThroughTheWindow()
     {
+        storeMatchingConfiguration(0x4130);
         SimHidBus::instance().plug(m_receiver);
         poll();
         waitForLoadingToEnd();
@@ -285,6 +301,21 @@ private slots:
     }
 
 private:
+    // Stored configuration 1 made equal to the mouse: opened on the test's
+    // thread on its cable, saved, dropped.
+    void storeMatchingConfiguration(USHORT pid)
+    {
+        SimHidBus::instance().plug(m_mouse);
+        {
+            DCDataHandle controller;
+            controller.slot_OpenDevice(pid, 0x3F7C);
+            controller.slot_SaveProfileToConfig1();
+            controller.destroyUselessThings();
+        }
+        SimHidBus::instance().unplug(m_mouse);
+        CurrentMouseType = 0;
+    }
+
     void startWorkers()
     {
         m_controller = new DCDataHandle;
@@ -366,6 +397,7 @@ private:
     // signals have reached this thread.
     void waitForLoadingToEnd()
     {
+        QCoreApplication::processEvents(); // the window's requests go out
         runOn(m_controller, [] {});
         QCoreApplication::processEvents();
         QTRY_COMPARE(m_window->loadingEnded, m_window->loadingShown);
