@@ -82,8 +82,8 @@ private slots:
         QTest::addColumn<int>("modifier");
         QTest::addColumn<Word>("word");
         QTest::addColumn<Triple>("reported"); // empty: reported as its own function
-        QTest::newRow("Ctrl+Shift+A") << 5 << 29 << 65 << 3 << Word("\x00\x03\x04\x00", 4)
-                                      << Triple{29, 65, 3};
+        QTest::newRow("Ctrl+Shift+A")
+            << 5 << 29 << 65 << 3 << Word("\x00\x03\x04\x00", 4) << Triple{29, 65, 3};
         QTest::newRow("Ctrl+Q") << 8 << 29 << 81 << 1 << Word("\x00\x01\x14\x00", 4)
                                 << Triple{29, 81, 1};
         QTest::newRow("Ctrl+W") << 8 << 30 << 0x57 << 1 << Word("\x00\x01\x1A\x00", 4)
@@ -94,24 +94,24 @@ private slots:
                                << Triple{31, 2, 0};
         QTest::newRow("Win+D") << 8 << 30 << 0x44 << 8 << Word("\x00\x08\x07\x00", 4)
                                << Triple{31, 3, 0};
-        QTest::newRow("Ctrl and +") << 8 << 30 << 187 << 1 << Word("\x00\x01\x2E\x00", 4)
-                                    << Triple{31, 4, 0};
-        QTest::newRow("Ctrl and -") << 8 << 30 << 189 << 1 << Word("\x00\x01\x2D\x00", 4)
-                                    << Triple{31, 5, 0};
+        QTest::newRow("Ctrl and +")
+            << 8 << 30 << 187 << 1 << Word("\x00\x01\x2E\x00", 4) << Triple{31, 4, 0};
+        QTest::newRow("Ctrl and -")
+            << 8 << 30 << 189 << 1 << Word("\x00\x01\x2D\x00", 4) << Triple{31, 5, 0};
         QTest::newRow("Ctrl+F") << 8 << 30 << 0x46 << 1 << Word("\x00\x01\x09\x00", 4)
                                 << Triple{31, 6, 0};
         QTest::newRow("mute") << 7 << 35 << 226 << 0 << Word("\x03\x00\xE2\x00", 4)
                               << Triple{31, 35, 0};
         QTest::newRow("play") << 7 << 36 << 0xCD << 0 << Word("\x03\x00\xCD\x00", 4)
                               << Triple{31, 36, 0};
-        QTest::newRow("volume up") << 7 << 37 << 233 << 0 << Word("\x03\x00\xE9\x00", 4)
-                                   << Triple{31, 37, 0};
-        QTest::newRow("volume down") << 7 << 38 << 234 << 0 << Word("\x03\x00\xEA\x00", 4)
-                                     << Triple{31, 38, 0};
-        QTest::newRow("media player") << 7 << 39 << 131 << 1 << Word("\x03\x00\x83\x01", 4)
-                                      << Triple{31, 39, 0};
-        QTest::newRow("other consumer key") << 7 << 34 << 0x23 << 2 << Word("\x03\x00\x23\x02", 4)
-                                            << Triple{31, 0x23, 0};
+        QTest::newRow("volume up")
+            << 7 << 37 << 233 << 0 << Word("\x03\x00\xE9\x00", 4) << Triple{31, 37, 0};
+        QTest::newRow("volume down")
+            << 7 << 38 << 234 << 0 << Word("\x03\x00\xEA\x00", 4) << Triple{31, 38, 0};
+        QTest::newRow("media player")
+            << 7 << 39 << 131 << 1 << Word("\x03\x00\x83\x01", 4) << Triple{31, 39, 0};
+        QTest::newRow("other consumer key")
+            << 7 << 34 << 0x23 << 2 << Word("\x03\x00\x23\x02", 4) << Triple{31, 0x23, 0};
         QTest::newRow("disabled") << 6 << 41 << 0 << 0 << Word("\x00\x00\x00\x00", 4)
                                   << Triple{41, -1, 0};
         QTest::newRow("gun fire") << 6 << 44 << 0 << 0 << Word("\x0A\xF0\x10\x02", 4)
@@ -122,26 +122,27 @@ private slots:
             << 13 << 45 << 0 << 0 << Word("\x07\x00\x01\x00", 4) << Triple{};
         QTest::newRow("CPI down") << 6 << 46 << 0 << 0 << Word("\x07\x00\x02\x00", 4)
                                   << Triple{31, 46, 0};
-        QTest::newRow("CPI while held") << 6 << 47 << 0 << 0 << Word("\x07\x00\x04\x0A", 4)
-                                        << Triple{31, 47, 0};
-        QTest::newRow("left click") << 17 << 48 << 240 << 0 << Word("\x01\x00\xF0\x00", 4)
-                                    << Triple{31, 48, 0};
-        QTest::newRow("right click") << 17 << 49 << 241 << 0 << Word("\x01\x00\xF1\x00", 4)
-                                     << Triple{31, 49, 0};
-        QTest::newRow("middle click") << 17 << 50 << 242 << 0 << Word("\x01\x00\xF2\x00", 4)
-                                      << Triple{31, 50, 0};
+        QTest::newRow("CPI while held")
+            << 6 << 47 << 0 << 0 << Word("\x07\x00\x04\x0A", 4) << Triple{31, 47, 0};
+        QTest::newRow("left click")
+            << 17 << 48 << 240 << 0 << Word("\x01\x00\xF0\x00", 4) << Triple{31, 48, 0};
+        QTest::newRow("right click")
+            << 17 << 49 << 241 << 0 << Word("\x01\x00\xF1\x00", 4) << Triple{31, 49, 0};
+        QTest::newRow("middle click")
+            << 17 << 50 << 242 << 0 << Word("\x01\x00\xF2\x00", 4) << Triple{31, 50, 0};
         QTest::newRow("forward") << 17 << 51 << 247 << 0 << Word("\x01\x00\xF4\x00", 4)
                                  << Triple{31, 51, 0};
         QTest::newRow("back") << 17 << 52 << 248 << 0 << Word("\x01\x00\xF3\x00", 4)
                               << Triple{31, 52, 0};
-        QTest::newRow("switch macro") << 17 << 55 << 0 << 0 << Word("\x10\x00\x03\x00", 4)
-                                      << Triple{31, 55, 0};
-        QTest::newRow("profile loop") << 16 << 56 << 0 << 0 << Word("\x08\x00\x03\x00", 4)
-                                      << Triple{31, 56, 0};
-        QTest::newRow("own function") << 16 << 32 << 0 << 0 << Word("\x00\x00\x21\x00", 4)
-                                      << Triple{};
+        QTest::newRow("switch macro")
+            << 17 << 55 << 0 << 0 << Word("\x10\x00\x03\x00", 4) << Triple{31, 55, 0};
+        QTest::newRow("profile loop")
+            << 16 << 56 << 0 << 0 << Word("\x08\x00\x03\x00", 4) << Triple{31, 56, 0};
+        QTest::newRow("own function")
+            << 16 << 32 << 0 << 0 << Word("\x00\x00\x21\x00", 4) << Triple{};
         for (int unhandled : {31, 33, 40, 42, 43, 53})
-            QTest::newRow(qPrintable(QStringLiteral("change type %1 is not assigned").arg(unhandled)))
+            QTest::newRow(
+                qPrintable(QStringLiteral("change type %1 is not assigned").arg(unhandled)))
                 << 11 << unhandled << 5 << 0 << Word("\x04\x00\x01\x00", 4) << Triple{};
     }
     void assignmentsEncodeAndReadBack()

@@ -96,19 +96,18 @@ private slots:
         QTest::newRow("delays ignored")
             << Nodes{key(65, 0, 500), key(65, 1, 20), pointer(3, 4, 900)} << true
             << Events{{0x01, 0x04}, {0x81, 0x04}, {0x00, 0x02}, {0x03, 0xFC}, {0x00, 0x00}};
-        QTest::newRow("127 ms fits one event") << Nodes{key(66, 0, 127)} << false
-                                               << Events{{0x7F, 0x05}, {0x00, 0x00}};
+        QTest::newRow("127 ms fits one event")
+            << Nodes{key(66, 0, 127)} << false << Events{{0x7F, 0x05}, {0x00, 0x00}};
         QTest::newRow("128 ms needs three")
             << Nodes{key(66, 0, 128)} << false
             << Events{{0x1C, 0x05}, {0x00, 0x01}, {0x00, 0x01}, {0x00, 0x00}};
         QTest::newRow("whole hundreds keep a 1")
             << Nodes{key(66, 1, 200)} << false
             << Events{{0x81, 0x05}, {0x00, 0x01}, {0x00, 0x02}, {0x00, 0x00}};
-        QTest::newRow("a minute")
-            << Nodes{key(66, 0, 60000)} << false
-            << Events{{0x01, 0x05}, {0x00, 0x01}, {0x02, 0x58}, {0x00, 0x00}};
-        QTest::newRow("negative delay") << Nodes{key(66, 0, -40)} << false
-                                        << Events{{0x01, 0x05}, {0x00, 0x00}};
+        QTest::newRow("a minute") << Nodes{key(66, 0, 60000)} << false
+                                  << Events{{0x01, 0x05}, {0x00, 0x01}, {0x02, 0x58}, {0x00, 0x00}};
+        QTest::newRow("negative delay")
+            << Nodes{key(66, 0, -40)} << false << Events{{0x01, 0x05}, {0x00, 0x00}};
         QTest::newRow("delay beyond two bytes")
             << Nodes{key(66, 0, 10000000)} << false
             << Events{{0x01, 0x05}, {0x00, 0x01}, {0xFF, 0xFF}, {0x00, 0x00}};
@@ -122,8 +121,7 @@ private slots:
             << Nodes{pointer(-3, -4, 0)} << false
             << Events{{0x00, 0x02}, {0xFD, 0x04}, {0x00, 0x00}};
         QTest::newRow("pointer at the origin, other kinds")
-            << Nodes{pointer(0, 0, 50), delayRow(30), MacroNode()} << false
-            << Events{{0x00, 0x00}};
+            << Nodes{pointer(0, 0, 50), delayRow(30), MacroNode()} << false << Events{{0x00, 0x00}};
     }
     void macroEventEncoding()
     {
@@ -281,7 +279,8 @@ private slots:
         QCOMPARE(packed, expected);
 
         // Only a 128 x 32 one-bit picture of 512 bytes is packed.
-        const QImage square = pictureWithLitPixels({}, 64, 64).convertToFormat(QImage::Format_MonoLSB);
+        const QImage square =
+            pictureWithLitPixels({}, 64, 64).convertToFormat(QImage::Format_MonoLSB);
         QCOMPARE(square.sizeInBytes(), qsizetype(512));
         QVERIFY(!Kx810ScreenPicture::pack(square, reinterpret_cast<BYTE*>(packed.data()), 512));
         QVERIFY(!Kx810ScreenPicture::pack(pictureWithLitPixels({}, 64, 48),

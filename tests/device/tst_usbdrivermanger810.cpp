@@ -225,9 +225,8 @@ private slots:
         QTest::newRow("screen shows APM") << int(ScreenApm) << Changes{{11, 4}};
         QTest::newRow("screen brightness") << int(ScreenBrightness) << Changes{{12, 40}};
         QTest::newRow("whole light record")
-            << int(LightRecord)
-            << Changes{{17, 131}, {45, 2}, {18, 6}, {39, 1}, {40, 2}, {41, 3},
-                       {14, 129}, {26, 3}, {15, 7}, {20, 4}, {21, 5}, {22, 6}};
+            << int(LightRecord) << Changes{{17, 131}, {45, 2}, {18, 6}, {39, 1}, {40, 2}, {41, 3},
+                                           {14, 129}, {26, 3}, {15, 7}, {20, 4}, {21, 5}, {22, 6}};
     }
     void settersChangeTheirBytesWriteAndSave()
     {
@@ -301,8 +300,7 @@ private slots:
         QByteArray expected = f.mouse->record();
         expected[25] = 0;
         QCOMPARE(recordBytes(m->record()), expected);
-        QCOMPARE(m->macro(0).events,
-                 (QVector<MacroEvent_Vortane>{{0x05, 0x04}, {0x85, 0x04}}));
+        QCOMPARE(m->macro(0).events, (QVector<MacroEvent_Vortane>{{0x05, 0x04}, {0x85, 0x04}}));
         QCOMPARE(m->macro(0).repeatCount(), 2);
         QCOMPARE(m->macro(11).events, (QVector<MacroEvent_Vortane>{{0x06, 0x05}}));
         QCOMPARE(m->macro(12).repeatCount(), 3);
