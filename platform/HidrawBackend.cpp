@@ -41,6 +41,23 @@ QMap<QString, NodeEntry> nodesFromHidapi()
     return nodes;
 }
 
+// Devices whose reports carry no report id, for nodes without a descriptor.
+struct UnnumberedDevice
+{
+    USHORT vendorId;
+    USHORT productId;
+};
+const UnnumberedDevice kUnnumberedDevices[] = {{0x3F7C, 0x3000}};
+
+bool isKnownUnnumbered(const HidDeviceInfo& info)
+{
+    for (const UnnumberedDevice& d : kUnnumberedDevices) {
+        if (info.vendorId == d.vendorId && info.productId == d.productId)
+            return true;
+    }
+    return false;
+}
+
 HidDeviceInfo collectionEntry(const QString& node, const HidDeviceInfo& device, int index,
                               const HidTopLevelCollection& c)
 {
@@ -115,7 +132,13 @@ std::unique_ptr<HidConnection> HidrawBackend::connect(const HidDeviceInfo& info,
         *error = (errno == EACCES || errno == EPERM) ? HidError::AccessDenied : HidError::NotFound;
         return nullptr;
     }
-    const bool numbered = !(info.inputReportIds.size() == 1 && info.inputReportIds[0] == 0);
     *error = HidError::None;
-    return std::make_unique<HidrawConnection>(device, numbered);
+    return std::make_unique<HidrawConnection>(device, hasNumberedInputReports(info));
+}
+
+bool HidrawBackend::hasNumberedInputReports(const HidDeviceInfo& info)
+{
+    if (!info.reportLengthsKnown || info.inputReportIds.isEmpty())
+        return !isKnownUnnumbered(info);
+    return !(info.inputReportIds.size() == 1 && info.inputReportIds[0] == 0);
 }

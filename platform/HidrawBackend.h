@@ -17,6 +17,12 @@ public:
     std::unique_ptr<HidConnection> connect(const HidDeviceInfo& info, HidAccess access,
                                            HidError* error) override;
 
+    // Whether a collection's input reports begin with a report id. hidraw
+    // hands unnumbered reports over without the leading 0; the connection puts
+    // it back for them. Without a report descriptor the devices known to send
+    // unnumbered reports (the KX860 boot loader) are taken as such.
+    static bool hasNumberedInputReports(const HidDeviceInfo& info);
+
     // The report descriptor of a hidraw node ("/dev/hidraw3") from sysfs.
     static QByteArray readReportDescriptor(const QString& node);
 };

@@ -63,10 +63,18 @@ HidError HidrawConnection::readInputReport(BYTE* buffer, int length, int timeout
         return errorFromErrno();
     if (n == 0)
         return HidError::Timeout;
-    buffer[0] = 0;
-    std::memcpy(buffer + 1, data.data(), size_t(qMin(n, length - 1)));
-    *received = qMin(n + 1, length);
+    *received = withReportIdRestored(data.data(), n, buffer, length);
     return HidError::None;
+}
+
+int HidrawConnection::withReportIdRestored(const BYTE* data, int n, BYTE* buffer, int length)
+{
+    if (length <= 0)
+        return 0;
+    buffer[0] = 0;
+    const int copied = qBound(0, n, length - 1);
+    std::memcpy(buffer + 1, data, size_t(copied));
+    return copied + 1;
 }
 
 HidError HidrawConnection::setFeatureReport(const BYTE* report, int length)

@@ -18,6 +18,11 @@ public:
     HidError setFeatureReport(const BYTE* report, int length) override;
     HidError getFeatureReport(BYTE* buffer, int length, int* received) override;
 
+    // Puts an unnumbered report of n bytes, as hidraw delivers it, into a
+    // buffer of `length` bytes behind a report id 0 (a 64-byte report of the
+    // boot loader fills 65 bytes); returns the bytes the buffer now holds.
+    static int withReportIdRestored(const BYTE* data, int n, BYTE* buffer, int length);
+
 private:
     hid_device_* m_device;
     bool m_numberedInputReports;

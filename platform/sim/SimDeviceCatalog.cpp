@@ -3,6 +3,7 @@
 #include "SimKx810Mouse.h"
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
+#include "SimKx860UpdatableMouse.h"
 
 #include <QRegularExpression>
 
@@ -17,7 +18,17 @@ std::shared_ptr<SimHidDevice> makeKx860Mouse(USHORT productId, const DeviceList&
     const USHORT pid = productId ? productId : SimKx860Mouse::kDefaultProductId;
     if (!SimKx860Mouse::isMouseProductId(pid))
         return nullptr;
-    return std::make_shared<SimKx860Mouse>(pid);
+    return std::make_shared<SimKx860UpdatableMouse>(pid);
+}
+
+// The boot loader alone (a mouse already in update mode); the entry's product
+// id names the mouse it belongs to, which arrives after the run command.
+std::shared_ptr<SimHidDevice> makeKx860BootLoader(USHORT productId, const DeviceList&)
+{
+    const USHORT pid = productId ? productId : SimKx860Mouse::kDefaultProductId;
+    if (!SimKx860Mouse::isMouseProductId(pid))
+        return nullptr;
+    return std::make_shared<SimKx860UpdatableMouse>(pid)->bootLoader();
 }
 
 std::shared_ptr<SimHidDevice> makeKx860Receiver(USHORT productId, const DeviceList& present)
@@ -64,6 +75,7 @@ const CatalogEntry kCatalog[] = {
     {"kx860-receiver", makeKx860Receiver},
     {"kx810", makeKx810Mouse},
     {"kx530", makeKx530Mouse},
+    {"kx860-bootloader", makeKx860BootLoader},
 };
 
 const CatalogEntry* findEntry(const QString& name)

@@ -12,6 +12,11 @@
 //   kx810              a KX810-family mouse (default 4122, the KX810; also
 //                      4123, 4126, 4124, 4118, 4162, 4161)
 //   kx530              the KX530 (4161)
+//   kx860-bootloader   the boot loader of a KX860-family mouse (3000), that is
+//                      the mouse already in update mode; the product id names
+//                      the mouse (default 4130), which arrives after the run
+//                      command. A "kx860" mouse switches to its boot loader on
+//                      the firmware update's switch report.
 //
 // A new kind of device is one more row of the table and one class.
 #include "SimHidDevice.h"

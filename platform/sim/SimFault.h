@@ -17,7 +17,13 @@ public:
         FailRead,  // the read of the answer fails at the transport
         FailWrite, // the write of the command fails at the transport
         Stale,     // answer "done" with the data of the previous answer
-        Unplug     // the device leaves the bus when the command arrives
+        Unplug,    // the device leaves the bus when the command arrives
+        // Faults of devices that acknowledge on the interrupt pipe (the boot
+        // loader): the acknowledgement carries a wrong checksum, is shorter
+        // than a report, or is preceded by one with a wrong packet number.
+        BadChecksum,
+        ShortReply,
+        WrongNumber
     };
 
     static constexpr int kAnyCommand = -1;

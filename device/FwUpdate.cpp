@@ -1,0 +1,318 @@
+#include "FwUpdate.h"
+
+#include "DeviceClock.h"
+#include "HidLink.h"
+#include "LogHandler.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+namespace {
+constexpr int kCommandOffset = 1;
+constexpr int kNumberOffset = 5;
+constexpr int kPayloadOffset = 9;
+constexpr int kAckChecksumOffset = 1;
+
+constexpr BYTE kMouseReportId = 0xBA;
+constexpr BYTE kSwitchCommand = 0xA8;
+constexpr USHORT kMouseUsagePage = 0xFF00;
+constexpr USHORT kMouseUsage = 0x0E;
+constexpr quint32 kApplicationStart = 0;
+
+const uint kFinalPercents[] = {80, 85, 90, 95, 100};
+
+QString extensionOf(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+QString handleText(const HidHandle* handle)
+{
+    return QString::number(quintptr(handle), 16);
+}
+} // namespace
+
+FwUpdate::FwUpdate()
+    : QObject(nullptr), m_libraryLoaded(HidLink::load()), m_report(kReportLength, 0)
+{
+}
+
+FwUpdate::~FwUpdate() = default;
+
+void FwUpdate::SetDeviceIds(const QString& normalId, const QString& bootId)
+{
+    m_normalId = normalId;
+    m_bootId = bootId;
+}
+
+void FwUpdate::logLine(const QString& text)
+{
+    qDebug() << text;
+    logInfo(text);
+}
+
+// ---- update mode ----------------------------------------------------------
+
+bool FwUpdate::EnterUpdateMode()
+{
+    if (!m_libraryLoaded)
+        return false;
+    if (HidLink::FindHidDevice(m_bootId)) { // the mouse is in update mode already
+        logLine(QStringLiteral("EnterUpdateMode ") + m_bootId);
+        m_bootHandle = HidLink::OpenHidDevice(0, 0, m_bootId);
+        return bool(m_bootHandle);
+    }
+    if (!HidLink::FindHidDevice(m_normalId))
+        return false;
+    if (!openNormalDeviceAndSwitch())
+        return false;
+    return waitForBootLoader();
+}
+
+bool FwUpdate::openNormalDeviceAndSwitch()
+{
+    m_normalHandle = HidLink::OpenHidDevice(kMouseUsagePage, kMouseUsage, m_normalId);
+    if (!m_normalHandle)
+        return false;
+    BYTE report[kSwitchReportLength] = {kMouseReportId, kSwitchCommand};
+    const bool written = m_normalHandle->writeOutputReport(report, kSwitchReportLength);
+    m_normalHandle.reset();
+    return written;
+}
+
+bool FwUpdate::waitForBootLoader()
+{
+    deviceSleep(kSwitchSettleMs);
+    for (int attempt = 0; attempt < kBootLoaderTries; ++attempt) {
+        deviceSleep(kBootLoaderTryIntervalMs);
+        m_bootHandle = HidLink::OpenHidDevice(0, 0, m_bootId);
+        qDebug() << QStringLiteral("m_hBoot = %1").arg(handleText(m_bootHandle.get()));
+        if (m_bootHandle)
+            break;
+    }
+    return bool(m_bootHandle);
+}
+
+// ---- the image file -------------------------------------------------------
+
+FwUpdate::ImageError FwUpdate::readImageFile(const QString& path, QByteArray* image)
+{
+    if (extensionOf(path).contains(QLatin1String("hex")))
+        return ImageError::HexFile;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ImageError::CannotOpen;
+    const qint64 size = file.size();
+    if (size > kMaxImageSize)
+        return ImageError::TooLarge;
+    if (size <= 0)
+        return ImageError::Empty;
+    const QByteArray bytes = file.read(size);
+    if (bytes.size() != size)
+        return ImageError::ShortRead;
+    *image = bytes;
+    return ImageError::None;
+}
+
+bool FwUpdate::transferFile(const QString& path)
+{
+    QByteArray image;
+    const ImageError error = readImageFile(path, &image);
+    if (error != ImageError::None) {
+        logLine(QStringLiteral("firmware file refused (%1): %2").arg(int(error)).arg(path));
+        return false;
+    }
+    return transfer(image);
+}
+
+// ---- packets --------------------------------------------------------------
+
+quint16 FwUpdate::reportChecksum(const QByteArray& report)
+{
+    quint16 sum = 0;
+    for (int i = 1; i < report.size() && i < kReportLength; ++i)
+        sum = quint16(sum + BYTE(report[i]));
+    return sum;
+}
+
+uint FwUpdate::transferPercent(int sent, int total)
+{
+    if (total <= 0)
+        return 0;
+    const uint share = uint(sent) * 100u / uint(total);
+    return uint(double(share) * 0.8);
+}
+
+void FwUpdate::putCommand(quint32 command)
+{
+    qToLittleEndian<quint32>(command, m_report.data() + kCommandOffset);
+    qToLittleEndian<quint32>(m_packetNumber, m_report.data() + kNumberOffset);
+}
+
+void FwUpdate::putPayload32(int offset, quint32 value)
+{
+    qToLittleEndian<quint32>(value, m_report.data() + kPayloadOffset + offset);
+}
+
+void FwUpdate::putPayloadBytes(int offset, const QByteArray& bytes)
+{
+    m_report.replace(kPayloadOffset + offset, bytes.size(), bytes);
+}
+
+bool FwUpdate::sendPacket()
+{
+    m_lastChecksum = reportChecksum(m_report);
+    const bool written =
+        m_bootHandle && m_bootHandle->writeOutputReport(
+                            reinterpret_cast<const BYTE*>(m_report.constData()), kReportLength);
+    ++m_packetNumber; // the acknowledgement carries this number
+    if (!written)
+        logLine(QStringLiteral("firmware packet %1 not written").arg(m_packetNumber - 1));
+    return written;
+}
+
+FwUpdate::ExchangeResult FwUpdate::acknowledge()
+{
+    const quint32 expected = m_packetNumber;
+    const qint64 deadline = deviceNowMs() + kAcknowledgementTimeoutMs;
+    for (;;) {
+        const qint64 remaining = deadline - deviceNowMs();
+        if (remaining <= 0)
+            return ExchangeResult::TimedOut;
+        BYTE ack[kReportLength] = {};
+        int received = 0;
+        if (!m_bootHandle->readInputReport(ack, kReportLength, int(remaining), &received)) {
+            return m_bootHandle->lastError() == HidError::Timeout ? ExchangeResult::TimedOut
+                                                                  : ExchangeResult::ReadFailed;
+        }
+        if (received < kReportLength) {
+            ++m_packetNumber;
+            return ExchangeResult::WrongSize;
+        }
+        if (qFromLittleEndian<quint32>(ack + kNumberOffset) != expected)
+            continue; // an acknowledgement of something else: wait for ours
+        ++m_packetNumber;
+        return qFromLittleEndian<quint16>(ack + kAckChecksumOffset) == m_lastChecksum
+                   ? ExchangeResult::Ok
+                   : ExchangeResult::ChecksumMismatch;
+    }
+}
+
+FwUpdate::ExchangeResult FwUpdate::exchange()
+{
+    if (!sendPacket())
+        return ExchangeResult::SendFailed;
+    const ExchangeResult result = acknowledge();
+    if (result != ExchangeResult::Ok)
+        logLine(QStringLiteral("firmware packet %1 acknowledgement failed (%2)")
+                    .arg(m_packetNumber - 2)
+                    .arg(int(result)));
+    return result;
+}
+
+bool FwUpdate::isResendable(ExchangeResult result)
+{
+    return result == ExchangeResult::WrongSize || result == ExchangeResult::ChecksumMismatch;
+}
+
+// ---- the transfer ---------------------------------------------------------
+
+bool FwUpdate::transfer(const QByteArray& image)
+{
+    const int total = image.size();
+    m_packetNumber = 1;
+    m_report.fill(0);
+
+    putCommand(CommandSyncPacketNumber);
+    putPayload32(0, m_packetNumber);
+    if (exchange() != ExchangeResult::Ok)
+        return false;
+
+    const int first = qMin(total, kFirstPieceLength);
+    putCommand(CommandUpdateApplication);
+    putPayload32(0, kApplicationStart);
+    putPayload32(4, quint32(total));
+    putPayloadBytes(8, image.left(first));
+    if (exchange() != ExchangeResult::Ok)
+        return false;
+    return sendDataPieces(image, first);
+}
+
+bool FwUpdate::sendDataPieces(const QByteArray& image, int sent)
+{
+    const int total = image.size();
+    int resends = 0;
+    while (sent < total) {
+        emit sigPercent(transferPercent(sent, total));
+        const int piece = qMin(total - sent, kPieceLength);
+        putCommand(CommandData);
+        putPayloadBytes(0, image.mid(sent, piece));
+        const ExchangeResult result = exchange();
+        if (result == ExchangeResult::Ok) {
+            sent += piece;
+            resends = 0;
+            continue;
+        }
+        if (!isResendable(result))
+            return false;
+        if (++resends > kMaxResendsPerPiece) {
+            logLine(QStringLiteral("firmware piece at %1 failed after %2 resends")
+                        .arg(sent)
+                        .arg(kMaxResendsPerPiece));
+            return false;
+        }
+        putCommand(CommandResend); // same payload: the boot loader takes the piece back
+        if (exchange() != ExchangeResult::Ok)
+            return false;
+    }
+    return true;
+}
+
+bool FwUpdate::runApplication()
+{
+    putCommand(CommandRunApplication);
+    const bool sent = sendPacket();
+    m_normalHandle.reset();
+    m_bootHandle.reset();
+    deviceSleep(kRunSettleMs);
+    return sent;
+}
+
+void FwUpdate::reportFinalSteps()
+{
+    for (uint percent : kFinalPercents) {
+        emit sigPercent(percent);
+        deviceSleep(kFinalStepMs);
+    }
+}
+
+// ---- the whole update -----------------------------------------------------
+
+void FwUpdate::slotUpdate(QString path)
+{
+    if (!EnterUpdateMode()) {
+        emit sigUpdateResult(false);
+        logLine(QStringLiteral(" FW no enter updatemode "));
+        return;
+    }
+    qDebug() << path;
+    if (!transferFile(path)) {
+        emit sigUpdateResult(false);
+        logLine(QStringLiteral("update fw file failed"));
+        return;
+    }
+    logLine(QStringLiteral("update fw file ok"));
+    if (!runApplication()) {
+        // The image is in, but the boot loader never got the run command: the
+        // mouse stays in update mode, so this is no success.
+        emit sigUpdateResult(false);
+        logLine(QStringLiteral("update fw run command failed"));
+        return;
+    }
+    reportFinalSteps();
+    emit sigUpdateResult(true);
+}
