@@ -1,6 +1,7 @@
 #include "JsonHandle.h"
 
 #include "AtomicFile.h"
+#include "JsonFileCounters.h"
 #include "DefaultButtonTables.h"
 #include "FactoryMouseData.h"
 #include "Paths.h"
@@ -16,6 +17,7 @@ JsonHandle::JsonHandle(QObject* parent) : QObject(parent) {}
 QByteArray JsonHandle::readWholeFile(const QString& path) const
 {
     StoreFileLock lock(path);
+    JsonFileCounters::countRead();
     QFile file(path);
     if (!file.exists()) {
         // Leave an empty file behind when the folder exists, as readers of
@@ -32,6 +34,7 @@ QByteArray JsonHandle::readWholeFile(const QString& path) const
 bool JsonHandle::writeJsonFile(const QString& path, const QJsonObject& object) const
 {
     StoreFileLock lock(path);
+    JsonFileCounters::countWrite();
     return writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 

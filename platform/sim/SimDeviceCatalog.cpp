@@ -1,5 +1,6 @@
 #include "SimDeviceCatalog.h"
 
+#include "SimKx810Mouse.h"
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
 #include "SimKx860UpdatableMouse.h"
@@ -47,6 +48,22 @@ std::shared_ptr<SimHidDevice> makeKx860Receiver(USHORT productId, const DeviceLi
     return std::make_shared<SimKx860Receiver>(pid, mouse);
 }
 
+std::shared_ptr<SimHidDevice> makeKx810Mouse(USHORT productId, const DeviceList&)
+{
+    const USHORT pid = productId ? productId : SimKx810Mouse::kDefaultProductId;
+    if (!SimKx810Mouse::isMouseProductId(pid))
+        return nullptr;
+    return std::make_shared<SimKx810Mouse>(pid);
+}
+
+std::shared_ptr<SimHidDevice> makeKx530Mouse(USHORT productId, const DeviceList&)
+{
+    const USHORT pid = productId ? productId : SimKx810Mouse::kKx530ProductId;
+    if (pid != SimKx810Mouse::kKx530ProductId)
+        return nullptr;
+    return std::make_shared<SimKx810Mouse>(pid);
+}
+
 struct CatalogEntry
 {
     const char* name;
@@ -56,6 +73,8 @@ struct CatalogEntry
 const CatalogEntry kCatalog[] = {
     {"kx860", makeKx860Mouse},
     {"kx860-receiver", makeKx860Receiver},
+    {"kx810", makeKx810Mouse},
+    {"kx530", makeKx530Mouse},
     {"kx860-bootloader", makeKx860BootLoader},
 };
 

@@ -9,6 +9,9 @@
 //                      180c, 180d, 180f, 4133) with the paired mouse behind it;
 //                      when the same list (or the bus) has that mouse on its
 //                      cable, the receiver reaches that very mouse
+//   kx810              a KX810-family mouse (default 4122, the KX810; also
+//                      4123, 4126, 4124, 4118, 4162, 4161)
+//   kx530              the KX530 (4161)
 //   kx860-bootloader   the boot loader of a KX860-family mouse (3000), that is
 //                      the mouse already in update mode; the product id names
 //                      the mouse (default 4130), which arrives after the run

@@ -85,8 +85,11 @@ HidError SimKx860Receiver::onOutputReport(int collection, const QByteArray& repo
         return HidError::IoError;
 
     m_forwarding = false;
+    m_ownBusyLeft = 0;
     if (!forMouse) {
+        m_receiverCommands << command;
         m_ownAnswer = handleReceiverCommand(command);
+        takeReceiverCommandFaults(code);
     } else if (isProductIdRead(command)) {
         QByteArray pid(4, 0);
         qToLittleEndian<quint16>(m_pairedMouseProductId, pid.data());
@@ -108,11 +111,85 @@ HidError SimKx860Receiver::onGetInputReport(int collection, QByteArray& report)
         return HidError::IoError;
     if (m_forwarding && m_mouse->forwardedReply(report) == HidError::None)
         return HidError::None;
+    if (!m_forwarding && m_ownBusyLeft > 0) {
+        --m_ownBusyLeft;
+        report = answer(SimKx860Mouse::StatusBusy);
+        return HidError::None;
+    }
     report = m_forwarding ? answer(SimKx860Mouse::StatusMeaningless) : m_ownAnswer;
     return HidError::None;
 }
 
-QByteArray SimKx860Receiver::handleReceiverCommand(const QByteArray&)
+void SimKx860Receiver::setWorkModeQueriesUntilPaired(int queries)
 {
+    QMutexLocker lock(&m_mutex);
+    m_queriesUntilPaired = queries;
+}
+
+bool SimKx860Receiver::isPairing() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_pairing;
+}
+
+quint32 SimKx860Receiver::radioAddress() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_radioAddress;
+}
+
+QList<QByteArray> SimKx860Receiver::receiverCommands() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_receiverCommands;
+}
+
+void SimKx860Receiver::takeReceiverCommandFaults(int code)
+{
+    SimFault busy(SimFault::Busy);
+    if (takeFault(SimFault::Busy, code, -1, 0, &busy))
+        m_ownBusyLeft = busy.busyPolls();
+    if (takeFault(SimFault::Refuse, code, -1, 0))
+        m_ownAnswer = answer(SimKx860Mouse::StatusRefused);
+    else if (takeFault(SimFault::NoAnswer, code, -1, 0))
+        m_ownAnswer = answer(SimKx860Mouse::StatusMeaningless);
+}
+
+QByteArray SimKx860Receiver::handleReceiverCommand(const QByteArray& command)
+{
+    return pairingAnswer(command);
+}
+
+QByteArray SimKx860Receiver::pairingAnswer(const QByteArray& command)
+{
+    const BYTE code = byteAt(command, 0);
+    const BYTE sub = byteAt(command, 1);
+    if (code == 0xA0 && sub == 0x81) {
+        m_pairing = true;
+        m_workModeQueries = 0;
+        return answer(SimKx860Mouse::StatusDone);
+    }
+    if (code == 0xA1 && sub == 0x8F) {
+        m_radioAddress = quint32(byteAt(command, 2)) | quint32(byteAt(command, 3)) << 8 |
+                         quint32(byteAt(command, 4)) << 16 | quint32(byteAt(command, 5)) << 24;
+        return answer(SimKx860Mouse::StatusDone);
+    }
+    if (code == 0xA1 && sub == 0x81)
+        return answer(SimKx860Mouse::StatusDone);
+    if (code == 0xA7)
+        return workModeAnswer();
     return answer(SimKx860Mouse::StatusRefused);
+}
+
+QByteArray SimKx860Receiver::workModeAnswer()
+{
+    if (!m_pairing)
+        return answer(SimKx860Mouse::StatusDone, QByteArray(1, char(0)));
+    ++m_workModeQueries;
+    if (m_queriesUntilPaired >= 0 && m_workModeQueries >= m_queriesUntilPaired) {
+        m_pairing = false;
+        m_pairedMouseProductId = m_mouse ? m_mouse->productId() : 0;
+        return answer(SimKx860Mouse::StatusDone, QByteArray(1, char(0)));
+    }
+    return answer(SimKx860Mouse::StatusDone, QByteArray(1, char(1)));
 }

@@ -7,8 +7,19 @@
 // at 0x0004 is answered by the receiver itself with the product id of the
 // mouse it is paired with (setPairedMouseProductId; 0 = none). Any other
 // output report is a command for the receiver itself (report id, then the
-// command), answered by handleReceiverCommand: here every such command is
-// refused; the pairing commands come with a later receiver kind.
+// command), answered by handleReceiverCommand:
+//
+//   0xA0 0x81              enter pairing mode (acknowledged)
+//   0xA1 0x8F r0 r1 r2 r3  radio address, little-endian (acknowledged)
+//   0xA1 0x81              leave the pairing set-up (acknowledged)
+//   0xA7                   work mode: [1, 0] idle or paired, [1, 1] pairing
+//
+// Any other receiver command is refused. A pairing started with 0xA0 0x81
+// ends after the number of work-mode queries a test sets
+// (setWorkModeQueriesUntilPaired; -1 never): that query answers 0 and the
+// receiver is then paired with its own mouse. Faults for receiver commands:
+// Busy (the acknowledgement comes after busyPolls reads), NoAnswer, Refuse,
+// FailWrite, FailRead, Unplug.
 #include "SimKx860Mouse.h"
 
 #include <memory>
@@ -28,6 +39,14 @@ public:
     USHORT pairedMouseProductId() const;
     void setPairedMouseProductId(USHORT productId);
 
+    // Work-mode queries of a pairing until it succeeds (-1: never; default 3).
+    void setWorkModeQueriesUntilPaired(int queries);
+    bool isPairing() const;
+    // The last radio address written with 0xA1 0x8F.
+    quint32 radioAddress() const;
+    // Every receiver command received, as sent (after the report id).
+    QList<QByteArray> receiverCommands() const;
+
 protected:
     HidError onOutputReport(int collection, const QByteArray& report) override;
     HidError onGetInputReport(int collection, QByteArray& report) override;
@@ -39,9 +58,18 @@ protected:
 
 private:
     bool isProductIdRead(const QByteArray& command) const;
+    QByteArray pairingAnswer(const QByteArray& command);
+    QByteArray workModeAnswer();
+    void takeReceiverCommandFaults(int code);
 
     std::shared_ptr<SimKx860Mouse> m_mouse;
     USHORT m_pairedMouseProductId;
     bool m_forwarding = false;
     QByteArray m_ownAnswer;
+    int m_ownBusyLeft = 0;
+    bool m_pairing = false;
+    int m_workModeQueries = 0;
+    int m_queriesUntilPaired = 3;
+    quint32 m_radioAddress = 0;
+    QList<QByteArray> m_receiverCommands;
 };

@@ -192,7 +192,7 @@ private slots:
         QVERIFY(viaReceiver->SendRawReport(pairing, 2));
         BYTE answer[2] = {};
         QVERIFY(viaReceiver->ReceiveRawReport(answer, 2));
-        QCOMPARE(answer[0], BYTE(0)); // refused until the receiver can pair
+        QCOMPARE(answer[0], BYTE(1)); // the receiver acknowledges the pairing start
         HidTrace::setFile(QString());
 
         const QStringList out = QString::fromLatin1(f->appDir.readFile(QStringLiteral("hid.trace")))

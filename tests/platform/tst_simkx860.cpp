@@ -241,8 +241,10 @@ private slots:
         receiver->setPairedMouseProductId(0);
         QCOMPARE(wire.exchange(0xA5, readCommand(0x0004, 4)).mid(4, 2), QByteArray(2, '\0'));
 
-        // Its own commands (no target byte) are refused until pairing exists.
-        QCOMPARE(BYTE(wire.exchange(0xA0, QByteArray("\x81", 1))[0]), BYTE(0));
+        // Its own commands (no target byte): the pairing set-up is
+        // acknowledged, anything else refused.
+        QCOMPARE(BYTE(wire.exchange(0xA0, QByteArray("\x81", 1))[0]), BYTE(1));
+        QCOMPARE(BYTE(wire.exchange(0xA3, QByteArray("\x00", 1))[0]), BYTE(0));
         // A mouse that is switched off does not answer.
         m_mouse->setSwitchedOn(false);
         QCOMPARE(BYTE(wire.exchange(0xA5, QByteArray("\xA2", 1))[0]), BYTE(0x55));

@@ -1,0 +1,770 @@
+#include "DCDataHandle.h"
+
+#include "AnalyticsEventNames.h"
+#include "CurrentGearConfig.h"
+#include "CurrentMouseType.h"
+#include "DeviceClock.h"
+#include "MouseModels.h"
+#include "Paths.h"
+#include "USBDriver860.h"
+#include "USBDriver_810.h"
+#include "USBDriver_KX530.h"
+#include "UsbDriverManger860.h"
+#include "UsbDriverManger_530.h"
+#include "UsbDriverManger_810.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTime>
+#include <QTimer>
+#include <algorithm>
+#include <string>
+
+namespace {
+const QString kActionDeviceInserted = QStringLiteral("设备插入");
+const QString kActionOpenSucceeded = QStringLiteral("打开设备成功");
+const QString kActionOpenFailed = QStringLiteral("打开设备失败");
+const QString kActionReceiverMismatch = QStringLiteral("接收器与鼠标不匹配");
+const QString kActionProfileRead = QStringLiteral("从鼠标读取数据");
+const QString kActionReadWriteFailed = QStringLiteral("读取或写入鼠标数据失败");
+const QString kActionFactoryReset = QStringLiteral("恢复出厂设置");
+const QString kActionPairingSucceeded = QStringLiteral("对码成功");
+const QString kActionPairingFailed = QStringLiteral("对码失败");
+const QString kLabelWired = QStringLiteral("有线");
+const QString kLabelWireless = QStringLiteral("无线");
+
+constexpr int kWarningReceiverMismatch = 44;
+constexpr int kWarningReadOrWrite = 32;
+constexpr int kWarningNoMatchingConfiguration = 38;
+constexpr int kWarningMacroList = 37;
+constexpr int kCpiStages = 7;
+constexpr int kConfigurations = 5;
+constexpr int kUploadedPicture = 8;
+constexpr DWORD kBatteryNoReading = 103;
+
+const BYTE kCommandEnterPairing[] = {0xA0, 0x81};
+const BYTE kCommandLeavePairing[] = {0xA1, 0x81};
+const BYTE kCommandWorkMode[] = {0xA7};
+
+bool modelHasScreen(int mouseType)
+{
+    return mouseType == 3 || isKX860WithScreen(mouseType);
+}
+
+// The pairing address: seeded with the seconds since midnight, 15 bits wide,
+// sent as four bytes little-endian (the upper two always 0).
+quint32 pairingAddress()
+{
+    const int seconds = QTime(0, 0).secsTo(QTime::currentTime());
+    QRandomGenerator generator{quint32(seconds)};
+    return generator.generate() & 0x7FFF;
+}
+} // namespace
+
+DCDataHandle::DCDataHandle() : m_pairingTimer(new QTimer(this)), m_gearHandle(this)
+{
+    connect(m_pairingTimer, SIGNAL(timeout()), this, SLOT(slot_codetimerout()));
+    connect(this, SIGNAL(sig_startTimer(int)), m_pairingTimer, SLOT(start(int)));
+    connect(this, SIGNAL(sig_stopTimer()), m_pairingTimer, SLOT(stop()));
+}
+
+DCDataHandle::~DCDataHandle()
+{
+    dropManager();
+}
+
+// ------------------------------------------------------------------ manager
+
+void DCDataHandle::installManager(USBDriverManger* manager, USBDriver860* receiverDriver)
+{
+    QMutexLocker lock(&m_managerLock);
+    m_manager = manager;
+    m_receiverDriver = receiverDriver;
+}
+
+void DCDataHandle::dropManager()
+{
+    USBDriverManger* old = nullptr;
+    {
+        QMutexLocker lock(&m_managerLock);
+        old = m_manager;
+        m_manager = nullptr;
+        m_receiverDriver = nullptr;
+    }
+    m_relays.clear();
+    m_screenLightIntensity = 0;
+    delete old; // deletes its driver, whose destructor closes the device
+}
+
+void DCDataHandle::turnOldTxtFileToNewJsonFile()
+{
+    QMutexLocker lock(&m_managerLock);
+    if (m_manager)
+        m_manager->TurnOldTxtFileToNewJsonFile();
+}
+
+void DCDataHandle::refreshScreenLightIntensity()
+{
+    m_screenLightIntensity = m_manager ? m_manager->GetOLEDScreenLightIntensity() : 0;
+}
+
+bool DCDataHandle::createManagerAndDriver(const DeviceTableRow& row)
+{
+    switch (row.family) {
+    case DeviceFamily::Kx860: {
+        const std::wstring mouseId = row.mouseId.toStdWString();
+        const std::wstring receiverId = row.receiverId.toStdWString();
+        createATalvoInitObject(nullptr, row.mouseType, mouseId.c_str(), receiverId.c_str(),
+                               row.wireless);
+        return true;
+    }
+    case DeviceFamily::Kx810:
+        installVortanePair(new UsbDriverManger_810, new USBDriver_810, row.mouseType);
+        return true;
+    case DeviceFamily::Kx530:
+        installVortanePair(new UsbDriverManger_530, new USBDriver_KX530, row.mouseType);
+        return true;
+    }
+    return false;
+}
+
+void DCDataHandle::installVortanePair(USBDriverManger* manager, TalvoUSBDriver* driver,
+                                      int mouseType)
+{
+    manager->SetDriver(driver);
+    installManager(manager, nullptr);
+    CurrentMouseType = mouseType;
+}
+
+void DCDataHandle::createATalvoInitObject(TalvoUSBDriver*, int mosueType, const wchar_t* mouseId,
+                                          const wchar_t* receiverId, bool isWireless)
+{
+    auto* manager = new UsbDriverManger860;
+    auto* driver = new USBDriver860;
+    driver->SetWiredWirelessString(QString::fromWCharArray(mouseId),
+                                   QString::fromWCharArray(receiverId));
+    driver->setConnectionKind(isWireless ? USBDriver860::WirelessConnection
+                                         : USBDriver860::WiredConnection);
+    manager->SetDriver(driver);
+    installManager(manager, isWireless ? driver : nullptr);
+    CurrentMouseType = mosueType;
+}
+
+// ------------------------------------------------------------------ opening
+
+QString DCDataHandle::modelKey() const
+{
+    return MouseTypeName(CurrentMouseType);
+}
+
+QString DCDataHandle::connectionLabel() const
+{
+    return m_isWireless ? kLabelWireless : kLabelWired;
+}
+
+void DCDataHandle::sendOperationEvent(QString action, QString label)
+{
+    label = label.isEmpty() ? action : action + "_" + label;
+    emit sig_SendOperationEventMessageToGA(GA_OPERATION_EVENT, action, label, QString());
+}
+
+void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
+{
+    if (Pid == DeviceTable::kUpdateModeProductId)
+        return;
+    m_isWireless = false;
+    CurrentMouseType = 0;
+    dropManager();
+    m_openProductId = 0;
+    qDebug("openDevice Pid 0x%x", Pid);
+    ++m_openCount;
+    qDebug() << "openDevice Count" << m_openCount;
+
+    const DeviceTableRow* row = DeviceTable::find(Pid);
+    if (row && row->wireless)
+        m_isWireless = true;
+    if (!row || !createManagerAndDriver(*row)) {
+        emit sig_OpenDeviceResult(false, CurrentMouseType, m_isWireless);
+        return;
+    }
+    const QString label = connectionLabel() + modelKey();
+    m_manager->setMouseTypeName(modelKey());
+    m_manager->SetPidVid(Pid, Vid);
+    qDebug() << "openDevice" << modelKey();
+    sendOperationEvent(kActionDeviceInserted, label);
+
+    if (!m_manager->OpenDevice()) {
+        sendOperationEvent(kActionOpenFailed, label);
+        emit sig_OpenDeviceResult(false, CurrentMouseType, m_isWireless);
+        return;
+    }
+    m_manager->SetCurrentProfile(m_dwMode);
+    if (checkReceiverMatchesMouse(Pid)) {
+        connectSignal();
+        m_openProductId = Pid;
+        emit sig_OpenDeviceResult(true, CurrentMouseType, m_isWireless);
+        GetProfileFromMouse();
+    }
+    sendOperationEvent(kActionOpenSucceeded, label);
+}
+
+void DCDataHandle::slot_OpenDeviceAgain()
+{
+    slot_OpenDevice(m_openProductId, DeviceTable::kVendorId);
+}
+
+bool DCDataHandle::checkReceiverMatchesMouse(int pid)
+{
+    if (!DeviceTable::isReceiver(USHORT(pid)))
+        return true;
+    const int expected = DeviceTable::receiverMouseProductId(USHORT(pid));
+    int paired = 0;
+    m_manager->GetMousePid(&paired);
+    if (paired == expected || paired == 0)
+        return true;
+    sendReceiverMismatchCommands();
+    emit sig_ShowWarningDialog(kWarningReceiverMismatch);
+    sendOperationEvent(kActionReceiverMismatch, QString());
+    return false;
+}
+
+void DCDataHandle::sendReceiverMismatchCommands()
+{
+    BYTE enter[sizeof kCommandEnterPairing];
+    std::copy(std::begin(kCommandEnterPairing), std::end(kCommandEnterPairing), enter);
+    qDebug() << "checkReceiverMatchesMouse A0 81" << SendCommandDONGLE(enter, int(sizeof enter));
+    BYTE leave[sizeof kCommandLeavePairing];
+    std::copy(std::begin(kCommandLeavePairing), std::end(kCommandLeavePairing), leave);
+    qDebug() << "checkReceiverMatchesMouse A1 81" << SendCommandDONGLE(leave, int(sizeof leave));
+}
+
+void DCDataHandle::connectSignal()
+{
+    if (!m_manager || !m_relays.isEmpty())
+        return;
+    m_relays << connect(m_manager, &USBDriverManger::sig_CurrentButtonIsOriginalButton, this,
+                        &DCDataHandle::sig_CurrentButtonIsOriginalButton);
+    m_relays << connect(m_manager, &USBDriverManger::sig_WarningOnlyLeftButton, this,
+                        &DCDataHandle::sig_ShowWarningDialog);
+    m_relays << connect(m_manager, &USBDriverManger::sig_TrueMouseValue, this,
+                        &DCDataHandle::sig_TrueMouseValue);
+}
+
+void DCDataHandle::destroyUselessThings()
+{
+    emit sig_RemoveReloadWidget();
+    qDebug() << "DCDataHandle::destroyUselessThings()";
+    if (m_updateRunning || !m_manager)
+        return;
+    for (const QMetaObject::Connection& relay : qAsConst(m_relays))
+        disconnect(relay);
+    m_manager->UnInitDevice();
+    dropManager();
+    m_openProductId = 0;
+    qDebug() << "DCDataHandle::destroyUselessThings() End";
+}
+
+void DCDataHandle::releaseObject()
+{
+    dropManager();
+}
+
+// ------------------------------------------------------------ profile read
+
+void DCDataHandle::slot_GetProfileFromMouse()
+{
+    emit sig_ShowLoadingDialog();
+    GetProfileFromMouse();
+    emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::readFirmwareVersion()
+{
+    int version = 0;
+    m_manager->GetFwVersion(&version);
+    emit sig_VersionNumber(version);
+    m_firmwareVersion = version;
+    qDebug() << "GetProfileFromMouse GetFwVersion" << version;
+}
+
+void DCDataHandle::GetProfileFromMouse()
+{
+    if (!m_manager)
+        return;
+    emit sig_ShowLoadingDialog();
+    qDebug() << "GetProfileFromMouse";
+    if (m_manager->GetProfileData()) {
+        readFirmwareVersion();
+        turnOldTxtFileToNewJsonFile();
+        int matching = m_configNumber;
+        if (m_manager->CompareMouseAndLocalFileData(&matching)) {
+            // The matching configuration is the current one from now on, so
+            // that the next change is saved to it and to its gear file.
+            m_configNumber = matching;
+            emit sig_SetCurrentConfigure(matching);
+            loadGearFileForConfig(matching);
+            refreshAllPages();
+        } else {
+            CurrentConfigObject.replace(CurrentMouseType, m_configNumber,
+                                        m_gearHandle.createDefaultGearObject(CurrentMouseType));
+            emit sig_ShowWarningDialog(kWarningNoMatchingConfiguration);
+        }
+    } else {
+        warningReadOrWriteError();
+        emit sig_VersionNumber(DefaultVersionNumber(CurrentMouseType));
+        qDebug() << "slot_GetProfileFromMouse failed";
+    }
+    m_batteryFilter.restart();
+    refreshScreenLightIntensity();
+    sendOperationEvent(kActionProfileRead, modelKey());
+    emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::loadGearFileForConfig(int n)
+{
+    CurrentConfigObject.loadConfig(CurrentMouseType, n);
+}
+
+void DCDataHandle::refreshAllPages()
+{
+    setCPIValueOnPage();
+    int rate = 0;
+    if (m_manager->GetUsbReportRate(&rate, m_dwMode))
+        emit sig_SetCurrentReportRate(rate);
+    else
+        warningReadOrWriteError();
+    setLightParameterOnPage();
+    setMouseButtonOnPage();
+}
+
+void DCDataHandle::setCPIValueOnPage()
+{
+    if (!m_manager)
+        return;
+    DWORD cpi[kCpiStages] = {};
+    if (!m_manager->GetCPIStageMatrix(cpi, m_dwMode)) {
+        qDebug() << "DCDataHandle setDPIValueOnPage false";
+        warningReadOrWriteError();
+        return;
+    }
+    QList<DWORD> list;
+    for (DWORD value : cpi)
+        list << value;
+    emit sig_SetCurrentCpiListValueOnPage(list);
+    qDebug() << "DCDataHandle setDPIValueOnPage" << list;
+}
+
+void DCDataHandle::setUsbReportRateOnPage()
+{
+    if (!m_manager)
+        return;
+    int rate = 0;
+    if (m_manager->GetUsbReportRate(&rate, m_dwMode))
+        emit sig_SetCurrentReportRate(rate);
+    else
+        warningReadOrWriteError();
+}
+
+void DCDataHandle::setLightParameterOnPage()
+{
+    if (!m_manager)
+        return;
+    emit sig_ShowLoadingDialog();
+    m_manager->GetLightParameter(&m_lightParameters, m_dwMode);
+    emit sig_SetLightParameterOnPage(m_lightParameters);
+    emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::setMouseButtonOnPage()
+{
+    if (!m_manager)
+        return;
+    emit sig_ShowLoadingDialog();
+    m_manager->checkAllMouseButtonIsOriginalMouseButton();
+    emit sig_EndLoadingDialog();
+}
+
+// ----------------------------------------------------------------- settings
+
+template <typename Operation> void DCDataHandle::runSetting(Operation operation)
+{
+    if (!m_manager) {
+        qDebug() << "DCDataHandle: no device open, request dropped";
+        return;
+    }
+    emit sig_ShowLoadingDialog();
+    if (!operation())
+        warningReadOrWriteError();
+    emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::slot_setCPIListValueOnMouse(QList<DWORD> dwordList)
+{
+    runSetting([&] {
+        const bool ok = m_manager->SetCPIListValue(dwordList, m_dwMode);
+        if (ok) {
+            setGearEnableFromCpiList(dwordList);
+            qDebug() << "slot_setDPIValueOnMouse is True";
+        } else {
+            qDebug() << "slot_setDPIValueOnMouse is False";
+        }
+        qDebug() << "slot_setCPIListValueOnMouse" << dwordList;
+        return ok;
+    });
+}
+
+void DCDataHandle::setGearEnableFromCpiList(const QList<DWORD>& list)
+{
+    for (int i = 0; i < list.size() && i < GearHandle::kGearCount; ++i) {
+        qDebug() << "setGearHanlePositionEnable level value" << i << list.at(i);
+        CurrentConfigObject.setGearEnable(CurrentMouseType, m_configNumber, i, list.at(i) != 0);
+    }
+}
+
+void DCDataHandle::slot_ChangeUsbReportRate(int value)
+{
+    runSetting([&] { return m_manager->SetUsbReportRate(value, m_dwMode); });
+}
+
+void DCDataHandle::slot_SetMouseColor(bool isWheelLightChange, QList<COLORREF> colorList)
+{
+    qDebug() << "slot_SetMouseColor";
+    runSetting([&] { return m_manager->SetMouseColor(isWheelLightChange, colorList, m_dwMode); });
+}
+
+void DCDataHandle::slot_setMouseLightMode(bool isWheelLightChange, int value)
+{
+    runSetting([&] { return m_manager->SetMouseLightMode(isWheelLightChange, value, m_dwMode); });
+}
+
+void DCDataHandle::slot_MouseContinueLightDegree(bool isWheelLightChange, int value)
+{
+    runSetting([&] {
+        return m_manager->slot_MouseContinueLightDegree(isWheelLightChange, value, m_dwMode);
+    });
+}
+
+void DCDataHandle::slot_MouseBreathSpeed(bool isWheelLightChange, int value)
+{
+    runSetting([&] { return m_manager->SetMouseBreathSpeed(isWheelLightChange, value, m_dwMode); });
+}
+
+void DCDataHandle::slot_ChangeButtonToKey(int button, uint vkCode, int modifyKey, int changeType)
+{
+    runSetting([&] {
+        const bool ok =
+            m_manager->SetChangeButtonToKey(button, vkCode, modifyKey, changeType, m_dwMode);
+        if (!ok)
+            qDebug() << "slot_ChangeButtonToKey failed";
+        return ok;
+    });
+}
+
+void DCDataHandle::slot_WriteSingleMacro(int button, QString path)
+{
+    if (!m_manager)
+        return;
+    emit sig_ShowLoadingDialog();
+    if (m_manager->slot_WriteSingleMacro(button, path)) {
+        qDebug() << "slot_WriteSingleMacro True";
+    } else {
+        warningReadOrWriteError();
+        qDebug() << "slot_WriteSingleMacro False";
+    }
+    emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::slot_WriteListMacro(QStringList macroList)
+{
+    if (!m_manager)
+        return;
+    emit sig_ShowLoadingDialog();
+    if (m_manager->WriteListMacro(macroList))
+        emit sig_ShowWarningDialog(kWarningMacroList);
+    emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::slot_OLEDScreenpParameter(int behaviour)
+{
+    runSetting([&] { return m_manager->SetOLEDScreenBehaviour(behaviour); });
+}
+
+void DCDataHandle::slot_SetOLEDScreenLightIntensity(int intensity)
+{
+    runSetting([&] { return m_manager->SetOLEDScreenLightIntensity(intensity); });
+    refreshScreenLightIntensity();
+}
+
+void DCDataHandle::slot_WriteImageToMouse(QString configNumber)
+{
+    runSetting([&] {
+        m_manager->slot_WriteImageToMouse(CurrentMouseType, configNumber, 0, 1);
+        return true;
+    });
+}
+
+void DCDataHandle::slot_ChangeButtonToMacro(int macroType, int button, uint)
+{
+    runSetting([&] {
+        m_manager->SetChangeButtonToMacro(button, 0, macroType);
+        return true;
+    });
+}
+
+void DCDataHandle::slotSetMouseSilentHeigh(int value)
+{
+    if (m_manager)
+        m_manager->SetSilentHeight(value, m_dwMode);
+}
+
+void DCDataHandle::SetSilentHeightOnPage()
+{
+    int height = 0;
+    if (m_manager)
+        m_manager->GetSilentHeight(&height, m_dwMode);
+}
+
+bool DCDataHandle::ImageToByteArr(QImage, unsigned char*, int)
+{
+    return true;
+}
+
+// ----------------------------------------------------------- configurations
+
+void DCDataHandle::slot_LoadLocalConfigFileAndWriteIntoMouse(int number)
+{
+    loadConfiguration(number, true);
+}
+
+void DCDataHandle::slot_LoadOnlyLocalMouseConfigFileAndWriteIntoMouse(int number)
+{
+    loadConfiguration(number, false);
+}
+
+void DCDataHandle::loadConfiguration(int number, bool withMacros)
+{
+    if (!m_manager)
+        return;
+    emit sig_ShowLoadingDialog();
+    m_configNumber = number;
+    qDebug() << (withMacros ? "slot_LoadLocalConfigFileAndWriteIntoMouse m_configNumber"
+                            : "slot_LoadOnlyLocalMouseConfigFileAndWriteIntoMouse m_configNumber")
+             << number;
+    loadGearFileForConfig(number);
+
+    emit sig_ShowLoadingDialog();
+    m_manager->SetConfigureNumber(number);
+    const bool loaded = withMacros ? m_manager->LoadConfigFileByNumber(number)
+                                   : m_manager->LoadOnlyMouseConfigFileByNumber(number);
+    if (loaded) {
+        refreshAllPages();
+        emit sig_EndLoadingDialog();
+    } else {
+        warningReadOrWriteError();
+    }
+    refreshScreenLightIntensity();
+
+    if (modelHasScreen(CurrentMouseType) &&
+        m_manager->GetOLEDScreenBehaviour() == kUploadedPicture) {
+        emit sig_ShowLoadingDialog();
+        m_manager->slot_WriteImageToMouse(CurrentMouseType, QString::number(m_configNumber), 0, 1);
+        emit sig_EndLoadingDialog();
+    }
+    emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::slot_SaveProfileToConfig1()
+{
+    if (!m_manager)
+        return;
+    emit sig_ShowLoadingDialog();
+    qDebug() << "slot_SaveProfileToConfig1";
+    m_manager->SaveConfigFileByConfigureNumber(1);
+    m_manager->WriteProfileIntoMouse();
+    refreshAllPages();
+    emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::slot_ResetConfigToOriginal()
+{
+    if (!m_manager)
+        return;
+    sendOperationEvent(kActionFactoryReset, QString());
+    emit sig_ShowLoadingDialog();
+    if (!m_manager->LoadConfigFileByNumber(0)) {
+        warningReadOrWriteError();
+        emit sig_EndLoadingDialog();
+        return;
+    }
+    const int type = CurrentMouseType;
+    for (int i = 1; i <= kConfigurations; ++i) {
+        m_manager->SaveConfigFileByConfigureNumber(i);
+        CurrentConfigObject.resetConfigToDefault(type, i);
+        const QString picture = currentPicturePath(type, QString::number(i));
+        qDebug() << "slot_ResetConfigToOriginal" << picture;
+        QFile::remove(picture);
+    }
+    // Every gear file now holds the defaults; the current configuration's
+    // own object stays current so that page edits go to its file.
+    loadGearFileForConfig(m_configNumber);
+    refreshScreenLightIntensity();
+    if (type == 3) {
+        emit sig_ShowLoadingDialog();
+        m_manager->slot_WriteImageToMouse(3, QStringLiteral("0"), 0, 1);
+        emit sig_EndLoadingDialog();
+    }
+    refreshAllPages();
+    emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::slot_TurnNewFileToOldFile()
+{
+    qDebug() << "slot_TurnNewFileToOldFile Start";
+    if (m_manager)
+        m_manager->TurnNewFileToOldFile();
+    emit sig_StartToUploadFile();
+    qDebug() << "slot_TurnNewFileToOldFile End";
+}
+
+void DCDataHandle::slot_removeOldTxtFile()
+{
+    if (m_manager)
+        m_manager->removeOldTxtFile();
+}
+
+void DCDataHandle::warningReadOrWriteError()
+{
+    m_batteryFilter.requireSteadyReadings();
+    emit sig_ShowWarningDialog(kWarningReadOrWrite);
+    if (m_manager && m_manager->GetReadErrorCount() >= kUpdateOfferReadErrors)
+        emit sig_ShowUpdateWidget(true, true, CurrentMouseType, false);
+    sendOperationEvent(kActionReadWriteFailed, modelKey());
+}
+
+// ------------------------------------------------------------------ battery
+
+void DCDataHandle::slot_GetBatteryPower()
+{
+    if (!m_manager || !m_isWireless)
+        return;
+    DWORD value = 0;
+    if (!m_manager->GetBatteryPower(&value)) {
+        qDebug() << "啥玩意";
+        emit sig_BatteryPower(kBatteryNoReading);
+        m_batteryFilter.requireSteadyReadings();
+        return;
+    }
+    if (skipBatteryFilter(CurrentMouseType, m_firmwareVersion))
+        emit sig_BatteryPower(value);
+    else
+        FilterTheQuantityOfElectricCharge(value);
+}
+
+void DCDataHandle::FilterTheQuantityOfElectricCharge(DWORD value)
+{
+    int shown = 0;
+    if (m_batteryFilter.addReading(int(value), &shown))
+        emit sig_BatteryPower(DWORD(shown));
+}
+
+// ------------------------------------------------------------------ pairing
+
+BOOL DCDataHandle::SendCommandDONGLE(BYTE* data, int len)
+{
+    if (!m_receiverDriver)
+        return false;
+    if (!m_receiverDriver->SendRawReport(data, UINT(len))) {
+        qDebug() << "SendCommandDONGLE write Failed";
+        return false;
+    }
+    for (int poll = 0; poll < kAckPolls; ++poll) {
+        deviceSleep(kAckPollMs);
+        BYTE reply[2] = {0, 0}; // a failed read must not look like an acknowledgement
+        if (m_receiverDriver->ReceiveRawReport(reply, 2) && reply[0] == 1) {
+            qDebug() << "GetCommand ACK == 1 OK";
+            return true;
+        }
+    }
+    qDebug() << "GetCommand ACK != 1 Failed";
+    return false;
+}
+
+BOOL DCDataHandle::readWorkModel(int* mode)
+{
+    if (!m_receiverDriver)
+        return false;
+    if (m_receiverDriver->SendRawReport(kCommandWorkMode, UINT(sizeof kCommandWorkMode))) {
+        for (int poll = 0; poll < kAckPolls; ++poll) {
+            deviceSleep(kAckPollMs);
+            BYTE reply[2] = {0, 0};
+            if (m_receiverDriver->ReceiveRawReport(reply, 2) && reply[0] == 1) {
+                *mode = reply[1];
+                return true;
+            }
+        }
+    }
+    qDebug() << "readWorkModel failed";
+    return false;
+}
+
+void DCDataHandle::slot_startCode()
+{
+    m_pairingTicks = 0;
+    if (!m_receiverDriver) {
+        emit sig_startCode(false);
+        return;
+    }
+    BYTE enter[sizeof kCommandEnterPairing];
+    std::copy(std::begin(kCommandEnterPairing), std::end(kCommandEnterPairing), enter);
+    if (!SendCommandDONGLE(enter, int(sizeof enter))) {
+        emit sig_startCode(false);
+        return;
+    }
+    qDebug() << "进入对码模式";
+    const quint32 address = pairingAddress();
+    qDebug() << "addr:" << QString::number(address, 16);
+    BYTE setAddress[6] = {0xA1,
+                          0x8F,
+                          BYTE(address & 0xFF),
+                          BYTE((address >> 8) & 0xFF),
+                          BYTE((address >> 16) & 0xFF),
+                          BYTE((address >> 24) & 0xFF)};
+    if (!SendCommandDONGLE(setAddress, int(sizeof setAddress))) {
+        emit sig_startCode(false);
+        return;
+    }
+    qDebug() << "写RF成功";
+    emit sig_startTimer(kPairingTickMs);
+    emit sig_startCode(true);
+}
+
+void DCDataHandle::slot_codetimerout()
+{
+    ++m_pairingTicks;
+    if (m_pairingTicks == kPairingTickLimit) {
+        finishPairing(false);
+        return;
+    }
+    int mode = 0;
+    if (!readWorkModel(&mode)) {
+        finishPairing(false);
+        return;
+    }
+    if (mode == 0)
+        finishPairing(true);
+}
+
+void DCDataHandle::finishPairing(bool ok)
+{
+    emit sig_stopTimer();
+    qDebug() << (ok ? "对码完成" : "对码失败");
+    sendOperationEvent(ok ? kActionPairingSucceeded : kActionPairingFailed, modelKey());
+    emit sig_finishCode(ok);
+}
+
+void DCDataHandle::slot_stopCode()
+{
+    emit sig_stopTimer();
+    qDebug() << "停止对码";
+}

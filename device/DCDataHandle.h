@@ -1,0 +1,191 @@
+#pragma once
+// The device controller between the pages and the mouse. One object, created
+// without a parent and moved to a thread of its own (the device thread). It
+// takes requests as queued slot calls, picks and owns the device manager of
+// the family of the open device, drives it only through the manager
+// interface and answers with signals.
+//
+// Everything runs on the device thread except the three direct calls marked
+// below, which the main window makes from the GUI thread: they read only
+// atomic values or take the lock that guards the manager's lifetime.
+#include "BatteryFilter.h"
+#include "DeviceTable.h"
+#include "GearHandle.h"
+#include "LightColorParam.h"
+#include "USBDriverManger.h"
+#include "WinTypes.h"
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+
+class QTimer;
+class USBDriver860;
+
+class DCDataHandle : public QObject
+{
+    Q_OBJECT
+public:
+    DCDataHandle();
+    ~DCDataHandle() override;
+
+    // Direct calls from the GUI thread.
+    bool isUpdatingFirmware() const { return m_updateRunning.load(); }
+    int getOLEDScreenLightIntensity() const { return m_screenLightIntensity.load(); }
+    void turnOldTxtFileToNewJsonFile();
+
+    // One acknowledged receiver command: up to 5 replies, 50 ms apart.
+    BOOL SendCommandDONGLE(BYTE* data, int len);
+    // The receiver's work mode (0: pairing finished).
+    BOOL readWorkModel(int* mode);
+
+    void createATalvoInitObject(TalvoUSBDriver* pdriver, int mosueType, const wchar_t* mouseId,
+                                const wchar_t* receiverId, bool isWireless);
+    void GetProfileFromMouse();
+    void setCPIValueOnPage();
+    void warningReadOrWriteError();
+
+    // State a test or the main window may look at (device thread).
+    USBDriverManger* manager() const { return m_manager; }
+    USBDriver860* receiverDriver() const { return m_receiverDriver; }
+    int configNumber() const { return m_configNumber; }
+    USHORT openProductId() const { return m_openProductId; }
+    bool isWireless() const { return m_isWireless; }
+    int firmwareVersion() const { return m_firmwareVersion; }
+    int pairingTicks() const { return m_pairingTicks; }
+    int openCount() const { return m_openCount; }
+
+    static constexpr int kDwMode = 1;
+    static constexpr int kPairingTickMs = 100;
+    static constexpr int kPairingTickLimit = 200;
+    static constexpr int kAckPolls = 5;
+    static constexpr int kAckPollMs = 50;
+    static constexpr int kUpdateOfferReadErrors = 4;
+
+public slots:
+    void slot_OpenDevice(USHORT Pid, USHORT Vid);
+    void slot_OpenDeviceAgain();
+    void connectSignal();
+    void destroyUselessThings();
+    void releaseObject();
+    void slot_GetProfileFromMouse();
+    void setUsbReportRateOnPage();
+    void setLightParameterOnPage();
+    void setMouseButtonOnPage();
+
+    // Settings.
+    void slot_setCPIListValueOnMouse(QList<DWORD> dwordList);
+    void slot_ChangeUsbReportRate(int value);
+    void slot_SetMouseColor(bool isWheelLightChange, QList<COLORREF> colorList);
+    void slot_setMouseLightMode(bool isWheelLightChange, int value);
+    void slot_MouseContinueLightDegree(bool isWheelLightChange, int value);
+    void slot_MouseBreathSpeed(bool isWheelLightChange, int value);
+    void slot_ChangeButtonToKey(int button, uint vkCode, int modifyKey, int changeType);
+    void slot_WriteSingleMacro(int button, QString path);
+    void slot_WriteListMacro(QStringList macroList);
+    void slot_OLEDScreenpParameter(int behaviour);
+    void slot_SetOLEDScreenLightIntensity(int intensity);
+    void slot_WriteImageToMouse(QString configNumber);
+    void slot_ChangeButtonToMacro(int macroType, int button, uint address);
+    void slotSetMouseSilentHeigh(int value);
+    void SetSilentHeightOnPage();
+    bool ImageToByteArr(QImage image, unsigned char* imageData, int imageDataLen);
+
+    // Configurations.
+    void slot_LoadLocalConfigFileAndWriteIntoMouse(int number);
+    void slot_LoadOnlyLocalMouseConfigFileAndWriteIntoMouse(int number);
+    void slot_SaveProfileToConfig1();
+    void slot_ResetConfigToOriginal();
+    void slot_TurnNewFileToOldFile();
+    void slot_removeOldTxtFile();
+
+    void slot_GetBatteryPower();
+
+    // Pairing.
+    void slot_startCode();
+    void slot_codetimerout();
+    void slot_stopCode();
+
+signals:
+    void sig_SetCurrentCpiListValueOnPage(QList<DWORD> cpiList);
+    void sig_SetCurrentReportRate(int value);
+    void sig_SetLightParameterOnPage(LightColorParam param);
+    void sig_ShowWarningDialog(int warningType);
+    void sig_closeUpdatingWidget();
+    void sig_VersionNumber(int version);
+    void sig_SetCurrentConfigure(int configNumber);
+    void sig_CoverFirstConfigure(int configNumber);
+    void sig_CurrentButtonIsOriginalButton(bool state, int button);
+    void sig_OpenDeviceResult(bool result, int mouseType, bool isWireless);
+    void sig_RemoveReloadWidget();
+    void sig_startTimer(int ms);
+    void sig_stopTimer();
+    void sig_startCode(bool ok);
+    void sig_finishCode(bool ok);
+    void sig_BatteryPower(DWORD value);
+    void sig_Update(QString path);
+    void sig_ProcessVaule(int percent);
+    void sig_CloseUpdateMouseDialog();
+    void sig_StartCheckDeviceTimer();
+    void sig_StopCheckDeviceTimer();
+    void sig_ShowLoadingDialog();
+    void sig_EndLoadingDialog();
+    void sig_TrueMouseValue(int currentButton, int changeType, int trueMouseValue, int modifyKey);
+    void sig_StartToUploadFile();
+    void sig_SendOperationEventMessageToGA(QString category, QString action, QString Label,
+                                           QString viewScreen);
+    void sig_ShowUpdateWidget(bool isChangeable, bool isLocalUpdateState, int mouseType,
+                              bool isUpdateNow);
+
+protected:
+    // Builds the manager and driver of a table row and makes them current;
+    // false when the row's family cannot be built here.
+    virtual bool createManagerAndDriver(const DeviceTableRow& row);
+    // Makes a manager current (taking ownership); receiverDriver is its
+    // KX860 driver when the device is a receiver.
+    void installManager(USBDriverManger* manager, USBDriver860* receiverDriver);
+
+    // The update-running flag of the firmware update.
+    std::atomic<bool> m_updateRunning{false};
+
+private:
+    void installVortanePair(USBDriverManger* manager, TalvoUSBDriver* driver, int mouseType);
+    void dropManager();
+    void refreshAllPages();
+    bool checkReceiverMatchesMouse(int pid);
+    void readFirmwareVersion();
+    void loadGearFileForConfig(int n);
+    void setGearEnableFromCpiList(const QList<DWORD>& list);
+    void sendOperationEvent(QString action, QString label);
+    QString connectionLabel() const;
+    QString modelKey() const;
+    void loadConfiguration(int number, bool withMacros);
+    void FilterTheQuantityOfElectricCharge(DWORD value);
+    void finishPairing(bool ok);
+    void refreshScreenLightIntensity();
+    void sendReceiverMismatchCommands();
+    // The loading overlay around one manager operation; a false answer
+    // becomes the read/write warning.
+    template <typename Operation> void runSetting(Operation operation);
+
+    USBDriverManger* m_manager = nullptr;
+    USBDriver860* m_receiverDriver = nullptr;
+    // Guards the manager's lifetime against the direct calls of the GUI thread.
+    mutable QMutex m_managerLock;
+    int m_dwMode = kDwMode;
+    int m_configNumber = 1;
+    LightColorParam m_lightParameters{};
+    QTimer* m_pairingTimer = nullptr;
+    int m_pairingTicks = 0;
+    USHORT m_openProductId = 0;
+    bool m_isWireless = false;
+    int m_openCount = 0;
+    GearHandle m_gearHandle;
+    BatteryFilter m_batteryFilter;
+    int m_firmwareVersion = 1;
+    std::atomic<int> m_screenLightIntensity{0};
+    QList<QMetaObject::Connection> m_relays;
+};

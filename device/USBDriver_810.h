@@ -1,0 +1,131 @@
+#pragma once
+// The protocol driver of the KX810 family (mouse types 2, 3, 4, 5, 6 and 18).
+// The mouse has two feature-report channels in collections of usage 1 on the
+// vendor page 0xFF00: a short one (6-byte reports) that takes commands and a
+// long one (1032-byte reports) that takes data writes and gives every reply.
+//
+//   short commands   0x82 status, 0x83 0x00 profile, 0x84 addr 0x00 macro,
+//                    0x85 0x80 screen picture
+//   long writes      [0x03 0x00 0x00 0x02 0 0 0] + profile image bytes 0..503,
+//                    [0x04 addr 0x00 0x04 0 0 0] + macro header and items,
+//                    [0x05 0x80 0x00 0x04 0 0 0] + 1024 picture bytes
+//   long replies     [6, 0x82, status bytes 2..7], [6, 0x83, .., image from 8],
+//                    [6, 0x84, addr, 0, .., macro from 8], [6, 0x85, 0x80, ..,
+//                    picture from 8]
+//
+// A write is confirmed by polling the status (up to 4 polls, 100 ms apart).
+// Every report waits 100 ms first. The profile carries the model check and
+// the trailer of Kx810ProfileCheck: a profile that is not the model's own
+// is a failed read (type 18 excepted) and is never written back. Nothing is
+// written to the mouse's profile before a good profile read.
+#include "HidHandle.h"
+#include "MacroData_Vortane.h"
+#include "TalvoUSBDriver.h"
+
+#include <QList>
+#include <memory>
+
+class USBDriver_810 : public TalvoUSBDriver
+{
+    Q_OBJECT
+public:
+    // One of the two feature channels.
+    struct Channel
+    {
+        QString productName; // of the HID interface (log only)
+        std::unique_ptr<HidHandle> readHandle;
+        std::unique_ptr<HidHandle> writeHandle;
+        USHORT reportId = 0;
+        USHORT length = 0; // report length, report id included
+
+        bool isOpen() const { return readHandle && writeHandle; }
+        void close();
+    };
+
+    static constexpr USHORT kShortLength = 6;
+    static constexpr USHORT kLongLength = 1032;
+    static constexpr USHORT kVendorUsagePage = 0xFF00;
+    static constexpr USHORT kVendorUsage = 0x0001;
+    static constexpr BYTE kReplyReportId = 6;
+    static constexpr int kProfileLength = 476; // exchanged with the manager
+    static constexpr int kImageLength = 1024;
+    static constexpr int kPictureLength = 1024;
+    // A macro write is 7 header bytes, 2 repeat bytes and the items within
+    // the 1031 bytes after the report id.
+    static constexpr int kMacroWriteLength = 1031;
+    static constexpr int kMaxMacroItems = (kMacroWriteLength - 9) / 2;
+    static constexpr int kMacroAddressCount = 24;
+    static constexpr int kFirstMacroAddress = 140;
+    static constexpr int kStatusPolls = 4;
+    enum StatusIndex
+    {
+        ProfileStatus = 1,
+        MacroStatus = 2,
+        PictureStatus = 3
+    };
+
+    explicit USBDriver_810(QObject* parent = nullptr);
+    ~USBDriver_810() override;
+
+    BOOL FindHIDDevice() override;
+    void UnInitDevice() override;
+    void SetPidVid(USHORT pid, USHORT vid) override;
+    BOOL SetAllMacroData(const QList<MacroData_Vortane>& macros) override;
+    BOOL SetPicture(BYTE* data) override;
+    BOOL GetPicture(BYTE* data) override;
+    BOOL GetProfileData(BYTE* profile) override;
+    BOOL SetProfileData(BYTE* profile) override;
+
+    // The family's own operations.
+    virtual BOOL GetAllMacroData(QList<MacroData_Vortane>* out);
+    virtual BOOL GetMacroData(int addr, MacroData_Vortane* out);
+    virtual USHORT GetVersionNumber();
+    virtual BOOL SetFeatureDelay(Channel* channel, BYTE* buf, int len);
+    virtual BOOL GetFeatureDelay(Channel* channel, BYTE* buf, int len);
+    virtual BOOL SetFeature(Channel* channel, BYTE* buf, int len);
+    virtual BOOL GetFeature(Channel* channel, BYTE* buf, int len);
+    virtual BOOL WriteReport(Channel* channel, BYTE* buf, int len);
+    virtual BOOL ReadReport(Channel* channel, BYTE* buf, int len);
+    virtual void CloseAllHandle();
+    // Model check and trailer; on a match stamps bytes 476..480 of profile.
+    virtual bool CheckProfileCrc(BYTE* profile);
+
+    // Polls the status; *status := the status byte of the write kind.
+    BOOL GetStatus(BYTE* status, int index);
+    // Writes one macro (repeat bytes and items) at a macro address.
+    BOOL SetMacroStruct(const MacroData_Vortane& record, BYTE addr);
+
+    // UTF-16 bytes of the given length to text.
+    static QString deviceStringToQString(const BYTE* bytes, int n);
+    // The macro of a macro reply (bytes 8.. of the 1032): header at 8 and 9,
+    // items from 10 up to the first pair 0x00 0x00 or the end of the reply.
+    static bool parseMacroReply(const BYTE* reply, int length, MacroData_Vortane* out);
+
+    Channel& shortChannel() { return m_short; }
+    Channel& longChannel() { return m_long; }
+    bool hasGoodProfile() const { return m_haveProfile; }
+    const BYTE* profileImage() const { return m_image; }
+
+private:
+    // Opens the collection as a channel when it is one of the mouse's.
+    void probeCollection(const HidDeviceInfo& info);
+    static USHORT channelReportId(const HidDeviceInfo& info);
+    bool sendCommand(const QByteArray& payload);
+    bool readReply(BYTE* reply, int length);
+    bool writeLong(const QByteArray& request);
+    // After a data write: 100 ms, then the status of the kind must be 0.
+    bool confirmWrite(int index);
+    static QByteArray longWriteHeader(BYTE command, BYTE sub, BYTE lengthHigh);
+
+    Channel m_short;
+    Channel m_long;
+    USHORT m_vid = 0x3F7C;
+    USHORT m_pid = 0;
+    USHORT m_versionNumber = 0;
+    BYTE m_image[kImageLength] = {};
+    BYTE m_checkA = 0;
+    BYTE m_checkB = 0;
+    bool m_haveProfile = false;
+    // The whole-set macro operations' layout (nothing calls them).
+    QList<BYTE> m_macroAddresses;
+};

@@ -1,0 +1,1000 @@
+#include "UsbDriverManger_810.h"
+
+#include "AtomicFile.h"
+#include "ButtonChangeType.h"
+#include "CurrentMouseType.h"
+#include "DeviceClock.h"
+#include "HighestFunction.h"
+#include "Kx810CpiCodes.h"
+#include "Kx810KeyCodeTable.h"
+#include "Kx810MacroEncoder.h"
+#include "Kx810OldConfigFile.h"
+#include "Kx810ScreenPicture.h"
+#include "LogHandler.h"
+#include "ModifyKeyMask.h"
+#include "MouseButtonNumber.h"
+#include "Paths.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <cstring>
+
+using R = MouseData_Vortane;
+using T = Kx810ButtonTable;
+
+namespace {
+constexpr int kRecordInProfile = 242;
+constexpr int kStages = 7;
+constexpr int kReportRates = 4;
+constexpr int kConfigurations = 5;
+constexpr int kType18 = 18;
+constexpr int kIgnoreDelays = 2;
+constexpr int kPictureBlock = 1024;
+constexpr int kAfterPictureMs = 100;
+constexpr int kButtonWarning = 6;
+constexpr BYTE kLeftClick = 0xF0;
+// Record bytes 122..125 that type 18 always carries.
+constexpr int kType18FixedWord = 122;
+constexpr DWORD kType18FixedCode = T::code(0x08, 0x00, 0x03, 0x00);
+constexpr DWORD kMacroListCode = T::code(0x11, 0x01, 0x00, 0x00);
+// The compared part of a configuration: byte 0 and bytes 11..233.
+constexpr int kFirstComparedByte = 11;
+
+// Light modes of the pages and their record codes.
+const int kLightModeCodes[] = {128, 129, 130, 132, 131, 133};
+
+// Change types that map straight to a fixed code.
+struct FixedCode
+{
+    int changeType;
+    DWORD code;
+    const char* logText;
+};
+const FixedCode kFixedCodes[] = {
+    {MouseButtonChangeToForbidden, T::code(0, 0, 0, 0), "MouseButtonChangeToForbidden"},
+    {MouseButtonChangeToGunFire, T::code(0x0A, 0xF0, 0x10, 0x02), nullptr},
+    {MouseButtonChangeToCpiAdd, T::code(0x07, 0, 0x01, 0), nullptr},
+    {MouseButtonChangeToCpiReduce, T::code(0x07, 0, 0x02, 0), nullptr},
+    {MouseButtonChangeToDpiInstant, T::code(0x07, 0, 0x04, 0x0A), "MouseButtonChangeToDpiInstant"},
+    {MouseButtonChangeToLeftKey, T::code(0x01, 0, 0xF0, 0), "MouseButtonChangeToLeftKey"},
+    {MouseButtonChangeToRightKey, T::code(0x01, 0, 0xF1, 0), nullptr},
+    {MouseButtonChangeToMiddleKey, T::code(0x01, 0, 0xF2, 0), nullptr},
+    {MouseButtonChangeToForwardKey, T::code(0x01, 0, 0xF4, 0), nullptr},
+    {MouseButtonChangeToBackKey, T::code(0x01, 0, 0xF3, 0), nullptr},
+    {MouseButtonChangeToSwitchMacroKey, T::code(0x10, 0, 0x03, 0),
+     "MouseButtonChangeToSwitchMacroKey"},
+    {MouseButtonChangeToProfileLoop, T::code(0x08, 0, 0x03, 0), "MouseButtonChangeToProfileLoop"},
+};
+
+// Whole words reported as basic functions.
+struct ReportedWord
+{
+    DWORD code;
+    int function;
+};
+const ReportedWord kReportedWords[] = {
+    {T::code(0x07, 0, 0x01, 0), MouseButtonChangeToCpiAdd},
+    {T::code(0x07, 0, 0x02, 0), MouseButtonChangeToCpiReduce},
+    {T::code(0x08, 0, 0x03, 0), MouseButtonChangeToProfileLoop},
+    {T::code(0x10, 0, 0x03, 0), MouseButtonChangeToSwitchMacroKey},
+    {T::code(0x0A, 0xF0, 0x10, 0x02), MouseButtonChangeToGunFire},
+    {T::code(0x07, 0, 0x04, 0x0A), MouseButtonChangeToDpiInstant},
+};
+
+// Key combinations reported as the shortcut rows 0..6.
+struct ShortcutRow
+{
+    int modifier;
+    int vk;
+    int row;
+};
+const ShortcutRow kShortcutRows[] = {
+    {ModifyKeyCtrl, 87, 0}, {ModifyKeyCtrl, 187, 4}, {ModifyKeyCtrl, 189, 5},
+    {ModifyKeyCtrl, 70, 6}, {ModifyKeyWin, 76, 1},   {ModifyKeyWin, 68, 3},
+    {ModifyKeyWin, 82, 2},
+};
+
+struct MouseButtonRow
+{
+    int codeByte;
+    int changeType;
+};
+const MouseButtonRow kMouseButtonRows[] = {
+    {0xF0, MouseButtonChangeToLeftKey},    {0xF1, MouseButtonChangeToRightKey},
+    {0xF2, MouseButtonChangeToMiddleKey},  {0xF3, MouseButtonChangeToBackKey},
+    {0xF4, MouseButtonChangeToForwardKey},
+};
+
+struct ConsumerRow
+{
+    int low;
+    int high;
+    int changeType;
+};
+const ConsumerRow kConsumerRows[] = {
+    {0x83, 1, MouseButtonChangeToMediaPlayer}, {0xEA, 0, MouseButtonChangeToVolumeDown},
+    {0xE9, 0, MouseButtonChangeToVolumeUp},    {0xE2, 0, MouseButtonChangeToMute},
+    {0xCD, 0, MouseButtonChangeToPlayPause},
+};
+
+BYTE byteOf(DWORD code, int index)
+{
+    return T::codeByte(code, index);
+}
+
+bool isConsumerChange(int changeType)
+{
+    return changeType >= MouseButtonChangeToConsumerKey &&
+           changeType <= MouseButtonChangeToMediaPlayer;
+}
+} // namespace
+
+UsbDriverManger_810::UsbDriverManger_810(QObject* parent)
+    : USBDriverManger(parent), m_json(new JsonHandle)
+{
+    qDebug() << metaObject()->className();
+}
+
+UsbDriverManger_810::~UsbDriverManger_810()
+{
+    delete m_driver;
+    delete m_json;
+}
+
+void UsbDriverManger_810::SetDriver(TalvoUSBDriver* driver)
+{
+    if (driver == m_driver)
+        return;
+    delete m_driver;
+    m_driver = qobject_cast<USBDriver_810*>(driver);
+    if (!m_driver)
+        delete driver; // ours to own, but of another family
+}
+
+BOOL UsbDriverManger_810::OpenDevice()
+{
+    m_profileRead = false;
+    m_opened = m_driver && m_driver->FindHIDDevice();
+    return m_opened;
+}
+
+void UsbDriverManger_810::UnInitDevice()
+{
+    if (m_driver)
+        m_driver->UnInitDevice();
+}
+
+void UsbDriverManger_810::SetPidVid(USHORT pid, USHORT vid)
+{
+    if (m_driver)
+        m_driver->SetPidVid(pid, vid);
+}
+
+BOOL UsbDriverManger_810::SetCurrentProfile(int n)
+{
+    m_profile[0] = BYTE(n);
+    return true;
+}
+
+BOOL UsbDriverManger_810::GetCurrentProfile(int* n)
+{
+    if (n)
+        *n = m_profile[0];
+    return true;
+}
+
+BOOL UsbDriverManger_810::GetUsbReportRate(int* index, int)
+{
+    const int rate = m_record.bytes[R::ReportRate];
+    if (index && rate < kReportRates)
+        *index = rate;
+    return true;
+}
+
+BOOL UsbDriverManger_810::SetUsbReportRate(int index, int)
+{
+    if (index >= 0 && index < kReportRates)
+        m_record.bytes[R::ReportRate] = BYTE(index);
+    return WriteProfileIntoMouseAndSaveConfigFile();
+}
+
+BOOL UsbDriverManger_810::GetSilentHeight(int* height, int)
+{
+    if (height)
+        *height = m_record.bytes[R::LiftOff];
+    return true;
+}
+
+BOOL UsbDriverManger_810::SetSilentHeight(int height, int)
+{
+    m_record.bytes[R::LiftOff] = BYTE(height);
+    return true;
+}
+
+BOOL UsbDriverManger_810::GetCPIStageMatrix(DWORD cpi[7], int)
+{
+    if (!cpi)
+        return false;
+    for (int k = 0; k < kStages; ++k)
+        cpi[k] =
+            DWORD(buildDPIValue(m_record.bytes[R::CpiLow + k], m_record.bytes[R::CpiHigh + k]));
+    return true;
+}
+
+BOOL UsbDriverManger_810::SetCPIListValue(QList<DWORD> cpiList, int)
+{
+    for (int k = 0; k < kStages; ++k) {
+        BYTE low = 0;
+        BYTE high = 0;
+        SetCPIStageMatrix(CurrentMouseType, k < cpiList.size() ? int(cpiList[k]) : 0, &low, &high);
+        m_record.bytes[R::CpiLow + k] = m_record.bytes[R::CpiLowCopy + k] = low;
+        m_record.bytes[R::CpiHigh + k] = m_record.bytes[R::CpiHighCopy + k] = high;
+    }
+    return WriteProfileIntoMouseAndSaveConfigFile();
+}
+
+BOOL UsbDriverManger_810::GetGunFireMode(int* mode, int)
+{
+    if (mode)
+        *mode = m_record.bytes[R::GunFireMode];
+    return true;
+}
+
+BOOL UsbDriverManger_810::SetGunFireMode(int mode, int)
+{
+    m_record.bytes[R::GunFireMode] = BYTE(mode);
+    return true;
+}
+
+BOOL UsbDriverManger_810::GetLightParameter(LightColorParam* param, int)
+{
+    if (!param)
+        return false;
+    const BYTE* b = m_record.bytes;
+    LightZoneParam& wheel = param->zones[0];
+    wheel.lightMode = BYTE(turnCodeToLightMode(b[R::WheelLightMode]));
+    wheel.breathingSpeed = b[R::WheelBreathingSpeed];
+    wheel.brightness = b[R::WheelBrightness];
+    wheel.colors[0] = makeColorRef(b[R::WheelRed], b[R::WheelGreen], b[R::WheelBlue]);
+    LightZoneParam& logo = param->zones[1];
+    logo.lightMode = BYTE(turnCodeToLightMode(b[R::LogoLightMode]));
+    logo.breathingSpeed = b[R::LogoBreathingSpeed];
+    logo.brightness = b[R::LogoBrightness];
+    logo.colors[0] = makeColorRef(b[R::LogoRed], b[R::LogoGreen], b[R::LogoBlue]);
+    return true;
+}
+
+BOOL UsbDriverManger_810::SetLightParameter(LightColorParam param, int)
+{
+    BYTE* b = m_record.bytes;
+    const LightZoneParam& wheel = param.zones[0];
+    b[R::WheelLightMode] = BYTE(turnLightModeToCode(wheel.lightMode));
+    b[R::WheelBreathingSpeed] = wheel.breathingSpeed;
+    b[R::WheelBrightness] = wheel.brightness;
+    b[R::WheelRed] = colorRefRed(wheel.colors[0]);
+    b[R::WheelGreen] = colorRefGreen(wheel.colors[0]);
+    b[R::WheelBlue] = colorRefBlue(wheel.colors[0]);
+    const LightZoneParam& logo = param.zones[1];
+    b[R::LogoLightMode] = BYTE(turnLightModeToCode(logo.lightMode));
+    b[R::LogoBreathingSpeed] = logo.breathingSpeed;
+    b[R::LogoBrightness] = logo.brightness;
+    b[R::LogoRed] = colorRefRed(logo.colors[0]);
+    b[R::LogoGreen] = colorRefGreen(logo.colors[0]);
+    b[R::LogoBlue] = colorRefBlue(logo.colors[0]);
+    return WriteProfileIntoMouseAndSaveConfigFile();
+}
+
+BOOL UsbDriverManger_810::SetMouseColor(bool isWheelLightChange, QList<COLORREF> colorList, int)
+{
+    if (colorList.isEmpty())
+        return false;
+    const COLORREF c = colorList.first();
+    BYTE* b = m_record.bytes;
+    if (isWheelLightChange) {
+        b[R::WheelRed] = colorRefRed(c);
+        b[R::WheelGreen] = colorRefGreen(c);
+        b[R::WheelBlue] = colorRefBlue(c);
+        b[R::WheelColourClear1] = b[R::WheelColourClear2] = 0;
+    } else {
+        b[R::LogoRed] = colorRefRed(c);
+        b[R::LogoGreen] = colorRefGreen(c);
+        b[R::LogoBlue] = colorRefBlue(c);
+        b[R::LogoColourClear1] = b[R::LogoColourClear2] = 0;
+    }
+    return WriteProfileIntoMouseAndSaveConfigFile();
+}
+
+BOOL UsbDriverManger_810::SetMouseLightMode(bool isWheelLightChange, int mode, int)
+{
+    qDebug() << "SetMouseLightMode" << isWheelLightChange << mode;
+    BYTE* b = m_record.bytes;
+    if (mode == 2)
+        b[R::WheelColourClear2] = 0;
+    if (mode == 3) {
+        b[R::ApmMode1] = 0x03;
+        b[R::ApmMode2] = 0x01;
+    }
+    b[isWheelLightChange ? R::WheelLightMode : R::LogoLightMode] = BYTE(turnLightModeToCode(mode));
+    return WriteProfileIntoMouseAndSaveConfigFile();
+}
+
+BOOL UsbDriverManger_810::slot_MouseContinueLightDegree(bool isWheelLightChange, int degree, int)
+{
+    qDebug() << "slot_MouseContinueLightDegree" << degree;
+    m_record.bytes[isWheelLightChange ? R::WheelBrightness : R::LogoBrightness] = BYTE(degree);
+    return WriteProfileIntoMouseAndSaveConfigFile();
+}
+
+BOOL UsbDriverManger_810::SetMouseBreathSpeed(bool isWheelLightChange, int speed, int)
+{
+    m_record.bytes[isWheelLightChange ? R::WheelBreathingSpeed : R::LogoBreathingSpeed] =
+        BYTE(speed);
+    return WriteProfileIntoMouseAndSaveConfigFile();
+}
+
+BOOL UsbDriverManger_810::SetOLEDScreenBehaviour(int behaviour)
+{
+    BYTE code = 1;
+    if (behaviour == 2)
+        code = 4;
+    else if (behaviour == 3)
+        code = 0;
+    else if (behaviour == 8)
+        code = 7;
+    m_record.bytes[R::ScreenBehaviour] = code;
+    return WriteProfileIntoMouseAndSaveConfigFile();
+}
+
+int UsbDriverManger_810::GetOLEDScreenBehaviour()
+{
+    switch (m_record.bytes[R::ScreenBehaviour]) {
+    case 0:
+        return 3;
+    case 1:
+        return 1;
+    case 4:
+        return 2;
+    case 7:
+        return 8;
+    default:
+        return m_record.bytes[R::ScreenBehaviour];
+    }
+}
+
+BOOL UsbDriverManger_810::SetOLEDScreenLightIntensity(int value)
+{
+    m_record.bytes[R::ScreenBrightness] = BYTE(value);
+    return WriteProfileIntoMouseAndSaveConfigFile();
+}
+
+int UsbDriverManger_810::GetOLEDScreenLightIntensity()
+{
+    return m_record.bytes[R::ScreenBrightness];
+}
+
+void UsbDriverManger_810::setMouseTypeName(QString modelKey)
+{
+    m_modelKey = modelKey;
+}
+
+BOOL UsbDriverManger_810::GetFwVersion(int* version)
+{
+    if (version)
+        *version = m_driver ? m_driver->GetVersionNumber() : 0;
+    return true;
+}
+
+BOOL UsbDriverManger_810::SetConfigureNumber(int n)
+{
+    m_configNumber = n;
+    return true;
+}
+
+BOOL UsbDriverManger_810::GetBatteryPower(DWORD*)
+{
+    return false;
+}
+
+int UsbDriverManger_810::GetReadErrorCount()
+{
+    return m_readErrors;
+}
+
+void UsbDriverManger_810::SetSpareValue(int value)
+{
+    m_spareValue = value;
+}
+
+BOOL UsbDriverManger_810::GetExtraParameter(BYTE* value, int)
+{
+    if (value)
+        *value = m_record.bytes[R::ExtraParameter];
+    return true;
+}
+
+BOOL UsbDriverManger_810::SetExtraParameter(int value, int)
+{
+    m_record.bytes[R::ExtraParameter] = BYTE(value);
+    return true;
+}
+
+BOOL UsbDriverManger_810::SetExtraString(QString)
+{
+    return true;
+}
+
+int UsbDriverManger_810::buildDPIValue(BYTE low, BYTE high)
+{
+    const Kx810CpiCodes::Scale scale = Kx810CpiCodes::scaleOf(CurrentMouseType);
+    if (scale == Kx810CpiCodes::TableA)
+        qDebug() << QStringLiteral("buildDPIValue %1").arg(low, 0, 16);
+    return Kx810CpiCodes::codesToCpi(scale, low, high);
+}
+
+void UsbDriverManger_810::SetCPIStageMatrix(int mouseType, int cpi, BYTE* low, BYTE* high)
+{
+    const Kx810CpiCodes::Scale scale = Kx810CpiCodes::scaleOf(mouseType);
+    if (scale == Kx810CpiCodes::TableA)
+        qDebug() << "SetCPIStageMatrix 300CPIValue" << cpi;
+    Kx810CpiCodes::cpiToCodes(scale, cpi, low, high);
+}
+
+int UsbDriverManger_810::returnDefaultDPIGear()
+{
+    return kDefaultDpiGear;
+}
+
+int UsbDriverManger_810::turnLightModeToCode(int mode)
+{
+    const int count = int(sizeof kLightModeCodes / sizeof kLightModeCodes[0]);
+    return (mode >= 0 && mode < count) ? kLightModeCodes[mode] : 0;
+}
+
+int UsbDriverManger_810::turnCodeToLightMode(int code)
+{
+    const int count = int(sizeof kLightModeCodes / sizeof kLightModeCodes[0]);
+    for (int mode = 0; mode < count; ++mode) {
+        if (kLightModeCodes[mode] == code)
+            return mode;
+    }
+    return code;
+}
+
+// ---- Profile, writing and comparing ----
+
+BOOL UsbDriverManger_810::GetProfileData()
+{
+    if (!m_driver || !m_driver->GetProfileData(m_profile)) {
+        ++m_readErrors;
+        qDebug() << "Failure";
+        return false;
+    }
+    qDebug() << metaObject()->className() << "::GetProfileData" << m_profile[256];
+    m_readErrors = 0;
+    m_profileRead = true;
+    std::memcpy(m_record.bytes, m_profile + kRecordInProfile, sizeof m_record.bytes);
+    for (int i = 0; i < kMacroCount; ++i) {
+        m_macros[i].events.clear();
+        if (!m_driver->GetMacroData(T::mirrorAddress(i), &m_macros[i]))
+            qDebug() << "Error Macro Number" << i + 1;
+    }
+    m_record.bytes[R::LogoColourClear2] = 0;
+    qDebug() << "Succseed";
+    return true;
+}
+
+BOOL UsbDriverManger_810::WriteProfileIntoMouse()
+{
+    m_profile[0] = 1;
+    if (CurrentMouseType == kType18)
+        setWord(kType18FixedWord, kType18FixedCode);
+    if (!m_opened || !m_driver)
+        return false;
+    if (!m_profileRead) {
+        // The profile image holds the mouse's model data only after a read.
+        qDebug() << "WriteProfileIntoMouse: no profile read yet";
+        return false;
+    }
+    std::memcpy(m_profile + kRecordInProfile, m_record.bytes, sizeof m_record.bytes);
+    return m_driver->SetProfileData(m_profile);
+}
+
+BOOL UsbDriverManger_810::WriteProfileIntoMouseAndSaveConfigFile()
+{
+    if (!WriteProfileIntoMouse()) {
+        qDebug() << "WriteProfileIntoMouseAndSaveConfigFile failed";
+        return false;
+    }
+    SaveConfigFileByConfigureNumber(m_configNumber);
+    qDebug() << "WriteProfileIntoMouseAndSaveConfigFile ok";
+    return true;
+}
+
+BOOL UsbDriverManger_810::CompareMouseAndLocalFileData(int* configNumber)
+{
+    for (int i = 1; i <= kConfigurations; ++i) {
+        Kx810Configuration stored;
+        readConfigFile(i, &stored);
+        bool same = stored.record.bytes[0] == m_record.bytes[0];
+        for (int b = 0; b < int(sizeof m_record.bytes); ++b) {
+            qDebug() << "test compare value" << b << stored.record.bytes[b] << m_record.bytes[b];
+            if (b >= kFirstComparedByte && stored.record.bytes[b] != m_record.bytes[b]) {
+                qDebug() << "compareValue" << b;
+                same = false;
+            }
+        }
+        if (!same)
+            continue;
+        m_configNumber = i;
+        if (configNumber)
+            *configNumber = i;
+        qDebug() << "find  the config" << i;
+        if (m_record.bytes[R::CurrentCpiStage] != returnDefaultDPIGear()) {
+            m_record.bytes[R::CurrentCpiStage] = BYTE(returnDefaultDPIGear());
+            WriteProfileIntoMouseAndSaveConfigFile();
+        }
+        return true;
+    }
+    qDebug() << "didnt find  the config";
+    return false;
+}
+
+// ---- Button codes ----
+
+bool UsbDriverManger_810::findButton(int button, Kx810ButtonSlot* slot) const
+{
+    return Kx810ButtonTable::find(button, CurrentMouseType, slot);
+}
+
+DWORD UsbDriverManger_810::wordAt(int recordByte) const
+{
+    return m_record.buttonCode((recordByte - R::ButtonCodes) / 4);
+}
+
+void UsbDriverManger_810::setWord(int recordByte, DWORD code)
+{
+    m_record.setButtonCode((recordByte - R::ButtonCodes) / 4, code);
+}
+
+DWORD UsbDriverManger_810::buttonWord(int button) const
+{
+    Kx810ButtonSlot slot;
+    return findButton(button, &slot) ? wordAt(slot.recordByte) : 0;
+}
+
+bool UsbDriverManger_810::isOnlyLeftKey(BYTE codeByte2) const
+{
+    int leftKeys = 0;
+    for (int recordByte : Kx810ButtonTable::leftClickGuardWords()) {
+        const DWORD word = wordAt(recordByte);
+        if (byteOf(word, 0) == 0x01 && byteOf(word, 2) == kLeftClick) {
+            logInfo(QStringLiteral("CheckIsLeftButton is LeftKey"));
+            ++leftKeys;
+        }
+    }
+    logInfo(QStringLiteral("LeftKeyNumber is ") + QString::number(leftKeys));
+    if (leftKeys == 1 && codeByte2 == kLeftClick) {
+        logInfo(QStringLiteral("You Only Have One Left Key"));
+        return true;
+    }
+    return false;
+}
+
+bool UsbDriverManger_810::buttonHoldsOnlyLeftClick(int button) const
+{
+    Kx810ButtonSlot slot;
+    return findButton(button, &slot) && isOnlyLeftKey(byteOf(wordAt(slot.recordByte), 2));
+}
+
+BOOL UsbDriverManger_810::SetChangeButtonToKey(int button, uint key, int modifyKey, int changeType,
+                                               int)
+{
+    qDebug() << QStringLiteral("SetChangeButtonToKey key %1 modify %2")
+                    .arg(key, 0, 16)
+                    .arg(modifyKey, 0, 16)
+             << "SetChangeButtonToKey";
+    clearCorrespondingMacro(button);
+    Kx810ButtonSlot slot;
+    if (button == RightKeyButton)
+        logInfo(QStringLiteral("RightKeyChange"));
+    if (findButton(button, &slot))
+        buildButtonCode(button, slot, key, modifyKey, changeType);
+    return WriteProfileIntoMouseAndSaveConfigFile();
+}
+
+void UsbDriverManger_810::buildButtonCode(int button, const Kx810ButtonSlot& slot, uint key,
+                                          int modifyKey, int changeType)
+{
+    DWORD word = wordAt(slot.recordByte);
+    const BYTE byte2 = byteOf(word, 2);
+    if (byte2 == kLeftClick && button == LeftKeyButton && changeType == MouseButtonChangeToOriginal)
+        return;
+    if (isOnlyLeftKey(byte2)) {
+        emit sig_WarningOnlyLeftButton(kButtonWarning);
+        return;
+    }
+    if (changeType == MouseButtonChangeToKey || changeType == MouseButtonChangeToShortcut)
+        word = T::code(0x00, BYTE(modifyKey), BYTE(VkToDeviceKey(int(key))), 0x00);
+    else if (changeType == MouseButtonChangeToOriginal)
+        word = slot.ownCode;
+    else if (isConsumerChange(changeType))
+        word = T::code(0x03, 0x00, BYTE(key & 0xFF), BYTE(modifyKey & 0xFF));
+    else
+        setPhiysicalButtonToAnotherMouseButton(&word, changeType);
+    setWord(slot.recordByte, word);
+}
+
+void UsbDriverManger_810::setPhiysicalButtonToAnotherMouseButton(DWORD* code, int changeType)
+{
+    qDebug() << "setPhiysicalButtonToAnotherMouseButton" << changeType;
+    logInfo(QStringLiteral("setPhiysicalButtonToAnotherMouseButton ") +
+            QString::number(changeType));
+    for (const FixedCode& fixed : kFixedCodes) {
+        if (fixed.changeType != changeType)
+            continue;
+        if (fixed.logText)
+            logInfo(QString::fromLatin1(fixed.logText));
+        *code = fixed.code;
+        return;
+    }
+}
+
+void UsbDriverManger_810::checkAllMouseButtonIsOriginalMouseButton()
+{
+    logInfo(QStringLiteral("checkAllMouseButtonIsOriginalMouseButton 810"));
+    for (int button = FirstMouseButton; button <= LastMouseButton; ++button) {
+        reportButtonAssignment(button);
+        if (ReadHighestFunction(button, nullptr, nullptr)) {
+            logInfo(QStringLiteral("ButtonChanged") + QString::number(button));
+            emit sig_CurrentButtonIsOriginalButton(false, button);
+        }
+    }
+}
+
+void UsbDriverManger_810::reportButtonAssignment(int button)
+{
+    Kx810ButtonSlot slot;
+    if (!findButton(button, &slot))
+        return;
+    const DWORD word = wordAt(slot.recordByte);
+    if (word == slot.ownCode) {
+        emit sig_CurrentButtonIsOriginalButton(true, button);
+        return;
+    }
+    emit sig_CurrentButtonIsOriginalButton(false, button);
+    const int b1 = byteOf(word, 1);
+    const int b2 = byteOf(word, 2);
+    switch (byteOf(word, 0)) {
+    case 0x00: {
+        const int row = findTheMultiMediaTYPE_Kyeboard(b1, b2);
+        if (row >= 0)
+            emit sig_TrueMouseValue(button, MouseButtonChangeToBasicFunction, row, 0);
+        else if (word == 0)
+            emit sig_TrueMouseValue(button, MouseButtonChangeToForbidden, -1, 0);
+        else
+            emit sig_TrueMouseValue(button, MouseButtonChangeToKey, DeviceKeyToVk(b2), b1);
+        return;
+    }
+    case 0x01:
+        emit sig_TrueMouseValue(button, MouseButtonChangeToBasicFunction,
+                                mouseButtonToChangeType(b2), 0);
+        return;
+    case 0x03:
+        emit sig_TrueMouseValue(button, MouseButtonChangeToBasicFunction,
+                                consumerToChangeType(b2, byteOf(word, 3)), 0);
+        return;
+    case 0x09:
+    case 0x11:
+        emit sig_TrueMouseValue(button, MouseButtonChangeToMacro, 0, 0);
+        return;
+    default:
+        break;
+    }
+    for (const ReportedWord& reported : kReportedWords) {
+        if (reported.code == word) {
+            emit sig_TrueMouseValue(button, MouseButtonChangeToBasicFunction, reported.function, 0);
+            return;
+        }
+    }
+}
+
+int UsbDriverManger_810::findTheMultiMediaTYPE_Kyeboard(int modifier, int usage) const
+{
+    qDebug() << "findTheMultiMediaTYPE_Kyeboard modifyKey hidCode " << modifier << usage;
+    const int vk = DeviceKeyToVk(usage);
+    for (const ShortcutRow& row : kShortcutRows) {
+        if (row.modifier == modifier && row.vk == vk)
+            return row.row;
+    }
+    return -1;
+}
+
+int UsbDriverManger_810::mouseButtonToChangeType(int codeByte)
+{
+    for (const MouseButtonRow& row : kMouseButtonRows) {
+        if (row.codeByte == codeByte)
+            return row.changeType;
+    }
+    return -1;
+}
+
+int UsbDriverManger_810::consumerToChangeType(int low, int high)
+{
+    for (const ConsumerRow& row : kConsumerRows) {
+        if (row.low == low && row.high == high)
+            return row.changeType;
+    }
+    return low;
+}
+
+// ---- Macros and the screen picture ----
+
+BYTE UsbDriverManger_810::getButtonMacroAddress(int button) const
+{
+    return Kx810ButtonTable::macroAddress(button);
+}
+
+MacroData_Vortane UsbDriverManger_810::defineLocalMacro(const QString& path) const
+{
+    const QList<MacroNode> nodes = m_json->getMacroNodeList(path);
+    const bool ignoreDelays = m_json->getIgnoreDelayTime(path) == kIgnoreDelays;
+    MacroData_Vortane record;
+    record.setRepeatCount(m_json->getRepeatTimes(path));
+    record.events = Kx810MacroEncoder::encode(nodes, ignoreDelays);
+    qDebug() << "defineLocalMacro"
+             << "宏的长度" << nodes.size() << record.events.size();
+    return record;
+}
+
+bool UsbDriverManger_810::DriverWriteIntoMouse(const MacroData_Vortane& record, BYTE address)
+{
+    qDebug() << "DriverWriteIntoMouse";
+    if (!m_driver || !m_driver->SetMacroStruct(record, address))
+        return false;
+    m_macros[T::mirrorIndex(address)] = record;
+    SaveConfigFileByConfigureNumber(m_configNumber);
+    return true;
+}
+
+BOOL UsbDriverManger_810::slot_WriteSingleMacro(int button, QString path)
+{
+    if (buttonHoldsOnlyLeftClick(button)) {
+        emit sig_WarningOnlyLeftButton(kButtonWarning);
+        return true;
+    }
+    logInfo(QStringLiteral("slot_WriteSingleMacro"));
+    const int playType = m_json->getMacroType(path);
+    logInfo(QStringLiteral("slot_WriteSingleMacromacroType") + QString::number(playType));
+    const MacroData_Vortane record = defineLocalMacro(path);
+    const BYTE address = getButtonMacroAddress(button);
+    if (m_opened && !DriverWriteIntoMouse(record, address))
+        return false;
+    return SetChangeButtonToMacro(button, 0, playType);
+}
+
+BOOL UsbDriverManger_810::SetChangeButtonToMacro(int button, int, int macroType)
+{
+    Kx810ButtonSlot slot;
+    if (button == BackKeyButton)
+        qDebug() << "SetChangeButtonToMacro BackKeyChange_Left";
+    if (findButton(button, &slot))
+        setWord(slot.recordByte,
+                T::code(0x09, BYTE(macroType), 0x00, getButtonMacroAddress(button)));
+    return WriteProfileIntoMouseAndSaveConfigFile();
+}
+
+BOOL UsbDriverManger_810::WriteListMacro(QStringList macroList)
+{
+    if (buttonHoldsOnlyLeftClick(LeftKeyButton)) {
+        emit sig_WarningOnlyLeftButton(kButtonWarning);
+        return false;
+    }
+    for (int k = 0; k < macroList.size(); ++k) {
+        logInfo(QStringLiteral("slot_WriteListMacro   ") + macroList[k]);
+        const MacroData_Vortane record = defineLocalMacro(macroList[k]);
+        const BYTE address = Kx810ButtonTable::listMacroAddress(k);
+        qDebug() << QStringLiteral("getMulitpulMacroAddress:%1").arg(address, 0, 16);
+        if (m_opened && !DriverWriteIntoMouse(record, address))
+            return false;
+    }
+    m_record.bytes[R::GunFireMode] = 0;
+    SetExtraParameter(macroList.size(), 1);
+    setWord(R::ButtonCodes, kMacroListCode);
+    return WriteProfileIntoMouseAndSaveConfigFile();
+}
+
+void UsbDriverManger_810::clearCorrespondingMacro(int button)
+{
+    qDebug() << "clearCorrespondingMacro" << button;
+    if (button == LeftKeyButton && wordAt(R::ButtonCodes) == kMacroListCode) {
+        for (int i = T::kFirstListMirrorIndex; i < kMacroCount; ++i)
+            m_macros[i].events.clear();
+        return;
+    }
+    m_macros[T::mirrorIndex(getButtonMacroAddress(button))].events.clear();
+}
+
+bool UsbDriverManger_810::ImageToByteArr(const QImage& image, BYTE* out, int len)
+{
+    return Kx810ScreenPicture::pack(image, out, len);
+}
+
+BOOL UsbDriverManger_810::slot_WriteImageToMouse(int mouseType, QString configNumber, int, int)
+{
+    QString path = currentPicturePath(mouseType, QString::number(m_configNumber));
+    if (configNumber == QLatin1String("0") && QFile::exists(path))
+        QFile::remove(path);
+    if (QFile::exists(path))
+        SetOLEDScreenBehaviour(8);
+    else
+        path = currentDefaultPicturePath(mouseType);
+
+    BYTE picture[Kx810ScreenPicture::kBytes] = {};
+    if (!ImageToByteArr(Kx810ScreenPicture::loadOneBit(path), picture, Kx810ScreenPicture::kBytes))
+        std::memset(picture, 0, sizeof picture);
+    BYTE block[kPictureBlock];
+    std::memcpy(block, picture, sizeof picture);
+    std::memcpy(block + sizeof picture, picture, sizeof picture);
+    logInfo(QStringLiteral("writeImageToMouse"));
+    return sendPicture(block);
+}
+
+bool UsbDriverManger_810::sendPicture(const BYTE* block)
+{
+    BYTE sent[kPictureBlock];
+    std::memcpy(sent, block, kPictureBlock);
+    if (!m_opened || !m_driver || !m_driver->SetPicture(sent)) {
+        logInfo(QStringLiteral("slot_WriteImageToMouse SetPicture failed"));
+        return false;
+    }
+    deviceSleep(kAfterPictureMs);
+    if (!WriteProfileIntoMouseAndSaveConfigFile())
+        return false;
+    logInfo(QStringLiteral("slot_WriteImageToMouse succed"));
+    BYTE readBack[kPictureBlock] = {};
+    if (!m_driver->GetPicture(readBack))
+        return false;
+    return std::memcmp(readBack, block, kPictureBlock) == 0;
+}
+
+// ---- Configuration files ----
+
+Kx810Configuration UsbDriverManger_810::mirror() const
+{
+    Kx810Configuration configuration;
+    configuration.record = m_record;
+    for (int i = 0; i < kMacroCount; ++i)
+        configuration.macros[i] = m_macros[i];
+    return configuration;
+}
+
+void UsbDriverManger_810::setMirror(const Kx810Configuration& configuration)
+{
+    m_record = configuration.record;
+    for (int i = 0; i < kMacroCount; ++i)
+        m_macros[i] = configuration.macros[i];
+}
+
+void UsbDriverManger_810::readConfigFile(int n, Kx810Configuration* configuration) const
+{
+    const int type = CurrentMouseType;
+    configuration->record = m_json->getMouseData_Vortane(type, n);
+    for (int i = 0; i < kMacroCount; ++i)
+        configuration->macros[i] = m_json->getMacroData_Vortane(type, n, i);
+    configuration->record.bytes[R::LogoColourClear2] = 0;
+}
+
+void UsbDriverManger_810::saveConfigJsonFile(int n, Kx810Configuration* configuration)
+{
+    const int type = CurrentMouseType;
+    configuration->record.bytes[R::CurrentCpiStage] = BYTE(returnDefaultDPIGear());
+    m_json->saveMouseData_Vortane(configuration->record, type, n);
+    for (int i = 0; i < kMacroCount; ++i)
+        m_json->saveMacroData_Vortane(configuration->macros[i], i, type, n);
+    checkAllMouseButtonIsOriginalMouseButton();
+}
+
+void UsbDriverManger_810::SaveConfigFileByConfigureNumber(int n)
+{
+    Kx810Configuration configuration = mirror();
+    saveConfigJsonFile(n, &configuration);
+    m_record.bytes[R::CurrentCpiStage] = configuration.record.bytes[R::CurrentCpiStage];
+}
+
+bool UsbDriverManger_810::writeAllMacros()
+{
+    for (int i = 0; i < kMacroCount; ++i) {
+        const bool written = m_driver && m_driver->SetMacroStruct(m_macros[i], T::mirrorAddress(i));
+        qDebug() << "????" << written;
+        if (!written)
+            return false;
+    }
+    return true;
+}
+
+BOOL UsbDriverManger_810::LoadConfigFileByNumber(int n)
+{
+    qDebug() << "UsbDriverManger_810 LoadConfigFileByNumber number" << n;
+    Kx810Configuration configuration;
+    readConfigFile(n, &configuration);
+    setMirror(configuration);
+    if (m_opened && !writeAllMacros())
+        return false;
+    checkAllMouseButtonIsOriginalMouseButton();
+    return WriteProfileIntoMouse();
+}
+
+BOOL UsbDriverManger_810::LoadOnlyMouseConfigFileByNumber(int n)
+{
+    Kx810Configuration configuration;
+    readConfigFile(n, &configuration);
+    setMirror(configuration);
+    checkAllMouseButtonIsOriginalMouseButton();
+    return WriteProfileIntoMouse();
+}
+
+QString UsbDriverManger_810::getConfigFilePath(int n) const
+{
+    const QString folder =
+        QStringLiteral("%1/MouseFile/%2/%3")
+            .arg(ConfigFilesDir(), m_modelKey,
+                 n == 0 ? QStringLiteral("OriginalFile") : QStringLiteral("AFile"));
+    QDir().mkpath(folder);
+    const QString path = QStringLiteral("%1/Config%2.txt").arg(folder).arg(n);
+    logInfo(QStringLiteral("getConfigFilePath ") + path);
+    return path;
+}
+
+void UsbDriverManger_810::saveConfigFile(int n, const Kx810Configuration& configuration) const
+{
+    const QString path = getConfigFilePath(n);
+    logInfo(QStringLiteral("saveConfigFile") + path);
+    const QByteArray bytes = Kx810OldConfigFile::write(configuration);
+    qDebug() << "file len:" << bytes.size();
+    if (!writeFileAtomically(path, bytes))
+        qDebug() << "saveConfigFile failed" << path;
+}
+
+void UsbDriverManger_810::TurnOldTxtFileToNewJsonFile()
+{
+    qDebug() << "TurnOldTxtFileToNewJsonFile";
+    if (!QFile::exists(getConfigFilePath(1)))
+        return;
+    QFile::remove(getConfigFilePath(0));
+    for (int n = 1; n <= kConfigurations; ++n) {
+        const QString path = getConfigFilePath(n);
+        logInfo(QStringLiteral("TurnOldTxtFileToNewJsonFile ") + path);
+        QFile file(path);
+        if (!file.exists() || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        file.close();
+        qDebug() << "file get:" << bytes.size();
+        Kx810Configuration configuration;
+        if (!Kx810OldConfigFile::read(bytes, &configuration)) {
+            // A cut-off file (a broken download) would become an all-zero
+            // configuration; the stored one stays as it is.
+            qWarning() << "TurnOldTxtFileToNewJsonFile: file shorter than a record, not converted"
+                       << path;
+            continue;
+        }
+        saveConfigJsonFile(n, &configuration);
+        QFile::remove(path);
+    }
+}
+
+void UsbDriverManger_810::TurnNewFileToOldFile()
+{
+    for (int n = 1; n <= kConfigurations; ++n) {
+        Kx810Configuration configuration;
+        readConfigFile(n, &configuration);
+        saveConfigFile(n, configuration);
+    }
+}
+
+void UsbDriverManger_810::removeOldTxtFile()
+{
+    for (int n = 1; n <= kConfigurations; ++n)
+        QFile::remove(getConfigFilePath(n));
+}

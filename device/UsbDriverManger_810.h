@@ -1,0 +1,159 @@
+#pragma once
+// The device manager of the KX810 family (mouse types 2, 3, 4, 5, 6 and 18;
+// UsbDriverManger_530 derives from it for type 13). It owns a USBDriver_810
+// and a JsonHandle, keeps the mirror of the mouse's settings as the 234-byte
+// record and 16 macros, converts the pages' values to record bytes and back,
+// and after each change writes the whole profile to the mouse and, when the
+// mouse took it, saves the mirror as the current configuration.
+//
+// Record bytes (those the manager interprets; all others travel unchanged):
+//   0 report rate index, 1 lift-off, 5 current stage, 8 gun-fire mode,
+//   9 extra parameter (macro count of a list), 11 screen behaviour code,
+//   12 screen brightness, 14/15 logo light mode code and brightness,
+//   17/18 wheel light mode code and brightness, 20..22 logo colour,
+//   26 logo breathing speed, 39..41 wheel colour, 45 wheel breathing speed,
+//   58..64 / 66..72 CPI low / high code of stages 0..6 (copied to 74..88),
+//   90..153 the 16 button words.
+//
+// Unlike the KX860 family a setter changes the mirror first; a write the
+// mouse refuses leaves the change in the mirror but unsaved and answers
+// false. No profile goes to the mouse before a good profile read.
+#include "JsonHandle.h"
+#include "Kx810ButtonTable.h"
+#include "Kx810Configuration.h"
+#include "USBDriverManger.h"
+#include "USBDriver_810.h"
+
+#include <QImage>
+
+class UsbDriverManger_810 : public USBDriverManger
+{
+    Q_OBJECT
+public:
+    static constexpr int kMacroCount = Kx810Configuration::kMacroCount;
+    static constexpr int kDefaultDpiGear = 3;
+
+    explicit UsbDriverManger_810(QObject* parent = nullptr);
+    ~UsbDriverManger_810() override;
+
+    void SetDriver(TalvoUSBDriver* driver) override;
+    BOOL OpenDevice() override;
+    void UnInitDevice() override;
+    void SetPidVid(USHORT pid, USHORT vid) override;
+    BOOL SetCurrentProfile(int n) override;
+    BOOL GetCurrentProfile(int* n) override;
+    BOOL GetUsbReportRate(int* index, int dwMode) override;
+    BOOL SetUsbReportRate(int index, int dwMode) override;
+    BOOL GetSilentHeight(int* height, int dwMode) override;
+    BOOL SetSilentHeight(int height, int dwMode) override;
+    BOOL GetCPIStageMatrix(DWORD cpi[7], int dwMode) override;
+    BOOL SetCPIListValue(QList<DWORD> cpiList, int dwMode) override;
+    BOOL GetGunFireMode(int* mode, int dwMode) override;
+    BOOL SetGunFireMode(int mode, int dwMode) override;
+    BOOL SetLightParameter(LightColorParam param, int dwMode) override;
+    BOOL GetLightParameter(LightColorParam* param, int dwMode) override;
+    BOOL SetMouseColor(bool isWheelLightChange, QList<COLORREF> colorList, int dwMode) override;
+    BOOL SetMouseLightMode(bool isWheelLightChange, int mode, int dwMode) override;
+    BOOL slot_MouseContinueLightDegree(bool isWheelLightChange, int degree, int dwMode) override;
+    BOOL SetMouseBreathSpeed(bool isWheelLightChange, int speed, int dwMode) override;
+    BOOL SetChangeButtonToKey(int button, uint key, int modifyKey, int changeType,
+                              int dwMode) override;
+    BOOL slot_WriteSingleMacro(int button, QString path) override;
+    BOOL WriteListMacro(QStringList macroList) override;
+    BOOL SetChangeButtonToMacro(int button, int reservedZero, int macroType) override;
+    BOOL slot_WriteImageToMouse(int mouseType, QString configNumber, int pictureNumber,
+                                int dwMode) override;
+    BOOL SetOLEDScreenBehaviour(int behaviour) override;
+    BOOL SetOLEDScreenLightIntensity(int value) override;
+    void setMouseTypeName(QString modelKey) override;
+    BOOL CompareMouseAndLocalFileData(int* configNumber) override;
+    BOOL GetProfileData() override;
+    BOOL GetFwVersion(int* version) override;
+    BOOL SetConfigureNumber(int n) override;
+    BOOL LoadConfigFileByNumber(int n) override;
+    BOOL LoadOnlyMouseConfigFileByNumber(int n) override;
+    void SaveConfigFileByConfigureNumber(int n) override;
+    BOOL WriteProfileIntoMouse() override;
+    BOOL GetBatteryPower(DWORD* value) override;
+    int GetOLEDScreenBehaviour() override;
+    void TurnOldTxtFileToNewJsonFile() override;
+    void TurnNewFileToOldFile() override;
+    void removeOldTxtFile() override;
+    int GetOLEDScreenLightIntensity() override;
+    int GetReadErrorCount() override;
+    void checkAllMouseButtonIsOriginalMouseButton() override;
+
+    // The family's own operations.
+    virtual void SetSpareValue(int value);
+    virtual BOOL GetExtraParameter(BYTE* value, int dwMode);
+    virtual BOOL SetExtraParameter(int value, int dwMode);
+    virtual BOOL SetExtraString(QString text);
+    virtual int buildDPIValue(BYTE low, BYTE high);
+    virtual void SetCPIStageMatrix(int mouseType, int cpi, BYTE* low, BYTE* high);
+    virtual int returnDefaultDPIGear();
+    virtual int turnLightModeToCode(int mode);
+    virtual int turnCodeToLightMode(int code);
+
+    // Writes the mirror into the mouse and, when it took it, saves it as
+    // the current configuration.
+    BOOL WriteProfileIntoMouseAndSaveConfigFile();
+    // Packs a 128 x 32 one-bit picture into len (512) bytes.
+    bool ImageToByteArr(const QImage& image, BYTE* out, int len);
+
+    // Where the configuration's former-form file lives (folder created).
+    QString getConfigFilePath(int n) const;
+
+    // For inspection by the device controller's tests and by the tests.
+    USBDriver_810* driver() const { return m_driver; }
+    const MouseData_Vortane& record() const { return m_record; }
+    MouseData_Vortane& record() { return m_record; }
+    const MacroData_Vortane& macro(int index) const { return m_macros[index]; }
+    int configNumber() const { return m_configNumber; }
+    bool isOpened() const { return m_opened; }
+    QString modelKey() const { return m_modelKey; }
+    DWORD buttonWord(int button) const;
+
+protected:
+    // Record and macros of configuration n (the file may be created by the read).
+    void readConfigFile(int n, Kx810Configuration* configuration) const;
+    void saveConfigJsonFile(int n, Kx810Configuration* configuration);
+    void saveConfigFile(int n, const Kx810Configuration& configuration) const;
+
+    // Button codes.
+    bool isOnlyLeftKey(BYTE codeByte2) const;
+    void buildButtonCode(int button, const Kx810ButtonSlot& slot, uint key, int modifyKey,
+                         int changeType);
+    void setPhiysicalButtonToAnotherMouseButton(DWORD* code, int changeType);
+    void reportButtonAssignment(int button);
+    int findTheMultiMediaTYPE_Kyeboard(int modifier, int usage) const;
+    static int mouseButtonToChangeType(int codeByte);
+    static int consumerToChangeType(int low, int high);
+
+    // Macros.
+    MacroData_Vortane defineLocalMacro(const QString& path) const;
+    bool DriverWriteIntoMouse(const MacroData_Vortane& record, BYTE address);
+    BYTE getButtonMacroAddress(int button) const;
+    void clearCorrespondingMacro(int button);
+
+private:
+    bool findButton(int button, Kx810ButtonSlot* slot) const;
+    void setWord(int recordByte, DWORD code);
+    DWORD wordAt(int recordByte) const;
+    bool buttonHoldsOnlyLeftClick(int button) const;
+    Kx810Configuration mirror() const;
+    void setMirror(const Kx810Configuration& configuration);
+    bool writeAllMacros();
+    bool sendPicture(const BYTE* block);
+
+    JsonHandle* m_json = nullptr;
+    USBDriver_810* m_driver = nullptr;
+    int m_spareValue = 0;
+    MouseData_Vortane m_record{};
+    MacroData_Vortane m_macros[kMacroCount];
+    BYTE m_profile[USBDriver_810::kProfileLength] = {};
+    int m_configNumber = 1;
+    int m_readErrors = 0;
+    bool m_opened = false;
+    bool m_profileRead = false;
+    QString m_modelKey;
+};

@@ -1,0 +1,494 @@
+#include "SimKx810Mouse.h"
+
+#include "Kx810ProfileCheck.h"
+
+#include <cstring>
+
+namespace {
+BYTE byteAt(const QByteArray& bytes, int index)
+{
+    return index >= 0 && index < bytes.size() ? BYTE(bytes[index]) : BYTE(0);
+}
+
+const BYTE* data(const QByteArray& bytes)
+{
+    return reinterpret_cast<const BYTE*>(bytes.constData());
+}
+
+// How a model stores its CPI stages: as a code of CPI / 50 over two bytes,
+// or as a code from one of two tables (only the codes of the factory stages
+// are needed here).
+enum CpiScale
+{
+    FiftyStep,
+    TableA,
+    TableB
+};
+
+struct FactoryModel
+{
+    USHORT productId;
+    int mouseType;
+    const char* name;
+    CpiScale scale;
+};
+
+const FactoryModel kFactoryModels[] = {
+    {0x4123, 2, "KX520", TableA},     {0x4122, 3, "KX810", FiftyStep},
+    {0x4126, 4, "KX410", TableB},     {0x4124, 5, "KX520S", FiftyStep},
+    {0x4118, 6, "KX410S", FiftyStep}, {0x4162, 18, "KW640", TableB},
+    {0x4161, 13, "KX530", TableB},
+};
+
+// Factory stage codes (low byte, high byte) by scale: 400, 800, 1600, 3200
+// and 6200 (6400 for the fifty-step models, with 12000 and 16000 above).
+const BYTE kStageLow[3][7] = {
+    {8, 16, 32, 64, 128, 240, 64}, {9, 18, 36, 72, 140, 0, 0}, {9, 18, 41, 74, 145, 0, 0}};
+const BYTE kStageHigh[3][7] = {{0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}};
+
+// Own button codes (bytes 0..3) by record word, as the firmware ships them.
+struct ButtonWord
+{
+    int recordByte;
+    BYTE code[4];
+};
+const ButtonWord kButtonWords[] = {
+    {90, {0x01, 0x00, 0xF0, 0x00}},  {94, {0x01, 0x00, 0xF1, 0x00}},
+    {98, {0x01, 0x00, 0xF2, 0x00}},  {102, {0x01, 0x00, 0xF3, 0x00}},
+    {106, {0x01, 0x00, 0xF4, 0x00}}, {110, {0x07, 0x00, 0x01, 0x00}},
+    {114, {0x07, 0x00, 0x02, 0x00}}, {118, {0x11, 0x00, 0x00, 0x00}},
+    {122, {0x00, 0x00, 0x21, 0x00}}, {126, {0x08, 0x00, 0x03, 0x00}},
+    {146, {0x04, 0x00, 0x01, 0x00}}, {150, {0x04, 0x00, 0x02, 0x00}},
+};
+// Where type 18 differs: its side pair sits at 114 and 118, buttons 15 and
+// 16 move to 142 and 138 with consumer keys.
+const ButtonWord kType18Words[] = {
+    {114, {0x11, 0x00, 0x00, 0x00}},
+    {118, {0x00, 0x00, 0x5C, 0x00}},
+    {138, {0x03, 0x00, 0xE9, 0x00}},
+    {142, {0x03, 0x00, 0xEA, 0x00}},
+};
+
+const FactoryModel* findModel(USHORT productId)
+{
+    for (const FactoryModel& model : kFactoryModels) {
+        if (model.productId == productId)
+            return &model;
+    }
+    return nullptr;
+}
+
+void putWord(BYTE* record, const ButtonWord& word)
+{
+    std::memcpy(record + word.recordByte, word.code, 4);
+}
+
+bool isKx410Series(int mouseType)
+{
+    return mouseType == 4 || mouseType == 6 || mouseType == 18;
+}
+
+void writeFactoryRecord(BYTE* record, const FactoryModel& model)
+{
+    // Bytes the program does not interpret carry a pattern, so that a slip
+    // in copying the record shows.
+    for (int i = 0; i < 234; ++i)
+        record[i] = BYTE(0x30 + (i * 7) % 0xA0);
+    record[0] = 3;    // 1000 Hz
+    record[1] = 2;    // lift-off
+    record[5] = 3;    // current stage
+    record[8] = 0;    // gun fire
+    record[9] = 0;    // extra parameter
+    record[11] = 1;   // screen shows the CPI
+    record[12] = 90;  // screen brightness
+    record[14] = 131; // logo: light circle
+    record[15] = 9;
+    record[17] = 129; // wheel: steady
+    record[18] = 9;
+    record[20] = 0xFF, record[21] = 0x00, record[22] = 0x00;
+    record[26] = 5;
+    record[39] = 0x00, record[40] = 0xFF, record[41] = 0x00;
+    record[45] = 5;
+    for (int k = 0; k < 7; ++k) {
+        record[58 + k] = record[74 + k] = kStageLow[model.scale][k];
+        record[66 + k] = record[82 + k] = kStageHigh[model.scale][k];
+    }
+    std::memset(record + 90, 0, 64);
+    for (const ButtonWord& word : kButtonWords)
+        putWord(record, word);
+    if (isKx410Series(model.mouseType))
+        record[112] = 0x03; // the CPI-up button's own code on these models
+    if (model.mouseType == 18) {
+        for (const ButtonWord& word : kType18Words)
+            putWord(record, word);
+    }
+}
+
+void writeFactoryArea(BYTE* image, const FactoryModel& model)
+{
+    for (int i = 1; i < Kx810ProfileCheck::kFactoryAreaEnd; ++i)
+        image[i] = BYTE((i * 13 + model.productId) & 0xFF);
+    image[1] = BYTE(model.productId & 0xFF);
+    image[2] = BYTE(model.productId >> 8);
+    const int nameLength = int(std::strlen(model.name));
+    std::memcpy(image + 3, model.name, size_t(nameLength) + 1);
+}
+} // namespace
+
+QList<SimCollection> SimKx810Mouse::standardCollections()
+{
+    return {
+        SimCollection{0x0001, 0x0002, 8, 0, 0, {}},
+        SimCollection{0xFF00, 0x0001, 0, 0, kShortLength, {kOtherShortReportId, kShortReportId}},
+        SimCollection{0xFF00, 0x0001, 0, 0, kLongLength, {kLongReportId}}};
+}
+
+QList<SimCollection> SimKx810Mouse::collectionsWithoutShortChannel()
+{
+    QList<SimCollection> collections = standardCollections();
+    collections.removeAt(1);
+    return collections;
+}
+
+SimKx810Mouse::SimKx810Mouse(USHORT productId) : SimKx810Mouse(productId, standardCollections()) {}
+
+SimKx810Mouse::SimKx810Mouse(USHORT productId, const QList<SimCollection>& collections)
+    : SimHidDevice(
+          kVendorId, productId, 0x0110,
+          QStringLiteral("%1 Gaming Mouse")
+              .arg(QLatin1String(findModel(productId) ? findModel(productId)->name : "KX810")),
+          collections),
+      m_image(factoryImage(productId)), m_picture(kBlockSize, 0)
+{
+    for (int address = kFirstMacroAddress; address <= kLastMacroAddress;
+         address += kMacroAddressStep)
+        m_macros.insert(address, QByteArray(kBlockSize, 0));
+    m_reply = emptyReply();
+    m_previousReply = m_reply;
+}
+
+bool SimKx810Mouse::isMouseProductId(USHORT productId)
+{
+    return findModel(productId);
+}
+
+int SimKx810Mouse::mouseTypeOf(USHORT productId)
+{
+    const FactoryModel* model = findModel(productId);
+    return model ? model->mouseType : 0;
+}
+
+int SimKx810Mouse::mouseType() const
+{
+    return mouseTypeOf(productId());
+}
+
+QByteArray SimKx810Mouse::factoryImage(USHORT productId)
+{
+    const FactoryModel* model = findModel(productId);
+    if (!model)
+        model = findModel(kDefaultProductId);
+    BYTE p[kImageSize] = {};
+    for (int i = Kx810ProfileCheck::kExchangedSize; i < kImageSize; ++i)
+        p[i] = BYTE(0x80 | (i & 0x3F));
+    p[0] = 1; // active profile
+    writeFactoryArea(p, *model);
+    writeFactoryRecord(p + kRecordOffset, *model);
+    for (int i = Kx810ProfileCheck::kTrailerHigh + 1; i < Kx810ProfileCheck::kExchangedSize; ++i)
+        p[i] = BYTE(0xC0 + i % 0x30);
+    BYTE a = 0;
+    BYTE b = 0;
+    Kx810ProfileCheck::checkBytesFor(p, model->mouseType, &a, &b);
+    Kx810ProfileCheck::stamp(p, a, b);
+    return QByteArray(reinterpret_cast<const char*>(p), kImageSize);
+}
+
+QByteArray SimKx810Mouse::image() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_image;
+}
+
+void SimKx810Mouse::setImage(const QByteArray& image)
+{
+    QMutexLocker lock(&m_mutex);
+    if (image.size() == kImageSize)
+        m_image = image;
+}
+
+QByteArray SimKx810Mouse::record() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_image.mid(kRecordOffset, Kx810ProfileCheck::kRecordEnd - kRecordOffset);
+}
+
+QByteArray SimKx810Mouse::macroBlock(int address) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_macros.value(address);
+}
+
+void SimKx810Mouse::setMacroBlock(int address, const QByteArray& block)
+{
+    QMutexLocker lock(&m_mutex);
+    if (isMacroAddress(address))
+        m_macros[address] = block.leftJustified(kBlockSize, '\0', true);
+}
+
+QByteArray SimKx810Mouse::picture() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_picture;
+}
+
+void SimKx810Mouse::setPicture(const QByteArray& picture)
+{
+    QMutexLocker lock(&m_mutex);
+    m_picture = picture.leftJustified(kBlockSize, '\0', true);
+}
+
+void SimKx810Mouse::setBusyPollsPerWrite(int polls)
+{
+    QMutexLocker lock(&m_mutex);
+    m_busyPollsPerWrite = polls;
+}
+
+QList<QByteArray> SimKx810Mouse::receivedCommands() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_received;
+}
+
+void SimKx810Mouse::clearReceivedCommands()
+{
+    QMutexLocker lock(&m_mutex);
+    m_received.clear();
+}
+
+QList<int> SimKx810Mouse::receivedCommandCodes() const
+{
+    QList<int> codes;
+    for (const QByteArray& command : receivedCommands())
+        codes << byteAt(command, 0);
+    return codes;
+}
+
+BYTE SimKx810Mouse::fillerByte(int index)
+{
+    return BYTE(0xA0 | (index & 0x1F));
+}
+
+SimKx810Mouse::Channel SimKx810Mouse::channelOf(int collection) const
+{
+    if (collection < 0 || collection >= collections().size())
+        return NoChannel;
+    const SimCollection& c = collections()[collection];
+    if (c.usagePage != 0xFF00 || c.usage != 0x0001)
+        return NoChannel;
+    if (c.featureReportLength == kShortLength)
+        return ShortChannel;
+    return c.featureReportLength == kLongLength ? LongChannel : NoChannel;
+}
+
+bool SimKx810Mouse::isMacroAddress(int address)
+{
+    return address >= kFirstMacroAddress && address <= kLastMacroAddress &&
+           (address - kFirstMacroAddress) % kMacroAddressStep == 0;
+}
+
+int SimKx810Mouse::writeKindOf(int code)
+{
+    switch (code) {
+    case 0x03:
+        return ProfileWrite;
+    case 0x04:
+        return MacroWrite;
+    case 0x05:
+        return PictureWrite;
+    default:
+        return -1;
+    }
+}
+
+qint64 SimKx810Mouse::faultAddress(const QByteArray& payload)
+{
+    const BYTE code = byteAt(payload, 0);
+    return (code == 0x84 || code == 0x04) ? qint64(byteAt(payload, 1)) : -1;
+}
+
+HidError SimKx810Mouse::onSetFeature(int collection, const QByteArray& report)
+{
+    const Channel channel = channelOf(collection);
+    if (channel == NoChannel)
+        return HidError::IoError;
+    const BYTE wantedId = channel == ShortChannel ? kShortReportId : kLongReportId;
+    if (byteAt(report, 0) != wantedId)
+        return HidError::IoError;
+    return acceptLocked(channel, report.mid(1));
+}
+
+HidError SimKx810Mouse::onGetFeature(int collection, QByteArray& report)
+{
+    if (channelOf(collection) != LongChannel || byteAt(report, 0) != kLongReportId)
+        return HidError::IoError;
+    const int code = byteAt(m_lastCommand, 0);
+    if (takeFault(SimFault::FailRead, code, faultAddress(m_lastCommand), 1))
+        return HidError::IoError;
+    report = m_reply;
+    return HidError::None;
+}
+
+HidError SimKx810Mouse::acceptLocked(Channel channel, const QByteArray& payload)
+{
+    const int code = byteAt(payload, 0);
+    const qint64 address = faultAddress(payload);
+    if (takeFault(SimFault::Unplug, code, address, 1)) {
+        unplugSelf();
+        return HidError::DeviceGone;
+    }
+    if (takeFault(SimFault::FailWrite, code, address, 1))
+        return HidError::IoError;
+    m_received << payload;
+    if (channel == LongChannel) {
+        acceptWrite(payload, !takeFault(SimFault::Stale, code, address, 1));
+        return HidError::None;
+    }
+    m_lastCommand = payload;
+    m_previousReply = m_reply;
+    if (takeFault(SimFault::Refuse, code, address, 1)) {
+        m_reply = statusReply(false);
+        m_reply[7] = char(1);
+    } else if (takeFault(SimFault::NoAnswer, code, address, 1)) {
+        m_reply = emptyReply();
+    } else if (takeFault(SimFault::Stale, code, address, 1)) {
+        m_reply = m_previousReply;
+    } else {
+        m_reply = answerShortCommand(payload);
+    }
+    return HidError::None;
+}
+
+QByteArray SimKx810Mouse::answerShortCommand(const QByteArray& command)
+{
+    switch (byteAt(command, 0)) {
+    case 0x82:
+        return statusReply(true);
+    case 0x83:
+        return dataReply(0x83, QByteArray(), m_image);
+    case 0x84: {
+        const int address = byteAt(command, 1);
+        if (!isMacroAddress(address) || byteAt(command, 2) != 0)
+            return emptyReply();
+        QByteArray header(2, 0);
+        header[0] = char(address);
+        return dataReply(0x84, header, m_macros.value(address));
+    }
+    case 0x85:
+        if (byteAt(command, 1) != 0x80)
+            return emptyReply();
+        return dataReply(0x85, QByteArray(1, char(0x80)), m_picture);
+    default:
+        return emptyReply();
+    }
+}
+
+void SimKx810Mouse::acceptWrite(const QByteArray& write, bool store)
+{
+    const int code = byteAt(write, 0);
+    const int kind = writeKindOf(code);
+    if (kind < 0)
+        return;
+    SimFault busy(SimFault::Busy);
+    const bool refused = takeFault(SimFault::Refuse, code, faultAddress(write), 1) ||
+                         (store && !storeWrite(kind, write));
+    m_lastWriteRefused = refused;
+    m_status[kind] = refused ? StatusRefused : StatusDone;
+    m_busyLeft[kind] = refused ? 0 : m_busyPollsPerWrite;
+    if (!refused && takeFault(SimFault::Busy, code, faultAddress(write), 1, &busy))
+        m_busyLeft[kind] = busy.busyPolls();
+}
+
+bool SimKx810Mouse::storeWrite(int kind, const QByteArray& write)
+{
+    constexpr int kHeader = 7;
+    const QByteArray body = write.mid(kHeader);
+    switch (kind) {
+    case ProfileWrite: {
+        if (byteAt(write, 1) != 0 || byteAt(write, 2) != 0 || byteAt(write, 3) != 0x02)
+            return false;
+        QByteArray image = m_image;
+        image.replace(0, Kx810ProfileCheck::kExchangedSize,
+                      body.left(Kx810ProfileCheck::kExchangedSize));
+        if (!profileAcceptable(image))
+            return false;
+        m_image = image;
+        return true;
+    }
+    case MacroWrite: {
+        const int address = byteAt(write, 1);
+        if (!isMacroAddress(address) || byteAt(write, 2) != 0 || byteAt(write, 3) != 0x04)
+            return false;
+        m_macros[address] = body.left(kBlockSize);
+        return true;
+    }
+    case PictureWrite:
+        if (byteAt(write, 1) != 0x80 || byteAt(write, 2) != 0 || byteAt(write, 3) != 0x04)
+            return false;
+        m_picture = body.left(kBlockSize);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SimKx810Mouse::profileAcceptable(const QByteArray& image) const
+{
+    const int type = mouseType();
+    if (type == 13) // the KX530 firmware checks neither
+        return true;
+    const BYTE* p = data(image);
+    const bool modelOk = type == 18 || // the KW640 firmware checks only the trailer
+                         Kx810ProfileCheck::modelMatches(p, p[Kx810ProfileCheck::kCheckByteA],
+                                                         p[Kx810ProfileCheck::kCheckByteB], type);
+    return modelOk && Kx810ProfileCheck::trailerMatches(p);
+}
+
+QByteArray SimKx810Mouse::statusReply(bool countsAsPoll)
+{
+    QByteArray r(kLongLength, 0);
+    r[0] = char(kLongReportId);
+    r[1] = char(0x82);
+    for (int kind = 0; kind < 3; ++kind) {
+        if (m_busyLeft[kind] > 0) {
+            if (countsAsPoll)
+                --m_busyLeft[kind];
+            r[2 + kind] = char(StatusBusy);
+        } else {
+            r[2 + kind] = char(m_status[kind]);
+        }
+    }
+    r[7] = char(m_lastWriteRefused ? 1 : 0);
+    return r;
+}
+
+QByteArray SimKx810Mouse::dataReply(BYTE command, const QByteArray& header,
+                                    const QByteArray& bytes) const
+{
+    constexpr int kDataStart = 8;
+    QByteArray r(kLongLength, 0);
+    r[0] = char(kLongReportId);
+    r[1] = char(command);
+    for (int i = 2; i < kDataStart; ++i)
+        r[i] = char(fillerByte(i));
+    r.replace(2, header.size(), header);
+    r.replace(kDataStart, qMin<int>(bytes.size(), kLongLength - kDataStart),
+              bytes.left(kLongLength - kDataStart));
+    return r;
+}
+
+QByteArray SimKx810Mouse::emptyReply() const
+{
+    QByteArray r(kLongLength, 0);
+    r[0] = char(kLongReportId);
+    return r;
+}

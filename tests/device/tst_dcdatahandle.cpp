@@ -1,0 +1,440 @@
+#include "CurrentGearConfig.h"
+#include "CurrentMouseType.h"
+#include "FakeManager.h"
+#include "GearHandle.h"
+#include "MouseModels.h"
+#include "Paths.h"
+#include "SignalLog.h"
+#include "TestAppDir.h"
+
+#include <QJsonArray>
+#include <QThread>
+#include <QtTest>
+#include <atomic>
+#include <functional>
+
+namespace {
+// GearEnable of every row of a configuration's gear file.
+QList<bool> gearEnables(int type, int n)
+{
+    GearHandle gear;
+    const QJsonArray rows = gear.loadGearFile(type, n).value("GearData").toArray();
+    QList<bool> enables;
+    for (const QJsonValue& row : rows)
+        enables << row.toObject().value("GearEnable").toBool();
+    return enables;
+}
+
+using SettingCall = std::function<void(DCDataHandle&)>;
+const QList<SettingCall>& settingCalls()
+{
+    static const QList<SettingCall> calls = {
+        [](DCDataHandle& c) {
+            c.slot_setCPIListValueOnMouse({800, 1600, 0, 0, 0, 0, 0});
+        },
+        [](DCDataHandle& c) { c.slot_ChangeUsbReportRate(2); },
+        [](DCDataHandle& c) { c.slot_SetMouseColor(true, {0xFF}); },
+        [](DCDataHandle& c) { c.slot_setMouseLightMode(false, 2); },
+        [](DCDataHandle& c) { c.slot_MouseContinueLightDegree(false, 5); },
+        [](DCDataHandle& c) { c.slot_MouseBreathSpeed(false, 1); },
+        [](DCDataHandle& c) { c.slot_ChangeButtonToKey(7, 0x41, 1, 29); },
+        [](DCDataHandle& c) { c.slot_WriteSingleMacro(7, "m.json"); },
+        [](DCDataHandle& c) { c.slot_OLEDScreenpParameter(3); },
+        [](DCDataHandle& c) { c.slot_SetOLEDScreenLightIntensity(80); },
+    };
+    return calls;
+}
+} // namespace
+
+class TstDCDataHandle : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_appDir.reset(new TestAppDir);
+        CurrentMouseType = 0;
+        CurrentConfigObject.clear();
+    }
+    void cleanup()
+    {
+        CurrentMouseType = 0;
+        m_appDir.reset();
+    }
+
+    void anOpenPushesEverythingInOrder()
+    {
+        FakeController c;
+        c.answers.matchingConfig = 2;
+        SignalLog log(&c);
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        QCOMPARE(log.entries(),
+                 (QStringList{"GA 设备插入_有线kx860", "result 1 11 0", "show", "version 7",
+                              "config 2", "cpi 400,800,1200,1600,2000,0,0", "rate 3", "show",
+                              "light 2", "end", "show", "button 4 1", "value 5 31 2 0", "end",
+                              "GA 从鼠标读取数据_kx860", "end", "GA 打开设备成功_有线kx860"}));
+        QCOMPARE(c.openProductId(), USHORT(0x4130));
+        QCOMPARE(CurrentMouseType.load(), 11);
+        QCOMPARE(c.fake()->calls.mid(0, 4),
+                 (QStringList{"SetPidVid", "OpenDevice", "GetProfileData", "TurnOldTxt"}));
+    }
+
+    void aWirelessOpenSaysSo()
+    {
+        FakeController c;
+        SignalLog log(&c);
+        c.slot_OpenDevice(0x180b, 0x3F7C);
+        QCOMPARE(log.matching("result"), QStringList{"result 1 10 1"});
+        QCOMPARE(log.matching("GA 设备插入"), QStringList{"GA 设备插入_无线kx860q"});
+        QVERIFY(c.isWireless());
+    }
+
+    void idsThatAreNotOpened_data()
+    {
+        QTest::addColumn<int>("pid");
+        QTest::addColumn<QStringList>("signalsSeen");
+        QTest::newRow("update mode") << 0x3000 << QStringList{};
+        QTest::newRow("boot loader") << 0x1022 << QStringList{"result 0 0 0"};
+        QTest::newRow("unknown") << 0x4131 << QStringList{"result 0 0 0"};
+    }
+    void idsThatAreNotOpened()
+    {
+        QFETCH(int, pid);
+        FakeController c;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        SignalLog log(&c);
+        c.slot_OpenDevice(USHORT(pid), 0x3F7C);
+        QTEST(log.entries(), "signalsSeen");
+        if (pid == 0x3000) { // nothing changes, not even the type
+            QVERIFY(c.manager());
+            QCOMPARE(CurrentMouseType.load(), 11);
+        } else {
+            QVERIFY(!c.manager());
+            QCOMPARE(CurrentMouseType.load(), 0);
+        }
+    }
+
+    void aManagerThatCannotOpen()
+    {
+        FakeController c;
+        c.answers.open = false;
+        SignalLog log(&c);
+        c.slot_OpenDevice(0x1804, 0x3F7C);
+        QCOMPARE(log.entries(), (QStringList{"GA 设备插入_无线kx860", "GA 打开设备失败_无线kx860",
+                                             "result 0 11 1"}));
+        QCOMPARE(c.openProductId(), USHORT(0));
+    }
+
+    void aMatchMakesThatConfigurationCurrent()
+    {
+        FakeController c;
+        c.answers.matchingConfig = 3;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        QCOMPARE(c.configNumber(), 3);
+        QVERIFY(CurrentConfigObject.belongsTo(11, 3));
+        c.slot_setCPIListValueOnMouse({800, 1600, 0, 0, 0, 0, 0});
+        QCOMPARE(gearEnables(11, 3), (QList<bool>{true, true, false, false, false, false, false}));
+        // Configuration 1 was never touched: its file is created fresh by the reader.
+        QCOMPARE(gearEnables(11, 1), (QList<bool>{true, true, true, true, true, true, true}));
+    }
+
+    void noMatchingConfiguration()
+    {
+        FakeController c;
+        c.answers.match = false;
+        SignalLog log(&c);
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        QCOMPARE(log.matching("warning"), QStringList{"warning 38"});
+        QVERIFY(log.matching("cpi").isEmpty());
+        QVERIFY(CurrentConfigObject.belongsTo(11, 1));
+        QVERIFY(GearHandle::hasUsableGearData(CurrentConfigObject.object()));
+        QVERIFY(!QFile::exists(CpiSettingJsonPath(11, 1)));
+    }
+
+    void aFailedProfileRead()
+    {
+        FakeController c;
+        c.answers.profile = false;
+        SignalLog log(&c);
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        QCOMPARE(
+            log.entries().mid(1),
+            (QStringList{"result 1 11 0", "show", "warning 32", "GA 读取或写入鼠标数据失败_kx860",
+                         QStringLiteral("version %1").arg(DefaultVersionNumber(11)),
+                         "GA 从鼠标读取数据_kx860", "end", "GA 打开设备成功_有线kx860"}));
+    }
+
+    void theFourthFailedReadOffersAnUpdate()
+    {
+        FakeController c;
+        c.answers.profile = false;
+        c.answers.countReadErrors = true;
+        SignalLog log(&c);
+        c.slot_OpenDevice(0x4122, 0x3F7C); // a KX810-family mouse counts its failed reads
+        for (int i = 0; i < 2; ++i)
+            c.slot_GetProfileFromMouse();
+        QCOMPARE(log.count("warning 32"), 3);
+        QVERIFY(log.matching("update").isEmpty());
+        c.slot_GetProfileFromMouse();
+        QCOMPARE(log.matching("update"), QStringList{"update 1 1 3 0"});
+    }
+
+    void aFamilyThatDoesNotCountNeverOffersAnUpdate()
+    {
+        FakeController c;
+        c.answers.profile = false;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        SignalLog log(&c);
+        for (int i = 0; i < 6; ++i)
+            c.slot_GetProfileFromMouse();
+        QVERIFY(log.matching("update").isEmpty());
+    }
+
+    void settingSlots_data()
+    {
+        QTest::addColumn<int>("call");
+        QTest::addColumn<bool>("accepted");
+        for (int i = 0; i < settingCalls().size(); ++i) {
+            QTest::addRow("%d accepted", i) << i << true;
+            QTest::addRow("%d refused", i) << i << false;
+        }
+    }
+    void settingSlots()
+    {
+        QFETCH(int, call);
+        QFETCH(bool, accepted);
+        FakeController c;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        c.fake()->answers().setting = accepted;
+        SignalLog log(&c);
+        settingCalls().at(call)(c);
+        const QStringList expected =
+            accepted ? QStringList{"show", "end"}
+                     : QStringList{"show", "warning 32", "GA 读取或写入鼠标数据失败_kx860", "end"};
+        QCOMPARE(log.entries(), expected);
+    }
+
+    void settingsWithoutADeviceAreDropped()
+    {
+        FakeController c;
+        SignalLog log(&c);
+        for (const SettingCall& call : settingCalls())
+            call(c);
+        c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
+        c.slot_ResetConfigToOriginal();
+        c.slot_GetBatteryPower();
+        QVERIFY(log.entries().isEmpty());
+    }
+
+    void theMacroListWarning_data()
+    {
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("written") << true << QStringList{"show", "warning 37", "end"};
+        QTest::newRow("not written") << false << QStringList{"show", "end"};
+    }
+    void theMacroListWarning()
+    {
+        QFETCH(bool, written);
+        FakeController c;
+        c.answers.macroList = written;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        SignalLog log(&c);
+        c.slot_WriteListMacro({"a.json", "b.json"});
+        QTEST(log.entries(), "expected");
+    }
+
+    void loadingAConfiguration_data()
+    {
+        QTest::addColumn<int>("pid");
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("screen, uploaded picture") << 0x4130 << 8 << true;
+        QTest::newRow("screen, built-in picture") << 0x4130 << 7 << false;
+        QTest::newRow("no screen") << 0x4139 << 8 << false;
+    }
+    void loadingAConfiguration()
+    {
+        QFETCH(int, pid);
+        QFETCH(int, behaviour);
+        FakeController c;
+        c.answers.screenBehaviour = behaviour;
+        c.slot_OpenDevice(USHORT(pid), 0x3F7C);
+        c.fake()->calls.clear();
+        c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
+        QCOMPARE(c.configNumber(), 2);
+        QVERIFY(CurrentConfigObject.belongsTo(CurrentMouseType, 2));
+        QVERIFY(QFile::exists(CpiSettingJsonPath(CurrentMouseType, 2)));
+        QStringList expected{"SetConfigureNumber 2", "LoadConfig 2"};
+        if (QTest::currentDataTag() == QByteArray("screen, uploaded picture"))
+            expected << "WriteImage 2";
+        QCOMPARE(c.fake()->calls, expected);
+
+        c.fake()->calls.clear();
+        c.slot_LoadOnlyLocalMouseConfigFileAndWriteIntoMouse(4);
+        QCOMPARE(c.fake()->calls.mid(0, 2),
+                 (QStringList{"SetConfigureNumber 4", "LoadOnlyConfig 4"}));
+    }
+
+    void aFailedLoadWarns()
+    {
+        FakeController c;
+        c.answers.load = false;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        SignalLog log(&c);
+        c.slot_LoadLocalConfigFileAndWriteIntoMouse(5);
+        QCOMPARE(log.matching("warning"), QStringList{"warning 32"});
+        QVERIFY(log.matching("cpi").isEmpty());
+    }
+
+    void aFailedResetTouchesNoFile()
+    {
+        FakeController c;
+        c.answers.load = false;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        c.fake()->calls.clear();
+        m_appDir->writeFile(QString(currentPicturePath(11, "2")).mid(m_appDir->path().size() + 1),
+                            "picture");
+        c.slot_ResetConfigToOriginal();
+        QCOMPARE(c.fake()->calls, QStringList{"LoadConfig 0"});
+        QVERIFY(QFile::exists(currentPicturePath(11, "2")));
+    }
+
+    void aResetRewritesEveryConfiguration()
+    {
+        FakeController c;
+        c.answers.matchingConfig = 2;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        c.slot_setCPIListValueOnMouse({800, 0, 0, 0, 0, 0, 0});
+        const QString picture = currentPicturePath(11, "2");
+        m_appDir->writeFile(picture.mid(m_appDir->path().size() + 1), "picture");
+        c.fake()->calls.clear();
+        SignalLog log(&c);
+        c.slot_ResetConfigToOriginal();
+        QCOMPARE(c.fake()->calls.mid(0, 6),
+                 (QStringList{"LoadConfig 0", "SaveConfig 1", "SaveConfig 2", "SaveConfig 3",
+                              "SaveConfig 4", "SaveConfig 5"}));
+        QCOMPARE(log.entries().first(), QString("GA 恢复出厂设置"));
+        QVERIFY(!QFile::exists(picture));
+        for (int n = 1; n <= 5; ++n)
+            QCOMPARE(gearEnables(11, n).count(true), 7);
+        // The gear object is still the current configuration's.
+        QVERIFY(CurrentConfigObject.belongsTo(11, 2));
+    }
+
+    void savingToConfigurationOne()
+    {
+        FakeController c;
+        c.answers.matchingConfig = 4;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        c.fake()->calls.clear();
+        c.slot_SaveProfileToConfig1();
+        QCOMPARE(c.fake()->calls, (QStringList{"SaveConfig 1", "WriteProfile"}));
+        QCOMPARE(c.configNumber(), 4);
+    }
+
+    void formerFiles()
+    {
+        FakeController c;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        c.fake()->calls.clear();
+        SignalLog log(&c);
+        c.slot_TurnNewFileToOldFile();
+        c.slot_removeOldTxtFile();
+        c.turnOldTxtFileToNewJsonFile();
+        QCOMPARE(c.fake()->calls, (QStringList{"TurnNewToOld", "removeOldTxt", "TurnOldTxt"}));
+        QCOMPARE(log.entries(), QStringList{"upload"});
+    }
+
+    void battery_data()
+    {
+        QTest::addColumn<int>("pid");
+        QTest::addColumn<bool>("readOk");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList none;
+        QTest::newRow("wired: never asked") << 0x4130 << true << 60 << none;
+        QTest::newRow("receiver, filtered") << 0x1804 << true << 60 << QStringList{"battery 60"};
+        QTest::newRow("failed read")
+            << 0x1804 << false << 60 << QStringList{"battery 103", "battery 103", "battery 103"};
+        QTest::newRow("type 10 unfiltered")
+            << 0x180b << true << 42 << QStringList{"battery 42", "battery 42", "battery 42"};
+    }
+    void battery()
+    {
+        QFETCH(int, pid);
+        FakeController c;
+        QFETCH(bool, readOk);
+        QFETCH(int, value);
+        c.answers.battery = readOk;
+        c.answers.batteryValue = DWORD(value);
+        c.slot_OpenDevice(USHORT(pid), 0x3F7C);
+        SignalLog log(&c);
+        for (int i = 0; i < 3; ++i)
+            c.slot_GetBatteryPower();
+        QTEST(log.entries(), "shown");
+    }
+
+    void droppingTheDevice()
+    {
+        FakeController c;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        SignalLog log(&c);
+        c.setUpdateRunning(true);
+        c.destroyUselessThings();
+        QVERIFY(c.manager()); // kept while an update runs
+        c.setUpdateRunning(false);
+        c.destroyUselessThings();
+        QVERIFY(!c.manager());
+        QCOMPARE(c.openProductId(), USHORT(0));
+        QCOMPARE(log.entries(), (QStringList{"removeReload", "removeReload"}));
+        c.destroyUselessThings(); // nothing left to drop
+        QCOMPARE(c.getOLEDScreenLightIntensity(), 0);
+    }
+
+    void openingAgainUsesTheLastId()
+    {
+        FakeController c;
+        c.slot_OpenDevice(0x180f, 0x3F7C);
+        SignalLog log(&c);
+        c.slot_OpenDeviceAgain();
+        QCOMPARE(log.matching("result"), QStringList{"result 1 14 1"});
+        QCOMPARE(c.openCount(), 2);
+    }
+
+    // The GUI thread's direct calls while the device thread opens, changes and
+    // drops devices (a sanitizer build turns any unsafe access into a failure).
+    void directCallsFromAnotherThread()
+    {
+        FakeController c;
+        std::atomic<bool> stop{false};
+        std::atomic<int> calls{0};
+        QThread* gui = QThread::create([&] {
+            while (!stop) {
+                const int v = c.getOLEDScreenLightIntensity();
+                QVERIFY(v == 0 || v == 50 || v == 80);
+                c.turnOldTxtFileToNewJsonFile();
+                (void)c.isUpdatingFirmware();
+                ++calls;
+            }
+        });
+        gui->start();
+        for (int i = 0; i < 200; ++i) {
+            c.slot_OpenDevice(i % 2 ? 0x4130 : 0x1804, 0x3F7C);
+            c.slot_SetOLEDScreenLightIntensity(80);
+            if (i % 3 == 0)
+                c.destroyUselessThings();
+        }
+        stop = true;
+        gui->wait();
+        delete gui;
+        QVERIFY(calls > 0);
+        QCOMPARE(c.getOLEDScreenLightIntensity(), 80);
+    }
+
+private:
+    std::unique_ptr<TestAppDir> m_appDir;
+};
+
+QTEST_GUILESS_MAIN(TstDCDataHandle)
+#include "tst_dcdatahandle.moc"

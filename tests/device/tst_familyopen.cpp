@@ -1,0 +1,90 @@
+// Opening each family's simulated mouse through the device table with the
+// real managers and drivers.
+#include "CurrentMouseType.h"
+#include "DCDataHandle.h"
+#include "DeviceClock.h"
+#include "HidSystem.h"
+#include "SignalLog.h"
+#include "SimHidBus.h"
+#include "SimKx810Mouse.h"
+#include "SimKx860Mouse.h"
+#include "SimKx860Receiver.h"
+#include "TestAppDir.h"
+#include "USBDriver860.h"
+
+#include <QtTest>
+#include <memory>
+
+class TstFamilyOpen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        HidSystem::setMode(HidBackendMode::Sim);
+        SimHidBus::instance().clear();
+        CurrentMouseType = 0;
+    }
+    void cleanup()
+    {
+        SimHidBus::instance().clear();
+        CurrentMouseType = 0;
+    }
+
+    void opensThroughTheTable_data()
+    {
+        QTest::addColumn<int>("pid");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("QZR07 on its cable") << 0x4130 << "result 1 11 0";
+        QTest::newRow("QZR07 receiver") << 0x1804 << "result 1 11 1";
+        QTest::newRow("KX860Q receiver") << 0x180b << "result 1 10 1";
+        QTest::newRow("KX560 on its cable") << 0x4132 << "result 1 12 0";
+        QTest::newRow("KX810 family") << 0x4122 << "result 1 3 0";
+        QTest::newRow("KX530") << 0x4161 << "result 1 13 0";
+    }
+    void opensThroughTheTable()
+    {
+        QFETCH(int, pid);
+        TestAppDir appDir;
+        VirtualClockScope clock;
+        const USHORT id = USHORT(pid);
+        if (SimKx860Mouse::isMouseProductId(id)) {
+            SimHidBus::instance().plug(std::make_shared<SimKx860Mouse>(id));
+        } else if (SimKx860Receiver::mouseProductIdOf(id)) {
+            auto mouse = std::make_shared<SimKx860Mouse>(SimKx860Receiver::mouseProductIdOf(id));
+            SimHidBus::instance().plug(std::make_shared<SimKx860Receiver>(id, mouse));
+        } else {
+            SimHidBus::instance().plug(std::make_shared<SimKx810Mouse>(id));
+        }
+        DCDataHandle controller;
+        SignalLog log(&controller);
+        controller.slot_OpenDevice(id, 0x3F7C);
+        QTEST(log.matching("result").value(0), "result");
+        QVERIFY(!log.matching("warning").contains("warning 32"));
+        QCOMPARE(log.count("show"), log.count("end"));
+        QCOMPARE(bool(controller.receiverDriver()), controller.isWireless());
+        QCOMPARE(controller.openProductId(), id);
+    }
+
+    void aSecondOpenReplacesTheFirstDevice()
+    {
+        TestAppDir appDir;
+        VirtualClockScope clock;
+        auto mouse = std::make_shared<SimKx860Mouse>(0x4130);
+        SimHidBus::instance().plug(mouse);
+        SimHidBus::instance().plug(std::make_shared<SimKx860Receiver>(0x1804, mouse));
+        DCDataHandle controller;
+        controller.slot_OpenDevice(0x4130, 0x3F7C);
+        QPointer<USBDriverManger> first = controller.manager();
+        QVERIFY(first);
+        QVERIFY(!controller.receiverDriver());
+        controller.slot_OpenDevice(0x1804, 0x3F7C);
+        QVERIFY(!first); // the first manager and its driver are gone
+        QVERIFY(controller.manager());
+        QVERIFY(controller.receiverDriver());
+        QVERIFY(controller.isWireless());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstFamilyOpen)
+#include "tst_familyopen.moc"
