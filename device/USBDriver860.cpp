@@ -2,6 +2,7 @@
 
 #include "DeviceClock.h"
 #include "HidLink.h"
+#include "Kx860MacroEncoder.h"
 #include "Kx860MemoryMap.h"
 
 #include <QDebug>
@@ -864,6 +865,27 @@ BYTE* USBDriver860::ReadMacro(BYTE* dst, int i, bool list)
     if (length >= 1 && length <= kMacroSlotSize && !ReadEEPROM(address, length, dst))
         std::memset(dst, 0, kMacroSlotSize); // a half-read macro is no macro
     return dst;
+}
+
+BOOL USBDriver860::StandardToHardware(const Kx860StandardMacro& macro, MacroData_Talvo& block)
+{
+    return Kx860MacroEncoder::StandardToHardware(macro, block);
+}
+
+BOOL USBDriver860::WriteMacro(int index, const Kx860StandardMacro& macro, bool list)
+{
+    if (index < 0 || index >= kButtonMacroSlots) {
+        qDebug().noquote() << QString::asprintf("TotalSize = 0x%x", unsigned(index));
+        return false;
+    }
+    MacroData_Talvo block;
+    if (!StandardToHardware(macro, block)) {
+        qDebug().noquote() << QString::asprintf("StandardToHardware = 0x%x", 0u);
+        return false;
+    }
+    const UINT address = list ? listMacroSlot(index) : buttonMacroSlot(index);
+    qDebug().noquote() << QString::asprintf("macro addr:%0x %d %d", address, int(list), index);
+    return WriteEEPROM(address, UINT(block.macroSize()), block.bytes);
 }
 
 bool USBDriver860::ByteArrToImage(QImage* image, const BYTE* data, int len)

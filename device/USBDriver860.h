@@ -10,6 +10,8 @@
 // 0xA4, 0xA5) in pieces of 24 bytes, and builds on the memory map
 // (Kx860MemoryMap.h) the settings, picture and macro operations.
 #include "HidHandle.h"
+#include "Kx860StandardMacro.h"
+#include "MacroData_Talvo.h"
 #include "TalvoUSBDriver.h"
 
 #include <QImage>
@@ -123,6 +125,10 @@ public:
     BOOL GetMousePidBytes(BYTE* lo, BYTE* hi);
     BOOL IsMacroSlotEmpty(int i);
     BYTE* ReadMacro(BYTE* dst4096, int i, bool list);
+    // Converts the macro and writes it, its total length of bytes, to button
+    // macro slot index or (list set) list slot index; index must be below 11.
+    BOOL WriteMacro(int index, const Kx860StandardMacro& macro, bool list);
+    static BOOL StandardToHardware(const Kx860StandardMacro& macro, MacroData_Talvo& block);
     static bool ByteArrToImage(QImage* image, const BYTE* data, int len);
     static bool ImageToByteArr(const QImage* image, BYTE* data, int len);
 

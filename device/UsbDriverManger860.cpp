@@ -1,13 +1,25 @@
 #include "UsbDriverManger860.h"
 
+#include "AtomicFile.h"
+#include "ButtonChangeType.h"
 #include "CurrentMouseType.h"
+#include "Kx860ButtonCode.h"
+#include "Kx860KeyCodeTable.h"
+#include "Kx860MacroEncoder.h"
 #include "Kx860MemoryMap.h"
+#include "Kx860OldConfigFile.h"
+#include "MouseModels.h"
 #include "Paths.h"
+#include "StoreFileLock.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 // Factory button codes of device slots 0..10, as little-endian words.
@@ -52,6 +64,22 @@ constexpr DWORD kBatteryNoReading = 103;
 constexpr int kStageTableEntries = 8; // 7 stages, then the stage count and a zero
 constexpr size_t kRecordCpiTable =
     offsetof(MouseData_Talvo, settings) + offsetof(TalvoSettingsBlock, cpiStages);
+
+// Page button 4..14 -> its button entry.
+const int kEntryOfButton[] = {0, 1, 2, 5, 6, 7, 8, 9, 10, 3, 4};
+constexpr int kFirstButton = 4;
+constexpr int kLastButton = 14;
+constexpr int kLeftButton = 4;
+constexpr int kWarningOnlyLeftButton = 6;
+constexpr int kListMacroSlots = 3;
+constexpr int kFirstListBlock = Kx860Memory::kButtonMacroSlots; // mirror blocks 11..13
+constexpr int kFirstConfiguration = 1;
+constexpr int kLastConfiguration = 5;
+// Record bytes a stored configuration is matched on: buttons, settings, colours
+// (not the profile number, profile word and battery word before them).
+constexpr int kComparedFrom = 16;
+constexpr int kRecordSize = int(sizeof(MouseData_Talvo));
+constexpr int kCurrentStageOffset = 84;
 
 constexpr int kBuiltInPicture = 7;
 constexpr int kUploadedPicture = 8;
@@ -578,12 +606,21 @@ void UsbDriverManger860::setMouseTypeName(QString modelKey)
 
 void UsbDriverManger860::readMacrosFromMouse()
 {
+    // The left button's list slots are read as far as its list count goes, so
+    // a save after a profile read keeps the list macros.
+    const int listCount = qMin(int(m_mirror.record.settings.functionWord[2]), kListMacroSlots);
     for (int i = 0; i < TalvoConfigImage::kMacroBlocks; ++i) {
         MacroData_Talvo& block = m_mirror.macroBlocks[i];
-        if (m_driver->IsMacroSlotEmpty(i))
+        if (i >= kFirstListBlock) {
+            if (i - kFirstListBlock < listCount)
+                m_driver->ReadMacro(block.bytes, i - kFirstListBlock, true);
+            else
+                block.clear();
+        } else if (m_driver->IsMacroSlotEmpty(i)) {
             block.clear(); // the mirror holds no macro the mouse does not have
-        else
+        } else {
             m_driver->ReadMacro(block.bytes, i, false);
+        }
         m_mirror.macroLengths[i] = DWORD(block.macroSize());
         qDebug() << "GetProfileData  m_MACRO_CONFIGFILE.macroData[i].MacroSize"
                  << block.macroSize();
@@ -638,10 +675,9 @@ void UsbDriverManger860::SaveConfigFileByConfigureNumber(int n)
 {
     qDebug() << metaObject()->className() << " SaveConfigFileByConfigureNumber currentThreadId"
              << QThread::currentThreadId();
-    const int type = CurrentMouseType;
-    m_jsonHandle->saveMouseData_Talvo(m_mirror.record, type, n);
-    for (int i = 0; i < TalvoConfigImage::kMacroBlocks; ++i)
-        m_jsonHandle->saveMacroData_Talvo(m_mirror.macroBlocks[i], i, type, n);
+    // Record and macros in one rewrite of the file.
+    m_jsonHandle->saveConfiguration_Talvo(m_mirror.record, m_mirror.macroBlocks,
+                                          TalvoConfigImage::kMacroBlocks, CurrentMouseType, n);
     checkAllMouseButtonIsOriginalMouseButton();
     BYTE profile = 0xFF;
     if (m_driver && m_driver->GetCurrentProfile(&profile) && profile == 0)
@@ -663,4 +699,466 @@ BOOL UsbDriverManger860::GetBatteryPower(DWORD* value)
 void UsbDriverManger860::SetSpareValue(int v)
 {
     m_spareValue = BYTE(v);
+}
+
+// ---------------------------------------------------------------- button codes
+
+int UsbDriverManger860::entryOfButton(int button)
+{
+    if (button < kFirstButton || button > kLastButton)
+        return -1;
+    return kEntryOfButton[button - kFirstButton];
+}
+
+int UsbDriverManger860::slotOfEntry(int entry) const
+{
+    return (m_buttonOffsets[entry] - int(Kx860Memory::kButtonBlock)) / 4;
+}
+
+int UsbDriverManger860::FindTheCombinationKeyboardType(BYTE deviceModifiers, BYTE usage)
+{
+    return Kx860ButtonCode::FindTheCombinationKeyboardType(deviceModifiers, usage);
+}
+
+BYTE UsbDriverManger860::VkToHid(int vk)
+{
+    return Kx860KeyCodeTable::VkToHid(vk);
+}
+
+BYTE UsbDriverManger860::HidToVk(int usage)
+{
+    return Kx860KeyCodeTable::HidToVk(usage);
+}
+
+int UsbDriverManger860::MacroIndexOfButton(int button)
+{
+    return Kx860ButtonCode::MacroIndexOfButton(button);
+}
+
+bool UsbDriverManger860::isLeftClickButton(int button) const
+{
+    const int entry = entryOfButton(button);
+    qDebug() << "checkCurrentButtonIsLeftButton" << button;
+    return entry >= 0 &&
+           Kx860ButtonCode::isLeftClick(m_mirror.record.buttonCodes[slotOfEntry(entry)]);
+}
+
+bool UsbDriverManger860::checkIsChangeOnlyLeftButton(int button)
+{
+    qDebug() << "checkIsChangeOnlyLeftButton";
+    int leftButtons = 0;
+    for (int b = kFirstButton; b <= kLastButton; ++b) {
+        if (isLeftClickButton(b))
+            ++leftButtons;
+    }
+    qDebug() << "checkIsChangeOnlyLeftButton LeftKeyNumber " << leftButtons;
+    return leftButtons == 1 && isLeftClickButton(button);
+}
+
+int UsbDriverManger860::listMacroCountOnMouse()
+{
+    BYTE count = 0;
+    if (!m_driver || !m_driver->GetLeftKeyMacroFlag(&count, 1))
+        return 0;
+    return count;
+}
+
+bool UsbDriverManger860::setListMacroCount(int count)
+{
+    if (!m_driver || !m_driver->SetGunFireNumber(BYTE(count), 1))
+        return false;
+    m_mirror.record.settings.functionWord[2] = BYTE(count);
+    return true;
+}
+
+BOOL UsbDriverManger860::SetChangeButtonToKey(int button, uint key, int modifyKey, int changeType,
+                                              int dwMode)
+{
+    const int entry = entryOfButton(button);
+    const bool leftBackToFactory =
+        button == kLeftButton && changeType == MouseButtonChangeToOriginal &&
+        Kx860ButtonCode::isLeftClick(m_mirror.record.buttonCodes[slotOfEntry(0)]);
+    if (!leftBackToFactory && checkIsChangeOnlyLeftButton(button)) {
+        emit sig_WarningOnlyLeftButton(kWarningOnlyLeftButton);
+        return true;
+    }
+    if (entry < 0)
+        return false;
+    return PrivateChangeButton(button, m_buttonOffsets[entry], &m_factoryCodes[slotOfEntry(entry)],
+                               key, modifyKey, changeType, dwMode);
+}
+
+BOOL UsbDriverManger860::PrivateChangeButton(int button, int offset, const DWORD* factoryCode,
+                                             uint key, int modifyKey, int changeType, int copy)
+{
+    if (!m_driver || !factoryCode)
+        return false;
+    DWORD code = *factoryCode;
+    if (changeType == MouseButtonChangeToOriginal) {
+        if (Kx860ButtonCode::isLeftClick(*factoryCode)) {
+            // A left button back to factory plays no macro list and no rapid fire.
+            if (!setListMacroCount(0) || !SetGunFireMode(0, 1))
+                return false;
+            ClearListMacroData();
+        }
+        ClearSingleMacroData(MacroIndexOfButton(button));
+    } else if (!Kx860ButtonCode::build(changeType, key, modifyKey, &code)) {
+        return false;
+    }
+    Kx860ButtonCode::Bytes bytes = Kx860ButtonCode::toBytes(code);
+    if (!m_driver->WriteEEPROMData(bytes.data(), 4, copy, offset))
+        return false;
+    qDebug().noquote() << QString::asprintf("PrivateChangeButton %x %x %x %x", bytes[0], bytes[1],
+                                            bytes[2], bytes[3]);
+    m_mirror.record.buttonCodes[(offset - int(Kx860Memory::kButtonBlock)) / 4] = code;
+    SaveConfigFileByConfigureNumber(m_currentConfiguration);
+    return true;
+}
+
+BOOL UsbDriverManger860::SetChangeButtonToMacro(int button, int macroIndex, int macroType,
+                                                int dwMode)
+{
+    const int entry = entryOfButton(button);
+    if (entry < 0 || !m_driver)
+        return false;
+    const int offset = m_buttonOffsets[entry];
+    const DWORD code = Kx860ButtonCode::macroCode(macroIndex);
+    qDebug() << "SetChangeButtonToMacro:" << button << macroIndex << macroType << dwMode
+             << QString::number(offset, 16);
+    Kx860ButtonCode::Bytes bytes = Kx860ButtonCode::toBytes(code);
+    // The record takes the code only once the mouse holds it.
+    if (!m_driver->WriteEEPROMData(bytes.data(), 4, dwMode, offset))
+        return false;
+    m_mirror.record.buttonCodes[slotOfEntry(entry)] = code;
+    SaveConfigFileByConfigureNumber(m_currentConfiguration);
+    return true;
+}
+
+void UsbDriverManger860::reportButton(int button, int& listCount)
+{
+    const int slot = slotOfEntry(entryOfButton(button));
+    const DWORD code = m_mirror.record.buttonCodes[slot];
+    const auto countOnMouse = [&] {
+        if (listCount < 0)
+            listCount = listMacroCountOnMouse();
+        return listCount;
+    };
+    const bool original =
+        code == m_factoryCodes[slot] && (button != kLeftButton || countOnMouse() == 0);
+    emit sig_CurrentButtonIsOriginalButton(original, button);
+    if (original)
+        return;
+    const Kx860ButtonCode::Bytes bytes = Kx860ButtonCode::toBytes(code);
+    qDebug() << "checkButton++++" << bytes[0];
+    const bool leftClick = bytes[0] == 3 && bytes[2] == 1 && bytes[3] != 1;
+    ButtonTrueValue report;
+    if (Kx860ButtonCode::decode(code, leftClick ? countOnMouse() : 0, &report))
+        emit sig_TrueMouseValue(button, report.changeType, report.trueValue, report.modifyKey);
+}
+
+void UsbDriverManger860::checkAllMouseButtonIsOriginalMouseButton()
+{
+    int listCount = -1; // read from the mouse when first needed
+    for (int button = kFirstButton; button <= kLastButton; ++button)
+        reportButton(button, listCount);
+}
+
+// ---------------------------------------------------------------- macros
+
+void UsbDriverManger860::clearMacroSlot(MacroData_Talvo& block, DWORD& length, UINT address)
+{
+    length = 0;
+    block.clear();
+    BYTE empty[2] = {0, 0};
+    const bool ok = m_driver && m_driver->WriteEEPROM(address, 2, empty);
+    qDebug() << (ok ? "ClearSingleMacroData ok" : "ClearSingleMacroData failed");
+}
+
+void UsbDriverManger860::ClearSingleMacroData(int i)
+{
+    if (i < 0 || i >= Kx860Memory::kButtonMacroSlots)
+        return;
+    clearMacroSlot(m_mirror.macroBlocks[i], m_mirror.macroLengths[i],
+                   Kx860Memory::buttonMacroSlot(i));
+}
+
+void UsbDriverManger860::ClearListMacroData()
+{
+    for (int k = 0; k < kListMacroSlots; ++k)
+        clearMacroSlot(m_mirror.macroBlocks[kFirstListBlock + k],
+                       m_mirror.macroLengths[kFirstListBlock + k], Kx860Memory::listMacroSlot(k));
+}
+
+void UsbDriverManger860::putIntoMirror(int block, const MacroData_Talvo& converted)
+{
+    m_mirror.macroBlocks[block] = converted;
+    m_mirror.macroLengths[block] = DWORD(converted.macroSize());
+    qDebug() << "getmacroid:" << block << converted.macroSize();
+}
+
+bool UsbDriverManger860::convertMacroFile(const QString& path, Kx860StandardMacro& macro,
+                                          MacroData_Talvo& block) const
+{
+    const std::optional<Kx860StandardMacro> standard =
+        Kx860MacroEncoder::JsonMacroToStandard(*m_jsonHandle, path);
+    if (!standard) {
+        qDebug() << "WriteSingleMacro macro";
+        return false;
+    }
+    macro = *standard;
+    if (!USBDriver860::StandardToHardware(macro, block)) {
+        qDebug() << "StandardToHardware failed" << path;
+        return false;
+    }
+    return true;
+}
+
+BOOL UsbDriverManger860::slot_WriteSingleMacro(int button, QString path)
+{
+    qDebug() << "slot_WriteSingleMacro" << m_jsonHandle->getName(path);
+    if (checkIsChangeOnlyLeftButton(button)) {
+        emit sig_WarningOnlyLeftButton(kWarningOnlyLeftButton);
+        return true;
+    }
+    // Another button number has no macro slot of its own.
+    if (entryOfButton(button) < 0 || !m_driver)
+        return false;
+    const int macroType = m_jsonHandle->getMacroType(path);
+    qDebug() << "WriteSingleMacro" << path;
+    // Converted into a block of its own: a macro that cannot be converted
+    // leaves mirror, mouse and file as they were.
+    Kx860StandardMacro macro;
+    auto converted = std::make_unique<MacroData_Talvo>();
+    if (!convertMacroFile(path, macro, *converted))
+        return false;
+    const int i = MacroIndexOfButton(button);
+    qDebug() << " WriteSingleMacro macro index id:" << i;
+    if (!m_driver->WriteMacro(i, macro, false))
+        return false;
+    putIntoMirror(i, *converted);
+    qDebug() << "fill macro";
+    return SetChangeButtonToMacro(button, i, macroType, 1);
+}
+
+BOOL UsbDriverManger860::WriteListMacro(QStringList macroList)
+{
+    qDebug() << metaObject()->className() << "::WriteListMacro macroListLength" << macroList.size();
+    if (macroList.size() == 1)
+        return slot_WriteSingleMacro(kLeftButton, macroList.first());
+    if (!m_driver)
+        return false;
+    const QStringList paths = macroList.mid(0, kListMacroSlots);
+    // Every macro is converted before anything changes: one that cannot be
+    // leaves the list on the mouse as it was.
+    QVector<Kx860StandardMacro> macros(paths.size());
+    std::vector<MacroData_Talvo> blocks(size_t(paths.size()));
+    for (int k = 0; k < paths.size(); ++k) {
+        qDebug() << "WriteListMacroPath" << paths[k];
+        qDebug() << "slot_WriteSingleMacromacroType" << m_jsonHandle->getMacroType(paths[k]);
+        if (!convertMacroFile(paths[k], macros[k], blocks[size_t(k)]))
+            return false;
+    }
+    if (!PrivateChangeButton(kLeftButton, m_buttonOffsets[0], &m_factoryCodes[slotOfEntry(0)], 0, 0,
+                             MouseButtonChangeToOriginal, 1))
+        return false;
+    ClearListMacroData();
+    int written = 0;
+    for (int k = 0; k < paths.size(); ++k) {
+        qDebug() << metaObject()->className() << "::WriteListMacro macroId " << kFirstListBlock + k;
+        qDebug() << "macro id:" << k;
+        // Slots are filled in order, so the count names only slots that hold a macro.
+        if (!m_driver->WriteMacro(k, macros[k], true))
+            break;
+        putIntoMirror(kFirstListBlock + k, blocks[size_t(k)]);
+        ++written;
+    }
+    qDebug() << "WriteListMacro" << written;
+    if (!setListMacroCount(written) || !SetGunFireMode(0, 1))
+        return false;
+    SaveConfigFileByConfigureNumber(m_currentConfiguration);
+    return written == paths.size();
+}
+
+bool UsbDriverManger860::writeMirrorBlock(int block, UINT address)
+{
+    const DWORD length = m_mirror.macroLengths[block];
+    if (length == 0) {
+        qDebug() << "size == 0 i:" << block;
+        return true;
+    }
+    const bool ok = m_driver && length <= DWORD(MacroData_Talvo::kBlockSize) &&
+                    m_driver->WriteEEPROM(address, UINT(length), m_mirror.macroBlocks[block].bytes);
+    qDebug() << "i:" << block << ok << QString::number(address, 16) << length;
+    return ok;
+}
+
+bool UsbDriverManger860::SetNormalMacroDataToMouse()
+{
+    qDebug() << "SetNormalMacroDataToMouse";
+    bool all = true;
+    for (int i = 0; i < Kx860Memory::kButtonMacroSlots; ++i)
+        all = writeMirrorBlock(i, Kx860Memory::buttonMacroSlot(i)) && all;
+    return all;
+}
+
+bool UsbDriverManger860::WriteListMacroSlots()
+{
+    bool all = true;
+    for (int k = 0; k < kListMacroSlots; ++k)
+        all = writeMirrorBlock(kFirstListBlock + k, Kx860Memory::listMacroSlot(k)) && all;
+    return all;
+}
+
+// ---------------------------------------------------------------- configurations
+
+void UsbDriverManger860::ReadConfigImage(int n, TalvoConfigImage& image) const
+{
+    image.clear();
+    const int type = CurrentMouseType;
+    m_jsonHandle->getMouseData_Talvo(image.record, type, n);
+    for (int i = 0; i < TalvoConfigImage::kMacroBlocks; ++i) {
+        m_jsonHandle->getMacroData_Talvo(image.macroBlocks[i], type, n, i);
+        image.macroLengths[i] = DWORD(image.macroBlocks[i].macroSize());
+    }
+}
+
+BOOL UsbDriverManger860::LoadConfigFileByNumber(int n)
+{
+    qDebug() << metaObject()->className() << " LoadConfigFileByNumber number" << n;
+    ReadConfigImage(n, m_mirror);
+    // Every write is tried; the answer says whether the mouse took them all.
+    bool ok = SetProfileData();
+    ok = SetNormalMacroDataToMouse() && ok;
+    ok = WriteListMacroSlots() && ok;
+    checkAllMouseButtonIsOriginalMouseButton();
+    qDebug() << "LoadConfigNumber OLEDPictureNumber" << m_mirror.record.settings.pictureSource;
+    qDebug() << "LoadConfigNumber currentPictureIndex" << m_mirror.record.settings.screenWord[1];
+    return ok;
+}
+
+BOOL UsbDriverManger860::LoadOnlyMouseConfigFileByNumber(int n)
+{
+    ReadConfigImage(n, m_mirror);
+    checkAllMouseButtonIsOriginalMouseButton();
+    return SetProfileData();
+}
+
+BOOL UsbDriverManger860::CompareMouseAndLocalFileData(int* configNumber)
+{
+    auto image = std::make_unique<TalvoConfigImage>();
+    BYTE* mirror = m_mirror.recordBytes();
+    const BYTE stageBefore = mirror[kCurrentStageOffset];
+    const int stage =
+        qMin(int(m_mirror.record.settings.lastStageIndex), defaultCpiGear(CurrentMouseType));
+    for (int n = kFirstConfiguration; n <= kLastConfiguration; ++n) {
+        ReadConfigImage(n, *image);
+        const BYTE* stored = image->recordBytes();
+        // The current stage never decides.
+        mirror[kCurrentStageOffset] = stored[kCurrentStageOffset];
+        qDebug() << ";;;;;" << stored[kCurrentStageOffset];
+        const bool equal = std::memcmp(mirror + kComparedFrom, stored + kComparedFrom,
+                                       size_t(kRecordSize - kComparedFrom)) == 0;
+        qDebug() << "CompareMouseAndLocalFileData ret" << !equal << 128;
+        if (equal) {
+            m_currentConfiguration = n;
+            if (configNumber)
+                *configNumber = n;
+            if (m_driver && m_driver->SetCurrentDpiStage(BYTE(stage), 1))
+                mirror[kCurrentStageOffset] = BYTE(stage);
+            return true;
+        }
+        for (int i = kComparedFrom; i < 112; ++i) {
+            if (mirror[i] != stored[i])
+                qDebug() << "wwww i " << i << mirror[i] << stored[i] << "tmp1";
+        }
+    }
+    // No match: the mirror keeps the stage the mouse is on.
+    mirror[kCurrentStageOffset] = stageBefore;
+    qDebug() << "didnt find  the config";
+    return false;
+}
+
+// ---------------------------------------------------------------- former files
+
+QString UsbDriverManger860::getConfigFilePath(int n) const
+{
+    const QString modelFolder =
+        QStringLiteral("%1/%2/%3").arg(ConfigFilesDir(), QStringLiteral("MouseFile"), m_modelKey);
+    const QString folder = QStringLiteral("%1/%2").arg(
+        modelFolder, n == 0 ? QStringLiteral("OriginalFile") : QStringLiteral("AFile"));
+    QDir().mkpath(folder);
+    const QString path =
+        QStringLiteral("%1/%2%3%4")
+            .arg(folder, QStringLiteral("Config"), QString::number(n), QStringLiteral(".txt"));
+    qDebug() << "getConfigFilePath " << path;
+    return path;
+}
+
+bool UsbDriverManger860::saveToOldTxtFile(int n, const TalvoConfigImage& image) const
+{
+    qDebug() << metaObject()->className() << "::saveToOldTxtFile";
+    const QString path = getConfigFilePath(n);
+    StoreFileLock lock(path);
+    return writeFileAtomically(path, Kx860OldConfigFile::fromImage(image));
+}
+
+void UsbDriverManger860::TurnNewFileToOldFile()
+{
+    auto image = std::make_unique<TalvoConfigImage>();
+    for (int n = kFirstConfiguration; n <= kLastConfiguration; ++n) {
+        ReadConfigImage(n, *image);
+        saveToOldTxtFile(n, *image);
+    }
+}
+
+bool UsbDriverManger860::convertOldFile(int n)
+{
+    const QString path = getConfigFilePath(n);
+    StoreFileLock lock(path);
+    QFile file(path);
+    if (!file.exists())
+        return false;
+    if (!file.open(QIODevice::ReadWrite)) {
+        qDebug() << "open failed" << path;
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    qDebug() << "file get:" << bytes.size() << 128;
+    auto image = std::make_unique<TalvoConfigImage>();
+    QString reason;
+    if (!Kx860OldConfigFile::toImage(bytes, *image, &reason)) {
+        // A damaged file (cloud downloads bring them) is kept, and so is the
+        // configuration it would have replaced.
+        qWarning() << "refused the former configuration file" << path << reason;
+        return false;
+    }
+    if (!m_jsonHandle->saveConfiguration_Talvo(image->record, image->macroBlocks,
+                                               TalvoConfigImage::kMacroBlocks, CurrentMouseType, n))
+        return false;
+    QFile::remove(path);
+    return true;
+}
+
+void UsbDriverManger860::TurnOldTxtFileToNewJsonFile()
+{
+    qDebug() << "TurnOldTxtFileToNewJsonFile";
+    if (!QFile::exists(getConfigFilePath(kFirstConfiguration)))
+        return;
+    {
+        const QString factory = getConfigFilePath(0);
+        StoreFileLock lock(factory);
+        QFile::remove(factory);
+    }
+    for (int n = kFirstConfiguration; n <= kLastConfiguration; ++n)
+        convertOldFile(n);
+}
+
+void UsbDriverManger860::removeOldTxtFile()
+{
+    for (int n = kFirstConfiguration; n <= kLastConfiguration; ++n) {
+        const QString path = getConfigFilePath(n);
+        StoreFileLock lock(path);
+        QFile::remove(path);
+    }
 }

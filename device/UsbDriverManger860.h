@@ -7,6 +7,7 @@
 // configuration after each change the mouse accepted. A change the mouse
 // refuses leaves mirror and file as they were and answers false.
 #include "JsonHandle.h"
+#include "Kx860StandardMacro.h"
 #include "TalvoConfigImage.h"
 #include "USBDriver860.h"
 #include "USBDriverManger.h"
@@ -62,9 +63,48 @@ public:
     BOOL GetBatteryPower(DWORD* value) override;
     int GetOLEDScreenBehaviour() override;
     int GetOLEDScreenLightIntensity() override;
+    BOOL SetChangeButtonToKey(int button, uint key, int modifyKey, int changeType,
+                              int dwMode) override;
+    BOOL slot_WriteSingleMacro(int button, QString path) override;
+    BOOL WriteListMacro(QStringList macroList) override;
+    BOOL CompareMouseAndLocalFileData(int* configNumber) override;
+    BOOL LoadConfigFileByNumber(int n) override;
+    BOOL LoadOnlyMouseConfigFileByNumber(int n) override;
+    // Reached from the GUI thread: works on the files and an image of its own.
+    void TurnOldTxtFileToNewJsonFile() override;
+    void TurnNewFileToOldFile() override;
+    void removeOldTxtFile() override;
+    void checkAllMouseButtonIsOriginalMouseButton() override;
 
     // The family's own operations, after those of the base class.
     virtual void SetSpareValue(int v);
+    using USBDriverManger::SetChangeButtonToMacro;
+    // Points the button at its macro slot macroIndex; macroType is only logged.
+    virtual BOOL SetChangeButtonToMacro(int button, int macroIndex, int macroType, int dwMode);
+
+    // Button codes.
+    BOOL PrivateChangeButton(int button, int offset, const DWORD* factoryCode, uint key,
+                             int modifyKey, int changeType, int copy);
+    // Whether the button is the only one left that clicks left.
+    bool checkIsChangeOnlyLeftButton(int button);
+    static int FindTheCombinationKeyboardType(BYTE deviceModifiers, BYTE usage);
+    static BYTE VkToHid(int vk);
+    static BYTE HidToVk(int usage);
+    static int MacroIndexOfButton(int button);
+    // The button entry (0..10) of a page button 4..14, -1 for any other.
+    static int entryOfButton(int button);
+
+    // Macro slots of the mouse and the mirror.
+    void ClearSingleMacroData(int i);
+    void ClearListMacroData();
+    // Write the mirror's macro blocks back; true when every write succeeded.
+    bool SetNormalMacroDataToMouse();
+    bool WriteListMacroSlots();
+
+    // Stored configurations and their former files.
+    void ReadConfigImage(int n, TalvoConfigImage& image) const;
+    bool saveToOldTxtFile(int n, const TalvoConfigImage& image) const;
+    QString getConfigFilePath(int n) const;
 
     // Conversions between page values and device values.
     static int reportRateCodeToIndex(DWORD code);
@@ -93,6 +133,18 @@ private:
     BOOL resetToBuiltInPicture(int mouseType, int dwMode);
     void installButtonLayout(bool kx560);
     void readMacrosFromMouse();
+    int slotOfEntry(int entry) const;
+    bool isLeftClickButton(int button) const;
+    // The list-macro count the mouse holds (copy 1); 0 when it cannot be read.
+    int listMacroCountOnMouse();
+    bool setListMacroCount(int count);
+    void reportButton(int button, int& listCount);
+    void clearMacroSlot(MacroData_Talvo& block, DWORD& length, UINT address);
+    bool writeMirrorBlock(int block, UINT address);
+    void putIntoMirror(int block, const MacroData_Talvo& converted);
+    bool convertMacroFile(const QString& path, Kx860StandardMacro& macro,
+                          MacroData_Talvo& block) const;
+    bool convertOldFile(int n);
 
     USBDriver860* m_driver = nullptr;
     DWORD m_factoryCodes[kButtonEntries];

@@ -259,6 +259,21 @@ bool JsonHandle::saveMacroData_Talvo(const MacroData_Talvo& block, int position,
                              turnMacroDataToJsonObject_Talvo(block));
 }
 
+bool JsonHandle::saveConfiguration_Talvo(const MouseData_Talvo& record,
+                                         const MacroData_Talvo* blocks, int blockCount,
+                                         int mouseType, int configNumber) const
+{
+    const QString path = currentConfigJsonFilePath(mouseType, configNumber);
+    StoreFileLock lock(path);
+    QJsonObject file = readObject(path);
+    file.insert(m_keyMouseData, turnMouseDataToJsonObject_Talvo(record));
+    QJsonObject macros = file.value(m_keyMacroData).toObject();
+    for (int i = 0; i < blockCount; ++i)
+        macros.insert(QString::number(i), turnMacroDataToJsonObject_Talvo(blocks[i]));
+    file.insert(m_keyMacroData, macros);
+    return writeJsonFile(path, file);
+}
+
 bool JsonHandle::macroEntryToMacro_Vortane(const QJsonObject& entry, MacroData_Vortane& macro) const
 {
     const int repeat = entry.value(m_keyRepeatTimes).toInt();

@@ -57,6 +57,12 @@ public:
                              int configNumber) const;
     bool saveMacroData_Vortane(const MacroData_Vortane& macro, int position, int mouseType,
                                int configNumber) const;
+    // The record and the first blockCount macro blocks (positions 0..) of one
+    // configuration, rewritten in one atomic step: the file that results is
+    // the one the single saves above would leave, without any of their
+    // half-done states in between.
+    bool saveConfiguration_Talvo(const MouseData_Talvo& record, const MacroData_Talvo* blocks,
+                                 int blockCount, int mouseType, int configNumber) const;
     // Write the type's factory record into the destination; a type without
     // one leaves it untouched.
     void createAOriginalMouseDataFile_Talvo(MouseData_Talvo& destination, int mouseType) const;

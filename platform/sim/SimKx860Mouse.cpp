@@ -33,6 +33,22 @@ const quint32 kFactoryButtonCodes[11] = {0x00010003, 0x00040003, 0x00020003, 0x0
                                          0x00060008, 0x00100003, 0x00080003, 0x00100003,
                                          0x00080003, 0xFFFFFFFF, 0xFFFFFFFF};
 
+// KX560 models: forward, CPI down, CPI up, key 1, left, key 3, back, middle,
+// right, none, none.
+const quint32 kKx560ButtonCodes[11] = {0x00100003, 0x00060008, 0x00050008, 0x001E0000,
+                                       0x00010003, 0x00200000, 0x00080003, 0x00040003,
+                                       0x00020003, 0xFFFFFFFF, 0xFFFFFFFF};
+const USHORT kKx560ProductIds[] = {0x4132, 0x4133, 0x4139, 0x413A, 0x180C, 0x180D};
+
+bool isKx560(USHORT productId)
+{
+    for (USHORT id : kKx560ProductIds) {
+        if (id == productId)
+            return true;
+    }
+    return false;
+}
+
 constexpr quint32 kButtonBlock = 0x200;
 constexpr quint32 kSettingsBlock = 0x480;
 constexpr quint32 kCopyStride = 0x400;
@@ -117,7 +133,7 @@ QByteArray SimKx860Mouse::factoryMemory(USHORT productId)
     for (quint32 copy = 0; copy < 2; ++copy) {
         for (int slot = 0; slot < 11; ++slot)
             put32(memory, kButtonBlock + copy * kCopyStride + 4 * quint32(slot),
-                  kFactoryButtonCodes[slot]);
+                  isKx560(productId) ? kKx560ButtonCodes[slot] : kFactoryButtonCodes[slot]);
         writeFactorySettings(memory, kSettingsBlock + copy * kCopyStride, *model);
     }
     return memory;
@@ -140,6 +156,39 @@ void SimKx860Mouse::writeMemory(quint32 address, const QByteArray& bytes)
     QMutexLocker lock(&m_mutex);
     if (inMemory(address, bytes.size()))
         std::memcpy(m_memory.data() + address, bytes.constData(), size_t(bytes.size()));
+}
+
+QByteArray SimKx860Mouse::macroAt(quint32 address) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (!inMemory(address, kMacroSlotSize))
+        return QByteArray();
+    const int length = qFromLittleEndian<quint16>(m_memory.constData() + address);
+    if (length == 0 || length > kMacroSlotSize)
+        return QByteArray();
+    return m_memory.mid(int(address), length);
+}
+
+QByteArray SimKx860Mouse::buttonMacroSlot(int i) const
+{
+    return i >= 0 && i < kMacroSlots ? macroAt(quint32(i + 1) * kMacroSlotSize) : QByteArray();
+}
+
+QByteArray SimKx860Mouse::listMacroSlot(int k) const
+{
+    return k >= 0 && k < kMacroSlots ? macroAt(quint32(k + 16) * kMacroSlotSize) : QByteArray();
+}
+
+void SimKx860Mouse::setButtonMacroSlot(int i, const QByteArray& block)
+{
+    if (i >= 0 && i < kMacroSlots && block.size() <= kMacroSlotSize)
+        writeMemory(quint32(i + 1) * kMacroSlotSize, block);
+}
+
+void SimKx860Mouse::setListMacroSlot(int k, const QByteArray& block)
+{
+    if (k >= 0 && k < kMacroSlots && block.size() <= kMacroSlotSize)
+        writeMemory(quint32(k + 16) * kMacroSlotSize, block);
 }
 
 int SimKx860Mouse::currentProfile() const

@@ -31,6 +31,8 @@ public:
     static constexpr int kMemorySize = 0x30000;
     static constexpr int kVendorCollection = 1;
     static constexpr int kMaxPiece = 24;
+    static constexpr int kMacroSlotSize = 0x1000;
+    static constexpr int kMacroSlots = 11;
     enum Status : BYTE
     {
         StatusRefused = 0,
@@ -50,6 +52,13 @@ public:
     QByteArray readMemory(quint32 address, int length) const;
     void writeMemory(quint32 address, const QByteArray& bytes);
     static QByteArray factoryMemory(USHORT productId);
+    // A macro as stored in button macro slot i ((i + 1) x 0x1000) or list
+    // slot k ((k + 16) x 0x1000): its total-length word's worth of bytes,
+    // empty when the slot holds no macro (length 0, or erased flash).
+    QByteArray buttonMacroSlot(int i) const;
+    QByteArray listMacroSlot(int k) const;
+    void setButtonMacroSlot(int i, const QByteArray& block);
+    void setListMacroSlot(int k, const QByteArray& block);
 
     int currentProfile() const;
     // Any number, even one the mouse would refuse (to test the host's checks).
@@ -85,6 +94,7 @@ private:
     QByteArray readMemoryCommand(const QByteArray& command);
     QByteArray writeMemoryCommand(const QByteArray& command);
     bool inMemory(quint32 address, int length) const;
+    QByteArray macroAt(quint32 address) const;
     static quint32 commandAddress(const QByteArray& command);
     static qint64 faultAddress(const QByteArray& command);
 

@@ -1,0 +1,78 @@
+#include "Kx860KeyCodeTable.h"
+
+namespace Kx860KeyCodeTable {
+namespace {
+// Keypad Enter shares the virtual key of Enter: 0x0D finds Enter's usage
+// first, and usage 0x58 still maps back to 0x0D. The modifiers carry the
+// side-specific codes the macro recorder produces (0xA0..0xA5); the rows
+// after the mouse buttons also take the side-less codes a key assignment may
+// carry, without changing what a usage maps back to.
+const Row kRows[] = {
+    {0x29, 0x1B}, // Escape
+    {0x3A, 0x70}, {0x3B, 0x71}, {0x3C, 0x72}, {0x3D, 0x73}, {0x3E, 0x74}, {0x3F, 0x75},
+    {0x40, 0x76}, {0x41, 0x77}, {0x42, 0x78}, {0x43, 0x79}, {0x44, 0x7A}, {0x45, 0x7B}, // F1..F12
+    {0x04, 'A'},  {0x05, 'B'},  {0x06, 'C'},  {0x07, 'D'},  {0x08, 'E'},  {0x09, 'F'},
+    {0x0A, 'G'},  {0x0B, 'H'},  {0x0C, 'I'},  {0x0D, 'J'},  {0x0E, 'K'},  {0x0F, 'L'},
+    {0x10, 'M'},  {0x11, 'N'},  {0x12, 'O'},  {0x13, 'P'},  {0x14, 'Q'},  {0x15, 'R'},
+    {0x16, 'S'},  {0x17, 'T'},  {0x18, 'U'},  {0x19, 'V'},  {0x1A, 'W'},  {0x1B, 'X'},
+    {0x1C, 'Y'},  {0x1D, 'Z'},  {0x1E, '1'},  {0x1F, '2'},  {0x20, '3'},  {0x21, '4'},
+    {0x22, '5'},  {0x23, '6'},  {0x24, '7'},  {0x25, '8'},  {0x26, '9'},  {0x27, '0'},
+    {0x2B, 0x09}, // Tab
+    {0x39, 0x14}, // Caps Lock
+    {0x28, 0x0D}, // Enter
+    {0x2A, 0x08}, // Backspace
+    {0x2C, 0x20}, // Space
+    {0x2F, 0xDB}, {0x30, 0xDD}, {0x31, 0xDC}, {0x33, 0xBA}, {0x34, 0xDE}, {0x36, 0xBC},
+    {0x37, 0xBE}, {0x38, 0xBF}, {0x35, 0xC0}, {0x2E, 0xBB}, {0x2D, 0xBD}, // [ ] \ ; ' , . / ` = -
+    {0x46, 0x2C},                                                         // Print Screen
+    {0x47, 0x91},                                                         // Scroll Lock
+    {0x48, 0x13},                                                         // Pause
+    {0x49, 0x2D},                                                         // Insert
+    {0x4A, 0x24},                                                         // Home
+    {0x4B, 0x21},                                                         // Page Up
+    {0x4C, 0x2E},                                                         // Delete
+    {0x4D, 0x23},                                                         // End
+    {0x4E, 0x22},                                                         // Page Down
+    {0x52, 0x26}, {0x51, 0x28}, {0x50, 0x25}, {0x4F, 0x27},               // Up, Down, Left, Right
+    {0x59, 0x61}, {0x5A, 0x62}, {0x5B, 0x63}, {0x5C, 0x64}, {0x5D, 0x65}, {0x5E, 0x66},
+    {0x5F, 0x67}, {0x60, 0x68}, {0x61, 0x69}, {0x62, 0x60}, // keypad 1..9, 0
+    {0x57, 0x6B}, {0x56, 0x6D}, {0x55, 0x6A}, {0x54, 0x6F}, // keypad + - * /
+    {0x53, 0x90},                                           // Num Lock
+    {0x58, 0x0D},                                           // keypad Enter
+    {0x63, 0x6E},                                           // keypad period
+    {0xE0, 0xA2}, {0xE1, 0xA0}, {0xE2, 0xA4}, {0xE3, 0x5B}, // left Ctrl, Shift, Alt, Win
+    {0xE4, 0xA3}, {0xE5, 0xA1}, {0xE6, 0xA5}, {0xE7, 0x5C}, // right Ctrl, Shift, Alt, Win
+    {0x65, 0x5D},                                           // Application
+    {0xF0, 0x01}, {0xF1, 0x02}, {0xF2, 0x04},               // left, right, middle mouse button
+    {0xE1, 0x10}, {0xE0, 0x11}, {0xE2, 0x12},               // Shift, Ctrl, Alt without a side
+};
+} // namespace
+
+int rowCount()
+{
+    return int(sizeof kRows / sizeof kRows[0]);
+}
+
+const Row& row(int index)
+{
+    return kRows[index];
+}
+
+BYTE VkToHid(int vk)
+{
+    for (const Row& r : kRows) {
+        if (r.vk == vk)
+            return r.usage;
+    }
+    return 0;
+}
+
+BYTE HidToVk(int usage)
+{
+    for (const Row& r : kRows) {
+        if (r.usage == usage)
+            return r.vk;
+    }
+    return 0;
+}
+} // namespace Kx860KeyCodeTable
