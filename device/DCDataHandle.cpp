@@ -4,6 +4,8 @@
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
 #include "DeviceClock.h"
+#include "FwUpdate.h"
+#include "LogHandler.h"
 #include "MouseModels.h"
 #include "Paths.h"
 #include "USBDriver860.h"
@@ -31,10 +33,33 @@ const QString kActionReadWriteFailed = QStringLiteral("读取或写入鼠标数�
 const QString kActionFactoryReset = QStringLiteral("恢复出厂设置");
 const QString kActionPairingSucceeded = QStringLiteral("对码成功");
 const QString kActionPairingFailed = QStringLiteral("对码失败");
+const QString kActionFirmwareResult = QStringLiteral("固件更新结果");
 const QString kLabelWired = QStringLiteral("有线");
 const QString kLabelWireless = QStringLiteral("无线");
 
 constexpr int kWarningReceiverMismatch = 44;
+constexpr int kWarningUpdateFailed = 7;
+constexpr int kWarningUpdateSucceeded = 8;
+constexpr int kWarningUpdateProgress = 13;
+constexpr int kWarningTooManyUpdates = 14;
+constexpr int kWarningNoUpdateThroughReceiver = 40;
+constexpr int kUpdateResultSettleMs = 500;
+constexpr int kUpdateRestartSettleMs = 100;
+
+// The device id of each model in normal mode; the update-mode id is the same
+// for all of them. Keys are compared exactly, in this order.
+struct FirmwareDeviceIds
+{
+    const char* modelKey;
+    const char* normalId;
+};
+const FirmwareDeviceIds kFirmwareDeviceIds[] = {
+    {"kx860", "VID_3F7C&PID_4130"},   {"kx560", "VID_3F7C&PID_4132"},
+    {"kx860c", "VID_3F7C&PID_4137"},  {"kx860q", "VID_3F7C&PID_4138"},
+    {"kx560q", "VID_3F7C&PID_413a"},  {"kx560c", "VID_3F7C&PID_4139"},
+    {"kx860eu", "VID_3F7C&PID_413b"},
+};
+const QString kUpdateModeDeviceId = QStringLiteral("VID_3F7C&PID_3000");
 constexpr int kWarningReadOrWrite = 32;
 constexpr int kWarningNoMatchingConfiguration = 38;
 constexpr int kWarningMacroList = 37;
@@ -71,6 +96,7 @@ DCDataHandle::DCDataHandle() : m_pairingTimer(new QTimer(this)), m_gearHandle(th
 
 DCDataHandle::~DCDataHandle()
 {
+    delete m_firmwareTransfer;
     dropManager();
 }
 
@@ -249,6 +275,8 @@ void DCDataHandle::connectSignal()
                         &DCDataHandle::sig_ShowWarningDialog);
     m_relays << connect(m_manager, &USBDriverManger::sig_TrueMouseValue, this,
                         &DCDataHandle::sig_TrueMouseValue);
+    m_relays << connect(m_manager, &USBDriverManger::sig_TalvoMouseUpdateResult, this,
+                        &DCDataHandle::FirmWareUpdateResult);
 }
 
 void DCDataHandle::destroyUselessThings()
@@ -767,4 +795,83 @@ void DCDataHandle::slot_stopCode()
 {
     emit sig_stopTimer();
     qDebug() << "停止对码";
+}
+
+void DCDataHandle::slot_UpdateFirmwareTalvo(QString path, QString mouseType)
+{
+    m_updateRunning = true;
+    qDebug() << "slot_UpdateFirmwareTalvo" << mouseType << path;
+    m_updateAttempts += 1;
+    logInfo(QStringLiteral("UpdateTimes") + QString::number(m_updateAttempts));
+    if (m_updateAttempts > kMaxUpdateAttempts) {
+        emit sig_ShowWarningDialog(kWarningTooManyUpdates);
+    } else {
+        emit sig_StopCheckDeviceTimer();
+        if (m_isWireless) {
+            // No update over the receiver.
+            emit sig_StartCheckDeviceTimer();
+            emit sig_CloseUpdateMouseDialog();
+            emit sig_ShowWarningDialog(kWarningNoUpdateThroughReceiver);
+        } else {
+            runFirmwareUpdate(path, mouseType);
+        }
+    }
+    m_updateRunning = false;
+}
+
+void DCDataHandle::runFirmwareUpdate(QString path, QString modelKey)
+{
+    qDebug() << "FirmwareUpdate" << path;
+    emit sig_ShowWarningDialog(kWarningUpdateProgress);
+    delete m_firmwareTransfer;
+    m_firmwareTransfer = new FwUpdate;
+    m_updateModelKey = modelKey;
+    for (const FirmwareDeviceIds& row : kFirmwareDeviceIds) {
+        if (modelKey == QLatin1String(row.modelKey)) {
+            m_firmwareTransfer->SetDeviceIds(QString::fromLatin1(row.normalId),
+                                             kUpdateModeDeviceId);
+            break;
+        }
+    }
+    FwUpdate* transfer = m_firmwareTransfer;
+    connect(this, SIGNAL(sig_Update(QString)), transfer, SLOT(slotUpdate(QString)));
+    connect(transfer, &FwUpdate::sigPercent, this,
+            [this](uint percent) { onFirmwarePercent(int(percent)); });
+    connect(transfer, &FwUpdate::sigUpdateResult, this, [this, transfer](bool result) {
+        // The transfer is still inside its slot: release it once that returns,
+        // and never let a later sig_Update reach it meanwhile.
+        disconnect(this, nullptr, transfer, nullptr);
+        if (m_firmwareTransfer == transfer)
+            m_firmwareTransfer = nullptr;
+        transfer->deleteLater();
+        FirmWareUpdateResult(result);
+    });
+    // The transfer lives on this thread: it runs inside this emit.
+    emit sig_Update(path);
+}
+
+void DCDataHandle::onFirmwarePercent(int percent)
+{
+    qDebug() << percent;
+    logInfo(QString::number(percent));
+    emit sig_ProcessVaule(percent);
+}
+
+void DCDataHandle::FirmWareUpdateResult(bool result)
+{
+    qDebug() << "FirmWareUpdateResult" << result;
+    deviceSleep(kUpdateResultSettleMs);
+    emit sig_closeUpdatingWidget();
+    if (result) {
+        logInfo(QStringLiteral("firmWareUpdateResult TRUE"));
+        emit sig_ShowWarningDialog(kWarningUpdateSucceeded);
+        emit sig_CloseUpdateMouseDialog();
+        sendOperationEvent(kActionFirmwareResult, GA_SUCCESS + "_" + m_updateModelKey);
+    } else {
+        logInfo(QStringLiteral("firmWareUpdateResult FALSE"));
+        emit sig_ShowWarningDialog(kWarningUpdateFailed);
+        sendOperationEvent(kActionFirmwareResult, GA_FAILURE + "_" + m_updateModelKey);
+    }
+    emit sig_StartCheckDeviceTimer();
+    deviceSleep(kUpdateRestartSettleMs);
 }

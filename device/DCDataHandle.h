@@ -25,6 +25,8 @@
 class QTimer;
 class USBDriver860;
 
+class FwUpdate;
+
 class DCDataHandle : public QObject
 {
     Q_OBJECT
@@ -64,6 +66,8 @@ public:
     static constexpr int kAckPolls = 5;
     static constexpr int kAckPollMs = 50;
     static constexpr int kUpdateOfferReadErrors = 4;
+    // The 36th firmware update request of a run is refused.
+    static constexpr int kMaxUpdateAttempts = 35;
 
 public slots:
     void slot_OpenDevice(USHORT Pid, USHORT Vid);
@@ -103,6 +107,11 @@ public slots:
     void slot_removeOldTxtFile();
 
     void slot_GetBatteryPower();
+
+    // Firmware update.
+    void slot_UpdateFirmwareTalvo(QString path, QString mouseType);
+    void FirmWareUpdateResult(bool result);
+    void onFirmwarePercent(int percent);
 
     // Pairing.
     void slot_startCode();
@@ -165,6 +174,7 @@ private:
     void loadConfiguration(int number, bool withMacros);
     void FilterTheQuantityOfElectricCharge(DWORD value);
     void finishPairing(bool ok);
+    void runFirmwareUpdate(QString path, QString modelKey);
     void refreshScreenLightIntensity();
     void sendReceiverMismatchCommands();
     // The loading overlay around one manager operation; a false answer
@@ -188,4 +198,9 @@ private:
     int m_firmwareVersion = 1;
     std::atomic<int> m_screenLightIntensity{0};
     QList<QMetaObject::Connection> m_relays;
+    // Firmware update: requests since the program started (never reset), the
+    // transfer under way and the model key it was started for.
+    int m_updateAttempts = 0;
+    FwUpdate* m_firmwareTransfer = nullptr;
+    QString m_updateModelKey;
 };

@@ -1,0 +1,169 @@
+// The firmware update as the device controller runs it: attempt limit,
+// receiver refusal, device ids per model key, results and their warnings.
+#include "AnalyticsEventNames.h"
+#include "CurrentMouseType.h"
+#include "DCDataHandle.h"
+#include "DeviceClock.h"
+#include "HidSystem.h"
+#include "SignalLog.h"
+#include "SimHidBus.h"
+#include "SimKx860BootLoader.h"
+#include "SimKx860Receiver.h"
+#include "SimKx860UpdatableMouse.h"
+#include "TestAppDir.h"
+
+#include <QtTest>
+#include <memory>
+
+namespace {
+QByteArray imageOf(int size)
+{
+    QByteArray image(size, 0);
+    for (int i = 0; i < size; ++i)
+        image[i] = char((i * 13 + 5) & 0xFF);
+    return image;
+}
+
+// Polling pauses and resumes, in order, as "stop" and "start".
+QStringList timerSignals(DCDataHandle& controller, QObject* context, QStringList* into)
+{
+    QObject::connect(&controller, &DCDataHandle::sig_StopCheckDeviceTimer, context,
+                     [into] { *into << "stop"; });
+    QObject::connect(&controller, &DCDataHandle::sig_StartCheckDeviceTimer, context,
+                     [into] { *into << "start"; });
+    QObject::connect(&controller, &DCDataHandle::sig_CloseUpdateMouseDialog, context,
+                     [into] { *into << "close"; });
+    return *into;
+}
+} // namespace
+
+class TstFirmwareRunner : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        HidSystem::setMode(HidBackendMode::Sim);
+        SimHidBus::instance().clear();
+        CurrentMouseType = 0;
+    }
+    void cleanup()
+    {
+        SimHidBus::instance().clear();
+        CurrentMouseType = 0;
+    }
+
+    void aWiredMouseIsUpdated()
+    {
+        TestAppDir app;
+        VirtualClockScope clock;
+        auto mouse = std::make_shared<SimKx860UpdatableMouse>(0x4130);
+        SimHidBus::instance().plug(mouse);
+        const auto bootLoader = mouse->bootLoader(); // kept, to read what was flashed
+        app.writeFile("Update/fw.bin", imageOf(100));
+
+        DCDataHandle controller;
+        controller.slot_OpenDevice(0x4130, 0x3F7C);
+        SignalLog log(&controller);
+        QObject context;
+        QStringList steps;
+        timerSignals(controller, &context, &steps);
+        QList<int> percents;
+        connect(&controller, &DCDataHandle::sig_ProcessVaule, &context,
+                [&percents](int p) { percents << p; });
+
+        controller.slot_UpdateFirmwareTalvo(app.filePath("Update/fw.bin"), "kx860");
+
+        QCOMPARE(log.matching("warning"), (QStringList{"warning 13", "warning 8"}));
+        QCOMPARE(steps, (QStringList{"stop", "close", "start"}));
+        QCOMPARE(log.matching("GA"), QStringList{"GA 固件更新结果_" + GA_SUCCESS + "_kx860"});
+        QCOMPARE(bootLoader->flashedImage(), imageOf(100));
+        QVERIFY(!percents.isEmpty());
+        QCOMPARE(percents.last(), 100);
+        QVERIFY(!controller.isUpdatingFirmware());
+    }
+
+    void theModelKeyChoosesTheDeviceIds_data()
+    {
+        QTest::addColumn<QString>("modelKey");
+        QTest::addColumn<int>("mousePid");
+        QTest::addColumn<int>("warning");
+        QTest::newRow("kx860 on 4130") << "kx860" << 0x4130 << 8;
+        QTest::newRow("kx860eu on 413b") << "kx860eu" << 0x413b << 8;
+        QTest::newRow("kx560 on 4132") << "kx560" << 0x4132 << 8;
+        QTest::newRow("capitals match no row") << "KX860" << 0x4130 << 7;
+        QTest::newRow("another model's key") << "kx560" << 0x4130 << 7;
+    }
+    void theModelKeyChoosesTheDeviceIds()
+    {
+        QFETCH(QString, modelKey);
+        QFETCH(int, mousePid);
+        QFETCH(int, warning);
+        TestAppDir app;
+        VirtualClockScope clock;
+        SimHidBus::instance().plug(std::make_shared<SimKx860UpdatableMouse>(USHORT(mousePid)));
+        app.writeFile("fw.bin", imageOf(48));
+        DCDataHandle controller;
+        controller.slot_OpenDevice(USHORT(mousePid), 0x3F7C);
+        SignalLog log(&controller);
+        controller.slot_UpdateFirmwareTalvo(app.filePath("fw.bin"), modelKey);
+        QCOMPARE(log.matching("warning").value(1), QStringLiteral("warning %1").arg(warning));
+    }
+
+    void aFailedTransferWarnsAndResumesPolling()
+    {
+        TestAppDir app;
+        VirtualClockScope clock;
+        DCDataHandle controller; // no mouse at all
+        SignalLog log(&controller);
+        QObject context;
+        QStringList steps;
+        timerSignals(controller, &context, &steps);
+        controller.slot_UpdateFirmwareTalvo(app.filePath("missing.bin"), "kx860");
+        QCOMPARE(log.matching("warning"), (QStringList{"warning 13", "warning 7"}));
+        QCOMPARE(steps, (QStringList{"stop", "start"}));
+        QCOMPARE(log.matching("GA"), QStringList{"GA 固件更新结果_" + GA_FAILURE + "_kx860"});
+    }
+
+    void theThirtySixthRequestIsRefused()
+    {
+        TestAppDir app;
+        VirtualClockScope clock;
+        DCDataHandle controller;
+        SignalLog log(&controller);
+        for (int i = 0; i < DCDataHandle::kMaxUpdateAttempts; ++i)
+            controller.slot_UpdateFirmwareTalvo(app.filePath("missing.bin"), "kx860");
+        QCOMPARE(log.count("warning 13"), 35); // the 35th still runs
+        log.clear();
+        QObject context;
+        QStringList steps;
+        timerSignals(controller, &context, &steps);
+        controller.slot_UpdateFirmwareTalvo(app.filePath("missing.bin"), "kx860");
+        QCOMPARE(log.matching("warning"), QStringList{"warning 14"});
+        QCOMPARE(steps, QStringList());
+        QVERIFY(!controller.isUpdatingFirmware());
+    }
+
+    void noUpdateThroughTheReceiver()
+    {
+        TestAppDir app;
+        VirtualClockScope clock;
+        auto mouse = std::make_shared<SimKx860UpdatableMouse>(0x4130);
+        SimHidBus::instance().plug(std::make_shared<SimKx860Receiver>(0x1804, mouse));
+        app.writeFile("fw.bin", imageOf(100));
+        DCDataHandle controller;
+        controller.slot_OpenDevice(0x1804, 0x3F7C);
+        QVERIFY(controller.isWireless());
+        SignalLog log(&controller);
+        QObject context;
+        QStringList steps;
+        timerSignals(controller, &context, &steps);
+        controller.slot_UpdateFirmwareTalvo(app.filePath("fw.bin"), "kx860");
+        QCOMPARE(log.matching("warning"), QStringList{"warning 40"});
+        QCOMPARE(steps, (QStringList{"stop", "start", "close"}));
+        QCOMPARE(mouse->switchReportCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstFirmwareRunner)
+#include "tst_firmwarerunner.moc"
