@@ -50,11 +50,13 @@ enum class KeyFileState
     Unusable
 };
 
-bool readExactly(int fd, unsigned char* target, size_t count)
+// Moves exactly count bytes through read or write, retrying after signals.
+template <typename Byte, typename Transfer>
+bool transferExactly(int fd, Byte* buffer, size_t count, Transfer transfer)
 {
     size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::read(fd, target + done, count - done);
+        const ssize_t n = transfer(fd, buffer + done, count - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -64,18 +66,14 @@ bool readExactly(int fd, unsigned char* target, size_t count)
     return true;
 }
 
+bool readExactly(int fd, unsigned char* target, size_t count)
+{
+    return transferExactly(fd, target, count, ::read);
+}
+
 bool writeExactly(int fd, const unsigned char* source, size_t count)
 {
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(fd, source + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
+    return transferExactly(fd, source, count, ::write);
 }
 
 // A usable key file holds exactly the key's bytes.

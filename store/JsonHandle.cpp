@@ -1,9 +1,9 @@
 #include "JsonHandle.h"
 
 #include "AtomicFile.h"
-#include "JsonFileCounters.h"
 #include "DefaultButtonTables.h"
 #include "FactoryMouseData.h"
+#include "JsonFileCounters.h"
 #include "Paths.h"
 #include "StoreFileLock.h"
 

@@ -9,25 +9,25 @@
 #pragma pack(push, 1)
 struct TalvoSettingsBlock // the mouse's 68-byte settings block, in its order
 {
-    DWORD reportRateCode;   // 1 = 1000 Hz, 2 = 500 Hz, 4 = 250 Hz, 8 = 125 Hz
-    DWORD liftOff;          // lift-off distance value
-    USHORT cpiStages[7];    // device units; 0 = stage off
-    BYTE lastStageIndex;    // stage count - 1
+    DWORD reportRateCode; // 1 = 1000 Hz, 2 = 500 Hz, 4 = 250 Hz, 8 = 125 Hz
+    DWORD liftOff;        // lift-off distance value
+    USHORT cpiStages[7];  // device units; 0 = stage off
+    BYTE lastStageIndex;  // stage count - 1
     BYTE zero;
-    BYTE lightWord[4];      // current stage, light mode, breathing speed, brightness
-    BYTE functionWord[4];   // screen brightness, rapid-fire mode, list-macro count, unused
-    DWORD pictureSource;    // 7 built-in picture, 8 uploaded picture
-    BYTE screenBytes[8];    // mirrored, not interpreted
-    BYTE screenWord[4];     // byte 1 behaviour, byte 2 screen-off flag
-    DWORD screenWord1;      // mirrored, not interpreted
-    DWORD screenWord2;      // mirrored, not interpreted
+    BYTE lightWord[4];    // current stage, light mode, breathing speed, brightness
+    BYTE functionWord[4]; // screen brightness, rapid-fire mode, list-macro count, unused
+    DWORD pictureSource;  // 7 built-in picture, 8 uploaded picture
+    BYTE screenBytes[8];  // mirrored, not interpreted
+    BYTE screenWord[4];   // byte 1 behaviour, byte 2 screen-off flag
+    DWORD screenWord1;    // mirrored, not interpreted
+    DWORD screenWord2;    // mirrored, not interpreted
     COLORREF ledColors[3];
 };
 
 struct MouseData_Talvo
 {
     DWORD currentProfile;
-    DWORD reserved0;     // not written by a device read
+    DWORD reserved0; // not written by a device read
     USHORT profileWord;
     USHORT reserved1;
     DWORD batteryWord;

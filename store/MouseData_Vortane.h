@@ -10,32 +10,38 @@ struct MouseData_Vortane
     BYTE bytes[234];
 
     // Byte offsets of the fields the program interprets.
-    enum Offset : int {
-        ReportRate = 0,          // page index 0..3
+    enum Offset : int
+    {
+        ReportRate = 0, // page index 0..3
         LiftOff = 1,
         CurrentCpiStage = 5,
         GunFireMode = 8,
-        ExtraParameter = 9,      // macro count after a macro list is written
-        ScreenBehaviour = 11,    // 0 off, 1 CPI, 4 APM, 7 uploaded picture
+        ExtraParameter = 9,   // macro count after a macro list is written
+        ScreenBehaviour = 11, // 0 off, 1 CPI, 4 APM, 7 uploaded picture
         ScreenBrightness = 12,
-        LogoLightMode = 14,      // codes 128..133
+        LogoLightMode = 14, // codes 128..133
         LogoBrightness = 15,
         WheelLightMode = 17,
         WheelBrightness = 18,
-        LogoRed = 20, LogoGreen = 21, LogoBlue = 22,
+        LogoRed = 20,
+        LogoGreen = 21,
+        LogoBlue = 22,
         LogoColourClear1 = 23,
         LogoColourClear2 = 25,
         LogoBreathingSpeed = 26,
-        ApmMode1 = 29, ApmMode2 = 30,
-        WheelRed = 39, WheelGreen = 40, WheelBlue = 41,
+        ApmMode1 = 29,
+        ApmMode2 = 30,
+        WheelRed = 39,
+        WheelGreen = 40,
+        WheelBlue = 41,
         WheelColourClear1 = 42,
         WheelColourClear2 = 44,
         WheelBreathingSpeed = 45,
-        CpiLow = 58,             // stages 0..6
+        CpiLow = 58, // stages 0..6
         CpiHigh = 66,
         CpiLowCopy = 74,
         CpiHighCopy = 82,
-        ButtonCodes = 90,        // 16 words of 4 bytes, little-endian
+        ButtonCodes = 90, // 16 words of 4 bytes, little-endian
     };
     static constexpr int kButtonCodeCount = 16;
 

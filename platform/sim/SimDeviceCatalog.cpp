@@ -71,11 +71,8 @@ struct CatalogEntry
 };
 
 const CatalogEntry kCatalog[] = {
-    {"kx860", makeKx860Mouse},
-    {"kx860-receiver", makeKx860Receiver},
-    {"kx810", makeKx810Mouse},
-    {"kx530", makeKx530Mouse},
-    {"kx860-bootloader", makeKx860BootLoader},
+    {"kx860", makeKx860Mouse}, {"kx860-receiver", makeKx860Receiver},     {"kx810", makeKx810Mouse},
+    {"kx530", makeKx530Mouse}, {"kx860-bootloader", makeKx860BootLoader},
 };
 
 const CatalogEntry* findEntry(const QString& name)
