@@ -5,7 +5,8 @@
 //
 // Prints the command exchanges, HID transfers, fixed sleep, wall time and
 // the JSON files read and written. Fails (exit 1) when there are more
-// exchanges than the open needs, or when the wall time exceeds the fixed
+// exchanges than the open needs, when a JSON file is read more than once, or
+// when the wall time exceeds the fixed
 // sleep by more than 15 % (--no-time-limit drops that check, for sanitizer
 // builds). With QZR07_BENCH_TRACE=<file> the HID trace of the measured open
 // is kept in that file.
@@ -156,6 +157,12 @@ int main(int argc, char** argv)
     bool ok = r.opened;
     if (exchanges > floorExchanges) {
         std::printf("FAIL: more exchanges than the open needs\n");
+        ok = false;
+    }
+    // One parse of the matching configuration and one of its gear file.
+    constexpr int kJsonReadsNeeded = 2;
+    if (r.jsonReads > kJsonReadsNeeded) {
+        std::printf("FAIL: a configuration file is read more than once\n");
         ok = false;
     }
     if (timeLimit && r.wallMs > kWallTimeAllowance * double(r.sleptMs)) {

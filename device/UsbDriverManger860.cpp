@@ -1015,11 +1015,11 @@ void UsbDriverManger860::ReadConfigImage(int n, TalvoConfigImage& image) const
 {
     image.clear();
     const int type = CurrentMouseType;
-    m_jsonHandle->getMouseData_Talvo(image.record, type, n);
-    for (int i = 0; i < TalvoConfigImage::kMacroBlocks; ++i) {
-        m_jsonHandle->getMacroData_Talvo(image.macroBlocks[i], type, n, i);
+    // One read of the file gives the record and every block, all of one version.
+    m_jsonHandle->getConfiguration_Talvo(image.record, image.macroBlocks,
+                                         TalvoConfigImage::kMacroBlocks, type, n);
+    for (int i = 0; i < TalvoConfigImage::kMacroBlocks; ++i)
         image.macroLengths[i] = DWORD(image.macroBlocks[i].macroSize());
-    }
 }
 
 BOOL UsbDriverManger860::LoadConfigFileByNumber(int n)

@@ -133,16 +133,33 @@ QJsonObject JsonHandle::turnMouseDataToJsonObject_Vortane(const MouseData_Vortan
 void JsonHandle::getMouseData_Talvo(MouseData_Talvo& destination, int mouseType,
                                     int configNumber) const
 {
-    createAOriginalMouseDataFile_Talvo(destination, mouseType);
     QJsonObject file;
-    if (!readUsableObject(currentConfigJsonFilePath(mouseType, configNumber), file))
-        return;
+    const bool usable = readUsableObject(currentConfigJsonFilePath(mouseType, configNumber), file);
+    recordFromFile_Talvo(usable ? file : QJsonObject(), destination, mouseType);
+}
+
+void JsonHandle::recordFromFile_Talvo(const QJsonObject& file, MouseData_Talvo& destination,
+                                      int mouseType) const
+{
+    createAOriginalMouseDataFile_Talvo(destination, mouseType);
     // A member that is no object holds no record bytes: the factory record stays.
     const QJsonValue data = file.value(m_keyMouseData);
     if (!data.isObject())
         return;
     qDebug() << "getMouseData_Talvo dataObject" << data.toObject();
     fillRecordBytes(data.toObject(), reinterpret_cast<BYTE*>(&destination), sizeof destination);
+}
+
+void JsonHandle::getConfiguration_Talvo(MouseData_Talvo& record, MacroData_Talvo* blocks,
+                                        int blockCount, int mouseType, int configNumber) const
+{
+    const QString path = currentConfigJsonFilePath(mouseType, configNumber);
+    QJsonObject file;
+    if (!readUsableObject(path, file))
+        file = QJsonObject();
+    recordFromFile_Talvo(file, record, mouseType);
+    for (int i = 0; i < blockCount; ++i)
+        macroFromFile_Talvo(file, i, blocks[i]);
 }
 
 MouseData_Vortane JsonHandle::getMouseData_Vortane(int mouseType, int configNumber) const
@@ -228,11 +245,21 @@ bool JsonHandle::macroEntryToBlock_Talvo(const QJsonObject& entry, MacroData_Tal
 void JsonHandle::getMacroData_Talvo(MacroData_Talvo& destination, int mouseType, int configNumber,
                                     int position) const
 {
+    QJsonObject file;
+    if (!readUsableObject(currentConfigJsonFilePath(mouseType, configNumber), file))
+        file = QJsonObject();
+    macroFromFile_Talvo(file, position, destination);
+}
+
+void JsonHandle::macroFromFile_Talvo(const QJsonObject& file, int position,
+                                     MacroData_Talvo& destination) const
+{
     destination.clear();
-    QJsonObject entry;
-    if (!readMacroEntry(currentConfigJsonFilePath(mouseType, configNumber), position, entry))
-        return;
-    if (!macroEntryToBlock_Talvo(entry, destination))
+    const QJsonObject macros = file.value(m_keyMacroData).toObject();
+    const QString key = QString::number(position);
+    if (!macros.contains(key))
+        return; // an absent macro reads as the empty one
+    if (!macroEntryToBlock_Talvo(macros.value(key).toObject(), destination))
         destination.clear();
 }
 

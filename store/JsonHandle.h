@@ -58,6 +58,10 @@ public:
     bool saveMacroData_Vortane(const MacroData_Vortane& macro, int position, int mouseType,
                                int configNumber) const;
     // The record and the first blockCount macro blocks (positions 0..) of one
+    // configuration, read from a single read of its file.
+    void getConfiguration_Talvo(MouseData_Talvo& record, MacroData_Talvo* blocks, int blockCount,
+                                int mouseType, int configNumber) const;
+    // The record and the first blockCount macro blocks (positions 0..) of one
     // configuration, rewritten in one atomic step: the file that results is
     // the one the single saves above would leave, without any of their
     // half-done states in between.
@@ -126,6 +130,12 @@ private:
     // The macro entry of a position (an empty object when it is no object);
     // false when the file holds no entry for it.
     bool readMacroEntry(const QString& path, int position, QJsonObject& entry) const;
+    // The record and one macro block as a parsed configuration file gives them
+    // (an empty object for a file that cannot be used).
+    void recordFromFile_Talvo(const QJsonObject& file, MouseData_Talvo& destination,
+                              int mouseType) const;
+    void macroFromFile_Talvo(const QJsonObject& file, int position,
+                             MacroData_Talvo& destination) const;
     bool macroEntryToBlock_Talvo(const QJsonObject& entry, MacroData_Talvo& block) const;
     bool macroEntryToMacro_Vortane(const QJsonObject& entry, MacroData_Vortane& macro) const;
     // The value of a key of a macro file, or an undefined value.
