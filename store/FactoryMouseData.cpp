@@ -1,15 +1,12 @@
 #include "FactoryMouseData.h"
 
+#include "OneOf.h"
+
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
 namespace {
-bool oneOf(int value, std::initializer_list<int> set)
-{
-    return std::find(set.begin(), set.end(), value) != set.end();
-}
-
 // KX560-style button layout (types 7, 8, 9, 12). Bytes 4-7, 10 and 11 are
 // 0xCD in both records, not 0.
 const BYTE kTalvoFactoryKx560[128] = {

@@ -1,15 +1,12 @@
 #include "MouseModels.h"
 
+#include "OneOf.h"
+
 #include <algorithm>
 #include <array>
 #include <initializer_list>
 
 namespace {
-bool oneOf(int value, std::initializer_list<int> set)
-{
-    return std::find(set.begin(), set.end(), value) != set.end();
-}
-
 struct GearRow
 {
     std::initializer_list<int> types;
