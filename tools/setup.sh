@@ -24,6 +24,13 @@ install_missing_packages() {
 configure_and_build() {
     local build_dir="$1"
     shift
-    cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    local launcher=()
+    # A compiler cache, where the machine has one, shared by every checkout of
+    # the project (paths are taken relative to the checkout).
+    if command -v ccache >/dev/null; then
+        export CCACHE_BASEDIR="$root"
+        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
     cmake --build "$build_dir" -j"$(nproc)"
 }
