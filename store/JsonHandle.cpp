@@ -17,7 +17,7 @@ JsonHandle::JsonHandle(QObject* parent) : QObject(parent) {}
 QByteArray JsonHandle::readWholeFile(const QString& path) const
 {
     StoreFileLock lock(path);
-    JsonFileCounters::countRead();
+    JsonFileCounters::countRead(path);
     QFile file(path);
     if (!file.exists()) {
         // Leave an empty file behind when the folder exists, as readers of
@@ -34,7 +34,7 @@ QByteArray JsonHandle::readWholeFile(const QString& path) const
 bool JsonHandle::writeJsonFile(const QString& path, const QJsonObject& object) const
 {
     StoreFileLock lock(path);
-    JsonFileCounters::countWrite();
+    JsonFileCounters::countWrite(path);
     return writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
@@ -162,7 +162,7 @@ void JsonHandle::getConfiguration_Talvo(MouseData_Talvo& record, MacroData_Talvo
         macroFromFile_Talvo(file, i, blocks[i]);
 }
 
-MouseData_Vortane JsonHandle::getMouseData_Vortane(int mouseType, int configNumber) const
+MouseData_Vortane JsonHandle::factoryRecord_Vortane(int mouseType) const
 {
     MouseData_Vortane record{};
     DWORD buttons[kButtonTableWords];
@@ -170,7 +170,21 @@ MouseData_Vortane JsonHandle::getMouseData_Vortane(int mouseType, int configNumb
     for (int i = 0; i < kButtonTableWords; ++i)
         record.setButtonCode(i, buttons[i]);
     createAOriginalMouseDataFile_Vortane(record, mouseType);
+    return record;
+}
 
+void JsonHandle::recordFromFile_Vortane(const QJsonObject& file, MouseData_Vortane& record) const
+{
+    const QJsonValue data = file.value(m_keyMouseData);
+    if (!data.isObject())
+        return; // the factory record stays
+    qDebug() << "getMouseData_Vortane dataObject" << data.toObject();
+    fillRecordBytes(data.toObject(), record.bytes, sizeof record.bytes);
+}
+
+MouseData_Vortane JsonHandle::getMouseData_Vortane(int mouseType, int configNumber) const
+{
+    MouseData_Vortane record = factoryRecord_Vortane(mouseType);
     const QString path = currentConfigJsonFilePath(mouseType, configNumber);
     StoreFileLock lock(path); // the check and the rewrite of a broken file are one step
     QJsonObject file;
@@ -178,12 +192,27 @@ MouseData_Vortane JsonHandle::getMouseData_Vortane(int mouseType, int configNumb
         saveMouseData_Vortane(record, mouseType, configNumber);
         return record;
     }
-    const QJsonValue data = file.value(m_keyMouseData);
-    if (!data.isObject())
-        return record;
-    qDebug() << "getMouseData_Vortane dataObject" << data.toObject();
-    fillRecordBytes(data.toObject(), record.bytes, sizeof record.bytes);
+    recordFromFile_Vortane(file, record);
     return record;
+}
+
+void JsonHandle::getConfiguration_Vortane(MouseData_Vortane& record, MacroData_Vortane* macros,
+                                          int macroCount, int mouseType, int configNumber) const
+{
+    record = factoryRecord_Vortane(mouseType);
+    const QString path = currentConfigJsonFilePath(mouseType, configNumber);
+    StoreFileLock lock(path);
+    QJsonObject file;
+    if (readUsableObject(path, file)) {
+        recordFromFile_Vortane(file, record);
+    } else {
+        // What getMouseData_Vortane leaves: the factory record alone.
+        file = QJsonObject();
+        writeJsonFile(path,
+                      QJsonObject{{m_keyMouseData, turnMouseDataToJsonObject_Vortane(record)}});
+    }
+    for (int i = 0; i < macroCount; ++i)
+        macros[i] = macroFromFile_Vortane(file, i);
 }
 
 bool JsonHandle::saveMouseData_Talvo(MouseData_Talvo record, int mouseType, int configNumber) const
@@ -197,19 +226,6 @@ bool JsonHandle::saveMouseData_Vortane(const MouseData_Vortane& record, int mous
 {
     return replaceTopLevelMember(currentConfigJsonFilePath(mouseType, configNumber), m_keyMouseData,
                                  turnMouseDataToJsonObject_Vortane(record));
-}
-
-bool JsonHandle::readMacroEntry(const QString& path, int position, QJsonObject& entry) const
-{
-    QJsonObject file;
-    if (!readUsableObject(path, file))
-        return false;
-    const QJsonObject macros = file.value(m_keyMacroData).toObject();
-    const QString key = QString::number(position);
-    if (!macros.contains(key))
-        return false; // an absent macro reads as the empty one
-    entry = macros.value(key).toObject();
-    return true;
 }
 
 bool JsonHandle::replaceMacroEntry(const QString& path, int position,
@@ -304,6 +320,21 @@ bool JsonHandle::saveConfiguration_Talvo(const MouseData_Talvo& record,
     return writeJsonFile(path, file);
 }
 
+bool JsonHandle::saveConfiguration_Vortane(const MouseData_Vortane& record,
+                                           const MacroData_Vortane* macros, int macroCount,
+                                           int mouseType, int configNumber) const
+{
+    const QString path = currentConfigJsonFilePath(mouseType, configNumber);
+    StoreFileLock lock(path);
+    QJsonObject file = readObject(path);
+    file.insert(m_keyMouseData, turnMouseDataToJsonObject_Vortane(record));
+    QJsonObject entries = file.value(m_keyMacroData).toObject();
+    for (int i = 0; i < macroCount; ++i)
+        entries.insert(QString::number(i), turnMacroDataToJsonObject_Vortane(macros[i]));
+    file.insert(m_keyMacroData, entries);
+    return writeJsonFile(path, file);
+}
+
 bool JsonHandle::macroEntryToMacro_Vortane(const QJsonObject& entry, MacroData_Vortane& macro) const
 {
     const int repeat = entry.value(m_keyRepeatTimes).toInt();
@@ -323,11 +354,20 @@ bool JsonHandle::macroEntryToMacro_Vortane(const QJsonObject& entry, MacroData_V
 MacroData_Vortane JsonHandle::getMacroData_Vortane(int mouseType, int configNumber,
                                                    int position) const
 {
+    QJsonObject file;
+    if (!readUsableObject(currentConfigJsonFilePath(mouseType, configNumber), file))
+        return MacroData_Vortane();
+    return macroFromFile_Vortane(file, position);
+}
+
+MacroData_Vortane JsonHandle::macroFromFile_Vortane(const QJsonObject& file, int position) const
+{
     MacroData_Vortane macro;
-    QJsonObject entry;
-    if (!readMacroEntry(currentConfigJsonFilePath(mouseType, configNumber), position, entry))
-        return macro;
-    if (!macroEntryToMacro_Vortane(entry, macro))
+    const QJsonObject macros = file.value(m_keyMacroData).toObject();
+    const QString key = QString::number(position);
+    if (!macros.contains(key))
+        return macro; // an absent macro reads as the empty one
+    if (!macroEntryToMacro_Vortane(macros.value(key).toObject(), macro))
         return MacroData_Vortane();
     return macro;
 }

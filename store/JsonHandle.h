@@ -67,6 +67,14 @@ public:
     // half-done states in between.
     bool saveConfiguration_Talvo(const MouseData_Talvo& record, const MacroData_Talvo* blocks,
                                  int blockCount, int mouseType, int configNumber) const;
+    // The same two for the 234-byte family: the record and the first
+    // macroCount macros (positions 0..) from one read of the file (an
+    // unusable file is rewritten with the factory record, as
+    // getMouseData_Vortane does), and rewritten in one atomic step.
+    void getConfiguration_Vortane(MouseData_Vortane& record, MacroData_Vortane* macros,
+                                  int macroCount, int mouseType, int configNumber) const;
+    bool saveConfiguration_Vortane(const MouseData_Vortane& record, const MacroData_Vortane* macros,
+                                   int macroCount, int mouseType, int configNumber) const;
     // Write the type's factory record into the destination; a type without
     // one leaves it untouched.
     void createAOriginalMouseDataFile_Talvo(MouseData_Talvo& destination, int mouseType) const;
@@ -127,9 +135,6 @@ private:
     bool replaceTopLevelMember(const QString& path, const QString& key,
                                const QJsonValue& value) const;
     bool replaceMacroEntry(const QString& path, int position, const QJsonObject& entry) const;
-    // The macro entry of a position (an empty object when it is no object);
-    // false when the file holds no entry for it.
-    bool readMacroEntry(const QString& path, int position, QJsonObject& entry) const;
     // The record and one macro block as a parsed configuration file gives them
     // (an empty object for a file that cannot be used).
     void recordFromFile_Talvo(const QJsonObject& file, MouseData_Talvo& destination,
@@ -138,6 +143,11 @@ private:
                              MacroData_Talvo& destination) const;
     bool macroEntryToBlock_Talvo(const QJsonObject& entry, MacroData_Talvo& block) const;
     bool macroEntryToMacro_Vortane(const QJsonObject& entry, MacroData_Vortane& macro) const;
+    // The factory record of the 234-byte family, and the record and one macro
+    // as a usable parsed configuration file gives them.
+    MouseData_Vortane factoryRecord_Vortane(int mouseType) const;
+    void recordFromFile_Vortane(const QJsonObject& file, MouseData_Vortane& record) const;
+    MacroData_Vortane macroFromFile_Vortane(const QJsonObject& file, int position) const;
     // The value of a key of a macro file, or an undefined value.
     QJsonValue readMacroFileValue(const QString& path, const QString& key) const;
     int readMacroFileInt(const QString& path, const QString& key, int defaultValue) const;
