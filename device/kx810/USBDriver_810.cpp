@@ -360,24 +360,31 @@ bool USBDriver_810::parseMacroReply(const BYTE* reply, int length, MacroData_Vor
 
 BOOL USBDriver_810::GetMacroData(int addr, MacroData_Vortane* out)
 {
+    return readMacro(addr, out) == MacroRead::Read;
+}
+
+USBDriver_810::MacroRead USBDriver_810::readMacro(int addr, MacroData_Vortane* out)
+{
     if (!out)
-        return false;
+        return MacroRead::Failed;
     QByteArray command(3, '\0');
     command[0] = char(0x84);
     command[1] = char(addr);
     if (!sendCommand(command))
-        return false;
+        return MacroRead::Failed;
     QByteArray reply(kLongLength, '\0');
     if (!readReply(bytes(reply), reply.size()))
-        return false;
+        return MacroRead::Failed;
+    // An answer that does not name this macro is another answer (a stale
+    // one, or none), not an empty slot.
     const BYTE* r = bytes(reply);
     if (r[0] != kReplyReportId || r[1] != 0x84 || r[2] != BYTE(addr) || r[3] != 0)
-        return false;
+        return MacroRead::Failed;
     if (!parseMacroReply(r, reply.size(), out))
-        return false;
+        return MacroRead::Empty;
     deviceSleep(kAfterMacroReadMs);
     BYTE status = 0xFF;
-    return GetStatus(&status, MacroStatus) && status == 0;
+    return GetStatus(&status, MacroStatus) && status == 0 ? MacroRead::Read : MacroRead::Failed;
 }
 
 BOOL USBDriver_810::SetMacroStruct(const MacroData_Vortane& record, BYTE addr)

@@ -94,6 +94,16 @@ public:
     BOOL GetStatus(BYTE* status, int index);
     // Writes one macro (repeat bytes and items) at a macro address.
     BOOL SetMacroStruct(const MacroData_Vortane& record, BYTE addr);
+    // GetMacroData telling a slot the mouse holds no macro in (an answer
+    // without events) from a read that failed or was answered with
+    // something else.
+    enum class MacroRead
+    {
+        Read,
+        Empty,
+        Failed
+    };
+    MacroRead readMacro(int addr, MacroData_Vortane* out);
 
     // UTF-16 bytes of the given length to text.
     static QString deviceStringToQString(const BYTE* bytes, int n);

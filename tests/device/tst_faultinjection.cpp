@@ -321,9 +321,10 @@ const Start& startOf(Family f)
 // the device is opened without faults.
 std::unique_ptr<Rig> rigAtStart(Family f, Phase phase)
 {
+    const Start& start = startOf(f); // prepared first: it has a bus of its own
     auto rig = std::make_unique<Rig>(f);
-    copyTree(startOf(f).files->path(), rig->appDir.path());
-    rig->mouse.restore(startOf(f).mouse);
+    copyTree(start.files->path(), rig->appDir.path());
+    rig->mouse.restore(start.mouse);
     if (phase != Open)
         rig->open();
     rig->mouse.clearCommands();

@@ -1,0 +1,45 @@
+#include "Kx810ReadCheck.h"
+
+#include "MouseModels.h"
+#include "OneOf.h"
+
+namespace {
+using R = MouseData_Vortane;
+
+constexpr int kReportRates = 4;
+constexpr int kStages = 7;
+constexpr int kFirstLightModeCode = 128;
+constexpr int kLastLightModeCode = 133;
+
+bool isLightModeCode(int code)
+{
+    return code == 0 || (code >= kFirstLightModeCode && code <= kLastLightModeCode);
+}
+
+bool isStage(int mouseType, BYTE low, BYTE high, const Kx810ReadCheck::CpiOfCodes& cpiOf)
+{
+    if (low == 0 && high == 0)
+        return true; // the stage is off
+    int minimum = 0, middle = 0, maximum = 0, step = 0;
+    getOneKindStepCpiLimits(mouseType, minimum, middle, maximum, step);
+    const int cpi = cpiOf(low, high);
+    return cpi >= minimum && cpi <= maximum;
+}
+} // namespace
+
+bool Kx810ReadCheck::isRecord(const MouseData_Vortane& record, int mouseType,
+                              const CpiOfCodes& cpiOf)
+{
+    const BYTE* b = record.bytes;
+    if (b[R::ReportRate] >= kReportRates || b[R::CurrentCpiStage] >= kStages)
+        return false;
+    if (!isLightModeCode(b[R::LogoLightMode]) || !isLightModeCode(b[R::WheelLightMode]))
+        return false;
+    if (!oneOf(int(b[R::ScreenBehaviour]), {0, 1, 4, 7}))
+        return false;
+    for (int k = 0; k < kStages; ++k) {
+        if (!isStage(mouseType, b[R::CpiLow + k], b[R::CpiHigh + k], cpiOf))
+            return false;
+    }
+    return true;
+}
