@@ -1,12 +1,13 @@
-// How much opening the QZR07 costs, from the presence poller's found signal
-// to the last page push: a simulated mouse on its cable (or, with
-// --receiver, through its receiver) with empty macro slots and a stored
-// configuration that matches it, with the protocol's real sleeps.
+// How much opening a mouse costs, from the presence poller's found signal
+// to the last page push: a simulated QZR07 on its cable (or, with
+// --receiver, through its receiver; with --kx810, a KX810 on its cable)
+// with empty macro slots and a stored configuration that matches it, with
+// the protocol's real sleeps; then what one change costs in files.
 //
 // Prints the command exchanges, HID transfers, fixed sleep, wall time and
 // the JSON files read and written. Fails (exit 1) when there are more
-// exchanges than the open needs, when a JSON file is read more than once, or
-// when the wall time exceeds the fixed
+// exchanges than the open needs, when the open or the change reads or
+// writes a JSON file more than once, or when the wall time exceeds the fixed
 // sleep by more than 15 % (--no-time-limit drops that check, for sanitizer
 // builds). With QZR07_BENCH_TRACE=<file> the HID trace of the measured open
 // is kept in that file.
@@ -18,6 +19,7 @@
 #include "JsonFileCounters.h"
 #include "LightColorParam.h"
 #include "SimHidBus.h"
+#include "SimKx810Mouse.h"
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
 
@@ -29,10 +31,15 @@
 #include <memory>
 
 namespace {
-// What one open needs (see bench/README.md): exchanges, and the fixed sleep
-// at 10 ms before the single read of each.
+// What one open needs (see bench/README.md): exchanges, and the fixed sleep.
+// KX860: 10 ms before the single read of each exchange. KX810: a profile
+// read (50 ms, then 100 ms before its command and 100 ms before its answer)
+// and 16 reads of empty macro slots (100 + 100 ms each).
 constexpr int kWiredExchanges = 29;
 constexpr int kReceiverExchanges = 30;
+constexpr int kKx810Exchanges = 17;
+constexpr int kKx860SleepPerExchangeMs = 10;
+constexpr int kKx810SleepMs = 250 + 16 * 200;
 constexpr double kWallTimeAllowance = 1.15;
 
 struct TraceCounts
@@ -51,10 +58,12 @@ TraceCounts countTransfers(const QString& tracePath)
         const QList<QByteArray> fields = line.split(' ');
         if (fields.size() < 4)
             continue;
+        // Output reports and set-feature reports go out, input reports and
+        // get-feature reports come in.
         const QByteArray kind = fields.at(3);
-        if (kind.startsWith("out"))
+        if (kind.startsWith("out") || kind.startsWith("setf"))
             ++counts.sends;
-        else if (kind.startsWith("in"))
+        else if (kind.startsWith("in") || kind.startsWith("getf"))
             ++counts.reads;
     }
     return counts;
@@ -69,8 +78,40 @@ struct Result
     double wallMs = 0;
     int jsonReads = 0;
     int jsonWrites = 0;
+    int mostReadsOfAFile = 0;
+    int mostWritesOfAFile = 0;
     bool opened = false;
 };
+
+int mostOfAFile(const QMap<QString, int>& counts)
+{
+    int most = 0;
+    for (int count : counts)
+        most = qMax(most, count);
+    return most;
+}
+
+// The JSON files of the store read and written since the last reset.
+void takeJsonCounts(Result& result)
+{
+    result.jsonReads = JsonFileCounters::reads();
+    result.jsonWrites = JsonFileCounters::writes();
+    result.mostReadsOfAFile = mostOfAFile(JsonFileCounters::readsByFile());
+    result.mostWritesOfAFile = mostOfAFile(JsonFileCounters::writesByFile());
+}
+
+// What one change costs in files: the report rate, saved into the current
+// configuration.
+Result measureChange(USHORT pid)
+{
+    DCDataHandle controller;
+    controller.slot_OpenDevice(pid, DeviceTable::kVendorId);
+    JsonFileCounters::reset();
+    controller.slot_ChangeUsbReportRate(2);
+    Result result;
+    takeJsonCounts(result);
+    return result;
+}
 
 // A stored configuration 1 equal to the mouse: open once and save.
 void storeMatchingConfiguration(USHORT pid)
@@ -80,7 +121,9 @@ void storeMatchingConfiguration(USHORT pid)
     controller.slot_SaveProfileToConfig1();
 }
 
-Result measureOpen(const QString& tracePath)
+// The presence poller reports the QZR07's ids only; another model is
+// opened straight from its product id (the window opens it the same way).
+Result measureOpen(const QString& tracePath, USHORT directPid)
 {
     DCDataHandle controller;
     CheckDevice check;
@@ -95,7 +138,7 @@ Result measureOpen(const QString& tracePath)
     QObject::connect(&controller, &DCDataHandle::sig_CurrentButtonIsOriginalButton, pagePush);
     QObject::connect(&controller, &DCDataHandle::sig_OpenDeviceResult,
                      [&](bool ok, int, bool) { result.opened = ok; });
-    QObject::connect(&check, &CheckDevice::sigFound, [&](bool found, uint pid, uint vid) {
+    auto open = [&](bool found, uint pid, uint vid) {
         if (!found)
             return;
         JsonFileCounters::reset();
@@ -105,10 +148,13 @@ Result measureOpen(const QString& tracePath)
         controller.slot_OpenDevice(USHORT(pid), USHORT(vid));
         HidTrace::setFile(QString());
         result.sleptMs = DeviceClock::totalSleptMs() - sleptBefore;
-        result.jsonReads = JsonFileCounters::reads();
-        result.jsonWrites = JsonFileCounters::writes();
-    });
-    check.tick();
+        takeJsonCounts(result);
+    };
+    QObject::connect(&check, &CheckDevice::sigFound, open);
+    if (directPid)
+        open(true, directPid, DeviceTable::kVendorId);
+    else
+        check.tick();
     result.transfers = countTransfers(tracePath);
     const QString keep = qEnvironmentVariable("QZR07_BENCH_TRACE");
     if (!keep.isEmpty())
@@ -122,6 +168,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool throughReceiver = args.contains("--receiver");
+    const bool kx810 = args.contains("--kx810");
     const bool timeLimit = !args.contains("--no-time-limit");
     qInstallMessageHandler(dropMessages); // the program logs only with "-d"
     qRegisterMetaType<LightColorParam>("LightColorParam");
@@ -130,29 +177,49 @@ int main(int argc, char** argv)
     qputenv("QZR07_APP_DIR", appDir.path().toUtf8());
     HidSystem::setMode(HidBackendMode::Sim);
     SimHidBus::instance().clear();
-    auto mouse = std::make_shared<SimKx860Mouse>(0x4130);
-    mouse->setBusyPollsPerWrite(0); // every answer is ready at the first read
-    auto receiver = std::make_shared<SimKx860Receiver>(0x1804, mouse);
-    const USHORT pid = throughReceiver ? 0x1804 : 0x4130;
-    SimHidBus::instance().plug(throughReceiver ? std::shared_ptr<SimHidDevice>(receiver)
-                                               : std::shared_ptr<SimHidDevice>(mouse));
+    USHORT pid = 0x4130;
+    if (kx810) {
+        pid = SimKx810Mouse::kDefaultProductId; // type 3
+        auto mouse = std::make_shared<SimKx810Mouse>(pid);
+        mouse->setBusyPollsPerWrite(0);
+        SimHidBus::instance().plug(mouse);
+    } else {
+        auto mouse = std::make_shared<SimKx860Mouse>(0x4130);
+        mouse->setBusyPollsPerWrite(0); // every answer is ready at the first read
+        auto receiver = std::make_shared<SimKx860Receiver>(0x1804, mouse);
+        pid = throughReceiver ? 0x1804 : 0x4130;
+        SimHidBus::instance().plug(throughReceiver ? std::shared_ptr<SimHidDevice>(receiver)
+                                                   : std::shared_ptr<SimHidDevice>(mouse));
+    }
 
     storeMatchingConfiguration(pid);
-    const Result r = measureOpen(appDir.filePath("open.trace"));
+    const Result r = measureOpen(appDir.filePath("open.trace"), kx810 ? pid : 0);
+    const Result change = measureChange(pid);
 
-    const int floorExchanges = throughReceiver ? kReceiverExchanges : kWiredExchanges;
+    const int floorExchanges = kx810             ? kKx810Exchanges
+                               : throughReceiver ? kReceiverExchanges
+                                                 : kWiredExchanges;
+    const int floorSleepMs = kx810 ? kKx810SleepMs : kKx860SleepPerExchangeMs * floorExchanges;
     const int exchanges = r.transfers.sends;
-    std::printf("open %s: %s\n", throughReceiver ? "through the receiver" : "on the cable",
+    std::printf("open %s: %s\n",
+                kx810             ? "KX810 on the cable"
+                : throughReceiver ? "through the receiver"
+                                  : "on the cable",
                 r.opened ? "opened" : "NOT OPENED");
     std::printf("exchanges      %d (the open needs %d)\n", exchanges, floorExchanges);
     std::printf("HID transfers  %d (%d sends, %d reads; the open needs %d)\n",
                 r.transfers.sends + r.transfers.reads, r.transfers.sends, r.transfers.reads,
                 2 * floorExchanges);
     std::printf("fixed sleep    %lld ms (the open needs %d ms)\n",
-                static_cast<long long>(r.sleptMs), 10 * floorExchanges);
+                static_cast<long long>(r.sleptMs), floorSleepMs);
     std::printf("wall time      %.1f ms (%.1f %% of the fixed sleep)\n", r.wallMs,
                 r.sleptMs > 0 ? 100.0 * r.wallMs / double(r.sleptMs) : 0.0);
-    std::printf("JSON files     %d read, %d written\n", r.jsonReads, r.jsonWrites);
+    std::printf("JSON files     open: %d read, %d written; a change: %d read, %d written\n",
+                r.jsonReads, r.jsonWrites, change.jsonReads, change.jsonWrites);
+    std::printf("               at most one file read %d and written %d times by the open,\n"
+                "               read %d and written %d times by a change\n",
+                r.mostReadsOfAFile, r.mostWritesOfAFile, change.mostReadsOfAFile,
+                change.mostWritesOfAFile);
 
     bool ok = r.opened;
     if (exchanges > floorExchanges) {
@@ -161,8 +228,12 @@ int main(int argc, char** argv)
     }
     // One parse of the matching configuration and one of its gear file.
     constexpr int kJsonReadsNeeded = 2;
-    if (r.jsonReads > kJsonReadsNeeded) {
-        std::printf("FAIL: a configuration file is read more than once\n");
+    if (r.jsonReads > kJsonReadsNeeded || r.mostReadsOfAFile > 1 || change.mostReadsOfAFile > 1) {
+        std::printf("FAIL: a JSON file is read more than once\n");
+        ok = false;
+    }
+    if (r.mostWritesOfAFile > 1 || change.mostWritesOfAFile > 1 || change.jsonWrites < 1) {
+        std::printf("FAIL: a change is not saved in one write of its configuration file\n");
         ok = false;
     }
     if (timeLimit && r.wallMs > kWallTimeAllowance * double(r.sleptMs)) {

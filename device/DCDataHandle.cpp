@@ -399,8 +399,14 @@ void DCDataHandle::setLightParameterOnPage()
     if (!m_manager)
         return;
     emit sig_ShowLoadingDialog();
-    m_manager->GetLightParameter(&m_lightParameters, m_dwMode);
-    emit sig_SetLightParameterOnPage(m_lightParameters);
+    // A light record the mouse did not give is not shown as if it had.
+    LightColorParam read = m_lightParameters;
+    if (m_manager->GetLightParameter(&read, m_dwMode)) {
+        m_lightParameters = read;
+        emit sig_SetLightParameterOnPage(m_lightParameters);
+    } else {
+        warningReadOrWriteError();
+    }
     emit sig_EndLoadingDialog();
 }
 
@@ -609,7 +615,8 @@ void DCDataHandle::slot_SaveProfileToConfig1()
     emit sig_ShowLoadingDialog();
     qDebug() << "slot_SaveProfileToConfig1";
     m_manager->SaveConfigFileByConfigureNumber(1);
-    m_manager->WriteProfileIntoMouse();
+    if (!m_manager->WriteProfileIntoMouse())
+        warningReadOrWriteError();
     refreshAllPages();
     emit sig_EndLoadingDialog();
 }

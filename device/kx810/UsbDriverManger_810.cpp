@@ -9,6 +9,7 @@
 #include "Kx810KeyCodeTable.h"
 #include "Kx810MacroEncoder.h"
 #include "Kx810OldConfigFile.h"
+#include "Kx810ReadCheck.h"
 #include "Kx810ScreenPicture.h"
 #include "LogHandler.h"
 #include "ModifyKeyMask.h"
@@ -465,22 +466,56 @@ int UsbDriverManger_810::turnCodeToLightMode(int code)
 
 BOOL UsbDriverManger_810::GetProfileData()
 {
-    if (!m_driver || !m_driver->GetProfileData(m_profile)) {
+    // Everything is read into scratch copies first: a read that fails or is
+    // answered with something the mouse cannot hold leaves the mirror as it
+    // was, and nothing of it is shown or saved.
+    BYTE profile[USBDriver_810::kProfileLength];
+    std::memcpy(profile, m_profile, sizeof profile);
+    Kx810Configuration read = mirror();
+    if (!m_driver || !m_driver->GetProfileData(profile) || !readMacrosFromMouse(read) ||
+        !isPossibleRecord(profile)) {
         ++m_readErrors;
         qDebug() << "Failure";
         return false;
     }
-    qDebug() << metaObject()->className() << "::GetProfileData" << m_profile[256];
+    qDebug() << metaObject()->className() << "::GetProfileData" << profile[256];
     m_readErrors = 0;
     m_profileRead = true;
-    std::memcpy(m_record.bytes, m_profile + kRecordInProfile, sizeof m_record.bytes);
-    for (int i = 0; i < kMacroCount; ++i) {
-        m_macros[i].events.clear();
-        if (!m_driver->GetMacroData(T::mirrorAddress(i), &m_macros[i]))
-            qDebug() << "Error Macro Number" << i + 1;
-    }
-    m_record.bytes[R::LogoColourClear2] = 0;
+    std::memcpy(m_profile, profile, sizeof m_profile);
+    std::memcpy(read.record.bytes, m_profile + kRecordInProfile, sizeof read.record.bytes);
+    read.record.bytes[R::LogoColourClear2] = 0;
+    setMirror(read);
     qDebug() << "Succseed";
+    return true;
+}
+
+bool UsbDriverManger_810::isPossibleRecord(const BYTE* profile)
+{
+    MouseData_Vortane record;
+    std::memcpy(record.bytes, profile + kRecordInProfile, sizeof record.bytes);
+    const bool possible = Kx810ReadCheck::isRecord(
+        record, CurrentMouseType, [this](BYTE low, BYTE high) { return buildDPIValue(low, high); });
+    if (!possible)
+        qDebug() << "GetProfileData: the mouse answered with a record it cannot hold";
+    return possible;
+}
+
+bool UsbDriverManger_810::readMacrosFromMouse(Kx810Configuration& read) const
+{
+    for (int i = 0; i < kMacroCount; ++i) {
+        MacroData_Vortane& macro = read.macros[i];
+        macro.events.clear();
+        switch (m_driver->readMacro(T::mirrorAddress(i), &macro)) {
+        case USBDriver_810::MacroRead::Read:
+            break;
+        case USBDriver_810::MacroRead::Empty:
+            macro.events.clear(); // no events; the repeat bytes stay
+            break;
+        case USBDriver_810::MacroRead::Failed:
+            qDebug() << "Error Macro Number" << i + 1;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -506,8 +541,21 @@ BOOL UsbDriverManger_810::WriteProfileIntoMouseAndSaveConfigFile()
         qDebug() << "WriteProfileIntoMouseAndSaveConfigFile failed";
         return false;
     }
-    SaveConfigFileByConfigureNumber(m_configNumber);
+    if (!saveChangeIntoCurrentConfiguration())
+        return false;
     qDebug() << "WriteProfileIntoMouseAndSaveConfigFile ok";
+    return true;
+}
+
+bool UsbDriverManger_810::saveChangeIntoCurrentConfiguration()
+{
+    if (m_savesHeld) {
+        // The mouse holds part of a load that failed: what the mirror holds
+        // is no stored configuration's and none is rewritten with it.
+        qDebug() << "not saved: the last load did not finish";
+        return false;
+    }
+    SaveConfigFileByConfigureNumber(m_configNumber);
     return true;
 }
 
@@ -526,6 +574,12 @@ BOOL UsbDriverManger_810::CompareMouseAndLocalFileData(int* configNumber)
         }
         if (!same)
             continue;
+        // The stored macros are the configuration's: the mouse's may be
+        // what a load that failed part-way left, and its read-back ones
+        // lack the end event the stored ones carry.
+        for (int m = 0; m < kMacroCount; ++m)
+            m_macros[m] = stored.macros[m];
+        m_savesHeld = false;
         m_configNumber = i;
         if (configNumber)
             *configNumber = i;
@@ -753,8 +807,7 @@ bool UsbDriverManger_810::DriverWriteIntoMouse(const MacroData_Vortane& record, 
     if (!m_driver || !m_driver->SetMacroStruct(record, address))
         return false;
     m_macros[T::mirrorIndex(address)] = record;
-    SaveConfigFileByConfigureNumber(m_configNumber);
-    return true;
+    return saveChangeIntoCurrentConfiguration();
 }
 
 BOOL UsbDriverManger_810::slot_WriteSingleMacro(int button, QString path)
@@ -878,25 +931,26 @@ void UsbDriverManger_810::setMirror(const Kx810Configuration& configuration)
 
 void UsbDriverManger_810::readConfigFile(int n, Kx810Configuration* configuration) const
 {
-    const int type = CurrentMouseType;
-    configuration->record = m_json->getMouseData_Vortane(type, n);
-    for (int i = 0; i < kMacroCount; ++i)
-        configuration->macros[i] = m_json->getMacroData_Vortane(type, n, i);
+    // Record and macros from one read of the file.
+    m_json->getConfiguration_Vortane(configuration->record, configuration->macros, kMacroCount,
+                                     CurrentMouseType, n);
     configuration->record.bytes[R::LogoColourClear2] = 0;
 }
 
 void UsbDriverManger_810::saveConfigJsonFile(int n, Kx810Configuration* configuration)
 {
-    const int type = CurrentMouseType;
     configuration->record.bytes[R::CurrentCpiStage] = BYTE(returnDefaultDPIGear());
-    m_json->saveMouseData_Vortane(configuration->record, type, n);
-    for (int i = 0; i < kMacroCount; ++i)
-        m_json->saveMacroData_Vortane(configuration->macros[i], i, type, n);
+    // Record and macros in one rewrite of the file.
+    m_json->saveConfiguration_Vortane(configuration->record, configuration->macros, kMacroCount,
+                                      CurrentMouseType, n);
     checkAllMouseButtonIsOriginalMouseButton();
 }
 
 void UsbDriverManger_810::SaveConfigFileByConfigureNumber(int n)
 {
+    // The user's own save (or the factory reset): what the mirror holds
+    // becomes configuration n, and later changes are saved again.
+    m_savesHeld = false;
     Kx810Configuration configuration = mirror();
     saveConfigJsonFile(n, &configuration);
     m_record.bytes[R::CurrentCpiStage] = configuration.record.bytes[R::CurrentCpiStage];
@@ -919,10 +973,16 @@ BOOL UsbDriverManger_810::LoadConfigFileByNumber(int n)
     Kx810Configuration configuration;
     readConfigFile(n, &configuration);
     setMirror(configuration);
-    if (m_opened && !writeAllMacros())
+    if (m_opened && !writeAllMacros()) {
+        // Part of the macros went in: until a load succeeds whole or the
+        // user saves, no change is saved into a configuration.
+        m_savesHeld = true;
         return false;
+    }
     checkAllMouseButtonIsOriginalMouseButton();
-    return WriteProfileIntoMouse();
+    const bool written = WriteProfileIntoMouse();
+    m_savesHeld = !written;
+    return written;
 }
 
 BOOL UsbDriverManger_810::LoadOnlyMouseConfigFileByNumber(int n)
@@ -931,7 +991,9 @@ BOOL UsbDriverManger_810::LoadOnlyMouseConfigFileByNumber(int n)
     readConfigFile(n, &configuration);
     setMirror(configuration);
     checkAllMouseButtonIsOriginalMouseButton();
-    return WriteProfileIntoMouse();
+    const bool written = WriteProfileIntoMouse();
+    m_savesHeld = !written;
+    return written;
 }
 
 QString UsbDriverManger_810::getConfigFilePath(int n) const

@@ -143,6 +143,14 @@ private:
     Kx810Configuration mirror() const;
     void setMirror(const Kx810Configuration& configuration);
     bool writeAllMacros();
+    // The macros of a profile read, into read; false at the first macro the
+    // mouse does not answer for.
+    bool readMacrosFromMouse(Kx810Configuration& read) const;
+    // Whether the record of a profile read is one the mouse can hold.
+    bool isPossibleRecord(const BYTE* profile);
+    // Saves a change the mouse took into the current configuration, unless a
+    // load failed part-way since (then false).
+    bool saveChangeIntoCurrentConfiguration();
     bool sendPicture(const BYTE* block);
 
     JsonHandle* m_json = nullptr;
@@ -155,5 +163,6 @@ private:
     int m_readErrors = 0;
     bool m_opened = false;
     bool m_profileRead = false;
+    bool m_savesHeld = false; // a load failed part-way; see LoadConfigFileByNumber
     QString m_modelKey;
 };

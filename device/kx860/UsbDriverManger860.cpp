@@ -8,6 +8,7 @@
 #include "Kx860MacroEncoder.h"
 #include "Kx860MemoryMap.h"
 #include "Kx860OldConfigFile.h"
+#include "Kx860ReadCheck.h"
 #include "MouseModels.h"
 #include "Paths.h"
 #include "StoreFileLock.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <QtEndian>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -221,9 +223,19 @@ BOOL UsbDriverManger860::GetCurrentProfile(int* n)
 
 BOOL UsbDriverManger860::writeTheSavedChange(bool ok)
 {
-    if (ok)
-        SaveConfigFileByConfigureNumber(m_currentConfiguration);
-    return ok;
+    return ok && saveChangeIntoCurrentConfiguration();
+}
+
+bool UsbDriverManger860::saveChangeIntoCurrentConfiguration()
+{
+    if (m_savesHeld) {
+        // The mirror holds what no good read or whole load gave it; no stored
+        // configuration is rewritten with it.
+        qDebug() << "not saved: no good profile read or whole load since the last fault";
+        return false;
+    }
+    SaveConfigFileByConfigureNumber(m_currentConfiguration);
+    return true;
 }
 
 // ---------------------------------------------------------------- report rate, lift-off
@@ -233,6 +245,10 @@ BOOL UsbDriverManger860::GetUsbReportRate(int* index, int dwMode)
     DWORD code = 0;
     if (!index || !m_driver || !m_driver->GetReportRate(&code, dwMode))
         return false;
+    if (!Kx860ReadCheck::isReportRateCode(code)) {
+        qDebug() << "GetUsbReportRate: the mouse answered with no report rate" << code;
+        return false;
+    }
     *index = reportRateCodeToIndex(code);
     return true;
 }
@@ -269,20 +285,31 @@ BOOL UsbDriverManger860::GetCPIStageMatrix(DWORD cpi[7], int dwMode)
     WORD table[kStageTableEntries] = {};
     if (!cpi || !m_driver || !m_driver->GetDpiStageMatrix(table, 16, dwMode))
         return false;
+    DWORD read[7];
+    std::memcpy(read, cpi, sizeof read);
+    int reported = 7;
     if (usesHundredSteps(type) || type == 14) {
         BYTE last = 0;
         if (!m_driver->GetDpiStageCount(&last, 1))
             last = usesHundredSteps(type) ? 5 : 7;
-        const int stages = usesHundredSteps(type) ? 6 : qMin(int(last) + 1, 7);
-        for (int i = 0; i < stages; ++i) {
+        else if (!Kx860ReadCheck::isLastStageIndex(last))
+            return false; // no stage count a mouse holds
+        reported = usesHundredSteps(type) ? 6 : qMin(int(last) + 1, 7);
+        for (int i = 0; i < reported; ++i) {
             if (usesHundredSteps(type))
                 qDebug() << "Original dpi" << table[i];
-            cpi[i] = (usesHundredSteps(type) && i > last) ? 0 : rawStageToCpi(type, table[i]);
+            read[i] = (usesHundredSteps(type) && i > last) ? 0 : rawStageToCpi(type, table[i]);
         }
-        return true;
+    } else {
+        for (int i = 0; i < 7; ++i)
+            read[i] = rawStageToCpi(type, table[i]);
     }
-    for (int i = 0; i < 7; ++i)
-        cpi[i] = rawStageToCpi(type, table[i]);
+    // Every stage the pages are sent is off or one a mouse can have.
+    for (int i = 0; i < reported; ++i) {
+        if (read[i] != 0 && !Kx860ReadCheck::isStageCpi(type, read[i]))
+            return false;
+    }
+    std::memcpy(cpi, read, sizeof read);
     return true;
 }
 
@@ -508,7 +535,8 @@ BOOL UsbDriverManger860::resetToBuiltInPicture(int mouseType, int dwMode)
         !SetOLEDScreenBehaviour(kShowCpi))
         return false;
     m_mirror.record.settings.pictureSource = kBuiltInPicture;
-    SaveConfigFileByConfigureNumber(m_currentConfiguration);
+    if (!saveChangeIntoCurrentConfiguration())
+        return false;
     QFile::remove(currentPicturePath(mouseType, QString::number(m_currentConfiguration)));
     return true;
 }
@@ -529,8 +557,7 @@ BOOL UsbDriverManger860::writeUploadedPicture(int mouseType, const QString& conf
         !SetOLEDScreenBehaviour(kUploadedPicture))
         return false;
     m_mirror.record.settings.pictureSource = kUploadedPicture;
-    SaveConfigFileByConfigureNumber(m_currentConfiguration);
-    return true;
+    return saveChangeIntoCurrentConfiguration();
 }
 
 BOOL UsbDriverManger860::slot_WriteImageToMouse(int mouseType, QString configNumber,
@@ -604,27 +631,50 @@ void UsbDriverManger860::setMouseTypeName(QString modelKey)
     m_modelKey = modelKey;
 }
 
-void UsbDriverManger860::readMacrosFromMouse()
+bool UsbDriverManger860::readMacroSlot(UINT address, MacroData_Talvo& block)
+{
+    block.clear();
+    BYTE head[2] = {};
+    if (!m_driver->ReadEEPROM(address, sizeof head, head))
+        return false;
+    const int length = qFromLittleEndian<quint16>(head);
+    qDebug().noquote() << QString::asprintf("LEN %0x", unsigned(length));
+    if (!Kx860ReadCheck::isMacroLength(length)) {
+        qDebug() << "macro slot" << Qt::hex << address << "answers a length no macro has";
+        return false;
+    }
+    if (Kx860ReadCheck::isEmptyMacroLength(length))
+        return true; // the mirror holds no macro the mouse does not have
+    // The block must start with the length the slot answered first.
+    if (!m_driver->ReadEEPROM(address, UINT(length), block.bytes) || block.macroSize() != length) {
+        block.clear();
+        return false;
+    }
+    return true;
+}
+
+bool UsbDriverManger860::readMacrosFromMouse(TalvoConfigImage& image)
 {
     // The left button's list slots are read as far as its list count goes, so
     // a save after a profile read keeps the list macros.
-    const int listCount = qMin(int(m_mirror.record.settings.functionWord[2]), kListMacroSlots);
+    const int listCount = qMin(int(image.record.settings.functionWord[2]), kListMacroSlots);
     for (int i = 0; i < TalvoConfigImage::kMacroBlocks; ++i) {
-        MacroData_Talvo& block = m_mirror.macroBlocks[i];
-        if (i >= kFirstListBlock) {
-            if (i - kFirstListBlock < listCount)
-                m_driver->ReadMacro(block.bytes, i - kFirstListBlock, true);
-            else
-                block.clear();
-        } else if (m_driver->IsMacroSlotEmpty(i)) {
-            block.clear(); // the mirror holds no macro the mouse does not have
-        } else {
-            m_driver->ReadMacro(block.bytes, i, false);
+        MacroData_Talvo& block = image.macroBlocks[i];
+        block.clear();
+        bool read = true;
+        if (i < kFirstListBlock)
+            read = readMacroSlot(Kx860Memory::buttonMacroSlot(i), block);
+        else if (i - kFirstListBlock < listCount)
+            read = readMacroSlot(Kx860Memory::listMacroSlot(i - kFirstListBlock), block);
+        if (!read) {
+            qDebug() << "GetProfileData: macro" << i << "could not be read";
+            return false;
         }
-        m_mirror.macroLengths[i] = DWORD(block.macroSize());
+        image.macroLengths[i] = DWORD(block.macroSize());
         qDebug() << "GetProfileData  m_MACRO_CONFIGFILE.macroData[i].MacroSize"
                  << block.macroSize();
     }
+    return true;
 }
 
 BOOL UsbDriverManger860::GetProfileData()
@@ -633,16 +683,24 @@ BOOL UsbDriverManger860::GetProfileData()
              << QThread::currentThreadId();
     if (!m_driver)
         return false;
-    // Read into a scratch record: a read that fails half-way leaves the
-    // mirror as it was.
-    MouseData_Talvo record = m_mirror.record;
-    if (!m_driver->GetProfileData(reinterpret_cast<BYTE*>(&record))) {
+    // Read into a scratch image: a read that fails half-way, or that the
+    // mouse answers with values it cannot hold, leaves the mirror as it was,
+    // and no change is saved until a good read or a whole load.
+    auto image = std::make_unique<TalvoConfigImage>(m_mirror);
+    m_savesHeld = true;
+    if (!m_driver->GetProfileData(image->recordBytes())) {
         qDebug() << "wwww";
         return false;
     }
-    m_mirror.record = record;
+    if (!Kx860ReadCheck::isRecord(image->record, CurrentMouseType)) {
+        qDebug() << "GetProfileData: the mouse answered with settings it cannot hold";
+        return false;
+    }
+    if (!readMacrosFromMouse(*image))
+        return false;
+    m_mirror = *image;
+    m_savesHeld = false;
     checkAllMouseButtonIsOriginalMouseButton();
-    readMacrosFromMouse();
     return true;
 }
 
@@ -673,6 +731,9 @@ BOOL UsbDriverManger860::SetConfigureNumber(int n)
 
 void UsbDriverManger860::SaveConfigFileByConfigureNumber(int n)
 {
+    // Also the user's own save (and the factory reset): the mirror becomes
+    // configuration n, and later changes are saved again.
+    m_savesHeld = false;
     qDebug() << metaObject()->className() << " SaveConfigFileByConfigureNumber currentThreadId"
              << QThread::currentThreadId();
     // Record and macros in one rewrite of the file.
@@ -811,8 +872,7 @@ BOOL UsbDriverManger860::PrivateChangeButton(int button, int offset, const DWORD
     qDebug().noquote() << QString::asprintf("PrivateChangeButton %x %x %x %x", bytes[0], bytes[1],
                                             bytes[2], bytes[3]);
     m_mirror.record.buttonCodes[(offset - int(Kx860Memory::kButtonBlock)) / 4] = code;
-    SaveConfigFileByConfigureNumber(m_currentConfiguration);
-    return true;
+    return saveChangeIntoCurrentConfiguration();
 }
 
 BOOL UsbDriverManger860::SetChangeButtonToMacro(int button, int macroIndex, int macroType,
@@ -830,8 +890,7 @@ BOOL UsbDriverManger860::SetChangeButtonToMacro(int button, int macroIndex, int 
     if (!m_driver->WriteEEPROMData(bytes.data(), 4, dwMode, offset))
         return false;
     m_mirror.record.buttonCodes[slotOfEntry(entry)] = code;
-    SaveConfigFileByConfigureNumber(m_currentConfiguration);
-    return true;
+    return saveChangeIntoCurrentConfiguration();
 }
 
 void UsbDriverManger860::reportButton(int button, int& listCount)
@@ -975,8 +1034,7 @@ BOOL UsbDriverManger860::WriteListMacro(QStringList macroList)
     qDebug() << "WriteListMacro" << written;
     if (!setListMacroCount(written) || !SetGunFireMode(0, 1))
         return false;
-    SaveConfigFileByConfigureNumber(m_currentConfiguration);
-    return written == paths.size();
+    return saveChangeIntoCurrentConfiguration() && written == paths.size();
 }
 
 bool UsbDriverManger860::writeMirrorBlock(int block, UINT address)
@@ -1030,6 +1088,9 @@ BOOL UsbDriverManger860::LoadConfigFileByNumber(int n)
     bool ok = SetProfileData();
     ok = SetNormalMacroDataToMouse() && ok;
     ok = WriteListMacroSlots() && ok;
+    // A load that did not go in whole leaves the mouse holding part of it:
+    // until a load succeeds whole or the user saves, no change is saved.
+    m_savesHeld = !ok;
     checkAllMouseButtonIsOriginalMouseButton();
     qDebug() << "LoadConfigNumber OLEDPictureNumber" << m_mirror.record.settings.pictureSource;
     qDebug() << "LoadConfigNumber currentPictureIndex" << m_mirror.record.settings.screenWord[1];
@@ -1040,7 +1101,9 @@ BOOL UsbDriverManger860::LoadOnlyMouseConfigFileByNumber(int n)
 {
     ReadConfigImage(n, m_mirror);
     checkAllMouseButtonIsOriginalMouseButton();
-    return SetProfileData();
+    const bool written = SetProfileData();
+    m_savesHeld = !written;
+    return written;
 }
 
 BOOL UsbDriverManger860::CompareMouseAndLocalFileData(int* configNumber)
@@ -1060,6 +1123,12 @@ BOOL UsbDriverManger860::CompareMouseAndLocalFileData(int* configNumber)
                                        size_t(kRecordSize - kComparedFrom)) == 0;
         qDebug() << "CompareMouseAndLocalFileData ret" << !equal << 128;
         if (equal) {
+            // The stored macros are the configuration's: the mouse's may be
+            // what a load that failed part-way left, or what another
+            // configuration put into a slot this one does not use.
+            std::memcpy(m_mirror.macroLengths, image->macroLengths, sizeof m_mirror.macroLengths);
+            for (int i = 0; i < TalvoConfigImage::kMacroBlocks; ++i)
+                m_mirror.macroBlocks[i] = image->macroBlocks[i];
             m_currentConfiguration = n;
             if (configNumber)
                 *configNumber = n;

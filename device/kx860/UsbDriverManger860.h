@@ -132,7 +132,13 @@ private:
                               int dwMode);
     BOOL resetToBuiltInPicture(int mouseType, int dwMode);
     void installButtonLayout(bool kx560);
-    void readMacrosFromMouse();
+    // The macros of a profile read into image; false at the first slot the
+    // mouse does not answer for, or answers with what no macro is.
+    bool readMacrosFromMouse(TalvoConfigImage& image);
+    bool readMacroSlot(UINT address, MacroData_Talvo& block);
+    // Saves a change the mouse took into the current configuration, unless
+    // saves are held (then false): see m_savesHeld.
+    bool saveChangeIntoCurrentConfiguration();
     int slotOfEntry(int entry) const;
     bool isLeftClickButton(int button) const;
     // The list-macro count the mouse holds (copy 1); 0 when it cannot be read.
@@ -157,4 +163,9 @@ private:
     QMap<BYTE, int> m_slotOfOffset;
     int m_buttonOffsets[kButtonEntries];
     int m_currentConfiguration = 1;
+    // No change is saved into a configuration while the mirror holds what
+    // neither a good profile read nor a whole load gave it: before the first
+    // read, after a read that failed and after a load that failed part-way.
+    // The user's own save releases it.
+    bool m_savesHeld = true;
 };

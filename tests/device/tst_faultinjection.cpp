@@ -486,19 +486,25 @@ private slots:
                            "\nwithout the fault: " + expected.seen.join(" | ")));
         }
 
-        // The user goes on.
+        // The user goes on. A mouse that no stored configuration equals
+        // asks the user first; the answer here is to load configuration 1.
+        DCDataHandle& c = *rig->controller;
+        const auto answerTheQuestion = [&c](const SignalLog& l) {
+            if (l.entries().contains(
+                    QStringLiteral("warning %1").arg(int(Warning::NoMatchingConfiguration))))
+                c.slot_LoadLocalConfigFileAndWriteIntoMouse(1);
+        };
         if (!rig->mouse.device()->isPlugged()) {
             SimHidBus::instance().plug(rig->mouse.device());
+            SignalLog reopened(&c);
             rig->open();
+            answerTheQuestion(reopened);
         }
-        DCDataHandle& c = *rig->controller;
         c.slot_ChangeUsbReportRate(1);
         verifyMacrosKept(before, rig->files(), "after the next change");
         SignalLog again(&c);
         c.slot_GetProfileFromMouse();
-        if (again.entries().contains(
-                QStringLiteral("warning %1").arg(int(Warning::NoMatchingConfiguration))))
-            c.slot_LoadLocalConfigFileAndWriteIntoMouse(1);
+        answerTheQuestion(again);
         c.slot_ChangeUsbReportRate(2);
         verifyMacrosKept(before, rig->files(), "after reading the mouse again and a change");
     }

@@ -320,16 +320,26 @@ private slots:
         QVERIFY(!m->GetBatteryPower(&battery));
     }
 
-    void aFailedMacroReadLeavesThatMacroEmpty()
+    // A macro the mouse does not answer for fails the whole profile read:
+    // the mirror keeps what it held, so no save can store the macro as gone.
+    void aFailedMacroReadFailsTheProfileRead()
     {
         Kx810Fixture f;
         f.mouse->setMacroBlock(144, QByteArray("\x00\x01\x05\x04", 4));
         f.mouse->setMacroBlock(148, QByteArray("\x00\x01\x06\x04", 4));
+        auto m = f.newManager();
+        QCOMPARE(m->macro(1).events.size(), 1);
+        f.mouse->setMacroBlock(148, QByteArray("\x00\x01\x07\x04", 4));
         f.mouse->addFault(SimFault(SimFault::FailRead, 0x84).atAddress(144));
-        auto m = f.newManager(false);
+        QVERIFY(!m->GetProfileData());
+        QCOMPARE(m->GetReadErrorCount(), 1);
+        QCOMPARE(m->macro(1).events.size(), 1);
+        QCOMPARE(m->macro(2).events.value(0).first, BYTE(0x06));
+        // An empty slot is no failure.
+        f.mouse->setMacroBlock(144, QByteArray(4, '\0'));
         QVERIFY(m->GetProfileData());
         QVERIFY(m->macro(1).events.isEmpty());
-        QCOMPARE(m->macro(2).events.size(), 1);
+        QCOMPARE(m->macro(2).events.value(0).first, BYTE(0x07));
     }
 
     void readErrorsCountUntilAGoodRead()

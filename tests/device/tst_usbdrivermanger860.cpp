@@ -373,7 +373,9 @@ private slots:
         QTest::newRow("250 Hz") << 1 << 4;
         QTest::newRow("500 Hz") << 2 << 2;
         QTest::newRow("1000 Hz") << 3 << 1;
-        QTest::newRow("anything else passes") << 6 << 6;
+        // Sent as it is, but no report rate the mouse can be set to: reading
+        // it back is a failed read.
+        QTest::newRow("anything else") << 6 << 6;
     }
     void reportRateIndexAndCode()
     {
@@ -383,8 +385,8 @@ private slots:
         QCOMPARE(int(f->mouse->readMemory(0x880, 1)[0]), code);
         QCOMPARE(int(m->mirror().record.settings.reportRateCode), code);
         int read = -1;
-        QVERIFY(m->GetUsbReportRate(&read, 1));
-        QCOMPARE(read, index);
+        QCOMPARE(bool(m->GetUsbReportRate(&read, 1)), index < 4);
+        QCOMPARE(read, index < 4 ? index : -1);
     }
 
     void batteryLevel_data()
