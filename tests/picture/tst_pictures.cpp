@@ -179,13 +179,6 @@ QMap<QString, QStringList> runtimePatterns()
                     ":/picture/picture/main_btn_show"}) +
             QStringList{":/picture/picture/top_btn_close_update.png",
                         ":/picture/picture/top_btn_close_hl_update.png"});
-    // Not drawn yet: each group joins the table when its pictures land.
-    for (const char* pending :
-         {"firmware banners", "macro page mouse", "main page mouse per family", "pairing steps",
-          "screen dialog tools", "title logo per family"})
-        patterns.remove(QLatin1String(pending));
-    patterns[QStringLiteral("firmware tile")].removeLast();
-    patterns[QStringLiteral("firmware tile")].removeLast();
     return patterns;
 }
 
