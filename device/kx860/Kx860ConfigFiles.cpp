@@ -9,7 +9,16 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <cstddef>
+#include <cstring>
 #include <memory>
+
+namespace {
+constexpr size_t kComparedFrom = 16;
+constexpr size_t kCurrentStageOffset =
+    offsetof(MouseData_Talvo, settings) + offsetof(TalvoSettingsBlock, lightWord);
+static_assert(kCurrentStageOffset == 84, "the current stage is record byte 84");
+} // namespace
 
 Kx860ConfigFiles::Kx860ConfigFiles(QString modelKey, int mouseType)
     : m_modelKey(std::move(modelKey)), m_mouseType(mouseType)
@@ -30,6 +39,16 @@ bool Kx860ConfigFiles::save(int n, const TalvoConfigImage& image) const
 {
     return JsonHandle().saveConfiguration_Talvo(image.record, image.macroBlocks,
                                                 TalvoConfigImage::kMacroBlocks, m_mouseType, n);
+}
+
+bool Kx860ConfigFiles::sameSettings(const MouseData_Talvo& mouse, const MouseData_Talvo& stored)
+{
+    MouseData_Talvo compared = mouse;
+    reinterpret_cast<BYTE*>(&compared)[kCurrentStageOffset] =
+        reinterpret_cast<const BYTE*>(&stored)[kCurrentStageOffset];
+    return std::memcmp(reinterpret_cast<const BYTE*>(&compared) + kComparedFrom,
+                       reinterpret_cast<const BYTE*>(&stored) + kComparedFrom,
+                       sizeof(MouseData_Talvo) - kComparedFrom) == 0;
 }
 
 QString Kx860ConfigFiles::formerFilePath(int n) const

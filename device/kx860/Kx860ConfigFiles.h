@@ -25,6 +25,11 @@ public:
     // Record and macro blocks in one rewrite of the file.
     bool save(int n, const TalvoConfigImage& image) const;
 
+    // Whether a record holds the settings of a stored one: buttons, settings
+    // and colours (not the profile number, profile word and battery word
+    // before them, nor the current stage).
+    static bool sameSettings(const MouseData_Talvo& mouse, const MouseData_Talvo& stored);
+
     // Where configuration n's former-form file lives (folder created).
     QString formerFilePath(int n) const;
     bool saveFormerFile(int n, const TalvoConfigImage& image) const;

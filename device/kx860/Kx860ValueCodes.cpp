@@ -1,5 +1,7 @@
 #include "Kx860ValueCodes.h"
 
+#include <QtGlobal>
+
 namespace {
 // Report-rate code of the mouse for each page index (125, 250, 500, 1000 Hz).
 const DWORD kReportRateCodes[4] = {8, 4, 2, 1};
@@ -56,6 +58,45 @@ int Kx860ValueCodes::cpiToRawStage(int mouseType, DWORD cpi)
     if (mouseType == 14)
         return v > 5000 ? v / 200 + 23 : (v - 200) / 100;
     return v / 50;
+}
+
+bool Kx860ValueCodes::countsItsStages(int mouseType)
+{
+    return usesHundredSteps(mouseType) || mouseType == 14;
+}
+
+int Kx860ValueCodes::lastStageUnread(int mouseType)
+{
+    return usesHundredSteps(mouseType) ? 5 : 7;
+}
+
+void Kx860ValueCodes::stageTableToCpi(int mouseType, const WORD table[8], int last, DWORD cpi[7])
+{
+    const bool hundreds = usesHundredSteps(mouseType);
+    if (!countsItsStages(mouseType)) {
+        for (int i = 0; i < 7; ++i)
+            cpi[i] = rawStageToCpi(mouseType, table[i]);
+        return;
+    }
+    const int stages = hundreds ? 6 : qMin(last + 1, 7);
+    for (int i = 0; i < stages; ++i)
+        cpi[i] = (hundreds && i > last) ? 0 : rawStageToCpi(mouseType, table[i]);
+}
+
+int Kx860ValueCodes::cpiListToStageTable(int mouseType, const QList<DWORD>& cpiList, WORD table[8])
+{
+    const int used = qMin(cpiList.size(), usesHundredSteps(mouseType) ? 5 : 7);
+    int stages = 0;
+    for (int i = 0; i < used; ++i) {
+        if (cpiList[i] != 0)
+            table[stages++] = WORD(cpiToRawStage(mouseType, cpiList[i]));
+    }
+    return stages;
+}
+
+int Kx860ValueCodes::defaultCurrentStage(int mouseType, int last)
+{
+    return qMin(last, usesHundredSteps(mouseType) ? 2 : 3);
 }
 
 DWORD Kx860ValueCodes::batteryWordToLevel(DWORD word)

@@ -30,11 +30,6 @@ constexpr int kWarningOnlyLeftButton = 6;
 constexpr int kFirstListBlock = Kx860MacroSlots::kFirstListBlock; // mirror blocks 11..13
 constexpr int kFirstConfiguration = Kx860ConfigFiles::kFirstConfiguration;
 constexpr int kLastConfiguration = Kx860ConfigFiles::kLastConfiguration;
-// Record bytes a stored configuration is matched on: buttons, settings, colours
-// (not the profile number, profile word and battery word before them).
-constexpr int kComparedFrom = 16;
-constexpr int kRecordSize = int(sizeof(MouseData_Talvo));
-constexpr int kCurrentStageOffset = 84;
 
 constexpr int kBuiltInPicture = 7;
 constexpr int kUploadedPicture = 8;
@@ -152,22 +147,12 @@ BOOL UsbDriverManger860::GetCPIStageMatrix(DWORD cpi[7], int dwMode)
     WORD table[kStageTableEntries] = {};
     if (!cpi || !m_driver || !m_driver->GetDpiStageMatrix(table, 16, dwMode))
         return false;
-    if (Kx860ValueCodes::usesHundredSteps(type) || type == 14) {
-        BYTE last = 0;
-        if (!m_driver->GetDpiStageCount(&last, 1))
-            last = Kx860ValueCodes::usesHundredSteps(type) ? 5 : 7;
-        const int stages = Kx860ValueCodes::usesHundredSteps(type) ? 6 : qMin(int(last) + 1, 7);
-        for (int i = 0; i < stages; ++i) {
-            if (Kx860ValueCodes::usesHundredSteps(type))
-                qDebug() << "Original dpi" << table[i];
-            cpi[i] = (Kx860ValueCodes::usesHundredSteps(type) && i > last)
-                         ? 0
-                         : Kx860ValueCodes::rawStageToCpi(type, table[i]);
-        }
-        return true;
-    }
-    for (int i = 0; i < 7; ++i)
-        cpi[i] = Kx860ValueCodes::rawStageToCpi(type, table[i]);
+    int last = 0; // what a model without a stage count shows does not depend on it
+    BYTE count = 0;
+    if (Kx860ValueCodes::countsItsStages(type))
+        last =
+            m_driver->GetDpiStageCount(&count, 1) ? count : Kx860ValueCodes::lastStageUnread(type);
+    Kx860ValueCodes::stageTableToCpi(type, table, last, cpi);
     return true;
 }
 
@@ -191,18 +176,13 @@ BOOL UsbDriverManger860::SetCPIListValue(QList<DWORD> cpiList, int dwMode)
     if (!m_driver)
         return false;
     const int type = CurrentMouseType;
-    const int used = qMin(cpiList.size(), Kx860ValueCodes::usesHundredSteps(type) ? 5 : 7);
     WORD table[kStageTableEntries] = {};
-    int stages = 0;
-    for (int i = 0; i < used; ++i) {
-        if (cpiList[i] != 0)
-            table[stages++] = WORD(Kx860ValueCodes::cpiToRawStage(type, cpiList[i]));
-    }
+    const int stages = Kx860ValueCodes::cpiListToStageTable(type, cpiList, table);
     // Without a single stage the mouse would get 255 as its last stage.
     if (stages == 0)
         return false;
     const int last = stages - 1;
-    const int current = qMin(last, Kx860ValueCodes::usesHundredSteps(type) ? 2 : 3);
+    const int current = Kx860ValueCodes::defaultCurrentStage(type, last);
 
     const MouseData_Talvo before = m_mirror.record;
     if (!writeStageTable(table, last, current, dwMode)) {
@@ -261,7 +241,7 @@ BOOL UsbDriverManger860::SetDPIStageMatrix(int cpi, int stage, int dwMode)
         return false;
     }
     std::memcpy(m_mirror.recordBytes() + kRecordCpiTable, table, 16);
-    const int current = qMin(last, hundreds ? 2 : 3);
+    const int current = Kx860ValueCodes::defaultCurrentStage(type, last);
     qDebug() << "SetDPIStageMatrix CurrentDpiCount" << current;
     if (m_driver->SetCurrentDpiStage(BYTE(current), 1)) {
         qDebug() << "CurrentDPI" << current;
@@ -869,34 +849,26 @@ BOOL UsbDriverManger860::LoadOnlyMouseConfigFileByNumber(int n)
 BOOL UsbDriverManger860::CompareMouseAndLocalFileData(int* configNumber)
 {
     auto image = std::make_unique<TalvoConfigImage>();
-    BYTE* mirror = m_mirror.recordBytes();
-    const BYTE stageBefore = mirror[kCurrentStageOffset];
     const int stage =
         qMin(int(m_mirror.record.settings.lastStageIndex), defaultCpiGear(CurrentMouseType));
+    const Kx860ConfigFiles files = configFiles();
     for (int n = kFirstConfiguration; n <= kLastConfiguration; ++n) {
-        ReadConfigImage(n, *image);
-        const BYTE* stored = image->recordBytes();
-        // The current stage never decides.
-        mirror[kCurrentStageOffset] = stored[kCurrentStageOffset];
-        qDebug() << ";;;;;" << stored[kCurrentStageOffset];
-        const bool equal = std::memcmp(mirror + kComparedFrom, stored + kComparedFrom,
-                                       size_t(kRecordSize - kComparedFrom)) == 0;
+        files.read(n, *image);
+        const bool equal = Kx860ConfigFiles::sameSettings(m_mirror.record, image->record);
         qDebug() << "CompareMouseAndLocalFileData ret" << !equal << 128;
-        if (equal) {
-            m_currentConfiguration = n;
-            if (configNumber)
-                *configNumber = n;
-            if (m_driver && m_driver->SetCurrentDpiStage(BYTE(stage), 1))
-                mirror[kCurrentStageOffset] = BYTE(stage);
-            return true;
-        }
-        for (int i = kComparedFrom; i < 112; ++i) {
-            if (mirror[i] != stored[i])
-                qDebug() << "wwww i " << i << mirror[i] << stored[i] << "tmp1";
-        }
+        if (!equal)
+            continue;
+        m_currentConfiguration = n;
+        if (configNumber)
+            *configNumber = n;
+        // The current stage never decides; the mirror takes the stored one,
+        // then the default stage once the mouse is on it.
+        m_mirror.record.settings.lightWord[0] = image->record.settings.lightWord[0];
+        if (m_driver && m_driver->SetCurrentDpiStage(BYTE(stage), 1))
+            m_mirror.record.settings.lightWord[0] = BYTE(stage);
+        return true;
     }
     // No match: the mirror keeps the stage the mouse is on.
-    mirror[kCurrentStageOffset] = stageBefore;
     qDebug() << "didnt find  the config";
     return false;
 }
