@@ -1,7 +1,7 @@
 #include "Kx860ReadCheck.h"
 
+#include "Kx860ValueCodes.h"
 #include "OneOf.h"
-#include "UsbDriverManger860.h"
 
 namespace {
 constexpr int kMaxLastStage = 6;
@@ -34,7 +34,7 @@ bool Kx860ReadCheck::isStageTable(int mouseType, const USHORT* raw, int last)
     if (!isLastStageIndex(last))
         return false;
     for (int i = 0; i <= last; ++i) {
-        if (!isStageCpi(mouseType, UsbDriverManger860::rawStageToCpi(mouseType, raw[i])))
+        if (!isStageCpi(mouseType, Kx860ValueCodes::rawStageToCpi(mouseType, raw[i])))
             return false;
     }
     return true;
