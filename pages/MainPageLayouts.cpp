@@ -176,23 +176,6 @@ const KeyColumn kMarkersF = {{{83, 103},
                               {40, 185},
                               kNone}};
 
-// The form's own marker positions and numbers.
-const KeyColumn kMarkerStart = {{{60, 80},
-                                 {110, 70},
-                                 {170, 80},
-                                 {30, 160},
-                                 {30, 200},
-                                 {190, 160},
-                                 {190, 200},
-                                 {110, 40},
-                                 {110, 100},
-                                 {110, 120},
-                                 {110, 160},
-                                 {30, 60},
-                                 {30, 120},
-                                 {10, 140}}};
-const std::array<int, kKeyCount> kMarkerStartNumbers = {7, 9, 8, 1, 2, 3, 4, 5, 6, 10, 11, 2, 1, 3};
-
 const KeyColumn* buttonColumn(PageLayoutFamily family)
 {
     switch (family) {
@@ -311,16 +294,6 @@ QVector<int> markerNumbering(PageLayoutFamily family)
         break;
     }
     return {};
-}
-
-QPoint markerStartPosition(int key)
-{
-    return isKey(key) ? kMarkerStart[keyIndex(key)] : QPoint();
-}
-
-int markerStartNumber(int key)
-{
-    return isKey(key) ? kMarkerStartNumbers[keyIndex(key)] : 0;
 }
 
 QString markerStyle(int number)

@@ -40,9 +40,6 @@ std::optional<QPoint> markerPosition(PageLayoutFamily family, int key);
 // The keys in marker numbering order: the n-th key gets marker n (from 1).
 QVector<int> markerNumbering(PageLayoutFamily family);
 
-// The markers as the form starts, before any model is applied.
-QPoint markerStartPosition(int key);
-int markerStartNumber(int key);
 // The marker picture of number n (1..12).
 QString markerStyle(int number);
 

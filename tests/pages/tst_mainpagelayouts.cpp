@@ -122,13 +122,8 @@ private slots:
         QVERIFY(!markerPosition(PageLayoutFamily::B, 18));
     }
 
-    void markerStartState()
+    void markerPicture()
     {
-        QCOMPARE(markerStartPosition(4), QPoint(60, 80));
-        QCOMPARE(markerStartNumber(4), 7);
-        QCOMPARE(markerStartPosition(17), QPoint(10, 140));
-        QCOMPARE(markerStartNumber(17), 3);
-        QCOMPARE(markerStartNumber(14), 11);
         QCOMPARE(markerStyle(12), QString("border-image: url(:/picture/picture/icon_um12.png);"));
     }
 
