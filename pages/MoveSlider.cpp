@@ -5,12 +5,11 @@
 #include <QMouseEvent>
 
 namespace {
-const char* const kStyle =
-    "QSlider::add-page:Horizontal{background-color:#616161;height:2px;}"
-    "QSlider::sub-page:Horizontal{background-color:#00D862;height:2px;}"
-    "QSlider::groove:Horizontal{background:#616161;height:2px;}"
-    "QSlider::handle:Horizontal{height:10px;width:12px;border-image: "
-    "url(:/picture/picture/Slider/knob.png);margin:-5 px;}";
+const char* const kStyle = "QSlider::add-page:Horizontal{background-color:#616161;height:2px;}"
+                           "QSlider::sub-page:Horizontal{background-color:#00D862;height:2px;}"
+                           "QSlider::groove:Horizontal{background:#616161;height:2px;}"
+                           "QSlider::handle:Horizontal{height:10px;width:12px;border-image: "
+                           "url(:/picture/picture/Slider/knob.png);margin:-5 px;}";
 } // namespace
 
 MoveSlider::MoveSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent)
