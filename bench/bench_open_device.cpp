@@ -17,7 +17,7 @@
 #include "HidSystem.h"
 #include "HidTrace.h"
 #include "JsonFileCounters.h"
-#include "LightColorParam.h"
+#include "QueuedTypes.h"
 #include "SimHidBus.h"
 #include "SimKx810Mouse.h"
 #include "SimKx860Mouse.h"
@@ -171,7 +171,7 @@ int main(int argc, char** argv)
     const bool kx810 = args.contains("--kx810");
     const bool timeLimit = !args.contains("--no-time-limit");
     qInstallMessageHandler(dropMessages); // the program logs only with "-d"
-    qRegisterMetaType<LightColorParam>("LightColorParam");
+    registerQueuedTypes();
 
     QTemporaryDir appDir;
     qputenv("QZR07_APP_DIR", appDir.path().toUtf8());
