@@ -16,3 +16,8 @@ QString highestFunctionIniPath()
 {
     return AppDirPath() + "/keysetting/HighestFunction.ini";
 }
+
+QString serviceAddressesIniPath()
+{
+    return AppDirPath() + "/ServiceAddresses.ini";
+}

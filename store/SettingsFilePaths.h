@@ -1,5 +1,5 @@
 #pragma once
-// The three ini settings files under the application directory.
+// The ini settings files under the application directory.
 #include <QString>
 
 // Account state and the driver configuration fetched from the service.
@@ -8,3 +8,5 @@ QString systemIniPath();
 QString noLongerRemindIniPath();
 // Program-side button functions of the older models; only read and deleted.
 QString highestFunctionIniPath();
+// The addresses of the maker's online services (read only; see ServiceAddresses).
+QString serviceAddressesIniPath();
