@@ -262,8 +262,12 @@ void LocalHttpServer::answer(QTcpSocket* socket, const Response& response)
         head += h.first + ": " + h.second + "\r\n";
         hasLength = hasLength || h.first.compare("Content-Length", Qt::CaseInsensitive) == 0;
     }
-    if (!hasLength)
+    if (response.untilClose)
+        head += "Connection: close\r\n";
+    else if (!hasLength)
         head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "\r\n";
     socket->write(head + response.body);
+    if (response.untilClose)
+        socket->disconnectFromHost();
 }

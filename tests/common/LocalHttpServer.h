@@ -44,6 +44,7 @@ public:
         int delayMs = 0;          // wait this long before answering
         bool noAnswer = false;    // read the request, never answer, keep the line open
         bool closeAtOnce = false; // drop the connection without a word
+        bool untilClose = false;  // no Content-Length: the body ends when the line closes
 
         static Response json(const QByteArray& body, int status = 200);
         static Response withStatus(int status, const QByteArray& body = {});
