@@ -1,0 +1,61 @@
+#include "LoadMessageDialog.h"
+#include "ui_LoadMessageDialog.h"
+
+#include <QDebug>
+#include <QPixmap>
+#include <QTransform>
+
+LoadMessageDialog::LoadMessageDialog(QWidget* parent, int tickMs)
+    : QDialog(parent), ui(new Ui::LoadMessageDialog), m_tickMs(tickMs)
+{
+    ui->setupUi(this);
+    // A child overlay of the window rather than a window of its own.
+    setWindowFlags(Qt::FramelessWindowHint);
+    m_timer.setParent(this);
+    connect(&m_timer, &QTimer::timeout, this, &LoadMessageDialog::transform);
+    slot_StartLoadingDialog();
+}
+
+LoadMessageDialog::~LoadMessageDialog()
+{
+    delete ui;
+}
+
+void LoadMessageDialog::slot_StartLoadingDialog()
+{
+    qDebug() << "slot_StartLoadingDialog";
+    m_timer.stop();
+    m_timer.start(m_tickMs);
+    show();
+    m_stopPending = false;
+}
+
+void LoadMessageDialog::slot_StopLoadingDialog()
+{
+    if (m_tickCount < kTicksPerTurn) {
+        m_stopPending = true;
+        return;
+    }
+    m_stopPending = false;
+    m_timer.stop();
+    hide();
+    qDebug() << "-----------";
+}
+
+void LoadMessageDialog::showBriefly()
+{
+    slot_StartLoadingDialog();
+    m_stopPending = true;
+}
+
+void LoadMessageDialog::transform()
+{
+    if (m_tickCount >= kTicksPerTurn) {
+        if (m_stopPending)
+            slot_StopLoadingDialog();
+        m_tickCount = 0;
+    }
+    const QPixmap spinner(QString::fromLatin1(kSpinnerPicture));
+    ui->label->setPixmap(spinner.transformed(QTransform().rotate(m_tickCount * 90.0)));
+    ++m_tickCount;
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <QDialog>
+#include <QTimer>
+
+namespace Ui {
+class LoadMessageDialog;
+}
+
+// The light cover with a turning spinner that the window shows while the
+// device or the cloud works. The spinner turns in four quarter turns, one per
+// tick; a stop asked for in the middle of a turn waits for the turn to end,
+// so a started cover is always seen for a whole turn.
+class LoadMessageDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kTickMs = 180;
+    static constexpr int kTicksPerTurn = 4;
+    static constexpr const char* kSpinnerPicture = ":/picture/picture/load.png";
+
+    // Starts itself at once (the window then asks it to stop, so that it
+    // shows for the rest of one turn at start-up). The tick interval is for
+    // tests.
+    explicit LoadMessageDialog(QWidget* parent = nullptr, int tickMs = kTickMs);
+    ~LoadMessageDialog() override;
+
+    // Shows the cover for the rest of one spinner turn.
+    void showBriefly();
+
+    int tickCount() const { return m_tickCount; }
+    bool isStopPending() const { return m_stopPending; }
+    bool isTurning() const { return m_timer.isActive(); }
+
+public slots:
+    void slot_StartLoadingDialog();
+    void slot_StopLoadingDialog();
+    // One spinner tick, driven by the timer.
+    void transform();
+
+private:
+    Ui::LoadMessageDialog* ui;
+    QTimer m_timer;
+    int m_tickMs;
+    int m_tickCount = 0;
+    bool m_stopPending = false;
+};

@@ -1,0 +1,70 @@
+#include "NeedDeviceDialog.h"
+#include "ui_NeedDeviceDialog.h"
+
+#include "TextFit.h"
+#include "TranslateArray.h"
+
+NeedDeviceDialog::NeedDeviceDialog(QWidget* parent, int repairLinkDelayMs)
+    : QDialog(parent), ui(new Ui::NeedDeviceDialog)
+{
+    ui->setupUi(this);
+    // A child overlay of the window rather than a window of its own.
+    setWindowFlags(Qt::FramelessWindowHint);
+    ui->FirmwareRepairPushButton->hide();
+    ui->WarningTextEdit->setReadOnly(true);
+    m_timer.setParent(this);
+    m_timer.setInterval(repairLinkDelayMs);
+    connect(&m_timer, &QTimer::timeout, this, &NeedDeviceDialog::slot_TimeOut);
+    m_timer.start();
+    LoadDialogTexts();
+}
+
+NeedDeviceDialog::~NeedDeviceDialog()
+{
+    delete ui;
+}
+
+void NeedDeviceDialog::SetDialogHidden(bool hide)
+{
+    if (hide) {
+        this->hide();
+        m_timer.stop();
+        ui->FirmwareRepairPushButton->hide();
+        return;
+    }
+    show();
+    m_timer.start();
+}
+
+void NeedDeviceDialog::SetWarningWidgetHidden(bool hide)
+{
+    ui->WarningWidget->setHidden(hide);
+}
+
+void NeedDeviceDialog::LoadDialogTexts()
+{
+    setElidedLabelText(ui->Title_Label, translatedText(252));
+    ui->WarningTextEdit->setPlainText(translatedText(253));
+    setElidedButtonText(ui->OkButton, translatedText(201), 1.0);
+    setElidedButtonText(ui->FirmwareRepairPushButton, translatedText(202), 1.0);
+}
+
+bool NeedDeviceDialog::isRepairLinkShown() const
+{
+    return ui->FirmwareRepairPushButton->isVisibleTo(this);
+}
+
+void NeedDeviceDialog::slot_TimeOut()
+{
+    ui->FirmwareRepairPushButton->show();
+}
+
+void NeedDeviceDialog::on_OkButton_clicked()
+{
+    emit sig_closeWindow();
+}
+
+void NeedDeviceDialog::on_FirmwareRepairPushButton_clicked()
+{
+    emit sig_ShowUpdateWidget(true, true, 0, false);
+}

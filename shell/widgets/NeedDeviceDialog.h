@@ -1,0 +1,49 @@
+#pragma once
+#include <QDialog>
+#include <QTimer>
+
+namespace Ui {
+class NeedDeviceDialog;
+}
+
+// The cover over the whole window while no mouse is open: it asks for the
+// mouse, offers to end the program and, once it has been shown for a while,
+// a firmware repair (for a mouse that only shows up in its update mode). The
+// window shows and hides it; it is never run modally.
+class NeedDeviceDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kRepairLinkDelayMs = 3800;
+
+    // The delay before the repair link shows is for tests.
+    explicit NeedDeviceDialog(QWidget* parent = nullptr,
+                              int repairLinkDelayMs = kRepairLinkDelayMs);
+    ~NeedDeviceDialog() override;
+
+    // true: hides the cover, stops the timer and hides the repair link;
+    // false: shows the cover and starts the timer anew.
+    void SetDialogHidden(bool hide);
+    // Hides or shows the message panel only; the dark cover stays.
+    void SetWarningWidgetHidden(bool hide);
+    void LoadDialogTexts();
+
+    bool isRepairLinkShown() const;
+    const QTimer& repairLinkTimer() const { return m_timer; }
+
+signals:
+    void sig_closeWindow();
+    void sig_ShowUpdateWidget(bool isChangeable, bool isLocalUpdateState, int mouseType,
+                              bool isUpdateNow);
+
+public slots:
+    void slot_TimeOut();
+
+private slots:
+    void on_OkButton_clicked();
+    void on_FirmwareRepairPushButton_clicked();
+
+private:
+    Ui::NeedDeviceDialog* ui;
+    QTimer m_timer;
+};

@@ -1,0 +1,352 @@
+#include "WarningDialog.h"
+#include "ui_WarningDialog.h"
+
+#include "AnalyticsEventNames.h"
+#include "MouseModels.h"
+#include "NoLongerRemind.h"
+#include "ServiceAddresses.h"
+#include "TextFit.h"
+#include "TranslateArray.h"
+#include "WarningTable.h"
+#include "WebAddress.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+
+using Warning::FollowUp;
+using Warning::kNoText;
+using Warning::Layout;
+
+const QString WarningDialog::kMessageNetworkError =
+    QStringLiteral("Network Error, please try again later");
+
+namespace {
+const QString kViewScreen = QString::fromUtf8("提示");
+constexpr int kWakeUpLinkText = 223;
+constexpr int kRemindBoxText = 368;
+constexpr int kNetworkErrorText = 359;
+constexpr int kSiteButtonText = 207;
+constexpr QPoint kOneButtonOk{125, 135};
+constexpr QPoint kSupportOnlyButton{125, 135};
+constexpr QPoint kBusyPosition{255, 229};
+constexpr QRect kNoticePanel{320, 185, 330, 250};
+constexpr QRect kNoticeText{25, 30, 280, 170};
+constexpr QPoint kNoticeOk{125, 215};
+
+QString textOf(int number)
+{
+    return number == kNoText ? QString() : translatedText(number);
+}
+} // namespace
+
+WarningDialog::WarningDialog(QWidget* parent) : QDialog(parent), ui(new Ui::WarningDialog)
+{
+    ui->setupUi(this);
+    // A child overlay of the window rather than a window of its own.
+    setWindowFlags(Qt::FramelessWindowHint);
+    m_form = FormLayout{ui->WarningWidget->geometry(), ui->WarningTextEdit->geometry(),
+                        ui->OkButton->geometry(),      ui->Cancle_Button->geometry(),
+                        ui->SupportButton->geometry(), ui->UpdateWidget->geometry(),
+                        ui->WarningTextEdit->font()};
+    ui->WarningWidget->hide();
+    ui->UpdateWidget->hide();
+    ui->BattaryWidget->hide();
+    ui->WakeUpMouseFailePushButton->hide();
+    setElidedButtonText(ui->WakeUpMouseFailePushButton, translatedText(kWakeUpLinkText), 1.2);
+    ui->SupportButton->hide();
+    ui->WarningTextEdit->setReadOnly(true);
+    ui->WarningTextEdit->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+    ui->NoLongerRemindCheckBox->setText(translatedText(kRemindBoxText));
+    ui->NoLongerRemindCheckBox->setToolTip(translatedText(kRemindBoxText));
+    ui->NoLongerRemindCheckBox->hide();
+}
+
+WarningDialog::~WarningDialog()
+{
+    delete ui;
+}
+
+void WarningDialog::SetPid(ushort pid)
+{
+    qDebug() << "SetPid" << pid;
+    m_pid = pid;
+}
+
+void WarningDialog::SetDownloadAddress(const QString& address)
+{
+    m_downloadAddress = address;
+}
+
+void WarningDialog::SetMouseType(int mouseType)
+{
+    m_mouseType = mouseType;
+}
+
+// Every setter starts from the form as built, so that a dialog that changes
+// its type in place (the wake-up link) shows nothing of the former type.
+void WarningDialog::restoreForm()
+{
+    ui->WarningWidget->setGeometry(m_form.panel);
+    ui->WarningTextEdit->setGeometry(m_form.textEdit);
+    ui->WarningTextEdit->setFont(m_form.textEditFont);
+    ui->OkButton->setGeometry(m_form.ok);
+    ui->Cancle_Button->setGeometry(m_form.cancel);
+    ui->SupportButton->setGeometry(m_form.support);
+    ui->UpdateWidget->setGeometry(m_form.busy);
+    ui->UpdateWidget->hide();
+    ui->Title_Label->show();
+    ui->OkButton->show();
+    ui->Cancle_Button->show();
+    ui->SupportButton->hide();
+    ui->WakeUpMouseFailePushButton->hide();
+    ui->NoLongerRemindCheckBox->setChecked(false);
+    ui->NoLongerRemindCheckBox->hide();
+    ui->updatingLabel->setWordWrap(false);
+}
+
+void WarningDialog::showPanel()
+{
+    ui->WarningWidget->show();
+    ui->WarningWidget->move(kPanelPosition);
+}
+
+void WarningDialog::useOneButtonLayout()
+{
+    ui->OkButton->move(kOneButtonOk);
+    ui->Cancle_Button->hide();
+}
+
+void WarningDialog::useFirmwareNoticeLayout()
+{
+    ui->Title_Label->hide();
+    ui->WarningTextEdit->setGeometry(kNoticeText);
+    ui->WarningTextEdit->setFont(QFont(QStringLiteral("Source Han Sans CN"), 12));
+    ui->WarningWidget->setGeometry(kNoticePanel);
+    ui->OkButton->move(kNoticeOk);
+    ui->Cancle_Button->hide();
+}
+
+void WarningDialog::alignMessage(Qt::Alignment alignment)
+{
+    QTextCursor cursor(ui->WarningTextEdit->document());
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setAlignment(alignment);
+    cursor.mergeBlockFormat(format);
+}
+
+void WarningDialog::setTitleAndMessage(const QString& title, const QString& message)
+{
+    setElidedLabelText(ui->Title_Label, title);
+    setTextEditText(ui->WarningTextEdit, message);
+}
+
+void WarningDialog::setWarningType(int type)
+{
+    const Warning::Entry& row = Warning::entry(type);
+    if (row.layout == Layout::Busy) {
+        setUpdatingType(type);
+        return;
+    }
+    restoreForm();
+    showPanel();
+    m_type = type;
+    setElidedButtonText(ui->OkButton, translatedText(Warning::kDefaultOkText), 1.0);
+    setElidedButtonText(ui->Cancle_Button, translatedText(Warning::kDefaultCancelText), 1.0);
+    if (row.okText != kNoText)
+        setElidedButtonText(ui->OkButton, translatedText(row.okText), 1.0);
+    if (row.cancelText != kNoText)
+        setElidedButtonText(ui->Cancle_Button, translatedText(row.cancelText), 1.0);
+
+    switch (row.layout) {
+    case Layout::OneButton:
+        useOneButtonLayout();
+        break;
+    case Layout::SupportOnly:
+        ui->OkButton->hide();
+        ui->Cancle_Button->hide();
+        setElidedButtonText(ui->SupportButton, translatedText(kSiteButtonText), 1.0);
+        ui->SupportButton->move(kSupportOnlyButton);
+        ui->SupportButton->show();
+        break;
+    case Layout::FirmwareNotice:
+        useFirmwareNoticeLayout();
+        break;
+    case Layout::TwoButtons:
+    case Layout::Busy:
+        break;
+    }
+    ui->NoLongerRemindCheckBox->setVisible(row.remindBox);
+    ui->WakeUpMouseFailePushButton->setVisible(row.wakeUpLink && isWirelessPid(m_pid));
+
+    setTitleAndMessage(textOf(row.title), textOf(Warning::messageText(row, m_mouseType)));
+    if (row.layout == Layout::FirmwareNotice)
+        alignMessage(Qt::AlignLeft);
+}
+
+void WarningDialog::setUpdatingType(int type)
+{
+    restoreForm();
+    m_type = type;
+    ui->WarningWidget->hide();
+    const int text = Warning::entry(type).busyText;
+    ui->updatingLabel->setWordWrap(type == Warning::FirmwareTransferRunning);
+    setElidedLabelText(ui->updatingLabel, textOf(text));
+    ui->UpdateWidget->show();
+    ui->UpdateWidget->move(kBusyPosition);
+}
+
+void WarningDialog::setWarningMessage(int type, const QString& message)
+{
+    qDebug() << "setWarningMessage" << message;
+    restoreForm();
+    showPanel();
+    m_type = type;
+    useOneButtonLayout();
+    const Warning::Entry& row = Warning::entry(type);
+    const QString title = row.titleWithMessage ? textOf(row.title) : QString();
+    setTitleAndMessage(title, message == kMessageNetworkError ? translatedText(kNetworkErrorText)
+                                                              : message);
+}
+
+void WarningDialog::on_OkButton_clicked()
+{
+    // What the event reports is read before a receiver can change the dialog.
+    const QString buttonText = ui->OkButton->text();
+    const QString title = ui->Title_Label->text();
+    const FollowUp followUp = Warning::entry(m_type).ok;
+    accept();
+    QPointer<WarningDialog> self(this);
+    if (!runFollowUp(followUp) || !self)
+        return;
+    sendButtonEvent(buttonText, title);
+}
+
+void WarningDialog::on_Cancle_Button_clicked()
+{
+    const QString buttonText = ui->Cancle_Button->text();
+    const QString title = ui->Title_Label->text();
+    const FollowUp followUp = Warning::entry(m_type).cancel;
+    reject();
+    QPointer<WarningDialog> self(this);
+    if (!runFollowUp(followUp) || !self)
+        return;
+    sendButtonEvent(buttonText, title);
+}
+
+void WarningDialog::on_SupportButton_clicked()
+{
+    sendButtonEvent(ui->SupportButton->text(), ui->Title_Label->text());
+    const QUrl site = webPageUrl(ServiceAddresses::site());
+    if (site.isEmpty())
+        qWarning() << "the maker's web site is not configured";
+    else
+        QDesktopServices::openUrl(site);
+}
+
+void WarningDialog::on_WakeUpMouseFailePushButton_clicked()
+{
+    emit sig_SendUIEventMessageToGA(GA_UI_EVENT, translatedText(kWakeUpLinkText) + GA_BUTTON,
+                                    GA_PAGE_WARNING, kViewScreen);
+    setWarningType(Warning::WakeUpMouse);
+}
+
+bool WarningDialog::runFollowUp(FollowUp followUp)
+{
+    QPointer<WarningDialog> self(this);
+    switch (followUp) {
+    case FollowUp::None:
+        break;
+    case FollowUp::ResetMouseToOriginal:
+        emit sig_ResetMouseToOriginal();
+        break;
+    case FollowUp::ChangeConfigBeforeUpload:
+        emit sig_ChangeConfiFileBeforeStartToUploadFile();
+        break;
+    case FollowUp::QuitUser:
+        emit sig_QuitUser();
+        break;
+    case FollowUp::StartDownload:
+        emit sig_StarToDownloadFile();
+        break;
+    case FollowUp::UpdateButtonEnable:
+        emit sig_UpdateButtonEnable();
+        break;
+    case FollowUp::OpenMouseAgain:
+        emit sig_OpenMouseAgain();
+        break;
+    case FollowUp::ExitSoftware:
+        emit sig_exitSoftware();
+        break;
+    case FollowUp::ShowLocalUpdate:
+        ui->WarningWidget->hide();
+        emit sig_ShowUpdateWidget(false, true, m_mouseType, false);
+        break;
+    case FollowUp::GetMouseProfileAgain:
+        emit sig_GetMouseProfileAgain();
+        break;
+    case FollowUp::GoToMatchCodePage:
+        emit sig_GoToMatchCodePage();
+        break;
+    case FollowUp::DownloadAndUpdateFirmwareNow:
+        ui->WarningWidget->hide();
+        emit sig_DownloadAndUpdateFirmwareNow();
+        break;
+    case FollowUp::GoToSupportWidget:
+        emit sig_GoToSupportWidget();
+        break;
+    case FollowUp::SaveProfileToConfig1:
+        emit sig_SaveCurrentProfileFileToConfig1();
+        break;
+    case FollowUp::RecoverConfig1:
+        emit sig_ConfigRevcover(1);
+        break;
+    case FollowUp::UpdateFirmwareNow:
+        emit sig_UpdateFirmwareNow();
+        break;
+    case FollowUp::UpdateFirmwareNowVortane:
+        emit sig_UpdateFirmwareNow_Vortane();
+        break;
+    case FollowUp::RestartSoftware:
+        emit sig_RestartSoftware();
+        break;
+    case FollowUp::Remind:
+        storeReminder();
+        break;
+    case FollowUp::RemindThenOpenDownload:
+        storeReminder();
+        openDownloadAddress();
+        break;
+    }
+    return !self.isNull();
+}
+
+void WarningDialog::storeReminder()
+{
+    if (ui->NoLongerRemindCheckBox->isChecked())
+        writeNotRemind(1);
+}
+
+// Only a web address from the version reply is opened; anything else (an
+// empty address, a local file, another scheme) opens the download page.
+void WarningDialog::openDownloadAddress()
+{
+    QUrl target = webPageUrl(m_downloadAddress);
+    if (target.isEmpty())
+        target = downloadCentreUrl();
+    if (target.isEmpty()) {
+        qWarning() << "the maker's download page is not configured";
+        return;
+    }
+    QDesktopServices::openUrl(target);
+}
+
+void WarningDialog::sendButtonEvent(const QString& buttonText, const QString& title)
+{
+    emit sig_SendUIEventMessageToGA(GA_UI_EVENT, buttonText + GA_BUTTON, GA_PAGE_WARNING + title,
+                                    kViewScreen);
+}

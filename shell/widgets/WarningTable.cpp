@@ -1,0 +1,128 @@
+#include "WarningTable.h"
+
+#include "MouseModels.h"
+
+#include <array>
+
+namespace Warning {
+namespace {
+
+constexpr int N = kNoText;
+
+Entry two(int type, int title, int message, FollowUp ok = FollowUp::None,
+          FollowUp cancel = FollowUp::None, int okText = kDefaultOkText,
+          int cancelText = kDefaultCancelText)
+{
+    return Entry{type, title, message, Layout::TwoButtons, okText, cancelText, ok, cancel};
+}
+
+Entry one(int type, int title, int message, FollowUp ok = FollowUp::None,
+          int okText = kDefaultOkText)
+{
+    return Entry{type, title, message, Layout::OneButton, okText, N, ok, FollowUp::None};
+}
+
+Entry busy(int type, int text)
+{
+    Entry row{type, N, N, Layout::Busy, N, N, FollowUp::None, FollowUp::None};
+    row.busyText = text;
+    return row;
+}
+
+Entry withTitleForMessage(Entry row)
+{
+    row.titleWithMessage = true;
+    return row;
+}
+
+std::array<Entry, kCount> buildTable()
+{
+    using F = FollowUp;
+    std::array<Entry, kCount> t = {{
+        two(ResetToFactory, 1, 2, F::ResetMouseToOriginal),
+        two(NewerSoftware, 40, 41, F::RemindThenOpenDownload, F::Remind, 42, 43),
+        two(UploadConfirm, 3, 4, F::ChangeConfigBeforeUpload),
+        two(LogoutConfirm, 5, 6, F::QuitUser),
+        two(DownloadConfirm, 7, 8, F::StartDownload),
+        two(Unused5, 9, 10),
+        one(OnlyLeftButton, 13, 14),
+        one(FirmwareUpdateFailed, 35, 36, F::UpdateButtonEnable),
+        one(FirmwareUpdateDone, 37, 38, F::OpenMouseAgain, 39),
+        withTitleForMessage(one(FirmwareCheckFailed, 25, 26)),
+        one(CloudNeedsLogin, 11, 12),
+        one(FirmwareIsLatest, 15, 16),
+        busy(DownloadRunning, 280),
+        busy(FirmwareTransferRunning, 281),
+        one(TooManyUpdateAttempts, 83, 84, F::ExitSoftware, 277),
+        one(Unused15, 17, 18),
+        withTitleForMessage(one(UploadFailed, 19, 20)),
+        one(UploadDone, 21, 22),
+        one(LoginExpired, 87, 88, F::None, 277),
+        withTitleForMessage(one(DownloadFailed, 23, 24)),
+        one(Unused20, 29, 30),
+        two(Empty21, N, N),
+        one(DownloadDone, 27, 28),
+        one(Unused23, 31, 32),
+        two(Unused24, 33, 34),
+        one(LocalUpdate25, 44, 45, F::ShowLocalUpdate),
+        two(LocalUpdate26, 46, 47, F::ShowLocalUpdate, F::None, 277, 278),
+        one(MacroTooLong, 48, 49),
+        one(PasswordChanged, 50, 51, F::QuitUser),
+        one(Unused29, 52, 53, F::None, 279),
+        one(PairingDone, 54, 55, F::None, 279),
+        one(PairingFailed, 56, 57, F::ExitSoftware, 279),
+        one(ReadOrWriteError, 58, 59, F::GetMouseProfileAgain, 60),
+        two(WakeUpMouse, 63, 64, F::GoToMatchCodePage, F::GetMouseProfileAgain, 65, 279),
+        two(NewerFirmware, 73, 74, F::DownloadAndUpdateFirmwareNow, F::None, 277, 278),
+        two(FirmwareReply, 75, 76, F::GoToSupportWidget, F::None, 277, 278),
+        one(Unused36, 61, 62, F::None, 60),
+        one(MacroListWritten, 67, 346, F::None, 279),
+        two(NoMatchingConfiguration, 69, 70, F::SaveProfileToConfig1, F::RecoverConfig1, 71, 72),
+        two(UpdateFirmwareConfirm, 77, 78, F::UpdateFirmwareNow, F::None, 79, 80),
+        one(NoUpdateThroughReceiver, 81, 82, F::None, 277),
+        Entry{UpdateFirmwareVortane, N, 85, Layout::FirmwareNotice, 86, N,
+              F::UpdateFirmwareNowVortane, F::None},
+        busy(Busy42, N),
+        one(MacroOnWheelButton, 95, 96, F::None, 277),
+        Entry{ReceiverMismatch, 89, 90, Layout::SupportOnly, N, N, F::None, F::None},
+        one(Registered, 91, 92, F::None, 277),
+        one(PasswordReset, 93, 94, F::None, 277),
+        one(DeviceFoundTooOften, 347, 348, F::RestartSoftware, 347),
+        two(LocalUpdate48, 353, 354, F::ShowLocalUpdate, F::None, 353, 355),
+        one(Unused49, 349, 350, F::None, 277),
+        one(KeyDialog50, 351, 352, F::None, 277),
+        one(KeyDialog51, 351, 360, F::None, 277),
+        two(NewerSoftwareAsked, 40, 41, F::RemindThenOpenDownload, F::None, 42, 43),
+        one(SoftwareIsLatest, 369, 370),
+        withTitleForMessage(one(SoftwareCheckFailed, 205, N)),
+    }};
+    t[NewerSoftware].remindBox = true;
+    t[ReadOrWriteError].wakeUpLink = true;
+    t[MacroListWritten].messageForKx410 = 68;
+    return t;
+}
+
+const std::array<Entry, kCount>& table()
+{
+    static const std::array<Entry, kCount> rows = buildTable();
+    return rows;
+}
+
+} // namespace
+
+const Entry& entry(int type)
+{
+    static const Entry unknown = two(-1, N, N);
+    if (type < 0 || type >= kCount)
+        return unknown;
+    return table()[size_t(type)];
+}
+
+int messageText(const Entry& row, int mouseType)
+{
+    if (row.messageForKx410 != kNoText && isKX410Series(mouseType))
+        return row.messageForKx410;
+    return row.message;
+}
+
+} // namespace Warning

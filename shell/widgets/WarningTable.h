@@ -1,0 +1,72 @@
+#pragma once
+// What each warning shows and does: one row per warning type (store/
+// WarningType.h), texts as translation numbers. The warning dialog is built
+// from this table alone, so the table can be checked without widgets.
+#include "WarningType.h"
+
+namespace Warning {
+
+// A text number that stands for no text at all.
+constexpr int kNoText = -1;
+// The buttons' texts when a row names none.
+constexpr int kDefaultOkText = 116;
+constexpr int kDefaultCancelText = 117;
+
+enum class Layout
+{
+    TwoButtons,     // Cancel left, OK right
+    OneButton,      // OK alone in the middle
+    SupportOnly,    // only the button to the maker's site: the warning stays
+    FirmwareNotice, // no title, a tall message, OK alone at the bottom
+    Busy,           // the busy form with an endless bar, no buttons
+};
+
+// What a button does after the dialog closed.
+enum class FollowUp
+{
+    None,
+    ResetMouseToOriginal,
+    ChangeConfigBeforeUpload,
+    QuitUser,
+    StartDownload,
+    UpdateButtonEnable,
+    OpenMouseAgain,
+    ExitSoftware,
+    ShowLocalUpdate, // the firmware-update dialog for the open mouse
+    GetMouseProfileAgain,
+    GoToMatchCodePage,
+    DownloadAndUpdateFirmwareNow,
+    GoToSupportWidget,
+    SaveProfileToConfig1,
+    RecoverConfig1,
+    UpdateFirmwareNow,
+    UpdateFirmwareNowVortane,
+    RestartSoftware,
+    Remind,                 // store the "no longer remind" box
+    RemindThenOpenDownload, // the same, then open the new software's address
+};
+
+struct Entry
+{
+    int type;
+    int title;
+    int message;
+    Layout layout;
+    int okText;
+    int cancelText;
+    FollowUp ok;
+    FollowUp cancel;
+    int messageForKx410 = kNoText; // replaces the message for the KX410 series
+    bool remindBox = false;        // the "no longer remind" box is offered
+    bool wakeUpLink = false;       // the wake-up link, for a receiver's product id
+    bool titleWithMessage = false; // keeps its title when shown with a given message
+    int busyText = kNoText;        // the busy form's text
+};
+
+// The row of a type; a type without a row gets an empty two-button warning
+// that does nothing.
+const Entry& entry(int type);
+// The message text number, which for a few types depends on the open mouse.
+int messageText(const Entry& row, int mouseType);
+
+} // namespace Warning

@@ -1,0 +1,609 @@
+#include "AnalyticsEventNames.h"
+#include "DialogDriver.h"
+#include "NoLongerRemind.h"
+#include "SettingsFilePaths.h"
+#include "WarningDialogFixture.h"
+#include "WarningTable.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+
+constexpr int N = -1; // no text, or a hidden button
+constexpr ushort kWiredPid = 0x4130;
+constexpr ushort kReceiverPid = 0x1804;
+
+// Each warning as the user sees it: title, message, OK and Cancel texts (N:
+// the button is hidden) and the one follow-up signal of each button.
+struct Row
+{
+    int type;
+    int title;
+    int message;
+    int ok;
+    int cancel;
+    const char* okSignal;
+    const char* cancelSignal;
+};
+
+// Written from the description of the warnings, apart from the code's table.
+const Row kRows[] = {
+    {0, 1, 2, 116, 117, "sig_ResetMouseToOriginal", ""},
+    {1, 40, 41, 42, 43, "", ""},
+    {2, 3, 4, 116, 117, "sig_ChangeConfiFileBeforeStartToUploadFile", ""},
+    {3, 5, 6, 116, 117, "sig_QuitUser", ""},
+    {4, 7, 8, 116, 117, "sig_StarToDownloadFile", ""},
+    {5, 9, 10, 116, 117, "", ""},
+    {6, 13, 14, 116, N, "", ""},
+    {7, 35, 36, 116, N, "sig_UpdateButtonEnable", ""},
+    {8, 37, 38, 39, N, "sig_OpenMouseAgain", ""},
+    {9, 25, 26, 116, N, "", ""},
+    {10, 11, 12, 116, N, "", ""},
+    {11, 15, 16, 116, N, "", ""},
+    {14, 83, 84, 277, N, "sig_exitSoftware", ""},
+    {15, 17, 18, 116, N, "", ""},
+    {16, 19, 20, 116, N, "", ""},
+    {17, 21, 22, 116, N, "", ""},
+    {18, 87, 88, 277, N, "", ""},
+    {19, 23, 24, 116, N, "", ""},
+    {20, 29, 30, 116, N, "", ""},
+    {21, N, N, 116, 117, "", ""},
+    {22, 27, 28, 116, N, "", ""},
+    {23, 31, 32, 116, N, "", ""},
+    {24, 33, 34, 116, 117, "", ""},
+    {25, 44, 45, 116, N, "sig_ShowUpdateWidget", ""},
+    {26, 46, 47, 277, 278, "sig_ShowUpdateWidget", ""},
+    {27, 48, 49, 116, N, "", ""},
+    {28, 50, 51, 116, N, "sig_QuitUser", ""},
+    {29, 52, 53, 279, N, "", ""},
+    {30, 54, 55, 279, N, "", ""},
+    {31, 56, 57, 279, N, "sig_exitSoftware", ""},
+    {32, 58, 59, 60, N, "sig_GetMouseProfileAgain", ""},
+    {33, 63, 64, 65, 279, "sig_GoToMatchCodePage", "sig_GetMouseProfileAgain"},
+    {34, 73, 74, 277, 278, "sig_DownloadAndUpdateFirmwareNow", ""},
+    {35, 75, 76, 277, 278, "sig_GoToSupportWidget", ""},
+    {36, 61, 62, 60, N, "", ""},
+    {37, 67, 346, 279, N, "", ""},
+    {38, 69, 70, 71, 72, "sig_SaveCurrentProfileFileToConfig1", "sig_ConfigRevcover"},
+    {39, 77, 78, 79, 80, "sig_UpdateFirmwareNow", ""},
+    {40, 81, 82, 277, N, "", ""},
+    {41, N, 85, 86, N, "sig_UpdateFirmwareNow_Vortane", ""},
+    {43, 95, 96, 277, N, "", ""},
+    {44, 89, 90, N, N, "", ""},
+    {45, 91, 92, 277, N, "", ""},
+    {46, 93, 94, 277, N, "", ""},
+    {47, 347, 348, 347, N, "sig_RestartSoftware", ""},
+    {48, 353, 354, 353, 355, "sig_ShowUpdateWidget", ""},
+    {49, 349, 350, 277, N, "", ""},
+    {50, 351, 352, 277, N, "", ""},
+    {51, 351, 360, 277, N, "", ""},
+    {52, 40, 41, 42, 43, "", ""},
+    {53, 369, 370, 116, N, "", ""},
+    {54, 205, N, 116, N, "", ""},
+    // Types without a row: an empty warning with both buttons, doing nothing.
+    {-1, N, N, 116, 117, "", ""},
+    {55, N, N, 116, 117, "", ""},
+    {1000, N, N, 116, 117, "", ""},
+};
+
+QString t(int number)
+{
+    return number == N ? QString() : TranslationFixture::text(number);
+}
+
+QStringList expectedFired(const char* signal)
+{
+    return *signal ? QStringList{QStringLiteral("%1x1").arg(QLatin1String(signal))} : QStringList();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Row)
+
+class TstWarningDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyTypeHasItsRowInOrder()
+    {
+        for (int type = 0; type < Warning::kCount; ++type)
+            QCOMPARE(Warning::entry(type).type, type);
+        QCOMPARE(int(std::size(kRows)), Warning::kCount - 3 + 3); // busy types apart
+    }
+
+    void allEighteenSignals()
+    {
+        WarningDialog dialog;
+        QCOMPARE(SignalSpies(&dialog).size(), 18);
+    }
+
+    void rows_data()
+    {
+        QTest::addColumn<Row>("row");
+        for (const Row& row : kRows)
+            QTest::newRow(qPrintable(QStringLiteral("type %1").arg(row.type))) << row;
+    }
+
+    // Texts, tool tips, which buttons show and where.
+    void rows()
+    {
+        QFETCH(Row, row);
+        WarningDialogFixture f;
+        WarningDialog dialog(&f.window);
+        dialog.SetPid(kWiredPid);
+        dialog.setWarningType(row.type);
+        dialog.show();
+        const DialogSnapshot shot = DialogDriver::snapshot(&dialog);
+
+        QCOMPARE(shot.property("warningType").toInt(), row.type);
+        QVERIFY(shot.shown("WarningWidget"));
+        QVERIFY(!shot.shown("UpdateWidget"));
+        QVERIFY(!shot.shown("BattaryWidget"));
+        QCOMPARE(shot.shown("Title_Label"), row.type != Warning::UpdateFirmwareVortane);
+        QCOMPARE(shot.text("Title_Label"), t(row.title));
+        QCOMPARE(shot.toolTip("Title_Label"), t(row.title));
+        QCOMPARE(shot.text("WarningTextEdit"), t(row.message));
+        QCOMPARE(shot.shown("NoLongerRemindCheckBox"), row.type == Warning::NewerSoftware);
+        QVERIFY(!shot.shown("WakeUpMouseFailePushButton"));
+        QCOMPARE(shot.shown("SupportButton"), row.type == Warning::ReceiverMismatch);
+
+        QCOMPARE(shot.shown("OkButton"), row.ok != N);
+        QCOMPARE(shot.shown("Cancle_Button"), row.cancel != N);
+        if (row.ok != N) {
+            QCOMPARE(shot.text("OkButton"), t(row.ok));
+            QCOMPARE(shot.toolTip("OkButton"), t(row.ok));
+        }
+        if (row.cancel != N) {
+            QCOMPARE(shot.text("Cancle_Button"), t(row.cancel));
+            QCOMPARE(shot.toolTip("Cancle_Button"), t(row.cancel));
+            QCOMPARE(shot.widgets["Cancle_Button"].geometry.topLeft(), QPoint(68, 135));
+            QCOMPARE(shot.widgets["OkButton"].geometry.topLeft(), QPoint(182, 135));
+        }
+
+        if (row.type == Warning::UpdateFirmwareVortane) {
+            QCOMPARE(shot.widgets["WarningWidget"].geometry, QRect(320, 185, 330, 250));
+            QCOMPARE(shot.widgets["WarningTextEdit"].geometry, QRect(25, 30, 280, 170));
+            QCOMPARE(shot.widgets["OkButton"].geometry.topLeft(), QPoint(125, 215));
+            auto* edit = dialog.findChild<QTextEdit*>(QStringLiteral("WarningTextEdit"));
+            QVERIFY(!(edit->document()->begin().blockFormat().alignment() & Qt::AlignHCenter));
+        } else {
+            QCOMPARE(shot.widgets["WarningWidget"].geometry, QRect(314, 229, 330, 179));
+            if (row.ok != N && row.cancel == N)
+                QCOMPARE(shot.widgets["OkButton"].geometry.topLeft(), QPoint(125, 135));
+        }
+        if (row.type == Warning::ReceiverMismatch) {
+            QCOMPARE(shot.widgets["SupportButton"].geometry.topLeft(), QPoint(125, 135));
+            QCOMPARE(shot.text("SupportButton"), t(207));
+        }
+    }
+
+    // OK and Cancel close the dialog; then only their follow-up fires, once,
+    // and the usage event names the button and the title.
+    void buttons_data()
+    {
+        QTest::addColumn<Row>("row");
+        QTest::addColumn<bool>("ok");
+        for (const Row& row : kRows) {
+            const QString name = QStringLiteral("type %1 ").arg(row.type);
+            if (row.ok != N)
+                QTest::newRow(qPrintable(name + "OK")) << row << true;
+            if (row.cancel != N)
+                QTest::newRow(qPrintable(name + "Cancel")) << row << false;
+        }
+    }
+    void buttons()
+    {
+        QFETCH(Row, row);
+        QFETCH(bool, ok);
+        WarningDialogFixture f;
+        f.app.writeFile("ServiceAddresses.ini", "[Service]\nSite=https://www.example.test\n");
+        WarningDialog dialog(&f.window);
+        dialog.SetPid(kWiredPid);
+        dialog.SetMouseType(11);
+        dialog.setWarningType(row.type);
+        SignalSpies spies(&dialog);
+        DialogDriver driver;
+        driver.click("WarningDialog",
+                     ok ? QStringLiteral("OkButton") : QStringLiteral("Cancle_Button"));
+        dialog.exec();
+        QVERIFY(driver.done());
+        QVERIFY(driver.errors().isEmpty());
+        QVERIFY(!dialog.isVisible());
+
+        QCOMPARE(spies.firedFollowUps(), expectedFired(ok ? row.okSignal : row.cancelSignal));
+        QSignalSpy& event = spies["sig_SendUIEventMessageToGA"];
+        QCOMPARE(event.count(), 1);
+        const QString title = row.type == Warning::UpdateFirmwareVortane ? QString() : t(row.title);
+        QCOMPARE(event.at(0).at(0).toString(), GA_UI_EVENT);
+        QCOMPARE(event.at(0).at(1).toString(), t(ok ? row.ok : row.cancel) + GA_BUTTON);
+        QCOMPARE(event.at(0).at(2).toString(), GA_PAGE_WARNING + title);
+        QCOMPARE(event.at(0).at(3).toString(), QString::fromUtf8("提示"));
+
+        if (QSignalSpy& update = spies["sig_ShowUpdateWidget"]; !update.isEmpty())
+            QCOMPARE(update.at(0), (QVariantList{false, true, 11, false}));
+        if (QSignalSpy& recover = spies["sig_ConfigRevcover"]; !recover.isEmpty())
+            QCOMPARE(recover.at(0), QVariantList{1});
+        // Only the new-software warnings open a page, and only on OK.
+        const bool opensPage = ok && (row.type == 1 || row.type == 52);
+        QCOMPARE(f.urls.urls().size(), opensPage ? 1 : 0);
+        QVERIFY(!QFile::exists(noLongerRemindIniPath()));
+    }
+
+    void messageDependsOnTheMouse_data()
+    {
+        QTest::addColumn<int>("mouseType");
+        QTest::addColumn<int>("message");
+        QTest::newRow("type 4") << 4 << 68;
+        QTest::newRow("type 6") << 6 << 68;
+        QTest::newRow("type 18") << 18 << 68;
+        QTest::newRow("type 11") << 11 << 346;
+        QTest::newRow("none open") << 0 << 346;
+    }
+    void messageDependsOnTheMouse()
+    {
+        QFETCH(int, mouseType);
+        QFETCH(int, message);
+        WarningDialogFixture f;
+        WarningDialog dialog(&f.window);
+        dialog.SetMouseType(mouseType);
+        dialog.setWarningType(Warning::MacroListWritten);
+        QCOMPARE(DialogDriver::snapshot(&dialog).text("WarningTextEdit"), t(message));
+    }
+
+    void busyForms_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("12") << 12 << t(280) << false;
+        QTest::newRow("13") << 13 << t(281) << true;
+        QTest::newRow("42") << 42 << QString() << false;
+    }
+    // No buttons: only the window's close connections end them.
+    void busyForms()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        QFETCH(bool, wraps);
+        for (const bool throughWarningType : {false, true}) {
+            WarningDialogFixture f;
+            WarningDialog dialog(&f.window);
+            if (throughWarningType)
+                dialog.setWarningType(type);
+            else
+                dialog.setUpdatingType(type);
+            dialog.show();
+            const DialogSnapshot shot = DialogDriver::snapshot(&dialog);
+            QVERIFY(!shot.shown("WarningWidget"));
+            QVERIFY(shot.shown("UpdateWidget"));
+            QCOMPARE(shot.widgets["UpdateWidget"].geometry.topLeft(), QPoint(255, 229));
+            QCOMPARE(shot.text("updatingLabel"), text);
+            QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("updatingLabel"))->wordWrap(), wraps);
+            for (auto* button : dialog.findChildren<QAbstractButton*>())
+                QVERIFY2(!button->isVisibleTo(&dialog), qPrintable(button->objectName()));
+
+            DialogDriver driver;
+            driver.act("WarningDialog", [](QDialog* d) { d->close(); });
+            SignalSpies spies(&dialog);
+            dialog.exec();
+            QVERIFY(spies.firedFollowUps().isEmpty());
+            QCOMPARE(spies["sig_SendUIEventMessageToGA"].count(), 0);
+        }
+    }
+
+    void givenMessages_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown");
+        const QString network = QStringLiteral("Network Error, please try again later");
+        QTest::newRow("9") << 9 << "no reply" << t(25) << "no reply";
+        QTest::newRow("16 network") << 16 << network << t(19) << t(359);
+        QTest::newRow("19") << 19 << "gone" << t(23) << "gone";
+        QTest::newRow("54") << 54 << "server said no" << t(205) << "server said no";
+        QTest::newRow("other type") << 3 << "x" << QString() << "x";
+        QTest::newRow("unknown type") << 99 << network << QString() << t(359);
+        QTest::newRow("near the network text") << 16 << network + "." << t(19) << network + ".";
+        QTest::newRow("markup stays text") << 54 << "<b>bold</b>" << t(205) << "<b>bold</b>";
+    }
+    void givenMessages()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        WarningDialogFixture f;
+        WarningDialog dialog(&f.window);
+        dialog.setWarningMessage(type, message);
+        dialog.show();
+        const DialogSnapshot shot = DialogDriver::snapshot(&dialog);
+        QCOMPARE(shot.text("Title_Label"), title);
+        QCOMPARE(shot.text("WarningTextEdit"), shown);
+        QVERIFY(shot.shown("OkButton"));
+        QVERIFY(!shot.shown("Cancle_Button"));
+        QCOMPARE(shot.widgets["OkButton"].geometry.topLeft(), QPoint(125, 135));
+        QCOMPARE(shot.widgets["WarningWidget"].geometry.topLeft(), QPoint(314, 229));
+    }
+
+    void reminder_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("1 ticked OK") << 1 << true << true << 1;
+        QTest::newRow("1 ticked Cancel") << 1 << true << false << 1;
+        QTest::newRow("1 unticked OK") << 1 << false << true << 0;
+        QTest::newRow("1 unticked Cancel") << 1 << false << false << 0;
+        QTest::newRow("52 OK") << 52 << false << true << 0;
+        QTest::newRow("52 Cancel") << 52 << false << false << 0;
+    }
+    void reminder()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, checked);
+        QFETCH(bool, ok);
+        QFETCH(int, stored);
+        WarningDialogFixture f;
+        WarningDialog dialog(&f.window);
+        dialog.SetDownloadAddress(QStringLiteral("https://dl.example.test/setup.zip"));
+        dialog.setWarningType(type);
+        DialogDriver driver;
+        driver.act("WarningDialog", [checked, ok](QDialog* d) {
+            if (checked)
+                d->findChild<QCheckBox*>(QStringLiteral("NoLongerRemindCheckBox"))->click();
+            d->findChild<QPushButton*>(ok ? QStringLiteral("OkButton")
+                                          : QStringLiteral("Cancle_Button"))
+                ->click();
+        });
+        dialog.exec();
+        QCOMPARE(readNotRemind(), stored);
+        QCOMPARE(QFile::exists(noLongerRemindIniPath()), stored == 1);
+        if (ok)
+            QCOMPARE(f.urls.urls(), QList<QUrl>{QUrl("https://dl.example.test/setup.zip")});
+    }
+
+    // Only an http or https address of the version reply is opened; anything
+    // else opens the maker's download page.
+    void downloadAddress_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("opened");
+        const QString centre = QStringLiteral("https://www.example.test/downloadcenter");
+        for (const int type : {1, 52}) {
+            const QString n = QString::number(type) + " ";
+            QTest::newRow(qPrintable(n + "https")) << type << "https://dl.example.test/a.zip"
+                                                   << "https://dl.example.test/a.zip";
+            QTest::newRow(qPrintable(n + "http")) << type << "http://dl.example.test/a?v=2"
+                                                  << "http://dl.example.test/a?v=2";
+            QTest::newRow(qPrintable(n + "upper case")) << type << "HTTPS://dl.example.test/b"
+                                                        << "https://dl.example.test/b";
+            QTest::newRow(qPrintable(n + "blanks")) << type << "  https://dl.example.test/c  "
+                                                    << "https://dl.example.test/c";
+            QTest::newRow(qPrintable(n + "empty")) << type << "" << centre;
+            QTest::newRow(qPrintable(n + "file")) << type << "file:///etc/passwd" << centre;
+            QTest::newRow(qPrintable(n + "ftp")) << type << "ftp://dl.example.test/a" << centre;
+            QTest::newRow(qPrintable(n + "script")) << type << "javascript:alert(1)" << centre;
+            QTest::newRow(qPrintable(n + "local path")) << type << "/usr/bin/xterm" << centre;
+            QTest::newRow(qPrintable(n + "no host")) << type << "https:///a" << centre;
+        }
+    }
+    void downloadAddress()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, address);
+        QFETCH(QString, opened);
+        WarningDialogFixture f;
+        f.app.writeFile("ServiceAddresses.ini", "[Service]\nSite=https://www.example.test/\n");
+        WarningDialog dialog(&f.window);
+        dialog.SetDownloadAddress(address);
+        dialog.setWarningType(type);
+        DialogDriver driver;
+        driver.click("WarningDialog", QStringLiteral("OkButton"));
+        dialog.exec();
+        QCOMPARE(f.urls.urls(), QList<QUrl>{QUrl(opened)});
+    }
+
+    void downloadCentreSetting_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QList<QUrl>>("opened");
+        QTest::newRow("own setting") << QByteArray("[Service]\nSite=https://a.example.test\n"
+                                                   "DownloadCentre=https://b.example.test/dl\n")
+                                     << QList<QUrl>{QUrl("https://b.example.test/dl")};
+        QTest::newRow("from the site")
+            << QByteArray("[Service]\nSite=https://a.example.test\n")
+            << QList<QUrl>{QUrl("https://a.example.test/downloadcenter")};
+        QTest::newRow("nothing set") << QByteArray() << QList<QUrl>{};
+        QTest::newRow("not a web site")
+            << QByteArray("[Service]\nSite=file:///tmp\n") << QList<QUrl>{};
+    }
+    void downloadCentreSetting()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QList<QUrl>, opened);
+        WarningDialogFixture f;
+        if (!settings.isEmpty())
+            f.app.writeFile("ServiceAddresses.ini", settings);
+        WarningDialog dialog(&f.window);
+        dialog.setWarningType(Warning::NewerSoftware);
+        DialogDriver driver;
+        driver.click("WarningDialog", QStringLiteral("OkButton"));
+        dialog.exec();
+        QCOMPARE(f.urls.urls(), opened);
+    }
+
+    // The site button leaves the warning open; it is the one way out the
+    // warning offers.
+    void siteButton()
+    {
+        WarningDialogFixture f;
+        f.app.writeFile("ServiceAddresses.ini", "[Service]\nSite=https://www.example.test\n");
+        WarningDialog dialog(&f.window);
+        dialog.setWarningType(Warning::ReceiverMismatch);
+        dialog.show();
+        SignalSpies spies(&dialog);
+        dialog.findChild<QPushButton*>(QStringLiteral("SupportButton"))->click();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(f.urls.urls(), QList<QUrl>{QUrl("https://www.example.test")});
+        QVERIFY(spies.firedFollowUps().isEmpty());
+        QCOMPARE(spies["sig_SendUIEventMessageToGA"].at(0).at(1).toString(), t(207) + GA_BUTTON);
+        QCOMPARE(spies["sig_SendUIEventMessageToGA"].at(0).at(2).toString(),
+                 GA_PAGE_WARNING + t(89));
+
+        f.app.writeFile("ServiceAddresses.ini", "[Service]\nSite=javascript:x\n");
+        dialog.findChild<QPushButton*>(QStringLiteral("SupportButton"))->click();
+        QCOMPARE(f.urls.urls().size(), 1);
+    }
+
+    void wakeUpLink_data()
+    {
+        QTest::addColumn<int>("pid");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("receiver 1804") << 0x1804 << true;
+        QTest::newRow("receiver 180f") << 0x180f << true;
+        QTest::newRow("receiver 4133") << 0x4133 << true;
+        QTest::newRow("wired 4130") << 0x4130 << false;
+        QTest::newRow("wired 4122") << 0x4122 << false;
+        QTest::newRow("none") << 0 << false;
+    }
+    void wakeUpLink()
+    {
+        QFETCH(int, pid);
+        QFETCH(bool, shown);
+        WarningDialogFixture f;
+        WarningDialog dialog(&f.window);
+        dialog.SetPid(ushort(pid));
+        dialog.setWarningType(Warning::ReadOrWriteError);
+        dialog.show();
+        const DialogSnapshot shot = DialogDriver::snapshot(&dialog);
+        QCOMPARE(shot.shown("WakeUpMouseFailePushButton"), shown);
+        QCOMPARE(shot.text("WakeUpMouseFailePushButton"), t(223));
+        QCOMPARE(shot.toolTip("WakeUpMouseFailePushButton"), t(223));
+        // The link belongs to warning 32 only.
+        dialog.setWarningType(Warning::OnlyLeftButton);
+        QVERIFY(!DialogDriver::snapshot(&dialog).shown("WakeUpMouseFailePushButton"));
+    }
+
+    // The link turns the open warning into warning 33 in place: its texts,
+    // both buttons, no link, and the follow-ups of 33.
+    void wakeUpLinkTurnsTheWarningInto33_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("followUp");
+        QTest::newRow("OK") << true << "sig_GoToMatchCodePagex1";
+        QTest::newRow("Cancel") << false << "sig_GetMouseProfileAgainx1";
+    }
+    void wakeUpLinkTurnsTheWarningInto33()
+    {
+        QFETCH(bool, ok);
+        QFETCH(QString, followUp);
+        WarningDialogFixture f;
+        WarningDialog dialog(&f.window);
+        dialog.SetPid(kReceiverPid);
+        dialog.setWarningType(Warning::ReadOrWriteError);
+        SignalSpies spies(&dialog);
+        DialogDriver driver;
+        driver.click("WarningDialog", QStringLiteral("WakeUpMouseFailePushButton"))
+            .click("WarningDialog",
+                   ok ? QStringLiteral("OkButton") : QStringLiteral("Cancle_Button"));
+        dialog.exec();
+        QVERIFY(driver.errors().isEmpty());
+
+        const DialogSnapshot turned = driver.acted().at(1);
+        QCOMPARE(turned.property("warningType").toInt(), 33);
+        QCOMPARE(turned.text("Title_Label"), t(63));
+        QCOMPARE(turned.text("WarningTextEdit"), t(64));
+        QCOMPARE(turned.text("OkButton"), t(65));
+        QCOMPARE(turned.text("Cancle_Button"), t(279));
+        QVERIFY(turned.shown("Cancle_Button"));
+        QCOMPARE(turned.widgets["Cancle_Button"].geometry.topLeft(), QPoint(68, 135));
+        QCOMPARE(turned.widgets["OkButton"].geometry.topLeft(), QPoint(182, 135));
+        QVERIFY(!turned.shown("WakeUpMouseFailePushButton"));
+
+        QCOMPARE(spies.firedFollowUps(), QStringList{followUp});
+        QSignalSpy& events = spies["sig_SendUIEventMessageToGA"];
+        QCOMPARE(events.count(), 2);
+        QCOMPARE(events.at(0), (QVariantList{GA_UI_EVENT, t(223) + GA_BUTTON, GA_PAGE_WARNING,
+                                             QString::fromUtf8("提示")}));
+        QCOMPARE(events.at(1).at(2).toString(), GA_PAGE_WARNING + t(63));
+    }
+
+    // A warning that opens while another runs: each answers for its own
+    // type, and closing the outer one meanwhile (as the window does with a
+    // former read-error warning) leaves both able to end.
+    void nestedWarnings()
+    {
+        WarningDialogFixture f;
+        WarningDialog outer(&f.window);
+        outer.SetPid(kReceiverPid);
+        outer.setWarningType(Warning::ReadOrWriteError);
+        SignalSpies outerSpies(&outer);
+        WarningDialog* innerDialog = nullptr;
+        std::unique_ptr<SignalSpies> innerSpies;
+        DialogDriver driver;
+        driver
+            .act("WarningDialog",
+                 [&](QDialog*) {
+                     WarningDialog inner(&f.window);
+                     inner.setWarningType(Warning::NoMatchingConfiguration);
+                     innerDialog = &inner;
+                     innerSpies = std::make_unique<SignalSpies>(&inner);
+                     inner.exec();
+                     // Read before the spies go with the dialog.
+                     QCOMPARE(innerSpies->firedFollowUps(), QStringList{"sig_ConfigRevcoverx1"});
+                     innerSpies.reset();
+                 })
+            .act("WarningDialog",
+                 [&](QDialog* newest) {
+                     QCOMPARE(newest, static_cast<QDialog*>(innerDialog));
+                     outer.close();
+                 })
+            .click("WarningDialog", QStringLiteral("Cancle_Button"));
+        outer.exec();
+        QVERIFY(driver.waitUntilDone(3000));
+        QVERIFY(driver.errors().isEmpty());
+        QVERIFY(!outer.isVisible());
+        QVERIFY(outerSpies.firedFollowUps().isEmpty());
+    }
+
+    // A receiver may destroy the dialog from its follow-up.
+    void receiverDestroysTheDialog()
+    {
+        WarningDialogFixture f;
+        auto* dialog = new WarningDialog(&f.window);
+        dialog->setWarningType(Warning::LogoutConfirm);
+        bool quit = false;
+        connect(dialog, &WarningDialog::sig_QuitUser, dialog, [&] {
+            quit = true;
+            delete dialog;
+        });
+        dialog->show();
+        dialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+        QVERIFY(quit);
+    }
+
+    // A long text is cut to the button; its tool tip keeps it whole.
+    void longButtonTextIsElided()
+    {
+        WarningDialogFixture f;
+        const QString longText = QStringLiteral("A far too long caption for a small button");
+        f.texts.setText(116, longText);
+        WarningDialog dialog(&f.window);
+        dialog.setWarningType(Warning::OnlyLeftButton);
+        const DialogSnapshot shot = DialogDriver::snapshot(&dialog);
+        QVERIFY(shot.text("OkButton") != longText);
+        QVERIFY(shot.text("OkButton").endsWith(QChar(0x2026)));
+        QCOMPARE(shot.toolTip("OkButton"), longText);
+    }
+};
+
+QTEST_MAIN(TstWarningDialog)
+#include "tst_warningdialog.moc"
