@@ -4,6 +4,7 @@
 #include "OperateToken.h"
 #include "RequestKinds.h"
 
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -312,6 +313,47 @@ private slots:
         QCOMPARE(secondResult.count(), 1);
         QCOMPARE(firstResult.first().at(2).toString(), QString("first-software"));
         QCOMPARE(secondResult.first().at(2).toString(), QString("second-software"));
+    }
+
+    // The cloud page and the window drive their request objects on worker
+    // threads through queued connections; the results come back queued.
+    void requestsOnWorkerThreadsAnswerQueued()
+    {
+        OnlineFixture online;
+        online.server.setScript([](const LocalHttpServer::Request& r) {
+            if (r.path == "/v1/file/upload")
+                return LocalHttpServer::Response::json(
+                    R"({"code":0,"data":{"filePath":"/f/u.zip"}})");
+            return LocalHttpServer::Response::json(R"({"code":0,"data":{"version":"2.0"}})");
+        });
+        const QString folder = sampleUploadFolder();
+        QThread uploadThread;
+        QThread versionThread;
+        auto* upload = new UploadFile;
+        auto* version = new LastVersion;
+        upload->moveToThread(&uploadThread);
+        version->moveToThread(&versionThread);
+        uploadThread.start();
+        versionThread.start();
+
+        QString uploadedPath;
+        QString newestVersion;
+        connect(upload, &UploadFile::sigUploadFileRet, this,
+                [&](int, const QString&, const QString& path) { uploadedPath = path; });
+        connect(version, &LastVersion::sigLastVersionRet, this,
+                [&](int, const QString&, const QString& v) { newestVersion = v; });
+        QMetaObject::invokeMethod(upload,
+                                  [upload, folder] { upload->UploadConfigFile(folder, false); });
+        QMetaObject::invokeMethod(version, [version] { version->TlLastSoftwareVersionJson("x"); });
+        QTRY_COMPARE_WITH_TIMEOUT(uploadedPath, QString("/f/u.zip"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(newestVersion, QString("2.0"), 5000);
+
+        QMetaObject::invokeMethod(upload, &QObject::deleteLater);
+        QMetaObject::invokeMethod(version, &QObject::deleteLater);
+        uploadThread.quit();
+        versionThread.quit();
+        QVERIFY(uploadThread.wait(5000));
+        QVERIFY(versionThread.wait(5000));
     }
 };
 
