@@ -1,10 +1,13 @@
 #include "FolderArchive.h"
 
+#include "AtomicFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <quazip.h>
@@ -25,6 +28,10 @@ bool isStoreTemporaryName(const QString& fileName)
 QStringList entriesFor(const QString& folder)
 {
     const QDir root(folder);
+    // The store's own list of what belongs in an upload (it also clears its
+    // stale temporaries); links and sub-folder entries are decided here.
+    const QStringList uploadableList = filesForUpload(folder);
+    const QSet<QString> uploadable(uploadableList.begin(), uploadableList.end());
     QStringList entries;
     QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
@@ -40,7 +47,8 @@ QStringList entriesFor(const QString& folder)
             continue;
         if (info.isDir())
             entries << relative + QLatin1Char('/');
-        else if (info.isFile() && !isStoreTemporaryName(info.fileName()))
+        else if (info.isFile() && !isStoreTemporaryName(info.fileName()) &&
+                 uploadable.contains(relative))
             entries << relative;
     }
     entries.sort();

@@ -75,6 +75,7 @@ QString makeConfigFolder(const TestAppDir& app, const QString& name)
     app.writeFile(name + "/CPIUIInterfaceFile/1/CpiSetting.json", "{\"cpi\":1}");
     app.writeFile(name + "/1.json.Ab3dE9", "{\"half");
     app.writeFile(name + "/system.lck", "");
+    app.writeFile(name + "/.1.json.q3Ztx0.saving", "{\"half");
     QDir().mkpath(app.filePath(name + "/PictureFile"));
     return app.filePath(name);
 }
@@ -117,6 +118,7 @@ private slots:
         QTest::addColumn<bool>("temporary");
         QTest::newRow("rewrite of a JSON file") << "1.json.aB3dE9" << true;
         QTest::newRow("settings lock") << "system.ini.lck" << true;
+        QTest::newRow("store rewrite") << ".Config1.json.q3Ztx0.saving" << true;
         QTest::newRow("configuration") << "1.json" << false;
         QTest::newRow("picture") << "drawImage.BMP" << false;
         QTest::newRow("macro file") << "20240101120000123" << false;
