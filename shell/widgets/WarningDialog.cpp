@@ -4,7 +4,6 @@
 #include "AnalyticsEventNames.h"
 #include "MouseModels.h"
 #include "NoLongerRemind.h"
-#include "ServiceAddresses.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 #include "WarningTable.h"
@@ -252,7 +251,7 @@ void WarningDialog::on_Cancle_Button_clicked()
 void WarningDialog::on_SupportButton_clicked()
 {
     sendButtonEvent(ui->SupportButton->text(), ui->Title_Label->text());
-    const QUrl site = webPageUrl(ServiceAddresses::site());
+    const QUrl site = makerSiteUrl();
     if (site.isEmpty())
         qWarning() << "the maker's web site is not configured";
     else
