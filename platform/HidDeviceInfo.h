@@ -1,7 +1,8 @@
 #pragma once
 // What the HID layer knows about one HID top-level collection of a present
-// device. Like the Windows HID class driver, the layer lists every top-level
-// collection of an interface as an entry of its own, with a path of its own.
+// device. The layer lists every top-level collection of an interface as an
+// entry of its own, with a path of its own, because the device code opens a
+// mouse's command and status collections separately by usage.
 //
 // Paths look like "hidraw:/dev/hidraw3&VID_3F7C&PID_4130&COL02" (real devices)
 // or "sim:7&VID_3F7C&PID_4130&COL02" (simulated ones): the backend, the node,
@@ -26,7 +27,8 @@ struct HidDeviceInfo
     USHORT usagePage = 0;
     USHORT usage = 0;
     // Report lengths in bytes, one byte of report id included (0 when the
-    // collection has no report of that kind), as Windows reports them.
+    // collection has no report of that kind): the exact length a transfer
+    // of that kind must have.
     USHORT inputReportLength = 0;
     USHORT outputReportLength = 0;
     USHORT featureReportLength = 0;

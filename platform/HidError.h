@@ -1,6 +1,6 @@
 #pragma once
-// Why a HID operation failed. The numeric value is what the device code logs
-// where the original logged the system's last-error code.
+// Why a HID operation failed. The device code logs the numeric value as the
+// error code of a failed transfer, so each reason keeps a fixed number.
 enum class HidError
 {
     None = 0,

@@ -57,8 +57,8 @@ bool HidHandle::getInputReport(BYTE* buffer, int length)
 bool HidHandle::readInputReport(BYTE* buffer, int length, int timeoutMs, int* received)
 {
     int got = 0;
-    // A read may ask for more than one report holds (as ReadFile may); the
-    // device delivers one report.
+    // A read may ask for more than one report holds (callers pass their
+    // whole buffer); the device delivers one report.
     bool ok = checkReady(HidAccess::Read, buffer, length, -1) &&
               finish(m_connection->readInputReport(buffer, length, timeoutMs, &got));
     if (received)

@@ -1,9 +1,10 @@
 #pragma once
-// An open HID collection, as the device code uses it (the handle that
-// CreateFile or OpenHidDevice gave on Windows). Every operation takes whole
-// reports with the report id in byte 0, checks the access the handle was
-// opened with and, where the collection's report length is known, that the
-// report has exactly that length (as Windows requires). Every transfer and
+// An open HID collection, as the device code uses it (HidSystem::open and
+// HidLink::OpenHidDevice hand it out). Every operation takes whole reports
+// with the report id in byte 0, checks the access the handle was opened with
+// and, where the collection's report length is known, that the report has
+// exactly that length, so that a short or long buffer fails here the same way
+// on both backends instead of reaching the device. Every transfer and
 // the open and close are traced (HidTrace). On failure lastError() says why.
 #include "HidBackend.h"
 
@@ -22,12 +23,12 @@ public:
     HidAccess access() const { return m_access; }
     HidError lastError() const { return m_lastError; }
 
-    // WriteFile of one output report.
+    // Sends one output report on the interrupt-out pipe.
     bool writeOutputReport(const BYTE* report, int length);
-    // HidD_GetInputReport / HidLink GetInputReport: the device's current
-    // input report; buffer[0] holds the report id on entry.
+    // Asks the device for its current input report on the control pipe
+    // (HidLink::GetInputReport); buffer[0] holds the report id on entry.
     bool getInputReport(BYTE* buffer, int length);
-    // ReadFile of the next interrupt-in report, waiting up to timeoutMs
+    // Reads the next interrupt-in report, waiting up to timeoutMs
     // (< 0 for ever, 0 not at all; time-outs follow the device clock for
     // simulated devices). received gets the byte count delivered.
     bool readInputReport(BYTE* buffer, int length, int timeoutMs, int* received = nullptr);

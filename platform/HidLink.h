@@ -1,7 +1,8 @@
 #pragma once
 // The three operations through which the KX860-family driver and the firmware
-// transfer reach their devices (in place of the HID library the mouse maker
-// ships for Windows), on top of HidSystem.
+// transfer reach their devices, on top of HidSystem: open a collection by
+// device id and usage, read its current input report, and ask whether a
+// device is present.
 //
 // OpenHidDevice(usage page, usage, device id): opens, for reading and
 // writing, the first present collection whose path contains the device-id
@@ -26,7 +27,8 @@
 class HidLink
 {
 public:
-    // Whether the operations can be used (the library "loads").
+    // Whether the operations can be used; the driver asks before its first
+    // open and gives up on false.
     static bool load();
 
     static std::unique_ptr<HidHandle> OpenHidDevice(USHORT usagePage, USHORT usage,

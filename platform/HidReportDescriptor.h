@@ -1,6 +1,6 @@
 #pragma once
 // Reads a HID report descriptor far enough to describe its top-level
-// collections the way Windows does (HidP_GetCaps): usage page, usage, the
+// collections: usage page, usage, the
 // longest input, output and feature report (one byte of report id included)
 // and the report ids of each kind. The hidraw backend needs it because the
 // kernel hands out one node per interface, not per collection.

@@ -45,7 +45,7 @@ QString OperateToken::GetToken() const
 {
     const QString stored = m_ini.ReadIniValue(kTokenKey);
     if (!stored.startsWith(protectedTokenMark()))
-        return stored; // clear text of an older version, or "NULL"
+        return stored; // clear text (the former form), or "NULL"
     return openProtectedToken(stored);
 }
 

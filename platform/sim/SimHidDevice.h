@@ -5,7 +5,7 @@
 // its ids and collections to the constructor and overrides the handlers of
 // the transfers it answers; the others fail. The base class serialises every
 // transfer on the device's lock, counts them, keeps the faults the device is
-// told to show and the queue of interrupt-in reports that ReadFile delivers,
+// told to show and the queue of interrupt-in reports that interrupt reads deliver,
 // and fails everything once the device is unplugged.
 //
 // Every buffer handed to a handler starts with the report id and has exactly
@@ -60,7 +60,7 @@ public:
 
     void addFault(const SimFault& fault);
     void clearFaults();
-    // Queues an interrupt-in report for ReadFile on a collection.
+    // Queues an interrupt-in report for the interrupt reads of a collection.
     void queueInputReport(int collection, const QByteArray& report);
 
     int outputCount() const;
@@ -73,7 +73,7 @@ protected:
     virtual HidError onGetInputReport(int collection, QByteArray& report);
     virtual HidError onSetFeature(int collection, const QByteArray& report);
     virtual HidError onGetFeature(int collection, QByteArray& report);
-    // Called while ReadFile waits and the queue is empty: a device that
+    // Called while an interrupt read waits and the queue is empty: a device that
     // answers on the interrupt pipe may queue its answer here.
     virtual void onReadWaiting(int collection);
 

@@ -73,7 +73,7 @@ private slots:
         HidTrace::setFile(QString());
     }
 
-    void reportDescriptorGivesCollectionsAsWindowsDoes()
+    void reportDescriptorGivesEachTopLevelCollection()
     {
         const QList<HidTopLevelCollection> c =
             HidReportDescriptor::topLevelCollections(pieceOfDescriptor());

@@ -113,7 +113,7 @@ private slots:
         QList<int> mergedRepeats = filled(1);
         merged[0] = 5; // the second block's repeat pair and event run on, then the end
         mergedRepeats[0] = 2;
-        QTest::newRow("an earlier version's block without end pair")
+        QTest::newRow("a former block without end pair")
             << block(QByteArray("\x00\x02\x05\x04\x85\x04", 6)) +
                    block(QByteArray("\x00\x03\x06\x06\x00\x00", 6))
             << merged << mergedRepeats;
