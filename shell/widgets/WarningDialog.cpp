@@ -4,7 +4,6 @@
 #include "AnalyticsEventNames.h"
 #include "MouseModels.h"
 #include "NoLongerRemind.h"
-#include "ServiceAddresses.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 #include "WarningTable.h"
@@ -59,6 +58,7 @@ WarningDialog::WarningDialog(QWidget* parent) : QDialog(parent), ui(new Ui::Warn
     setElidedButtonText(ui->WakeUpMouseFailePushButton, translatedText(kWakeUpLinkText), 1.2);
     ui->SupportButton->hide();
     ui->WarningTextEdit->setReadOnly(true);
+    ui->WarningTextEdit->document()->setDocumentMargin(2);
     ui->WarningTextEdit->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     ui->NoLongerRemindCheckBox->setText(translatedText(kRemindBoxText));
     ui->NoLongerRemindCheckBox->setToolTip(translatedText(kRemindBoxText));
@@ -181,6 +181,9 @@ void WarningDialog::setWarningType(int type)
         break;
     }
     ui->NoLongerRemindCheckBox->setVisible(row.remindBox);
+    if (row.remindBox) // the message ends above the box
+        ui->WarningTextEdit->resize(m_form.textEdit.width(),
+                                    ui->NoLongerRemindCheckBox->y() - m_form.textEdit.y());
     ui->WakeUpMouseFailePushButton->setVisible(row.wakeUpLink && isWirelessPid(m_pid));
 
     setTitleAndMessage(textOf(row.title), textOf(Warning::messageText(row, m_mouseType)));
@@ -194,8 +197,15 @@ void WarningDialog::setUpdatingType(int type)
     m_type = type;
     ui->WarningWidget->hide();
     const int text = Warning::entry(type).busyText;
-    ui->updatingLabel->setWordWrap(type == Warning::FirmwareTransferRunning);
-    setElidedLabelText(ui->updatingLabel, textOf(text));
+    // A wrapping text is set whole: cut to one line, the lines that would
+    // follow (not to unplug the mouse) would be lost.
+    if (type == Warning::FirmwareTransferRunning) {
+        ui->updatingLabel->setWordWrap(true);
+        ui->updatingLabel->setText(textOf(text));
+        ui->updatingLabel->setToolTip(textOf(text));
+    } else {
+        setElidedLabelText(ui->updatingLabel, textOf(text));
+    }
     ui->UpdateWidget->show();
     ui->UpdateWidget->move(kBusyPosition);
 }
@@ -241,7 +251,7 @@ void WarningDialog::on_Cancle_Button_clicked()
 void WarningDialog::on_SupportButton_clicked()
 {
     sendButtonEvent(ui->SupportButton->text(), ui->Title_Label->text());
-    const QUrl site = webPageUrl(ServiceAddresses::site());
+    const QUrl site = makerSiteUrl();
     if (site.isEmpty())
         qWarning() << "the maker's web site is not configured";
     else

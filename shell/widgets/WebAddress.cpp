@@ -16,6 +16,11 @@ QUrl webPageUrl(const QString& address)
     return url;
 }
 
+QUrl makerSiteUrl()
+{
+    return webPageUrl(ServiceAddresses::site());
+}
+
 QUrl downloadCentreUrl()
 {
     const QUrl own = webPageUrl(ServiceAddresses::downloadCentre());

@@ -9,6 +9,9 @@
 // (empty, not http or https, or without a host). Parsed tolerantly.
 QUrl webPageUrl(const QString& address);
 
+// The maker's web site; empty when it is not set or not a web address.
+QUrl makerSiteUrl();
+
 // The maker's download page: its own setting, or else the maker's site
 // followed by "/downloadcenter"; empty when neither is set.
 QUrl downloadCentreUrl();

@@ -16,8 +16,8 @@ QSet<int> textsTheDialogsRead()
     QSet<int> numbers;
     for (int type = 0; type < Warning::kCount; ++type) {
         const Warning::Entry& row = Warning::entry(type);
-        for (const int n : {row.title, row.message, row.okText, row.cancelText,
-                            row.messageForKx410, row.busyText})
+        for (const int n : {row.title, row.message, row.okText, row.cancelText, row.messageForKx410,
+                            row.busyText})
             numbers << n;
     }
     numbers.remove(Warning::kNoText);

@@ -180,6 +180,18 @@ private slots:
         QCOMPARE(bool(alignment & Qt::AlignHCenter), centred);
     }
 
+    // A box that showed a short, centred text and then gets a long one
+    // does not keep the centring.
+    void textBoxForgetsTheFormerAlignment()
+    {
+        QTextEdit edit;
+        edit.resize(200, 50);
+        setTextEditText(&edit, QStringLiteral("Done"));
+        setTextEditText(&edit, QStringLiteral("A message far too long for the box it is in, so "
+                                              "that it takes several lines"));
+        QVERIFY(!(edit.document()->begin().blockFormat().alignment() & Qt::AlignHCenter));
+    }
+
     // Texts may hold markup characters; they are shown, never interpreted.
     void textBoxShowsPlainText()
     {

@@ -296,6 +296,22 @@ private slots:
         }
     }
 
+    // The firmware transfer's text wraps; it is never cut to one line, so
+    // the request to keep the mouse plugged in stays readable.
+    void transferTextWrapsWhole()
+    {
+        WarningDialogFixture f;
+        const QString longText = QStringLiteral(
+            "Updating the firmware. Do not unplug the mouse or close the program until it ends.");
+        f.texts.setText(281, longText);
+        WarningDialog dialog(&f.window);
+        dialog.setUpdatingType(Warning::FirmwareTransferRunning);
+        QCOMPARE(DialogDriver::snapshot(&dialog).text("updatingLabel"), longText);
+        f.texts.setText(280, longText);
+        dialog.setUpdatingType(Warning::DownloadRunning);
+        QVERIFY(DialogDriver::snapshot(&dialog).text("updatingLabel").endsWith(QChar(0x2026)));
+    }
+
     void givenMessages_data()
     {
         QTest::addColumn<int>("type");

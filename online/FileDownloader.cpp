@@ -1,0 +1,57 @@
+#include "FileDownloader.h"
+
+#include "AddressPolicy.h"
+#include "LogHandler.h"
+#include "RequestPolicy.h"
+
+#include <QDebug>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+FileDownloader::FileDownloader(QObject* parent) : QObject(parent)
+{
+    connect(&m_manager, &QNetworkAccessManager::finished, this, &FileDownloader::fileDownloaded);
+}
+
+void FileDownloader::startDownlod(const QString& url)
+{
+    qDebug() << "FileDownloader::startDownlod" << QThread::currentThread();
+    const QUrl address(url, QUrl::TolerantMode);
+    if (!isAllowedOnlineAddress(address)) {
+        qWarning() << "FileDownloader: the address is not allowed; nothing is fetched";
+        QTimer::singleShot(0, this, &FileDownloader::endRefused);
+        return;
+    }
+    QNetworkRequest request(address);
+    applyRequestPolicy(&request, NetworkLimits::downloadTimeoutMs());
+    limitReplySize(m_manager.get(request), m_sizeLimit);
+}
+
+void FileDownloader::fileDownloaded(QNetworkReply* pReply)
+{
+    logInfo(QStringLiteral("fileDownloaded"));
+    m_downloadedData.clear();
+    m_lastSucceeded = replySucceeded(pReply);
+    if (m_lastSucceeded) {
+        m_downloadedData = pReply->readAll();
+        if (m_downloadedData.size() > m_sizeLimit) {
+            m_downloadedData.clear();
+            m_lastSucceeded = false;
+        }
+    }
+    if (!m_lastSucceeded)
+        qWarning() << "FileDownloader: the download failed:" << pReply->error() << "status"
+                   << httpStatus(pReply) << (replyWasTooLarge(pReply) ? "(too large)" : "");
+    pReply->deleteLater();
+    emit downloaded();
+}
+
+void FileDownloader::endRefused()
+{
+    m_downloadedData.clear();
+    m_lastSucceeded = false;
+    emit downloaded();
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "TLAccountManage.h"
+
+#include <QHash>
+
+// Logs a user in. The service hands the login token back in the reply header
+// "Authorization" (exactly that name); only a successful login (code 0) with
+// a token longer than 10 characters is stored, together with the e-mail
+// address and the nickname, and stored before the result signal, so that a
+// slot on the result already finds the new token. A failed login stores
+// nothing and leaves an earlier login as it was.
+class LoginAccount : public TLAccountManage
+{
+    Q_OBJECT
+public:
+    explicit LoginAccount(QObject* parent = nullptr);
+
+    Q_INVOKABLE void TlPostLoginJson(const QString& emailAccount, const QString& passwd);
+
+    // The shortest token that counts as a login.
+    static constexpr int kMinTokenLength = 11;
+
+signals:
+    // The code, and on success the nickname, otherwise the service's message.
+    void sigLoginRet(int code, const QString& text);
+
+protected:
+    void slots_onSigFinished(QNetworkReply* reply) override;
+
+private:
+    // The e-mail address of each login in flight, by its reply.
+    QHash<QNetworkReply*, QString> m_emailOfReply;
+    OperateToken m_tokenStore;
+};

@@ -1,0 +1,32 @@
+#pragma once
+#include <QtGlobal>
+
+// Time-outs and size limits of the online services. Every request carries a
+// transfer time-out (no byte moving for that long ends it as a network
+// failure), so nobody who waits for a reply waits for ever. The time-outs are
+// process-wide settings that tests shorten; objects read them when they send.
+namespace NetworkLimits {
+
+// Requests to the account and driver web service (uploads included).
+int requestTimeoutMs();
+void setRequestTimeoutMs(int ms);
+
+// Downloads of archives and firmware.
+int downloadTimeoutMs();
+void setDownloadTimeoutMs(int ms);
+
+// Analytics hits.
+int analyticsTimeoutMs();
+void setAnalyticsTimeoutMs(int ms);
+
+// Restores the three defaults.
+void resetTimeouts();
+
+// The largest reply of the web service that is read (its envelope is small).
+constexpr qint64 kMaxServiceReplyBytes = 1024 * 1024;
+// The largest stored configuration or macro archive that is downloaded.
+constexpr qint64 kMaxArchiveBytes = 8 * 1024 * 1024;
+// The largest firmware file that is downloaded (the mouse's flash).
+constexpr qint64 kMaxFirmwareBytes = 131072;
+
+} // namespace NetworkLimits

@@ -1,0 +1,159 @@
+#include "TLAccountManage.h"
+
+#include "AddressPolicy.h"
+#include "NetworkLimits.h"
+#include "RefusedReply.h"
+#include "RequestPolicy.h"
+#include "ServiceAddresses.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace {
+const char* const kEndpointPaths[] = {
+    "/v1/user/login",
+    "/v1/user/register",
+    "/v1/user/updatePassword",
+    "/v1/user/findPassword",
+    "/v1/user/validatePassword",
+    "/v1/user/newPassword",
+    "/v1/file/upload",
+    "/v1/driver/macro/config/save",
+    "/v1/driver/config2/save",
+    "/v1/driver/config2/get",
+    "/v1/driver/macro/config/get",
+    "/v1/driver/version",
+};
+constexpr int kEndpointCount = int(sizeof(kEndpointPaths) / sizeof(kEndpointPaths[0]));
+} // namespace
+
+TLAccountManage::TLAccountManage(QObject* parent)
+    : QObject(parent), m_manager(new QNetworkAccessManager(this))
+{
+    connect(m_manager, &QNetworkAccessManager::finished, this, &TLAccountManage::sigFinished);
+    connect(this, &TLAccountManage::sigFinished, this, &TLAccountManage::slots_onSigFinished);
+}
+
+QString TLAccountManage::endpointPath(int index)
+{
+    return index >= 0 && index < kEndpointCount ? QString::fromLatin1(kEndpointPaths[index])
+                                                : QString();
+}
+
+QString TLAccountManage::EndpointUrl(int index) const
+{
+    return ServiceAddresses::webService() + endpointPath(index);
+}
+
+QString TLAccountManage::currentToken() const
+{
+    // A token store of this request only, opened now: whatever the login or
+    // the logout of any other object did to the settings file shows here.
+    return OperateToken().GetToken();
+}
+
+QNetworkRequest TLAccountManage::serviceRequest(int index) const
+{
+    QNetworkRequest request(QUrl(EndpointUrl(index), QUrl::StrictMode));
+    applyRequestPolicy(&request, NetworkLimits::requestTimeoutMs());
+    return request;
+}
+
+QNetworkReply* TLAccountManage::PostJson(int index, const QByteArray& body)
+{
+    QNetworkRequest request = serviceRequest(index);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("Authorization", currentToken().toUtf8());
+    qDebug().noquote() << metaObject()->className() << "posts to" << endpointPath(index);
+    if (!isAllowedOnlineAddress(request.url()))
+        return refuse(QNetworkAccessManager::PostOperation, request);
+    return watch(m_manager->post(request, body));
+}
+
+QNetworkReply* TLAccountManage::PostJson(int index, const QJsonObject& body)
+{
+    return PostJson(index, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+QNetworkReply* TLAccountManage::UploadLocalFileZip(QIODevice* file)
+{
+    return uploadZip(file, QStringLiteral("LocalFile.zip"));
+}
+
+QNetworkReply* TLAccountManage::UploadMacroFilesZip(QIODevice* file)
+{
+    return uploadZip(file, QStringLiteral("MacroFiles.zip"));
+}
+
+QNetworkReply* TLAccountManage::uploadZip(QIODevice* file, const QString& fileName)
+{
+    const QNetworkRequest request = serviceRequest(UploadEndpoint);
+    qDebug().noquote() << metaObject()->className() << "uploads" << fileName;
+    if (!isAllowedOnlineAddress(request.url()))
+        return refuse(QNetworkAccessManager::PostOperation, request);
+
+    auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart part;
+    part.setRawHeader("Authorization", currentToken().toUtf8());
+    part.setRawHeader(
+        "Content-Disposition",
+        QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(fileName).toUtf8());
+    part.setBodyDevice(file);
+    multiPart->append(part);
+    QNetworkReply* reply = m_manager->post(request, multiPart);
+    multiPart->setParent(reply);
+    return watch(reply);
+}
+
+QNetworkReply* TLAccountManage::watch(QNetworkReply* reply)
+{
+    limitReplySize(reply, NetworkLimits::kMaxServiceReplyBytes);
+    return reply;
+}
+
+QNetworkReply* TLAccountManage::refuse(QNetworkAccessManager::Operation operation,
+                                       const QNetworkRequest& request)
+{
+    qWarning().noquote() << metaObject()->className()
+                         << "sends nothing: the web service address is not set or not allowed";
+    auto* reply = new RefusedReply(operation, request, this);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { emit sigFinished(reply); });
+    return reply;
+}
+
+QString TLAccountManage::translated(const char* text) const
+{
+    return QCoreApplication::translate(metaObject()->className(), text);
+}
+
+TLAccountManage::ServiceReply TLAccountManage::evaluateReply(QNetworkReply* reply, int defaultCode,
+                                                             const char* networkText)
+{
+    ServiceReply result;
+    reply->deleteLater();
+    if (!replySucceeded(reply)) {
+        result.msg = translated(networkText);
+        qDebug().noquote() << metaObject()->className() << "failed in transfer:" << reply->error()
+                           << "status" << httpStatus(reply);
+        return result;
+    }
+    result.failedInTransfer = false;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        result.msg = translated(serverErrorText());
+        qDebug().noquote() << metaObject()->className() << "reply is not a JSON object";
+        return result;
+    }
+    result.root = document.object();
+    const QJsonValue code = result.root.value(QLatin1String("code"));
+    result.code = code.isDouble() ? code.toInt(defaultCode) : defaultCode;
+    result.msg = result.root.value(QLatin1String("msg")).toString();
+    result.data = result.root.value(QLatin1String("data")).toObject();
+    qDebug().noquote() << metaObject()->className() << "result code" << result.code;
+    return result;
+}

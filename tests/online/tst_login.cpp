@@ -1,0 +1,222 @@
+// The login: what it stores from the reply, and the token every live
+// request object sends after a login and after the logout.
+#include "OnlineFixture.h"
+#include "OperateToken.h"
+#include "RequestKinds.h"
+#include "SettingsFilePaths.h"
+
+#include <QtTest>
+
+namespace {
+const QString kEarlierToken = QStringLiteral("earlier-token-0123456789");
+
+struct StoredAccount
+{
+    QString token, email, nickName;
+};
+
+StoredAccount storedAccount()
+{
+    OperateToken store;
+    return {store.GetToken(), store.GetEmail(), store.GetNickName()};
+}
+
+LocalHttpServer::Response loginReply(const QByteArray& headerName, const QByteArray& token,
+                                     const QByteArray& body, int status = 200)
+{
+    auto response = LocalHttpServer::Response::json(body, status);
+    if (!headerName.isEmpty())
+        response.headers.append(qMakePair(headerName, token));
+    return response;
+}
+} // namespace
+
+class TstLogin : public QObject
+{
+    Q_OBJECT
+private slots:
+    void theLoginStoresOnlyASuccessWithAToken_data()
+    {
+        QTest::addColumn<QByteArray>("headerName");
+        QTest::addColumn<QByteArray>("token");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("stored");
+
+        const QByteArray token = "tok-0123456789-abcdef";
+        const QByteArray success = R"({"code":0,"msg":"ok","data":{"nickname":"Nick"}})";
+        QTest::newRow("success with the header")
+            << QByteArray("Authorization") << token << success << 200 << 0 << "Nick" << true;
+        QTest::newRow("success without the header")
+            << QByteArray() << token << success << 200 << 0 << "Nick" << false;
+        QTest::newRow("header in lower case")
+            << QByteArray("authorization") << token << success << 200 << 0 << "Nick" << false;
+        QTest::newRow("success without data")
+            << QByteArray("Authorization") << token << QByteArray(R"({"code":0})") << 200 << 0 << ""
+            << true;
+        QTest::newRow("token of 10 characters")
+            << QByteArray("Authorization") << QByteArray("0123456789") << success << 200 << 0
+            << "Nick" << false;
+        QTest::newRow("token of 11 characters")
+            << QByteArray("Authorization") << QByteArray("0123456789a") << success << 200 << 0
+            << "Nick" << true;
+        QTest::newRow("service refuses, header present")
+            << QByteArray("Authorization") << token
+            << QByteArray(R"({"code":10002,"msg":"wrong password","data":{"nickname":"Nick"}})")
+            << 200 << 10002 << "wrong password" << false;
+        QTest::newRow("no code: a failure")
+            << QByteArray("Authorization") << token
+            << QByteArray(R"({"msg":"what","data":{"nickname":"Nick"}})") << 200 << 10 << "what"
+            << false;
+        QTest::newRow("not JSON, header present")
+            << QByteArray("Authorization") << token << QByteArray("<html>") << 200 << -1
+            << "Server error, please try again later" << false;
+        QTest::newRow("HTTP error, header present")
+            << QByteArray("Authorization") << token << success << 500 << -1
+            << "Network Error, please try again later" << false;
+    }
+
+    void theLoginStoresOnlyASuccessWithAToken()
+    {
+        QFETCH(QByteArray, headerName);
+        QFETCH(QByteArray, token);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QFETCH(bool, stored);
+        OnlineFixture online;
+        {
+            OperateToken earlier;
+            earlier.SetToken(kEarlierToken);
+            earlier.SetEmail("earlier@example.test");
+            earlier.SetNickName("Earlier");
+        }
+        online.server.answerAlways(loginReply(headerName, token, body, status));
+
+        LoginAccount login;
+        QString tokenSeenByResultSlot;
+        connect(&login, &LoginAccount::sigLoginRet, this,
+                [&] { tokenSeenByResultSlot = OperateToken().GetToken(); });
+        QSignalSpy result(&login, &LoginAccount::sigLoginRet);
+        login.TlPostLoginJson("new@example.test", "pw-1");
+        QVERIFY(result.wait(3000));
+        QCOMPARE(result.first().at(0).toInt(), code);
+        QCOMPARE(result.first().at(1).toString(), text);
+
+        const StoredAccount account = storedAccount();
+        if (stored) {
+            QCOMPARE(account.token, QString::fromUtf8(token));
+            QCOMPARE(account.email, QString("new@example.test"));
+            QCOMPARE(account.nickName, text);
+            QCOMPARE(tokenSeenByResultSlot, QString::fromUtf8(token));
+        } else {
+            QCOMPARE(account.token, kEarlierToken);
+            QCOMPARE(account.email, QString("earlier@example.test"));
+            QCOMPARE(account.nickName, QString("Earlier"));
+        }
+    }
+
+    void twoLoginsInFlightStoreTheirOwnAddress()
+    {
+        OnlineFixture online;
+        online.server.setScript([](const LocalHttpServer::Request& r) {
+            const QString email = jsonObjectOf(r.body).value("email").toString();
+            auto response = loginReply("Authorization", "tok-" + email.toUtf8() + "-0123456789",
+                                       R"({"code":0,"data":{"nickname":"N"}})");
+            response.delayMs = email.startsWith("slow") ? 200 : 0;
+            return response;
+        });
+        LoginAccount login;
+        QSignalSpy result(&login, &LoginAccount::sigLoginRet);
+        login.TlPostLoginJson("slow@example.test", "pw");
+        login.TlPostLoginJson("fast@example.test", "pw");
+        QVERIFY(result.wait(3000));
+        QCOMPARE(storedAccount().email, QString("fast@example.test"));
+        QVERIFY(result.count() == 2 || result.wait(3000));
+        QCOMPARE(storedAccount().email, QString("slow@example.test"));
+        QCOMPARE(storedAccount().token, QString("tok-slow@example.test-0123456789"));
+    }
+
+    // After the logout no live request object keeps sending the old token.
+    void afterTheLogoutEveryLiveObjectSendsNull_data()
+    {
+        QTest::addColumn<bool>("throughTheStore");
+        QTest::newRow("logout through the store") << true;
+        QTest::newRow("settings file deleted") << false;
+    }
+
+    void afterTheLogoutEveryLiveObjectSendsNull()
+    {
+        QFETCH(bool, throughTheStore);
+        OnlineFixture online;
+        const QByteArray token = "tok-0123456789-abcdef";
+        online.server.answerAlways(
+            loginReply("Authorization", token, R"({"code":0,"data":{"nickname":"N"}})"));
+
+        std::vector<std::unique_ptr<RequestDriver>> live;
+        for (const RequestKind& kind : requestKinds())
+            live.push_back(kind.make());
+        auto sendAll = [&] {
+            online.server.clearRequests();
+            for (auto& request : live) {
+                request->send();
+                QVERIFY(request->wait().answered);
+            }
+            QCOMPARE(online.server.requestCount(), int(live.size()));
+        };
+        auto tokenOf = [](const LocalHttpServer::Request& r) {
+            if (r.path == "/v1/file/upload") {
+                const int at = r.body.indexOf("Authorization: ");
+                return r.body.mid(at + 15, r.body.indexOf("\r\n", at) - at - 15);
+            }
+            return r.header("Authorization");
+        };
+
+        sendAll(); // the first is the login
+        for (const auto& r : online.server.requests().mid(1))
+            QCOMPARE(tokenOf(r), token);
+
+        if (throughTheStore)
+            OperateToken().RemoveSystemSettings();
+        else
+            QVERIFY(QFile::remove(systemIniPath()));
+        online.server.answerAlways(LocalHttpServer::Response::json("{}"));
+        sendAll();
+        for (const auto& r : online.server.requests())
+            QCOMPARE(tokenOf(r), QByteArray("NULL"));
+    }
+
+    void credentialsAndTheTokenNeverReachTheLog()
+    {
+        OnlineFixture online;
+        const QByteArray token = "tok-SECRET-0123456789";
+        online.server.answerAlways(loginReply(
+            "Authorization", token, R"({"code":0,"data":{"nickname":"N"},"msg":"body-SECRET"})"));
+        LogCapture log;
+        LoginAccount login;
+        RegisterAccount registration;
+        ValidatePassword validate;
+        NewPassword newPassword;
+        UpdatePasswdAccount change;
+        QSignalSpy loggedIn(&login, &LoginAccount::sigLoginRet);
+        QSignalSpy changed(&change, &UpdatePasswdAccount::sigUpdatePwdRet);
+        login.TlPostLoginJson("mail-SECRET@example.test", "pw-SECRET-1");
+        registration.TlPostRegisiterJson("nick", "mail-SECRET@example.test", "pw-SECRET-2",
+                                         "pw-SECRET-2");
+        validate.TlValidatePasswordJson("mail-SECRET@example.test", "captcha-SECRET");
+        newPassword.TlNewPasswordJson("mail-SECRET@example.test", "captcha-SECRET", "pw-SECRET-3");
+        QVERIFY(loggedIn.wait(3000));
+        change.TlUpdatePasswdJson("mail-SECRET@example.test", "pw-SECRET-1", "pw-SECRET-4");
+        QVERIFY(changed.wait(3000));
+        QVERIFY(online.server.waitForRequests(5));
+        QTest::qWait(50);
+        QVERIFY(!log.all().isEmpty());
+        QVERIFY2(!log.all().contains("SECRET"), qPrintable(log.all()));
+    }
+};
+
+QTEST_MAIN(TstLogin)
+#include "tst_login.moc"

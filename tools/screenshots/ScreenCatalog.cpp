@@ -1,0 +1,75 @@
+#include "ScreenCatalog.h"
+
+#include "LoadMessageDialog.h"
+#include "NeedDeviceDialog.h"
+#include "WarningDialog.h"
+#include "WarningTable.h"
+
+namespace {
+
+constexpr ushort kWiredPid = 0x4130;
+constexpr ushort kReceiverPid = 0x1804;
+constexpr int kQzr07 = 11;
+constexpr int kKx410 = 4;
+
+// A timer interval that never ends during a screenshot.
+constexpr int kNever = 3600 * 1000;
+
+Screen warning(int type, ushort pid = kWiredPid, int mouseType = kQzr07,
+               const QString& suffix = QString())
+{
+    const QString name =
+        QStringLiteral("warning-%1%2").arg(type, 2, 10, QLatin1Char('0')).arg(suffix);
+    return {name, [type, pid, mouseType](QWidget* window) -> QWidget* {
+                auto* dialog = new WarningDialog(window);
+                dialog->SetPid(pid);
+                dialog->SetMouseType(mouseType);
+                if (Warning::entry(type).layout == Warning::Layout::Busy)
+                    dialog->setUpdatingType(type);
+                else
+                    dialog->setWarningType(type);
+                return dialog;
+            }};
+}
+
+Screen warningWithMessage(int type, const QString& message, const QString& suffix)
+{
+    return {QStringLiteral("warning-%1-%2").arg(type, 2, 10, QLatin1Char('0')).arg(suffix),
+            [type, message](QWidget* window) -> QWidget* {
+                auto* dialog = new WarningDialog(window);
+                dialog->setWarningMessage(type, message);
+                return dialog;
+            }};
+}
+
+} // namespace
+
+QVector<Screen> screenCatalog()
+{
+    QVector<Screen> screens;
+    screens << Screen{QStringLiteral("need-device"), [](QWidget* window) -> QWidget* {
+                          return new NeedDeviceDialog(window, kNever);
+                      }};
+    screens << Screen{QStringLiteral("need-device-repair"), [](QWidget* window) -> QWidget* {
+                          auto* cover = new NeedDeviceDialog(window, kNever);
+                          cover->slot_TimeOut();
+                          return cover;
+                      }};
+    screens << Screen{QStringLiteral("loading"), [](QWidget* window) -> QWidget* {
+                          auto* cover = new LoadMessageDialog(window, kNever);
+                          cover->transform();
+                          return cover;
+                      }};
+    for (int type = 0; type < Warning::kCount; ++type)
+        screens << warning(type);
+    screens << warning(Warning::ReadOrWriteError, kReceiverPid, kQzr07,
+                       QStringLiteral("-receiver"));
+    screens << warning(Warning::MacroListWritten, kWiredPid, kKx410, QStringLiteral("-kx410"));
+    screens << warningWithMessage(Warning::UploadFailed,
+                                  QStringLiteral("Network Error, please try again later"),
+                                  QStringLiteral("network"));
+    screens << warningWithMessage(Warning::SoftwareCheckFailed,
+                                  QStringLiteral("The service did not answer in time."),
+                                  QStringLiteral("message"));
+    return screens;
+}
