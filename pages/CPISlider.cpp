@@ -1,0 +1,67 @@
+#include "CPISlider.h"
+
+#include <QMouseEvent>
+
+namespace {
+const char* const kStyle =
+    "QSlider::add-page:Horizontal{background-color:#616161;height:2px;}"
+    "QSlider::sub-page:Horizontal{background-color:#00D862;height:2px;}"
+    "QSlider::groove:Horizontal{background:#616161;height:2px;}"
+    "QSlider::handle:Horizontal{height:10px;width:12px;border-image:url(:/picture/picture/"
+    "btn_move.png);margin:-5-1.5px;}"
+    "QSlider::handle:Horizontal:pressed{height:10px;width:12px; border-image:url(:/picture/"
+    "picture/btn_move_hl.png);margin:-5-1.5px;}";
+} // namespace
+
+CPISlider::CPISlider(QWidget* parent) : QSlider(Qt::Horizontal, parent)
+{
+    resize(200, 10);
+    setFocusPolicy(Qt::NoFocus);
+    setStyleSheet(QString::fromLatin1(kStyle));
+}
+
+void CPISlider::setSteps(const CpiSteps& steps)
+{
+    m_steps = steps;
+    setMaximum(steps.maximum);
+    setMinimum(steps.minimum);
+    setSingleStep(steps.step);
+}
+
+void CPISlider::setValueAtPointer(int x)
+{
+    setValue(sliderValueAt(minimum(), maximum(), x, width()));
+}
+
+void CPISlider::reportSnappedValue()
+{
+    setValue(snapReleasedValue(m_steps, value()));
+    const int v = value();
+    emit sig_SliderValueChange(v);
+    emit sig_CpiSliderChange(true);
+}
+
+void CPISlider::mousePressEvent(QMouseEvent* event)
+{
+    if (!isEnabled())
+        return;
+    emit sig_IsMovingSlider(true);
+    if (event->button() == Qt::LeftButton)
+        setValueAtPointer(event->pos().x());
+}
+
+void CPISlider::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!isEnabled() || event->buttons() == Qt::NoButton)
+        return;
+    setValueAtPointer(event->pos().x());
+}
+
+void CPISlider::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!isEnabled())
+        return;
+    emit sig_IsMovingSlider(false);
+    if (event->button() == Qt::LeftButton)
+        commitReleasedValue();
+}

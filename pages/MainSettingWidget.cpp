@@ -1,0 +1,445 @@
+#include "MainSettingWidget.h"
+#include "ui_MainSettingWidget.h"
+
+#include "AnalyticsEventNames.h"
+#include "CPIForm.h"
+#include "CpiStageMapping.h"
+#include "CurrentGearConfig.h"
+#include "MainPageLayouts.h"
+#include "MouseModels.h"
+#include "MyPushButton.h"
+#include "Paths.h"
+#include "SystemPointerSettings.h"
+#include "TextFit.h"
+#include "TranslateArray.h"
+
+#include <QSignalBlocker>
+
+namespace {
+// Text numbers of the page.
+constexpr int kScreenCaptionText = 112;
+constexpr int kWheelTitleText = 180;
+constexpr int kWheelCaptionText = 181;
+constexpr int kWheelLinesText = 182;
+constexpr int kWheelScreenText = 183;
+constexpr int kReportRateTitleText = 186;
+constexpr int kPointerSpeedTitleText = 187;
+constexpr int kPageTitleText = 189; // also the page's tab in the main window
+
+const QString kOneScreenDetail = QString::fromUtf8("整屏滚动");
+} // namespace
+
+MainSettingWidget::MainSettingWidget(QWidget* parent, const SystemPointerSettings* pointerSettings)
+    : QWidget(parent), ui(new Ui::MainSettingWidget)
+{
+    ui->setupUi(this);
+    initKeyLabels();
+    initSystemMouseSettings(pointerSettings);
+    ui->PointPrecision_CheckBox->hide();
+    ui->PointPrecision_Label->hide();
+    initKeyButtons();
+    initCPIForms();
+    initPageText();
+    ui->Sensor_TitleLabel->hide();
+    ui->Sensor_Label->hide();
+    ui->Sensor_RadioButton_1->hide();
+    ui->Sensor_RadioButton_2->hide();
+}
+
+MainSettingWidget::~MainSettingWidget()
+{
+    delete ui;
+}
+
+// ------------------------------------------------------------ construction
+
+void MainSettingWidget::initKeyLabels()
+{
+    m_keyLabelMap = {{LeftKeyButton, ui->LeftLabel},
+                     {MidKeyButton, ui->MidLabel},
+                     {RightKeyButton, ui->RightLabel},
+                     {ForwardKeyButton, ui->ForwardLeftLabel},
+                     {BackKeyButton, ui->BackLeftLabel},
+                     {RightSideForwardButton, ui->ForwardRightLabel},
+                     {RightSideBackButton, ui->BackRightLabel},
+                     {WheelForwardButton, ui->WheelForwardLabel},
+                     {WheelBackButton, ui->WheelBackLabel},
+                     {DpiAddButton, ui->DPIPlusLabel},
+                     {DpiReduceButton, ui->DPIReduceLabel},
+                     {Custom1Button, ui->Custom2Label},
+                     {Custom2Button, ui->Custom1Label},
+                     {Custom3Button, ui->Custom3Label}};
+    for (QWidget* label : qAsConst(m_keyLabelMap))
+        label->hide();
+    ui->PointSpeed_Slider->setCPIType(SystemPointerSettings::kMinSpeed,
+                                      SystemPointerSettings::kMaxSpeed, 200, 10);
+    connect(ui->PointSpeed_Slider, &MoveSlider::sig_ValueChange, this,
+            &MainSettingWidget::slot_SetPointSpeed);
+}
+
+void MainSettingWidget::initSystemMouseSettings(const SystemPointerSettings* settings)
+{
+    if (!settings)
+        return;
+    // Showing the desktop's values is no change of them: nothing is emitted.
+    const QSignalBlocker sliderBlocker(ui->PointSpeed_Slider);
+    const QSignalBlocker spinBlocker(ui->spinBox);
+    ui->PointSpeed_Slider->setValue(SystemPointerSettings::boundedSpeed(settings->pointerSpeed()));
+    const int lines = settings->wheelScrollLines();
+    if (lines == SystemPointerSettings::kWheelOneScreen) {
+        ui->TrolleySpeed_RadioButton_2->setChecked(true);
+        ui->spinBox->setEnabled(false);
+    } else {
+        ui->TrolleySpeed_RadioButton_1->setChecked(true);
+        ui->spinBox->setValue(SystemPointerSettings::boundedWheelLines(lines));
+        ui->spinBox->setEnabled(true);
+    }
+}
+
+void MainSettingWidget::initKeyButtons()
+{
+    for (int key = FirstMouseButton; key <= LastMouseButton; ++key) {
+        auto* button = new MyPushButton(this, key);
+        connect(button, &MyPushButton::sig_ShowKeySettingDialog, this,
+                &MainSettingWidget::slot_ShowKeySettingDialog);
+        connect(button, &MyPushButton::sig_ShowMouseLeftLabel, this,
+                &MainSettingWidget::showKeyLabel);
+        m_keyButtonMap.insert(key, button);
+    }
+}
+
+void MainSettingWidget::initCPIForms()
+{
+    for (int level = 0; level < kCpiRowCount; ++level) {
+        auto* row = new CPIForm(this, level);
+        connect(row, &CPIForm::sig_CurrentCPIValue, this,
+                &MainSettingWidget::slot_ChangeCPIValueOnMouse);
+        connect(row, &CPIForm::sig_CheckIsLastOneCpi, this,
+                &MainSettingWidget::slot_CheckIsLastOneCpi);
+        connect(row, &CPIForm::sig_CpiSliderChange, this,
+                &MainSettingWidget::slot_CpiChangeUIEvent);
+        m_CPIFormMap.insert(level, row);
+    }
+}
+
+void MainSettingWidget::initPageText()
+{
+    setTexts();
+}
+
+void MainSettingWidget::setTexts()
+{
+    setElidedLabelText(ui->PonitSpeed_TitleLabel, translatedText(kPointerSpeedTitleText));
+    setElidedLabelText(ui->USBReportRate_TitleLabel, translatedText(kReportRateTitleText));
+    setElidedLabelText(ui->OLEDLabel, translatedText(kScreenCaptionText));
+    setElidedLabelText(ui->TrolleySpeed_TitleLabel, translatedText(kWheelTitleText));
+    setElidedLabelText(ui->TrolleySpeed_Label, translatedText(kWheelCaptionText));
+    setElidedRadioButtonText(ui->TrolleySpeed_RadioButton_1, translatedText(kWheelLinesText));
+    setElidedRadioButtonText(ui->TrolleySpeed_RadioButton_2, translatedText(kWheelScreenText));
+}
+
+void MainSettingWidget::setCurrentConfigNumber(int number)
+{
+    m_configNumber = number;
+}
+
+// ------------------------------------------------------- model adaptation
+
+void MainSettingWidget::setMouseType(int type)
+{
+    m_mouseType = type;
+    setMouseWidgetOnPage(type);
+    setKeyButtonLayout(type);
+    setCPITitleAndLayout(type);
+    const bool screen = hasOledScreen(type);
+    ui->DrawButton->setVisible(screen);
+    ui->OLEDLabel->setVisible(screen);
+}
+
+void MainSettingWidget::setMouseWidgetOnPage(int type)
+{
+    const QString family = MouseFamilyName(type);
+    ui->MouseWidget->setStyleSheet(QStringLiteral("%1%2%3%4%5")
+                                       .arg(QStringLiteral("border-image: url(:/picture/"), family,
+                                            QStringLiteral("/picture/"), family.toUpper(),
+                                            QStringLiteral("/bg_main_mouse.png);")));
+    const PageLayoutFamily layout = pageLayoutFamily(type);
+    if (layout == PageLayoutFamily::None)
+        return;
+    for (auto it = m_keyLabelMap.cbegin(); it != m_keyLabelMap.cend(); ++it) {
+        if (const std::optional<QPoint> place = markerPosition(layout, it.key()))
+            it.value()->move(*place);
+    }
+    const QVector<int> numbering = markerNumbering(layout);
+    for (int i = 0; i < numbering.size(); ++i)
+        setKeyLabelNumber(m_keyLabelMap.value(numbering.at(i)), i + 1);
+}
+
+void MainSettingWidget::setKeyLabelNumber(QWidget* label, int number)
+{
+    if (label)
+        label->setStyleSheet(markerStyle(number));
+}
+
+void MainSettingWidget::setKeyButtonLayout(int type)
+{
+    const PageLayoutFamily layout = pageLayoutFamily(type);
+    if (layout != PageLayoutFamily::None) {
+        for (auto it = m_keyButtonMap.cbegin(); it != m_keyButtonMap.cend(); ++it) {
+            const std::optional<QPoint> place = keyButtonPosition(layout, it.key());
+            if (place)
+                it.value()->move(*place);
+            it.value()->setVisible(bool(place));
+        }
+    }
+    for (MyPushButton* button : qAsConst(m_keyButtonMap))
+        button->setMouseType(type);
+}
+
+void MainSettingWidget::setCPITitleAndLayout(int type)
+{
+    const CpiSection section = cpiSection(type);
+    QString title;
+    for (int text : section.titleTexts)
+        title += translatedText(text);
+    setElidedLabelText(ui->DPI_TitleLabel, title);
+    if (section.rows == CpiRowLayout::FiveRows)
+        setFiveRowCPILayout(type);
+    else if (section.rows == CpiRowLayout::SevenRows)
+        setSevenRowCPILayout(type);
+}
+
+void MainSettingWidget::setFiveRowCPILayout(int type)
+{
+    for (int level = 0; level < kCpiRowCount; ++level) {
+        CPIForm* row = m_CPIFormMap.value(level);
+        row->setMouseType(type);
+        const bool shown = level < visibleCpiRows(CpiRowLayout::FiveRows);
+        if (shown)
+            row->move(cpiRowPosition(CpiRowLayout::FiveRows, level));
+        row->setVisible(shown);
+    }
+    m_CPIFormMap.value(6)->setIsAvailable(false);
+    m_CPIFormMap.value(5)->setIsAvailable(false);
+    ui->LeftWidget->move(leftWidgetPosition(CpiRowLayout::FiveRows));
+}
+
+void MainSettingWidget::setSevenRowCPILayout(int type)
+{
+    for (int level = 0; level < kCpiRowCount; ++level) {
+        CPIForm* row = m_CPIFormMap.value(level);
+        row->setMouseType(type);
+        row->move(cpiRowPosition(CpiRowLayout::SevenRows, level));
+        row->show();
+    }
+    m_CPIFormMap.value(6)->setIsAvailable(true);
+    m_CPIFormMap.value(5)->setIsAvailable(true);
+    ui->LeftWidget->move(leftWidgetPosition(CpiRowLayout::SevenRows));
+}
+
+int MainSettingWidget::visibleCpiRowCount() const
+{
+    return visibleCpiRows(cpiSection(m_mouseType).rows);
+}
+
+// ------------------------------------------------------------- CPI stages
+
+void MainSettingWidget::resetCPIListOnPage(const GearRows& gear)
+{
+    m_cpiList.clear();
+    for (int level = 0; level < kCpiRowCount; ++level) {
+        m_cpiList.append(0);
+        m_CPIFormMap.value(level)->setCPIValue(gear.values[size_t(level)], false);
+    }
+}
+
+void MainSettingWidget::setCPIValueOnPage(int row, DWORD value)
+{
+    if (row < 0 || row >= kCpiRowCount || value == 0)
+        return;
+    CPIForm* form = m_CPIFormMap.value(row);
+    form->setIsCheckState(true);
+    m_cpiList[row] = value;
+    form->setCPIValue(int(value), true);
+    CurrentConfigObject.setGearCurrentValue(m_mouseType, m_configNumber, row, int(value));
+}
+
+void MainSettingWidget::slot_SetCpidListValueOnPage(QList<DWORD> listDword)
+{
+    const GearRows gear = gearRowsOf(CurrentConfigObject.object());
+    resetCPIListOnPage(gear);
+    for (CPIForm* row : qAsConst(m_CPIFormMap))
+        row->setIsCheckState(false);
+    // Each device stage has a row of its own; rows that must hold a stage
+    // although the gear file has them off are switched on in the file.
+    const StageMapping mapping = mapDeviceStagesToRows(gear, listDword, visibleCpiRowCount());
+    for (int stage = 0; stage < kCpiRowCount && stage < listDword.size(); ++stage)
+        setCPIValueOnPage(mapping.rowOfStage[size_t(stage)], listDword.at(stage));
+    for (int row : mapping.rowsToEnable)
+        CurrentConfigObject.setGearEnable(m_mouseType, m_configNumber, row, true);
+}
+
+void MainSettingWidget::slot_ChangeCPIValueOnMouse(int level, int value)
+{
+    sendOperationEvent(GA_CHANGE_CPI, QString::number(value), QString::number(level + 1));
+    if (level < 0 || level >= kCpiRowCount)
+        return;
+    // Before the device's first list there is no list to change or send.
+    const bool haveList = m_cpiList.size() == kCpiRowCount;
+    if (haveList)
+        m_cpiList[level] = DWORD(qMax(0, value));
+    if (value != 0)
+        CurrentConfigObject.setGearCurrentValue(m_mouseType, m_configNumber, level, value);
+    if (haveList)
+        emit sig_ChangeCPIListValue(m_cpiList);
+}
+
+void MainSettingWidget::slot_CheckIsLastOneCpi(int level, int value)
+{
+    CPIForm* unticked = m_CPIFormMap.value(level);
+    if (!unticked)
+        return;
+    int ticked = 0;
+    for (CPIForm* row : qAsConst(m_CPIFormMap)) {
+        if (row->isCheckState())
+            ++ticked;
+    }
+    if (ticked < 2) {
+        // The last stage stays on.
+        unticked->setCPIValue(value, true);
+        return;
+    }
+    slot_ChangeCPIValueOnMouse(level, 0);
+    unticked->setIsCheckState(false);
+}
+
+void MainSettingWidget::slot_CpiChangeUIEvent(bool type)
+{
+    sendUIEvent(type ? GA_CHANGE_CPI_SLIDER : GA_CHANGE_CPI_SPINBOX, GA_PAGE_MOUSE);
+}
+
+// ------------------------------------------------------------ report rate
+
+void MainSettingWidget::reportRateClicked(int value, const QString& caption)
+{
+    sendUIEvent(GA_CHANGE_REPORT_RATE + caption + GA_BUTTON, GA_PAGE_MOUSE);
+    emit sig_ChangeUSBReportRate(value);
+    sendOperationEvent(GA_CHANGE_REPORT_RATE, caption, QString());
+}
+
+void MainSettingWidget::on_USBReportRate_125RadioButton_clicked()
+{
+    reportRateClicked(0, QStringLiteral("Hz125"));
+}
+
+void MainSettingWidget::on_USBReportRate_250RadioButton_clicked()
+{
+    reportRateClicked(1, QStringLiteral("Hz250"));
+}
+
+void MainSettingWidget::on_USBReportRate_500RadioButton_clicked()
+{
+    reportRateClicked(2, QStringLiteral("Hz500"));
+}
+
+void MainSettingWidget::on_USBReportRate_1000RadioButton_clicked()
+{
+    reportRateClicked(3, QStringLiteral("Hz1000"));
+}
+
+void MainSettingWidget::slot_SetUSBReportRateOnPage(int value)
+{
+    QRadioButton* const buttons[] = {
+        ui->USBReportRate_125RadioButton, ui->USBReportRate_250RadioButton,
+        ui->USBReportRate_500RadioButton, ui->USBReportRate_1000RadioButton};
+    if (value >= 0 && value < 4)
+        buttons[value]->setChecked(true); // no click: nothing is emitted
+}
+
+// ------------------------------------------------- pointer speed and wheel
+
+void MainSettingWidget::slot_SetPointSpeed(int value)
+{
+    sendUIEvent(GA_CHANGE_POINTER_SPEED, GA_PAGE_COMPUTER);
+    emit sig_SetPointSpeed(value);
+    sendOperationEvent(GA_CHANGE_POINTER_SPEED, QString::number(value), QString());
+}
+
+void MainSettingWidget::on_TrolleySpeed_RadioButton_1_clicked()
+{
+    sendUIEvent(translatedText(kWheelLinesText) + GA_BUTTON, GA_PAGE_COMPUTER);
+    ui->spinBox->setEnabled(true);
+    setTrolleySpeed(ui->spinBox->value());
+}
+
+void MainSettingWidget::on_TrolleySpeed_RadioButton_2_clicked()
+{
+    sendUIEvent(translatedText(kWheelScreenText) + GA_BUTTON, GA_PAGE_COMPUTER);
+    ui->spinBox->setEnabled(false);
+    setTrolleySpeed(SystemPointerSettings::kWheelOneScreen);
+}
+
+void MainSettingWidget::on_spinBox_valueChanged(int value)
+{
+    sendUIEvent(translatedText(kWheelLinesText) + QStringLiteral("SpinBox"), GA_PAGE_COMPUTER);
+    setTrolleySpeed(value);
+}
+
+void MainSettingWidget::setTrolleySpeed(int value)
+{
+    emit sig_SetTrolleySpeed(value);
+    const QString detail =
+        value == SystemPointerSettings::kWheelOneScreen ? kOneScreenDetail : QString::number(value);
+    sendOperationEvent(GA_CHANGE_WHEEL_SPEED, detail, QString());
+}
+
+// ------------------------------------------------------ screen and keys
+
+void MainSettingWidget::on_DrawButton_clicked()
+{
+    emit sig_showDrawDialog();
+    sendUIEvent(translatedText(kScreenCaptionText), GA_PAGE_NORMAL);
+}
+
+void MainSettingWidget::slot_ShowKeySettingDialog(int changedKey, int buttonChangeType,
+                                                  int buttonTrueValue, int modifyKeyValue)
+{
+    emit sig_showKeySettingDialog(changedKey, buttonChangeType, buttonTrueValue, modifyKeyValue);
+}
+
+void MainSettingWidget::slot_SetKeyTrueValue(int button, int changeType, int trueMosueValue,
+                                             int modifyKey)
+{
+    if (MyPushButton* key = m_keyButtonMap.value(button))
+        key->setButtonTrueValue(changeType, trueMosueValue, modifyKey);
+}
+
+void MainSettingWidget::slot_SetMouseButtonStyleSheetIsOriginal(bool state, int button)
+{
+    if (MyPushButton* key = m_keyButtonMap.value(button))
+        key->setMouseButtonStyleSheetIsOriginal(state);
+}
+
+void MainSettingWidget::showKeyLabel(bool state, int button)
+{
+    for (QWidget* label : qAsConst(m_keyLabelMap))
+        label->hide();
+    if (state) {
+        if (QWidget* label = m_keyLabelMap.value(button))
+            label->show();
+    }
+}
+
+// -------------------------------------------------------------- analytics
+
+void MainSettingWidget::sendUIEvent(const QString& action, const QString& label)
+{
+    emit sig_SendEventMessageToGA(GA_UI_EVENT, action, label, translatedText(kPageTitleText));
+}
+
+void MainSettingWidget::sendOperationEvent(const QString& base, const QString& detail,
+                                           const QString& suffix)
+{
+    const QString detail2 = suffix.isEmpty() ? QStringLiteral("_") + detail : detail;
+    emit sig_SendEventMessageToGA(GA_OPERATION_EVENT, base + suffix, base + detail2, QString());
+}

@@ -1,0 +1,79 @@
+#include "MyPushButton.h"
+
+#include "KeyButtonLooks.h"
+#include "TextFit.h"
+
+#include <QEvent>
+
+namespace {
+const QString kFontFamily = QStringLiteral("Source Han Sans CN");
+constexpr double kTextShare = 0.8;
+constexpr int kDefaultType = 11;
+} // namespace
+
+MyPushButton::MyPushButton(QWidget* parent, int key) : QPushButton(parent), m_key(key)
+{
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+    connect(this, &QPushButton::clicked, this, &MyPushButton::slot_SendShowKeySettingMessage);
+    setMouseType(kDefaultType);
+}
+
+void MyPushButton::setButtonFont()
+{
+    QFont f = font();
+    f.setFamily(kFontFamily);
+    setFont(f);
+}
+
+void MyPushButton::setMouseType(int type)
+{
+    setButtonFont();
+    m_mouseType = type;
+    const KeyStyleFamily family = keyStyleFamily(type);
+    if (family == KeyStyleFamily::None)
+        return;
+    const KeyButtonLook look = keyButtonLook(family, m_key);
+    if (look.pictures != KeyPictureSet::None) {
+        resize(look.width, kKeyButtonHeight);
+        setStyleSheet(unchangedKeyStyle(look.pictures));
+    } else {
+        setStyleSheet(QString());
+    }
+    setElidedButtonText(this, keyDefaultTextString(family, m_key), kTextShare);
+}
+
+void MyPushButton::setButtonTrueValue(int changeType, int buttonTrueValue, int modifyKeyValue)
+{
+    m_changeType = changeType;
+    m_trueValue = buttonTrueValue;
+    m_modifyKey = modifyKeyValue;
+}
+
+void MyPushButton::setMouseButtonStyleSheetIsOriginal(bool state)
+{
+    m_isDefault = state;
+    m_changeType = m_trueValue = m_modifyKey = -1;
+    const KeyPictureSet pictures = keyStatePictureSet(m_mouseType, m_key);
+    if (pictures == KeyPictureSet::None)
+        return; // a key the family does not show
+    setStyleSheet(state ? unchangedKeyStyle(pictures) : changedKeyStyle(pictures));
+}
+
+void MyPushButton::slot_SendShowKeySettingMessage()
+{
+    if (m_isDefault)
+        emit sig_ShowKeySettingDialog(m_key, -1, -1, -1);
+    else
+        emit sig_ShowKeySettingDialog(m_key, m_changeType, m_trueValue, m_modifyKey);
+}
+
+bool MyPushButton::event(QEvent* event)
+{
+    if (event->type() == QEvent::HoverEnter)
+        emit sig_ShowMouseLeftLabel(true, m_key);
+    else if (event->type() == QEvent::HoverLeave)
+        emit sig_ShowMouseLeftLabel(false, m_key);
+    return QPushButton::event(event);
+}

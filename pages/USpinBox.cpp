@@ -1,0 +1,129 @@
+#include "USpinBox.h"
+
+#include <QEvent>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const char* const kEditStyle =
+    "QLineEdit{background:transparent;border:1px solid #00D862;color:#ffffff;}";
+const char* const kUpStyle =
+    "QPushButton{background:transparent;border-image:url(:/picture/picture/adjust_btn_top "
+    "copy.png);}QPushButton:hover{background:transparent;border-image:url(:/picture/picture/"
+    "adjust_btn_top_hl copy.png);}QPushButton:pressed{border-image:url(:/picture/picture/"
+    "adjust_btn_top_s copy.png);}";
+const char* const kDownStyle =
+    "QPushButton{background:transparent;border-image:url(:/picture/picture/adjust_btn_fall "
+    "copy.png);}QPushButton:hover{border-image:url(:/picture/picture/adjust_btn_fall_hl "
+    "copy.png);}QPushButton:pressed{border-image:url(:/picture/picture/adjust_btn_fall_s "
+    "copy.png);}";
+} // namespace
+
+USpinBox::USpinBox(QWidget* parent)
+    : QWidget(parent), m_lineEdit(new QLineEdit(this)), m_upButton(new QPushButton(this)),
+      m_downButton(new QPushButton(this))
+{
+    m_steps.minimum = 1;
+    m_steps.maximum = 100;
+    m_steps.step = m_steps.upperStep = m_steps.boundary = 1;
+    m_lineEdit->setText(QString::number(m_steps.minimum));
+
+    resize(60, 22);
+    setProperty("mainSpinBox", true);
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("QWidget{background:transparent;}"));
+
+    m_lineEdit->setGeometry(0, 0, 44, 22);
+    m_lineEdit->setValidator(new QIntValidator(1, 16000, m_lineEdit));
+    m_lineEdit->setAlignment(Qt::AlignCenter);
+    m_lineEdit->setFocusPolicy(Qt::ClickFocus);
+    m_lineEdit->setStyleSheet(QString::fromLatin1(kEditStyle));
+    // Hover events tell when the pointer leaves the entry.
+    m_lineEdit->setAttribute(Qt::WA_Hover);
+    m_lineEdit->installEventFilter(this);
+
+    m_upButton->setGeometry(44, 0, 14, 11);
+    m_upButton->setFocusPolicy(Qt::NoFocus);
+    m_upButton->setStyleSheet(QString::fromLatin1(kUpStyle));
+    m_downButton->setGeometry(44, 11, 14, 11);
+    m_downButton->setFocusPolicy(Qt::NoFocus);
+    m_downButton->setStyleSheet(QString::fromLatin1(kDownStyle));
+
+    // Through the virtual slots, so that each kind steps its own way.
+    connect(m_upButton, &QPushButton::clicked, this, [this] { slot_UpButtonClicked(); });
+    connect(m_downButton, &QPushButton::clicked, this, [this] { slot_DownButtonClicked(); });
+}
+
+void USpinBox::setSteps(const CpiSteps& steps)
+{
+    m_steps = steps;
+    m_lineEdit->setText(QString::number(steps.minimum));
+}
+
+int USpinBox::value() const
+{
+    return m_lineEdit->text().toInt();
+}
+
+void USpinBox::setValue(int v)
+{
+    m_lineEdit->setText(QString::number(v));
+    m_storedValue = v;
+}
+
+void USpinBox::setValueAndNotify(int v)
+{
+    v = qMax(v, m_steps.minimum);
+    m_lineEdit->setText(QString::number(v));
+    m_storedValue = v;
+    emit sig_SpinBoxValueChange(v);
+    emit sig_CpiSliderChange(false);
+}
+
+void USpinBox::setEnabled(bool on)
+{
+    m_enabled = on;
+    QWidget::setEnabled(on);
+}
+
+void USpinBox::slot_UpButtonClicked()
+{
+    const int v = value();
+    if (canStepUp(m_steps, v))
+        setValueAndNotify(stepUp(m_steps, v));
+}
+
+void USpinBox::slot_DownButtonClicked()
+{
+    const int v = value();
+    if (canStepDown(m_steps, v))
+        setValueAndNotify(stepDown(m_steps, v));
+}
+
+void USpinBox::slot_LineEditEditFinished()
+{
+    setValueAndNotify(committedValue(m_steps, value()));
+}
+
+void USpinBox::commitOnLeave()
+{
+    int last = m_storedValue;
+    if (last < m_steps.minimum || last > m_steps.maximum)
+        last = m_steps.minimum;
+    if (m_lineEdit->text().isEmpty()) {
+        // An emptied entry gets the last value back, and reports it.
+        setValue(last);
+        slot_LineEditEditFinished();
+    } else if (last != value()) {
+        slot_LineEditEditFinished();
+    }
+    m_lineEdit->clearFocus();
+}
+
+bool USpinBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_lineEdit && event->type() == QEvent::HoverLeave && m_enabled)
+        commitOnLeave();
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The CPI entry of a stage row: a line edit with up and down buttons. The
+// buttons step by the model's step and report at once; a typed value is
+// committed when the pointer leaves the entry (Enter commits nothing), then
+// clamped to the model's range and brought down to the step grid.
+#include "CpiStepRules.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+
+class USpinBox : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit USpinBox(QWidget* parent = nullptr);
+
+    // The entry's text as a number; 0 when it is not one (empty, say).
+    int value() const;
+    // Shows v and stores it, without a report.
+    void setValue(int v);
+    // Shows and stores v (at least the minimum) and reports it.
+    void setValueAndNotify(int v);
+    // Also the flag that lets a typed value be committed.
+    void setEnabled(bool on);
+
+    int minimum() const { return m_steps.minimum; }
+    int maximum() const { return m_steps.maximum; }
+    int storedValue() const { return m_storedValue; }
+    QLineEdit* lineEdit() const { return m_lineEdit; }
+    QPushButton* upButton() const { return m_upButton; }
+    QPushButton* downButton() const { return m_downButton; }
+
+signals:
+    void sig_SpinBoxValueChange(int value);
+    void sig_CpiSliderChange(bool type);
+
+public slots:
+    virtual void slot_UpButtonClicked();
+    virtual void slot_DownButtonClicked();
+    virtual void slot_LineEditEditFinished();
+
+protected:
+    void setSteps(const CpiSteps& steps);
+    const CpiSteps& steps() const { return m_steps; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void commitOnLeave();
+
+    QLineEdit* m_lineEdit;
+    QPushButton* m_upButton;
+    QPushButton* m_downButton;
+    CpiSteps m_steps;
+    int m_storedValue = 200;
+    bool m_enabled = false;
+};

@@ -1,0 +1,263 @@
+// The CPI sliders, the CPI spin boxes and the general value slider, driven
+// as the user drives them: presses, drags, releases, the wheel, the step
+// buttons and typed entries committed when the pointer leaves the entry.
+#include "MoveSlider.h"
+#include "OneKindSingleStepCPISlider.h"
+#include "OneKindStepUSpinBox.h"
+#include "TwoKindStepCPISlider.h"
+#include "TwoKindsStepUSpinBox.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QWheelEvent>
+#include <QtTest>
+
+namespace {
+// A move with the left button held.
+void drag(QWidget* widget, const QPoint& to)
+{
+    QMouseEvent move(QEvent::MouseMove, to, widget->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+void hoverLeave(QLineEdit* edit)
+{
+    QEvent leave(QEvent::HoverLeave);
+    QApplication::sendEvent(edit, &leave);
+}
+
+void typeInto(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+void turnWheel(QWidget* widget, int notches)
+{
+    const QPoint at(widget->width() / 2, widget->height() / 2);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+QList<int> ints(const QSignalSpy& spy)
+{
+    QList<int> values;
+    for (const QList<QVariant>& call : spy)
+        values << call.at(0).toInt();
+    return values;
+}
+} // namespace
+
+class TstCpiControls : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A drag reports once, on release, snapped down to the step grid; the
+    // value follows the pointer meanwhile.
+    void oneStepSliderReportsOnRelease()
+    {
+        OneKindSingleStepCPISlider slider(nullptr, 50, 16000, 50);
+        slider.show();
+        QSignalSpy reported(&slider, &CPISlider::sig_SliderValueChange);
+        QSignalSpy kinds(&slider, &CPISlider::sig_CpiSliderChange);
+        QSignalSpy moving(&slider, &CPISlider::sig_IsMovingSlider);
+        QSignalSpy live(&slider, &QSlider::valueChanged);
+
+        QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(20, 5));
+        drag(&slider, QPoint(15, 5)); // 80 CPI a pixel: 1252
+        QCOMPARE(slider.value(), 1252);
+        QVERIFY(reported.isEmpty());
+        QVERIFY(live.count() >= 2);
+        slider.setValue(1237); // where the drag ends up, between two pixels' values
+        QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(15, 5));
+        QCOMPARE(ints(reported), QList<int>{1200});
+        QCOMPARE(slider.value(), 1200);
+        QCOMPARE(kinds.count(), 1);
+        QCOMPARE(kinds.first().first().toBool(), true);
+        QCOMPARE(moving.count(), 2);
+        QCOMPARE(moving.at(0).first().toBool(), true);
+        QCOMPARE(moving.at(1).first().toBool(), false);
+    }
+
+    void pressAtTheEndsReachesTheLimits()
+    {
+        OneKindSingleStepCPISlider slider(nullptr, 50, 16000, 50);
+        slider.show();
+        QSignalSpy reported(&slider, &CPISlider::sig_SliderValueChange);
+        QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(slider.width() - 1, 5));
+        QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(0, 5));
+        QCOMPARE(ints(reported), (QList<int>{16000, 50}));
+    }
+
+    void twoStepSliderSnapsOnItsSideOfTheBoundary()
+    {
+        TwoKindStepCPISlider slider(nullptr, 200, 10000, 100, 200, 5000);
+        slider.show();
+        QSignalSpy reported(&slider, &CPISlider::sig_SliderValueChange);
+        slider.setValue(5350);
+        slider.sliderValueChange();
+        slider.setValue(4950);
+        slider.sliderValueChange();
+        QCOMPARE(ints(reported), (QList<int>{5200, 4900}));
+        QCOMPARE(slider.value(), 4900);
+    }
+
+    void aWheeledSliderReportsNothing()
+    {
+        OneKindSingleStepCPISlider slider(nullptr, 50, 16000, 50);
+        slider.show();
+        slider.setValue(800);
+        QSignalSpy reported(&slider, &CPISlider::sig_SliderValueChange);
+        QSignalSpy live(&slider, &QSlider::valueChanged);
+        turnWheel(&slider, 1);
+        QVERIFY(slider.value() != 800); // it moved, without a report
+        QCOMPARE(live.count(), 1);
+        QVERIFY(reported.isEmpty());
+    }
+
+    // The step buttons report at once; at the limits they do nothing.
+    void spinBoxButtons()
+    {
+        OneKindStepUSpinBox box(nullptr, 200, 5000, 100);
+        box.show();
+        QCOMPARE(box.lineEdit()->text(), QString("200")); // starts showing the minimum
+        QSignalSpy reported(&box, &USpinBox::sig_SpinBoxValueChange);
+        QSignalSpy kinds(&box, &USpinBox::sig_CpiSliderChange);
+        QTest::mouseClick(box.downButton(), Qt::LeftButton);
+        QVERIFY(reported.isEmpty()); // at the minimum
+        QTest::mouseClick(box.upButton(), Qt::LeftButton);
+        QCOMPARE(ints(reported), QList<int>{300});
+        QCOMPARE(kinds.first().first().toBool(), false);
+        box.setValue(5000);
+        QTest::mouseClick(box.upButton(), Qt::LeftButton);
+        QCOMPARE(reported.count(), 1); // at the maximum
+        QTest::mouseClick(box.downButton(), Qt::LeftButton);
+        QCOMPARE(ints(reported), (QList<int>{300, 4900}));
+        QCOMPARE(box.value(), 4900);
+    }
+
+    void twoStepSpinBoxAroundTheBoundary()
+    {
+        TwoKindsStepUSpinBox box(nullptr, 200, 10000, 100, 200, 5000);
+        QSignalSpy reported(&box, &USpinBox::sig_SpinBoxValueChange);
+        box.setValue(4900);
+        box.slot_UpButtonClicked();
+        box.slot_UpButtonClicked();
+        box.slot_DownButtonClicked();
+        box.slot_DownButtonClicked();
+        QCOMPARE(ints(reported), (QList<int>{5000, 5200, 5000, 4900}));
+        box.setValue(10000);
+        box.slot_UpButtonClicked();
+        box.setValue(200);
+        box.slot_DownButtonClicked();
+        QCOMPARE(reported.count(), 4);
+    }
+
+    // A typed value counts when the pointer leaves the entry: clamped,
+    // snapped, reported; an emptied entry gets the last value back.
+    void typedValuesCommitOnHoverLeave_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("reported");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("4999") << "4999" << QList<int>{4900} << "4900";
+        QTest::newRow("9999") << "9999" << QList<int>{5000} << "5000";
+        QTest::newRow("below the minimum") << "150" << QList<int>{200} << "200";
+        QTest::newRow("emptied") << "" << QList<int>{1600} << "1600";
+        QTest::newRow("unchanged") << "1600" << QList<int>{} << "1600";
+    }
+    void typedValuesCommitOnHoverLeave()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, reported);
+        QFETCH(QString, shown);
+        OneKindStepUSpinBox box(nullptr, 200, 5000, 100);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.setEnabled(true);
+        box.setValue(1600);
+        QSignalSpy spy(&box, &USpinBox::sig_SpinBoxValueChange);
+        typeInto(box.lineEdit(), typed);
+        QCOMPARE(box.lineEdit()->text(), typed);
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return); // Enter commits nothing
+        QVERIFY(spy.isEmpty());
+        hoverLeave(box.lineEdit());
+        QCOMPARE(ints(spy), reported);
+        QCOMPARE(box.lineEdit()->text(), shown);
+        QVERIFY(!box.lineEdit()->hasFocus());
+    }
+
+    void aDisabledSpinBoxCommitsNothing()
+    {
+        OneKindStepUSpinBox box(nullptr, 200, 5000, 100);
+        box.setEnabled(false);
+        box.setValue(1600);
+        QSignalSpy spy(&box, &USpinBox::sig_SpinBoxValueChange);
+        box.lineEdit()->setText("3000");
+        hoverLeave(box.lineEdit());
+        QVERIFY(spy.isEmpty());
+    }
+
+    // A stored value outside the range counts as the minimum, so an entry
+    // showing that value is committed too.
+    void aStoredValueOutsideTheRange()
+    {
+        OneKindStepUSpinBox box(nullptr, 200, 5000, 100);
+        box.setEnabled(true);
+        box.setValue(0);
+        QSignalSpy spy(&box, &USpinBox::sig_SpinBoxValueChange);
+        hoverLeave(box.lineEdit()); // "0" differs from the minimum
+        QCOMPARE(ints(spy), QList<int>{200});
+    }
+
+    void moveSliderReportsOnlyOnRelease()
+    {
+        MoveSlider slider;
+        slider.setCPIType(1, 20, 200, 10);
+        slider.show();
+        QSignalSpy reported(&slider, &MoveSlider::sig_ValueChange);
+        QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(199, 5));
+        QCOMPARE(slider.value(), 20); // the last pixel is the maximum
+        QVERIFY(reported.isEmpty());
+        QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(199, 5));
+        QCOMPARE(ints(reported), QList<int>{20});
+        QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(0, 5));
+        QCOMPARE(ints(reported), (QList<int>{20, 1}));
+    }
+
+    void moveSliderBreathingRangeReachesItsFastest()
+    {
+        MoveSlider slider;
+        slider.setCPIType(0, 4, 200, 10);
+        slider.show();
+        QSignalSpy reported(&slider, &MoveSlider::sig_ValueChange);
+        QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(199, 5));
+        QCOMPARE(ints(reported), QList<int>{4});
+    }
+
+    void moveSliderCodeWheelAndKeysDoNotReport()
+    {
+        MoveSlider slider;
+        slider.setCPIType(1, 20, 200, 10);
+        slider.show();
+        QSignalSpy reported(&slider, &MoveSlider::sig_ValueChange);
+        slider.setValue(7);
+        turnWheel(&slider, 1);
+        const int wheeled = slider.value();
+        QVERIFY(wheeled > 7);
+        QTest::keyClick(&slider, Qt::Key_Right);
+        QCOMPARE(slider.value(), wheeled + 1);
+        QVERIFY(reported.isEmpty());
+    }
+};
+
+QTEST_MAIN(TstCpiControls)
+#include "tst_cpicontrols.moc"
