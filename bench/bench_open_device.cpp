@@ -16,7 +16,7 @@
 #include "HidSystem.h"
 #include "HidTrace.h"
 #include "JsonFileCounters.h"
-#include "LightColorParam.h"
+#include "QueuedTypes.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
@@ -124,7 +124,7 @@ int main(int argc, char** argv)
     const bool throughReceiver = args.contains("--receiver");
     const bool timeLimit = !args.contains("--no-time-limit");
     qInstallMessageHandler(dropMessages); // the program logs only with "-d"
-    qRegisterMetaType<LightColorParam>("LightColorParam");
+    registerQueuedTypes();
 
     QTemporaryDir appDir;
     qputenv("QZR07_APP_DIR", appDir.path().toUtf8());

@@ -1,6 +1,7 @@
 #include "CheckDevice.h"
 
 #include "HidSystem.h"
+#include "ProductTable.h"
 
 #include <QDebug>
 #include <QHash>
@@ -8,28 +9,42 @@
 #include <QTimerEvent>
 
 namespace {
-// The boot loader reports the product id of its model as its version number.
-const QHash<int, int>& bootLoaderModels()
+// The boot loader of a wired-only model reports the model's product id as its
+// version number.
+QHash<int, int> buildBootLoaderModels()
 {
-    static const QHash<int, int> models = {{0x4118, 6}, {0x4122, 3},  {0x4123, 2}, {0x4124, 5},
-                                           {0x4126, 4}, {0x4161, 13}, {0x4162, 18}};
+    QHash<int, int> models;
+    for (const ProductRow& row : ProductTable::rows()) {
+        if (row.family != DeviceFamily::Kx860)
+            models.insert(row.productId, row.mouseType);
+    }
     return models;
 }
 
-// A receiver's id, and the id of its mouse on the cable.
-const QHash<int, int>& receiverMouseIds()
+const QHash<int, int>& bootLoaderModels()
 {
-    static const QHash<int, int> ids = {{0x1804, 0x4130}, {0x180a, 0x4137}, {0x180b, 0x4138},
-                                        {0x180c, 0x4139}, {0x180d, 0x413a}, {0x180f, 0x413b},
-                                        {0x4133, 0x4132}};
-    return ids;
+    static const QHash<int, int> models = buildBootLoaderModels();
+    return models;
 }
 
-const QList<int> kStartKnownIds = {CheckDevice::kUpdateModeId, CheckDevice::kBootLoaderId, 0x4130,
-                                   0x1804};
+// The mouse on the cable paired with a receiver id; 0 for any other id.
+int receiverMouseId(int pid)
+{
+    const ProductRow* row = ProductTable::find(quint16(pid));
+    return row && row->wireless ? row->mouseProductId : 0;
+}
+
+// Looked for from the start, in this order: the update mode, the boot loader,
+// then the product's own mouse and receiver.
+QList<int> startKnownIds()
+{
+    const int type = ProductTable::kProductMouseType;
+    return {CheckDevice::kUpdateModeId, CheckDevice::kBootLoaderId,
+            ProductTable::wiredMouseOf(type)->productId, ProductTable::receiverOf(type)->productId};
+}
 } // namespace
 
-CheckDevice::CheckDevice(QObject* parent) : QObject(parent), m_knownIds(kStartKnownIds)
+CheckDevice::CheckDevice(QObject* parent) : QObject(parent), m_knownIds(startKnownIds())
 {
     qDebug() << "startTheTimer";
     m_timerId = startTimer(kPollMs, Qt::CoarseTimer);
@@ -134,8 +149,8 @@ void CheckDevice::PromoteFoundPid(int pid)
     if (original < 0)
         return;
     int position = 1;
-    if (receiverMouseIds().contains(pid)) {
-        const int mouseAt = m_knownIds.indexOf(receiverMouseIds().value(pid));
+    if (const int mouse = receiverMouseId(pid)) {
+        const int mouseAt = m_knownIds.indexOf(mouse);
         if (mouseAt >= 0)
             m_knownIds.swapItemsAt(mouseAt, position);
         position = 2;

@@ -3,6 +3,7 @@
 // Once a second it lists the present HID devices, picks the one device id
 // that matters and signals when the found state or the found device changes.
 // Lives on a thread of its own; every member is touched only there.
+#include "ProductTable.h"
 #include "WinTypes.h"
 
 #include <QList>
@@ -23,8 +24,8 @@ public:
     // Mouse type of a device in firmware-update mode, from its product string.
     static int updateModeDescriptorToMouseType(const QString& productString);
 
-    static constexpr int kVendorId = 0x3F7C;
-    static constexpr int kUpdateModeId = 0x3000;
+    static constexpr int kVendorId = ProductTable::kVendorId;
+    static constexpr int kUpdateModeId = ProductTable::kUpdateModeProductId;
     static constexpr int kBootLoaderId = 0x1022;
     static constexpr int kBootLoaderVendorId = 0x0603;
     static constexpr int kPollMs = 1000;

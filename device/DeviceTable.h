@@ -1,18 +1,14 @@
 #pragma once
 // Which mouse a product id under the maker's vendor id is, and which pair of
-// device manager and protocol driver speaks to it. The rows are data
-// (DeviceTable.cpp); the device controller constructs the pair of a row.
+// device manager and protocol driver speaks to it: the product table
+// (store/ProductTable.h) as the device controller needs it, with the device-id
+// strings a KX860-family driver is handed. The device controller constructs
+// the pair of a row.
+#include "ProductTable.h"
 #include "WinTypes.h"
 
 #include <QList>
 #include <QString>
-
-enum class DeviceFamily
-{
-    Kx860, // UsbDriverManger860 + USBDriver860
-    Kx810, // UsbDriverManger_810 + USBDriver_810
-    Kx530  // UsbDriverManger_530 + USBDriver_KX530
-};
 
 struct DeviceTableRow
 {
@@ -36,7 +32,7 @@ public:
     static USHORT receiverMouseProductId(USHORT receiverProductId);
     static bool isReceiver(USHORT productId);
 
-    static constexpr USHORT kVendorId = 0x3F7C;
+    static constexpr USHORT kVendorId = ProductTable::kVendorId;
     // The mouse in firmware-update mode; never opened.
-    static constexpr USHORT kUpdateModeProductId = 0x3000;
+    static constexpr USHORT kUpdateModeProductId = ProductTable::kUpdateModeProductId;
 };

@@ -2,10 +2,8 @@
 
 #include "AppDir.h"
 #include "JsonHandle.h"
-#include "LightColorParam.h"
 #include "Paths.h"
 #include "TranslateArray.h"
-#include "WinTypes.h"
 
 #include <QDebug>
 #include <QDir>
@@ -13,22 +11,10 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QList>
-#include <QMap>
-#include <QMetaType>
 
 bool argumentsRequestFileLog(const QStringList& arguments)
 {
     return arguments.contains(QStringLiteral("-d"), Qt::CaseSensitive);
-}
-
-void registerQueuedTypes()
-{
-    qRegisterMetaType<QMap<int, QList<int>>>("QMap<int,QList<int> >");
-    qRegisterMetaType<QList<COLORREF>>("QList<COLORREF>");
-    qRegisterMetaType<LightColorParam>("LightColorParam");
-    qRegisterMetaType<USHORT>("USHORT");
-    qRegisterMetaType<DWORD>("DWORD");
-    qRegisterMetaType<QList<DWORD>>("QList<DWORD>");
 }
 
 QFont loadFontFile(const QString& path)

@@ -15,9 +15,6 @@ inline const QString kStyleSheetResource = QStringLiteral(":/qss/qss/myStyle.qss
 // True when some argument is exactly "-d": messages then go to the log file.
 bool argumentsRequestFileLog(const QStringList& arguments);
 
-// Registers the value types that queued signals carry across threads.
-void registerQueuedTypes();
-
 // Registers one font file; the font of its first family, or a default font.
 QFont loadFontFile(const QString& path);
 // Registers every file of {app}/Font.

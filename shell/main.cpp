@@ -1,5 +1,6 @@
 #include "LogHandler.h"
 #include "MainWindow.h"
+#include "QueuedTypes.h"
 #include "SingleApplication.h"
 #include "StartUp.h"
 

@@ -1,12 +1,13 @@
 #include "HighestFunction.h"
 
 #include "ButtonNames.h"
+#include "IniDocument.h"
 #include "SettingsFilePaths.h"
 #include "StoreFileLock.h"
 
 #include <QDebug>
 #include <QFile>
-#include <QSettings>
+#include <QVariant>
 
 namespace {
 QString keyOf(int button, const char* name)
@@ -19,14 +20,19 @@ bool ReadHighestFunction(int button, int* function, QString* path)
 {
     const QString file = highestFunctionIniPath();
     StoreFileLock lock(file);
-    QSettings settings(file, QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
-    if (settings.value(keyOf(button, "state")).toInt() == 0)
+    const std::optional<IniDocument> settings = IniDocument::readFile(file);
+    if (!settings)
+        return false;
+    // A value that is absent or no text reads as 0 and the empty path.
+    const auto text = [&](const char* name) {
+        return settings->value(keyOf(button, name)).value_or(QString());
+    };
+    if (QVariant(text("state")).toInt() == 0)
         return false;
     if (function)
-        *function = settings.value(keyOf(button, "function")).toInt();
+        *function = QVariant(text("function")).toInt();
     if (path)
-        *path = settings.value(keyOf(button, "path")).toString();
+        *path = text("path");
     return true;
 }
 

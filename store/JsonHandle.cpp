@@ -18,6 +18,7 @@ QByteArray JsonHandle::readWholeFile(const QString& path) const
 {
     StoreFileLock lock(path);
     JsonFileCounters::countRead();
+    touchStoreFolder(path);
     QFile file(path);
     if (!file.exists()) {
         // Leave an empty file behind when the folder exists, as readers of

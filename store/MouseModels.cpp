@@ -1,6 +1,7 @@
 #include "MouseModels.h"
 
 #include "OneOf.h"
+#include "ProductTable.h"
 
 #include <algorithm>
 #include <array>
@@ -98,6 +99,10 @@ bool isKX810(int t)
 {
     return t == 3;
 }
+bool isKW640(int t)
+{
+    return t == 18;
+}
 
 int defaultCpiGear(int mouseType)
 {
@@ -113,8 +118,8 @@ bool skipBatteryFilter(int mouseType, int firmwareVersion)
 
 bool isWirelessPid(quint32 productId)
 {
-    const quint16 pid = quint16(productId & 0xFFFF);
-    return oneOf(pid, {0x1804, 0x180A, 0x180B, 0x180C, 0x180D, 0x180F, 0x4133});
+    const ProductRow* row = ProductTable::find(quint16(productId & 0xFFFF));
+    return row && row->wireless;
 }
 
 quint16 defaultGearCpi(int mouseType, int stage)

@@ -12,6 +12,7 @@ bool hasOledScreen(int mouseType);
 bool hasOnlyLogoLight(int mouseType);
 bool isOneKindStepCpiModel(int mouseType);
 bool isKX810(int mouseType);
+bool isKW640(int mouseType);
 
 // Index (0..6) of the CPI stage a model starts on.
 int defaultCpiGear(int mouseType);

@@ -1,9 +1,10 @@
 #include "NoLongerRemind.h"
 
+#include "IniDocument.h"
 #include "SettingsFilePaths.h"
 #include "StoreFileLock.h"
 
-#include <QSettings>
+#include <QVariant>
 
 namespace {
 const QString kNotRemindKey = QStringLiteral("NotRemind");
@@ -13,14 +14,20 @@ int readNotRemind()
 {
     const QString file = noLongerRemindIniPath();
     StoreFileLock lock(file);
-    return QSettings(file, QSettings::IniFormat).value(kNotRemindKey, 0).toInt();
+    const std::optional<IniDocument> document = IniDocument::readFile(file);
+    if (!document)
+        return 0;
+    const std::optional<QString> value = document->value(kNotRemindKey);
+    return value ? QVariant(*value).toInt() : 0;
 }
 
 void writeNotRemind(int value)
 {
     const QString file = noLongerRemindIniPath();
     StoreFileLock lock(file);
-    QSettings settings(file, QSettings::IniFormat);
-    settings.setValue(kNotRemindKey, value);
-    settings.sync();
+    std::optional<IniDocument> document = IniDocument::readFile(file);
+    if (!document)
+        return;
+    document->setValue(kNotRemindKey, QString::number(value));
+    document->writeFile(file);
 }

@@ -1,9 +1,10 @@
 #include "OperateIni.h"
 
+#include "IniDocument.h"
 #include "StoreFileLock.h"
 
+#include <QDebug>
 #include <QFile>
-#include <QSettings>
 
 namespace {
 const QString kAbsentValue = QStringLiteral("NULL");
@@ -16,46 +17,49 @@ OperateIni::~OperateIni() = default;
 
 void OperateIni::OpenIniFile(const QString& path)
 {
-    StoreFileLock lock(path);
-    m_settings.reset();
-    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    m_settings->setIniCodec("UTF-8");
     m_path = path;
+    m_opened = true;
 }
 
 QString OperateIni::ReadIniValue(const QString& key) const
 {
-    if (!m_settings)
+    if (!m_opened)
         return kNoFileValue;
     StoreFileLock lock(m_path);
-    return m_settings->value(key, kAbsentValue).toString();
+    const std::optional<IniDocument> document = IniDocument::readFile(m_path);
+    if (!document)
+        return kAbsentValue;
+    return document->value(key).value_or(kAbsentValue);
 }
 
 void OperateIni::WriteIniValue(const QString& key, const QString& value)
 {
-    if (!m_settings)
+    if (!m_opened)
         return;
     StoreFileLock lock(m_path);
-    m_settings->setValue(key, value);
-    m_settings->sync();
+    std::optional<IniDocument> document = IniDocument::readFile(m_path);
+    if (!document)
+        return;
+    document->setValue(key, value);
+    if (!document->writeFile(m_path))
+        qWarning() << "settings file could not be written" << m_path;
 }
 
 void OperateIni::RemoveIniValue(const QString& key)
 {
-    if (!m_settings)
+    if (!m_opened)
         return;
     StoreFileLock lock(m_path);
-    m_settings->remove(key);
-    m_settings->sync();
+    std::optional<IniDocument> document = IniDocument::readFile(m_path);
+    if (document && document->remove(key) && !document->writeFile(m_path))
+        qWarning() << "settings file could not be written" << m_path;
 }
 
 void OperateIni::RemoveIniFile()
 {
-    if (!m_settings)
+    if (!m_opened)
         return;
     StoreFileLock lock(m_path);
-    m_settings->clear();
-    m_settings->sync();
     if (QFile::exists(m_path))
         QFile::remove(m_path);
 }

@@ -1,10 +1,10 @@
 #include "Kx810ButtonTable.h"
 
+#include "MouseModels.h"
+
 #include <QDebug>
 
 namespace {
-constexpr int kType18 = 18;
-
 struct ButtonRow
 {
     int button;
@@ -55,11 +55,6 @@ constexpr int kFirstButtonAddress = 140;
 constexpr int kFirstListAddress = 208;
 constexpr int kAddressStep = 4;
 
-bool isKx410Series(int mouseType)
-{
-    return mouseType == 4 || mouseType == 6 || mouseType == kType18;
-}
-
 const ButtonRow* rowOf(int button)
 {
     for (const ButtonRow& row : kButtons) {
@@ -73,14 +68,14 @@ const ButtonRow* rowOf(int button)
 bool Kx810ButtonTable::find(int button, int mouseType, Kx810ButtonSlot* slot)
 {
     const ButtonRow* row = rowOf(button);
-    if (!row || (row->type18Only && mouseType != kType18))
+    if (!row || (row->type18Only && !isKW640(mouseType)))
         return false;
     Kx810ButtonSlot found{row->recordByte, row->ownCode};
-    if (mouseType == kType18 && row->type18RecordByte) {
+    if (isKW640(mouseType) && row->type18RecordByte) {
         found.recordByte = row->type18RecordByte;
         found.ownCode = row->type18OwnCode;
     }
-    if (button == kCpiUpButton && isKx410Series(mouseType))
+    if (button == kCpiUpButton && isKX410Series(mouseType))
         found.ownCode = kKx410CpiUpCode;
     if (slot)
         *slot = found;

@@ -20,6 +20,7 @@
 // written to the mouse's profile before a good profile read.
 #include "HidHandle.h"
 #include "MacroData_Vortane.h"
+#include "ProductTable.h"
 #include "TalvoUSBDriver.h"
 
 #include <QList>
@@ -119,7 +120,7 @@ private:
 
     Channel m_short;
     Channel m_long;
-    USHORT m_vid = 0x3F7C;
+    USHORT m_vid = ProductTable::kVendorId;
     USHORT m_pid = 0;
     USHORT m_versionNumber = 0;
     BYTE m_image[kImageLength] = {};

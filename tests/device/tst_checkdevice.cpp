@@ -1,5 +1,6 @@
 #include "CheckDevice.h"
 #include "HidSystem.h"
+#include "SimBusFixture.h"
 #include "SimHidBus.h"
 #include "SimHidDevice.h"
 
@@ -54,12 +55,9 @@ class TstCheckDevice : public QObject
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        HidSystem::setMode(HidBackendMode::Sim);
-        SimHidBus::instance().clear();
-    }
-    void cleanup() { SimHidBus::instance().clear(); }
+    // The poller's own timer runs in real time.
+    void init() { m_bus = std::make_unique<SimBusFixture>(SimBusFixture::Time::Real); }
+    void cleanup() { m_bus.reset(); }
 
     void aMouseArrivesAndLeaves()
     {
@@ -172,6 +170,9 @@ private slots:
         QTest::qWait(1300);
         QCOMPARE(found.count(), 1); // stopped: the loss is not seen
     }
+
+private:
+    std::unique_ptr<SimBusFixture> m_bus;
 };
 
 QTEST_GUILESS_MAIN(TstCheckDevice)

@@ -7,15 +7,14 @@
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
-#include "DeviceClock.h"
 #include "GearHandle.h"
-#include "HidSystem.h"
 #include "JsonHandle.h"
 #include "LightColorParam.h"
+#include "QueuedTypes.h"
+#include "SimBusFixture.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
-#include "TestAppDir.h"
 
 #include <QJsonArray>
 #include <QThread>
@@ -97,14 +96,6 @@ private:
 };
 
 namespace {
-void registerQueuedTypes()
-{
-    qRegisterMetaType<QList<COLORREF>>("QList<COLORREF>");
-    qRegisterMetaType<LightColorParam>("LightColorParam");
-    qRegisterMetaType<USHORT>("USHORT");
-    qRegisterMetaType<DWORD>("DWORD");
-    qRegisterMetaType<QList<DWORD>>("QList<DWORD>");
-}
 
 template <typename F> void runOn(QObject* object, F function)
 {
@@ -120,10 +111,7 @@ private slots:
 
     void init()
     {
-        m_appDir.reset(new TestAppDir);
-        m_clock.reset(new VirtualClockScope);
-        HidSystem::setMode(HidBackendMode::Sim);
-        SimHidBus::instance().clear();
+        m_bus = std::make_unique<SimBusFixture>();
         CurrentMouseType = 0;
         CurrentConfigObject.clear();
         m_mouse = std::make_shared<SimKx860Mouse>(0x4130);
@@ -134,11 +122,9 @@ private slots:
     void cleanup()
     {
         stopWorkers();
-        SimHidBus::instance().clear();
         m_mouse.reset();
         m_receiver.reset();
-        m_clock.reset();
-        m_appDir.reset();
+        m_bus.reset();
         CurrentMouseType = 0;
     }
 
@@ -403,8 +389,7 @@ private:
         QTRY_COMPARE(m_window->loadingEnded, m_window->loadingShown);
     }
 
-    std::unique_ptr<TestAppDir> m_appDir;
-    std::unique_ptr<VirtualClockScope> m_clock;
+    std::unique_ptr<SimBusFixture> m_bus;
     std::shared_ptr<SimKx860Mouse> m_mouse;
     std::shared_ptr<SimKx860Receiver> m_receiver;
     DCDataHandle* m_controller = nullptr;

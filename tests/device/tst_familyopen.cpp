@@ -2,14 +2,12 @@
 // real managers and drivers.
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
-#include "DeviceClock.h"
-#include "HidSystem.h"
 #include "SignalLog.h"
+#include "SimBusFixture.h"
 #include "SimHidBus.h"
 #include "SimKx810Mouse.h"
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
-#include "TestAppDir.h"
 #include "USBDriver860.h"
 
 #include <QtTest>
@@ -19,17 +17,8 @@ class TstFamilyOpen : public QObject
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        HidSystem::setMode(HidBackendMode::Sim);
-        SimHidBus::instance().clear();
-        CurrentMouseType = 0;
-    }
-    void cleanup()
-    {
-        SimHidBus::instance().clear();
-        CurrentMouseType = 0;
-    }
+    void init() { CurrentMouseType = 0; }
+    void cleanup() { CurrentMouseType = 0; }
 
     void opensThroughTheTable_data()
     {
@@ -45,8 +34,7 @@ private slots:
     void opensThroughTheTable()
     {
         QFETCH(int, pid);
-        TestAppDir appDir;
-        VirtualClockScope clock;
+        SimBusFixture bus;
         const USHORT id = USHORT(pid);
         if (SimKx860Mouse::isMouseProductId(id)) {
             SimHidBus::instance().plug(std::make_shared<SimKx860Mouse>(id));
@@ -68,8 +56,7 @@ private slots:
 
     void aSecondOpenReplacesTheFirstDevice()
     {
-        TestAppDir appDir;
-        VirtualClockScope clock;
+        SimBusFixture bus;
         auto mouse = std::make_shared<SimKx860Mouse>(0x4130);
         SimHidBus::instance().plug(mouse);
         SimHidBus::instance().plug(std::make_shared<SimKx860Receiver>(0x1804, mouse));

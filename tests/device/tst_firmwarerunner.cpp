@@ -3,14 +3,12 @@
 #include "AnalyticsEventNames.h"
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
-#include "DeviceClock.h"
-#include "HidSystem.h"
 #include "SignalLog.h"
+#include "SimBusFixture.h"
 #include "SimHidBus.h"
 #include "SimKx860BootLoader.h"
 #include "SimKx860Receiver.h"
 #include "SimKx860UpdatableMouse.h"
-#include "TestAppDir.h"
 
 #include <QtTest>
 #include <memory>
@@ -41,22 +39,13 @@ class TstFirmwareRunner : public QObject
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        HidSystem::setMode(HidBackendMode::Sim);
-        SimHidBus::instance().clear();
-        CurrentMouseType = 0;
-    }
-    void cleanup()
-    {
-        SimHidBus::instance().clear();
-        CurrentMouseType = 0;
-    }
+    void init() { CurrentMouseType = 0; }
+    void cleanup() { CurrentMouseType = 0; }
 
     void aWiredMouseIsUpdated()
     {
-        TestAppDir app;
-        VirtualClockScope clock;
+        SimBusFixture bus;
+        const TestAppDir& app = bus.appDir;
         auto mouse = std::make_shared<SimKx860UpdatableMouse>(0x4130);
         SimHidBus::instance().plug(mouse);
         const auto bootLoader = mouse->bootLoader(); // kept, to read what was flashed
@@ -99,8 +88,8 @@ private slots:
         QFETCH(QString, modelKey);
         QFETCH(int, mousePid);
         QFETCH(int, warning);
-        TestAppDir app;
-        VirtualClockScope clock;
+        SimBusFixture bus;
+        const TestAppDir& app = bus.appDir;
         SimHidBus::instance().plug(std::make_shared<SimKx860UpdatableMouse>(USHORT(mousePid)));
         app.writeFile("fw.bin", imageOf(48));
         DCDataHandle controller;
@@ -112,8 +101,8 @@ private slots:
 
     void aFailedTransferWarnsAndResumesPolling()
     {
-        TestAppDir app;
-        VirtualClockScope clock;
+        SimBusFixture bus;
+        const TestAppDir& app = bus.appDir;
         DCDataHandle controller; // no mouse at all
         SignalLog log(&controller);
         QObject context;
@@ -127,8 +116,8 @@ private slots:
 
     void theThirtySixthRequestIsRefused()
     {
-        TestAppDir app;
-        VirtualClockScope clock;
+        SimBusFixture bus;
+        const TestAppDir& app = bus.appDir;
         DCDataHandle controller;
         SignalLog log(&controller);
         for (int i = 0; i < DCDataHandle::kMaxUpdateAttempts; ++i)
@@ -146,8 +135,8 @@ private slots:
 
     void noUpdateThroughTheReceiver()
     {
-        TestAppDir app;
-        VirtualClockScope clock;
+        SimBusFixture bus;
+        const TestAppDir& app = bus.appDir;
         auto mouse = std::make_shared<SimKx860UpdatableMouse>(0x4130);
         SimHidBus::instance().plug(std::make_shared<SimKx860Receiver>(0x1804, mouse));
         app.writeFile("fw.bin", imageOf(100));

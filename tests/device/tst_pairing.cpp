@@ -1,24 +1,20 @@
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
-#include "DeviceClock.h"
-#include "HidSystem.h"
 #include "SignalLog.h"
+#include "SimBusFixture.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
-#include "TestAppDir.h"
 
 #include <QtTest>
 #include <memory>
 
 namespace {
 // A QZR07 behind its receiver on the simulated bus, opened by a controller.
-struct ReceiverBench
+struct ReceiverBench : SimBusFixture
 {
     explicit ReceiverBench(bool wireless = true)
     {
-        HidSystem::setMode(HidBackendMode::Sim);
-        SimHidBus::instance().clear();
         mouse = std::make_shared<SimKx860Mouse>(0x4130);
         receiver = std::make_shared<SimKx860Receiver>(0x1804, mouse);
         SimHidBus::instance().plug(wireless ? std::shared_ptr<SimHidDevice>(receiver)
@@ -27,11 +23,7 @@ struct ReceiverBench
         log.clear();
         receiverCommandsBefore = receiver->receiverCommands().size();
     }
-    ~ReceiverBench()
-    {
-        SimHidBus::instance().clear();
-        CurrentMouseType = 0;
-    }
+    ~ReceiverBench() { CurrentMouseType = 0; }
     QList<QByteArray> newReceiverCommands() const
     {
         return receiver->receiverCommands().mid(receiverCommandsBefore);
@@ -44,8 +36,6 @@ struct ReceiverBench
         return n;
     }
 
-    TestAppDir appDir;
-    VirtualClockScope clock;
     std::shared_ptr<SimKx860Mouse> mouse;
     std::shared_ptr<SimKx860Receiver> receiver;
     DCDataHandle controller;

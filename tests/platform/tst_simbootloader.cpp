@@ -3,6 +3,7 @@
 #include "HidSystem.h"
 #include "HidrawBackend.h"
 #include "HidrawConnection.h"
+#include "SimBusFixture.h"
 #include "SimDeviceCatalog.h"
 #include "SimHidBus.h"
 #include "SimKx860BootLoader.h"
@@ -75,7 +76,7 @@ class TstSimBootLoader : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<VirtualClockScope> m_clock;
+    std::unique_ptr<SimBusFixture> m_bus;
     std::shared_ptr<SimKx860UpdatableMouse> m_mouse;
     std::shared_ptr<SimKx860BootLoader> m_bootLoader;
 
@@ -87,18 +88,12 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        m_clock = std::make_unique<VirtualClockScope>();
-        HidSystem::setMode(HidBackendMode::Sim);
-        SimHidBus::instance().clear();
-    }
+    void init() { m_bus = std::make_unique<SimBusFixture>(); }
     void cleanup()
     {
-        SimHidBus::instance().clear();
         m_bootLoader.reset();
         m_mouse.reset();
-        m_clock.reset();
+        m_bus.reset();
     }
 
     void catalogNamesTheBootLoader_data()

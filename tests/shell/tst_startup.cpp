@@ -1,5 +1,4 @@
 #include "JsonHandle.h"
-#include "LightColorParam.h"
 #include "StartUp.h"
 #include "TestAppDir.h"
 #include "TranslateArray.h"
@@ -82,16 +81,6 @@ private slots:
             names << row.toArray().at(0).toString();
         }
         QCOMPARE(names.size(), 12);
-    }
-
-    void queuedTypesUnderTheirNames()
-    {
-        registerQueuedTypes();
-        for (const char* name : {"QMap<int,QList<int> >", "QList<COLORREF>", "LightColorParam",
-                                 "USHORT", "DWORD", "QList<DWORD>"})
-            QVERIFY2(QMetaType::type(name) != QMetaType::UnknownType, name);
-        QCOMPARE(QMetaType::sizeOf(QMetaType::type("LightColorParam")), 30);
-        QCOMPARE(QMetaType::type("USHORT"), int(QMetaType::UShort));
     }
 
     void fontFiles()

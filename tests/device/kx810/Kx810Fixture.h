@@ -1,15 +1,12 @@
 #pragma once
-// A KX810-family mouse on the simulated bus in virtual time, in an
-// application directory of its own, with CurrentMouseType set to its type;
+// A KX810-family mouse on the simulated bus (SimBusFixture: virtual time, an
+// application directory of its own), with CurrentMouseType set to its type;
 // drivers and managers opened on it on request. Debug lines are dropped so
 // that a failure's report stays readable.
 #include "CurrentMouseType.h"
-#include "DeviceClock.h"
-#include "HidSystem.h"
 #include "Paths.h"
-#include "SimHidBus.h"
+#include "SimBusFixture.h"
 #include "SimKx810Mouse.h"
-#include "TestAppDir.h"
 #include "USBDriver_810.h"
 #include "USBDriver_KX530.h"
 #include "UsbDriverManger_530.h"
@@ -33,15 +30,13 @@ private:
     QtMessageHandler m_previous;
 };
 
-class Kx810Fixture
+class Kx810Fixture : public SimBusFixture
 {
 public:
     explicit Kx810Fixture(
         USHORT pid = SimKx810Mouse::kDefaultProductId,
         const QList<SimCollection>& collections = SimKx810Mouse::standardCollections())
     {
-        HidSystem::setMode(HidBackendMode::Sim);
-        SimHidBus::instance().clear();
         mouse = std::make_shared<SimKx810Mouse>(pid, collections);
         SimHidBus::instance().plug(mouse);
         CurrentMouseType = mouse->mouseType();
@@ -86,7 +81,5 @@ public:
     }
 
     QuietDebugLines quiet;
-    TestAppDir appDir;
-    VirtualClockScope clock;
     std::shared_ptr<SimKx810Mouse> mouse;
 };

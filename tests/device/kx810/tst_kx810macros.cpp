@@ -256,7 +256,7 @@ private slots:
     void withoutTheMouseAMacroAssignmentFails()
     {
         Kx810Fixture f;
-        SimHidBus::instance().clear();
+        f.unplugAll();
         auto m = f.newManager();
         QVERIFY(!m->slot_WriteSingleMacro(6, macroFile("tap", kTap)));
         // The mirror takes the assignment; nothing is saved.

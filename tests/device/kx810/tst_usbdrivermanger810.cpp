@@ -372,7 +372,7 @@ private slots:
     void withoutADeviceNothingIsWrittenOrSaved()
     {
         Kx810Fixture f;
-        SimHidBus::instance().clear();
+        f.unplugAll();
         auto m = f.newManager();
         QVERIFY(!m->isOpened());
         QVERIFY(!m->SetUsbReportRate(1, 1));

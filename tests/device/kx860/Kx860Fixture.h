@@ -1,26 +1,21 @@
 #pragma once
-// A KX860 mouse (and, when asked, its receiver) on the simulated bus in
-// virtual time, in an application directory of its own, with a driver
-// opened on it.
+// A KX860 mouse (and, when asked, its receiver) on the simulated bus
+// (SimBusFixture: virtual time, an application directory of its own), with a
+// driver set up for it.
 #include "CurrentMouseType.h"
-#include "DeviceClock.h"
-#include "HidSystem.h"
-#include "SimHidBus.h"
+#include "SimBusFixture.h"
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
-#include "TestAppDir.h"
 #include "USBDriver860.h"
 
 #include <QtEndian>
 #include <memory>
 
-class Kx860Fixture
+class Kx860Fixture : public SimBusFixture
 {
 public:
     explicit Kx860Fixture(USHORT mousePid = 0x4130, USHORT receiverPid = 0)
     {
-        HidSystem::setMode(HidBackendMode::Sim);
-        SimHidBus::instance().clear();
         mouse = std::make_shared<SimKx860Mouse>(mousePid);
         CurrentMouseType = SimKx860Mouse::mouseTypeOf(mousePid);
         const QString wired = idString(mousePid);
@@ -53,8 +48,6 @@ public:
         return result;
     }
 
-    TestAppDir appDir;
-    VirtualClockScope clock;
     std::shared_ptr<SimKx860Mouse> mouse;
     std::shared_ptr<SimKx860Receiver> receiver;
     USBDriver860* driver = nullptr; // owned by the test or by a manager

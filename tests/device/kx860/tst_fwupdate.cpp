@@ -2,10 +2,10 @@
 #include "FwUpdate.h"
 #include "HidLink.h"
 #include "HidSystem.h"
+#include "SimBusFixture.h"
 #include "SimHidBus.h"
 #include "SimKx860BootLoader.h"
 #include "SimKx860UpdatableMouse.h"
-#include "TestAppDir.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -93,35 +93,29 @@ class TstFwUpdate : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TestAppDir> m_appDir;
-    std::unique_ptr<VirtualClockScope> m_clock;
+    std::unique_ptr<SimBusFixture> m_bus;
     std::shared_ptr<SimKx860UpdatableMouse> m_mouse;
     std::shared_ptr<SimKx860BootLoader> m_bootLoader;
 
     QString writeImage(const QByteArray& image, const QString& name = QStringLiteral("Nuc123.bin"))
     {
-        m_appDir->writeFile(name, image);
-        return m_appDir->filePath(name);
+        m_bus->appDir.writeFile(name, image);
+        return m_bus->appDir.filePath(name);
     }
 
 private slots:
     void init()
     {
-        m_appDir = std::make_unique<TestAppDir>();
-        m_clock = std::make_unique<VirtualClockScope>();
-        HidSystem::setMode(HidBackendMode::Sim);
-        SimHidBus::instance().clear();
+        m_bus = std::make_unique<SimBusFixture>();
         m_mouse = std::make_shared<SimKx860UpdatableMouse>();
         m_bootLoader = m_mouse->bootLoader();
         SimHidBus::instance().plug(m_mouse);
     }
     void cleanup()
     {
-        SimHidBus::instance().clear();
         m_bootLoader.reset();
         m_mouse.reset();
-        m_clock.reset();
-        m_appDir.reset();
+        m_bus.reset();
     }
 
     void hundredByteImageGoesInThreePacketsAndTheMouseReturns()
@@ -390,7 +384,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, size);
         QFETCH(bool, sent);
-        const QString path = name.isEmpty() ? m_appDir->filePath(QStringLiteral("absent.bin"))
+        const QString path = name.isEmpty() ? m_bus->appDir.filePath(QStringLiteral("absent.bin"))
                                             : writeImage(imageOf(size), name);
         const UpdateRun run = runUpdate(path);
         QCOMPARE(run.results, QList<bool>{sent});
@@ -419,7 +413,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, size);
         QFETCH(int, error);
-        const QString path = name.isEmpty() ? m_appDir->filePath(QStringLiteral("absent.bin"))
+        const QString path = name.isEmpty() ? m_bus->appDir.filePath(QStringLiteral("absent.bin"))
                                             : writeImage(imageOf(size), name);
         QByteArray image("untouched");
         QCOMPARE(int(FwUpdate::readImageFile(path, &image)), error);
