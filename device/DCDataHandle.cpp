@@ -4,7 +4,7 @@
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
 #include "DeviceClock.h"
-#include "FwUpdate.h"
+#include "FirmwareUpdateRunner.h"
 #include "LogHandler.h"
 #include "MouseModels.h"
 #include "Paths.h"
@@ -17,8 +17,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QRandomGenerator>
-#include <QTime>
 #include <QTimer>
 #include <algorithm>
 #include <string>
@@ -46,20 +44,6 @@ constexpr int kWarningNoUpdateThroughReceiver = 40;
 constexpr int kUpdateResultSettleMs = 500;
 constexpr int kUpdateRestartSettleMs = 100;
 
-// The device id of each model in normal mode; the update-mode id is the same
-// for all of them. Keys are compared exactly, in this order.
-struct FirmwareDeviceIds
-{
-    const char* modelKey;
-    const char* normalId;
-};
-const FirmwareDeviceIds kFirmwareDeviceIds[] = {
-    {"kx860", "VID_3F7C&PID_4130"},   {"kx560", "VID_3F7C&PID_4132"},
-    {"kx860c", "VID_3F7C&PID_4137"},  {"kx860q", "VID_3F7C&PID_4138"},
-    {"kx560q", "VID_3F7C&PID_413a"},  {"kx560c", "VID_3F7C&PID_4139"},
-    {"kx860eu", "VID_3F7C&PID_413b"},
-};
-const QString kUpdateModeDeviceId = QStringLiteral("VID_3F7C&PID_3000");
 constexpr int kWarningReadOrWrite = 32;
 constexpr int kWarningNoMatchingConfiguration = 38;
 constexpr int kWarningMacroList = 37;
@@ -68,27 +52,21 @@ constexpr int kConfigurations = 5;
 constexpr int kUploadedPicture = 8;
 constexpr DWORD kBatteryNoReading = 103;
 
-const BYTE kCommandEnterPairing[] = {0xA0, 0x81};
-const BYTE kCommandLeavePairing[] = {0xA1, 0x81};
-const BYTE kCommandWorkMode[] = {0xA7};
-
 bool modelHasScreen(int mouseType)
 {
     return mouseType == 3 || isKX860WithScreen(mouseType);
 }
-
-// The pairing address: seeded with the seconds since midnight, 15 bits wide,
-// sent as four bytes little-endian (the upper two always 0).
-quint32 pairingAddress()
-{
-    const int seconds = QTime(0, 0).secsTo(QTime::currentTime());
-    QRandomGenerator generator{quint32(seconds)};
-    return generator.generate() & 0x7FFF;
-}
 } // namespace
 
-DCDataHandle::DCDataHandle() : m_pairingTimer(new QTimer(this)), m_gearHandle(this)
+DCDataHandle::DCDataHandle()
+    : m_pairingTimer(new QTimer(this)), m_gearHandle(this),
+      m_firmwareRunner(new FirmwareUpdateRunner(this))
 {
+    connect(this, &DCDataHandle::sig_Update, m_firmwareRunner, &FirmwareUpdateRunner::slotUpdate);
+    connect(m_firmwareRunner, &FirmwareUpdateRunner::sigPercent, this,
+            &DCDataHandle::onFirmwarePercent);
+    connect(m_firmwareRunner, &FirmwareUpdateRunner::sigResult, this,
+            &DCDataHandle::FirmWareUpdateResult);
     connect(m_pairingTimer, SIGNAL(timeout()), this, SLOT(slot_codetimerout()));
     connect(this, SIGNAL(sig_startTimer(int)), m_pairingTimer, SLOT(start(int)));
     connect(this, SIGNAL(sig_stopTimer()), m_pairingTimer, SLOT(stop()));
@@ -96,7 +74,6 @@ DCDataHandle::DCDataHandle() : m_pairingTimer(new QTimer(this)), m_gearHandle(th
 
 DCDataHandle::~DCDataHandle()
 {
-    delete m_firmwareTransfer;
     dropManager();
 }
 
@@ -107,6 +84,7 @@ void DCDataHandle::installManager(USBDriverManger* manager, USBDriver860* receiv
     QMutexLocker lock(&m_managerLock);
     m_manager = manager;
     m_receiverDriver = receiverDriver;
+    m_pairing.setReceiver(receiverDriver);
 }
 
 void DCDataHandle::dropManager()
@@ -117,6 +95,7 @@ void DCDataHandle::dropManager()
         old = m_manager;
         m_manager = nullptr;
         m_receiverDriver = nullptr;
+        m_pairing.setReceiver(nullptr);
     }
     m_relays.clear();
     m_screenLightIntensity = 0;
@@ -257,12 +236,7 @@ bool DCDataHandle::checkReceiverMatchesMouse(int pid)
 
 void DCDataHandle::sendReceiverMismatchCommands()
 {
-    BYTE enter[sizeof kCommandEnterPairing];
-    std::copy(std::begin(kCommandEnterPairing), std::end(kCommandEnterPairing), enter);
-    qDebug() << "checkReceiverMatchesMouse A0 81" << SendCommandDONGLE(enter, int(sizeof enter));
-    BYTE leave[sizeof kCommandLeavePairing];
-    std::copy(std::begin(kCommandLeavePairing), std::end(kCommandLeavePairing), leave);
-    qDebug() << "checkReceiverMatchesMouse A1 81" << SendCommandDONGLE(leave, int(sizeof leave));
+    m_pairing.sendMismatchCommands();
 }
 
 void DCDataHandle::connectSignal()
@@ -700,87 +674,36 @@ void DCDataHandle::FilterTheQuantityOfElectricCharge(DWORD value)
 
 BOOL DCDataHandle::SendCommandDONGLE(BYTE* data, int len)
 {
-    if (!m_receiverDriver)
-        return false;
-    if (!m_receiverDriver->SendRawReport(data, UINT(len))) {
-        qDebug() << "SendCommandDONGLE write Failed";
-        return false;
-    }
-    for (int poll = 0; poll < kAckPolls; ++poll) {
-        deviceSleep(kAckPollMs);
-        BYTE reply[2] = {0, 0}; // a failed read must not look like an acknowledgement
-        if (m_receiverDriver->ReceiveRawReport(reply, 2) && reply[0] == 1) {
-            qDebug() << "GetCommand ACK == 1 OK";
-            return true;
-        }
-    }
-    qDebug() << "GetCommand ACK != 1 Failed";
-    return false;
+    return m_pairing.sendCommand(data, len);
 }
 
 BOOL DCDataHandle::readWorkModel(int* mode)
 {
-    if (!m_receiverDriver)
-        return false;
-    if (m_receiverDriver->SendRawReport(kCommandWorkMode, UINT(sizeof kCommandWorkMode))) {
-        for (int poll = 0; poll < kAckPolls; ++poll) {
-            deviceSleep(kAckPollMs);
-            BYTE reply[2] = {0, 0};
-            if (m_receiverDriver->ReceiveRawReport(reply, 2) && reply[0] == 1) {
-                *mode = reply[1];
-                return true;
-            }
-        }
-    }
-    qDebug() << "readWorkModel failed";
-    return false;
+    return m_pairing.readWorkMode(mode);
 }
 
 void DCDataHandle::slot_startCode()
 {
-    m_pairingTicks = 0;
-    if (!m_receiverDriver) {
+    if (!m_pairing.start()) {
         emit sig_startCode(false);
         return;
     }
-    BYTE enter[sizeof kCommandEnterPairing];
-    std::copy(std::begin(kCommandEnterPairing), std::end(kCommandEnterPairing), enter);
-    if (!SendCommandDONGLE(enter, int(sizeof enter))) {
-        emit sig_startCode(false);
-        return;
-    }
-    qDebug() << "进入对码模式";
-    const quint32 address = pairingAddress();
-    qDebug() << "addr:" << QString::number(address, 16);
-    BYTE setAddress[6] = {0xA1,
-                          0x8F,
-                          BYTE(address & 0xFF),
-                          BYTE((address >> 8) & 0xFF),
-                          BYTE((address >> 16) & 0xFF),
-                          BYTE((address >> 24) & 0xFF)};
-    if (!SendCommandDONGLE(setAddress, int(sizeof setAddress))) {
-        emit sig_startCode(false);
-        return;
-    }
-    qDebug() << "写RF成功";
     emit sig_startTimer(kPairingTickMs);
     emit sig_startCode(true);
 }
 
 void DCDataHandle::slot_codetimerout()
 {
-    ++m_pairingTicks;
-    if (m_pairingTicks == kPairingTickLimit) {
+    switch (m_pairing.tick()) {
+    case ReceiverPairing::Tick::Failed:
         finishPairing(false);
-        return;
-    }
-    int mode = 0;
-    if (!readWorkModel(&mode)) {
-        finishPairing(false);
-        return;
-    }
-    if (mode == 0)
+        break;
+    case ReceiverPairing::Tick::Paired:
         finishPairing(true);
+        break;
+    case ReceiverPairing::Tick::Waiting:
+        break;
+    }
 }
 
 void DCDataHandle::finishPairing(bool ok)
@@ -801,9 +724,7 @@ void DCDataHandle::slot_UpdateFirmwareTalvo(QString path, QString mouseType)
 {
     m_updateRunning = true;
     qDebug() << "slot_UpdateFirmwareTalvo" << mouseType << path;
-    m_updateAttempts += 1;
-    logInfo(QStringLiteral("UpdateTimes") + QString::number(m_updateAttempts));
-    if (m_updateAttempts > kMaxUpdateAttempts) {
+    if (!m_firmwareRunner->countRequest()) {
         emit sig_ShowWarningDialog(kWarningTooManyUpdates);
     } else {
         emit sig_StopCheckDeviceTimer();
@@ -823,29 +744,7 @@ void DCDataHandle::runFirmwareUpdate(QString path, QString modelKey)
 {
     qDebug() << "FirmwareUpdate" << path;
     emit sig_ShowWarningDialog(kWarningUpdateProgress);
-    delete m_firmwareTransfer;
-    m_firmwareTransfer = new FwUpdate;
-    m_updateModelKey = modelKey;
-    for (const FirmwareDeviceIds& row : kFirmwareDeviceIds) {
-        if (modelKey == QLatin1String(row.modelKey)) {
-            m_firmwareTransfer->SetDeviceIds(QString::fromLatin1(row.normalId),
-                                             kUpdateModeDeviceId);
-            break;
-        }
-    }
-    FwUpdate* transfer = m_firmwareTransfer;
-    connect(this, SIGNAL(sig_Update(QString)), transfer, SLOT(slotUpdate(QString)));
-    connect(transfer, &FwUpdate::sigPercent, this,
-            [this](uint percent) { onFirmwarePercent(int(percent)); });
-    connect(transfer, &FwUpdate::sigUpdateResult, this, [this, transfer](bool result) {
-        // The transfer is still inside its slot: release it once that returns,
-        // and never let a later sig_Update reach it meanwhile.
-        disconnect(this, nullptr, transfer, nullptr);
-        if (m_firmwareTransfer == transfer)
-            m_firmwareTransfer = nullptr;
-        transfer->deleteLater();
-        FirmWareUpdateResult(result);
-    });
+    m_firmwareRunner->prepare(modelKey);
     // The transfer lives on this thread: it runs inside this emit.
     emit sig_Update(path);
 }
@@ -866,11 +765,11 @@ void DCDataHandle::FirmWareUpdateResult(bool result)
         logInfo(QStringLiteral("firmWareUpdateResult TRUE"));
         emit sig_ShowWarningDialog(kWarningUpdateSucceeded);
         emit sig_CloseUpdateMouseDialog();
-        sendOperationEvent(kActionFirmwareResult, GA_SUCCESS + "_" + m_updateModelKey);
+        sendOperationEvent(kActionFirmwareResult, GA_SUCCESS + "_" + m_firmwareRunner->modelKey());
     } else {
         logInfo(QStringLiteral("firmWareUpdateResult FALSE"));
         emit sig_ShowWarningDialog(kWarningUpdateFailed);
-        sendOperationEvent(kActionFirmwareResult, GA_FAILURE + "_" + m_updateModelKey);
+        sendOperationEvent(kActionFirmwareResult, GA_FAILURE + "_" + m_firmwareRunner->modelKey());
     }
     emit sig_StartCheckDeviceTimer();
     deviceSleep(kUpdateRestartSettleMs);

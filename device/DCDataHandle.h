@@ -10,8 +10,10 @@
 // atomic values or take the lock that guards the manager's lifetime.
 #include "BatteryFilter.h"
 #include "DeviceTable.h"
+#include "FirmwareUpdateRunner.h"
 #include "GearHandle.h"
 #include "LightColorParam.h"
+#include "ReceiverPairing.h"
 #include "USBDriverManger.h"
 #include "WinTypes.h"
 
@@ -24,8 +26,6 @@
 
 class QTimer;
 class USBDriver860;
-
-class FwUpdate;
 
 class DCDataHandle : public QObject
 {
@@ -57,17 +57,17 @@ public:
     USHORT openProductId() const { return m_openProductId; }
     bool isWireless() const { return m_isWireless; }
     int firmwareVersion() const { return m_firmwareVersion; }
-    int pairingTicks() const { return m_pairingTicks; }
+    int pairingTicks() const { return m_pairing.ticks(); }
     int openCount() const { return m_openCount; }
 
     static constexpr int kDwMode = 1;
     static constexpr int kPairingTickMs = 100;
-    static constexpr int kPairingTickLimit = 200;
-    static constexpr int kAckPolls = 5;
-    static constexpr int kAckPollMs = 50;
+    static constexpr int kPairingTickLimit = ReceiverPairing::kTickLimit;
+    static constexpr int kAckPolls = ReceiverPairing::kAckPolls;
+    static constexpr int kAckPollMs = ReceiverPairing::kAckPollMs;
     static constexpr int kUpdateOfferReadErrors = 4;
     // The 36th firmware update request of a run is refused.
-    static constexpr int kMaxUpdateAttempts = 35;
+    static constexpr int kMaxUpdateAttempts = FirmwareUpdateRunner::kMaxUpdateAttempts;
 
 public slots:
     void slot_OpenDevice(USHORT Pid, USHORT Vid);
@@ -189,7 +189,7 @@ private:
     int m_configNumber = 1;
     LightColorParam m_lightParameters{};
     QTimer* m_pairingTimer = nullptr;
-    int m_pairingTicks = 0;
+    ReceiverPairing m_pairing;
     USHORT m_openProductId = 0;
     bool m_isWireless = false;
     int m_openCount = 0;
@@ -198,9 +198,5 @@ private:
     int m_firmwareVersion = 1;
     std::atomic<int> m_screenLightIntensity{0};
     QList<QMetaObject::Connection> m_relays;
-    // Firmware update: requests since the program started (never reset), the
-    // transfer under way and the model key it was started for.
-    int m_updateAttempts = 0;
-    FwUpdate* m_firmwareTransfer = nullptr;
-    QString m_updateModelKey;
+    FirmwareUpdateRunner* m_firmwareRunner;
 };

@@ -1,14 +1,13 @@
 #include "UsbDriverManger_810.h"
 
-#include "AtomicFile.h"
 #include "ButtonChangeType.h"
 #include "CurrentMouseType.h"
 #include "DeviceClock.h"
 #include "HighestFunction.h"
+#include "Kx810ButtonCode.h"
 #include "Kx810CpiCodes.h"
 #include "Kx810KeyCodeTable.h"
 #include "Kx810MacroEncoder.h"
-#include "Kx810OldConfigFile.h"
 #include "Kx810ScreenPicture.h"
 #include "LogHandler.h"
 #include "ModifyKeyMask.h"
@@ -16,7 +15,6 @@
 #include "Paths.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <cstring>
 
@@ -33,100 +31,20 @@ constexpr int kIgnoreDelays = 2;
 constexpr int kPictureBlock = 1024;
 constexpr int kAfterPictureMs = 100;
 constexpr int kButtonWarning = 6;
-constexpr BYTE kLeftClick = 0xF0;
+constexpr BYTE kLeftClick = Kx810ButtonCode::kLeftClick;
 // Record bytes 122..125 that type 18 always carries.
 constexpr int kType18FixedWord = 122;
-constexpr DWORD kType18FixedCode = T::code(0x08, 0x00, 0x03, 0x00);
-constexpr DWORD kMacroListCode = T::code(0x11, 0x01, 0x00, 0x00);
+constexpr DWORD kType18FixedCode = Kx810ButtonCode::kType18FixedCode;
+constexpr DWORD kMacroListCode = Kx810ButtonCode::kMacroListCode;
 // The compared part of a configuration: byte 0 and bytes 11..233.
 constexpr int kFirstComparedByte = 11;
 
 // Light modes of the pages and their record codes.
 const int kLightModeCodes[] = {128, 129, 130, 132, 131, 133};
 
-// Change types that map straight to a fixed code.
-struct FixedCode
-{
-    int changeType;
-    DWORD code;
-    const char* logText;
-};
-const FixedCode kFixedCodes[] = {
-    {MouseButtonChangeToForbidden, T::code(0, 0, 0, 0), "MouseButtonChangeToForbidden"},
-    {MouseButtonChangeToGunFire, T::code(0x0A, 0xF0, 0x10, 0x02), nullptr},
-    {MouseButtonChangeToCpiAdd, T::code(0x07, 0, 0x01, 0), nullptr},
-    {MouseButtonChangeToCpiReduce, T::code(0x07, 0, 0x02, 0), nullptr},
-    {MouseButtonChangeToDpiInstant, T::code(0x07, 0, 0x04, 0x0A), "MouseButtonChangeToDpiInstant"},
-    {MouseButtonChangeToLeftKey, T::code(0x01, 0, 0xF0, 0), "MouseButtonChangeToLeftKey"},
-    {MouseButtonChangeToRightKey, T::code(0x01, 0, 0xF1, 0), nullptr},
-    {MouseButtonChangeToMiddleKey, T::code(0x01, 0, 0xF2, 0), nullptr},
-    {MouseButtonChangeToForwardKey, T::code(0x01, 0, 0xF4, 0), nullptr},
-    {MouseButtonChangeToBackKey, T::code(0x01, 0, 0xF3, 0), nullptr},
-    {MouseButtonChangeToSwitchMacroKey, T::code(0x10, 0, 0x03, 0),
-     "MouseButtonChangeToSwitchMacroKey"},
-    {MouseButtonChangeToProfileLoop, T::code(0x08, 0, 0x03, 0), "MouseButtonChangeToProfileLoop"},
-};
-
-// Whole words reported as basic functions.
-struct ReportedWord
-{
-    DWORD code;
-    int function;
-};
-const ReportedWord kReportedWords[] = {
-    {T::code(0x07, 0, 0x01, 0), MouseButtonChangeToCpiAdd},
-    {T::code(0x07, 0, 0x02, 0), MouseButtonChangeToCpiReduce},
-    {T::code(0x08, 0, 0x03, 0), MouseButtonChangeToProfileLoop},
-    {T::code(0x10, 0, 0x03, 0), MouseButtonChangeToSwitchMacroKey},
-    {T::code(0x0A, 0xF0, 0x10, 0x02), MouseButtonChangeToGunFire},
-    {T::code(0x07, 0, 0x04, 0x0A), MouseButtonChangeToDpiInstant},
-};
-
-// Key combinations reported as the shortcut rows 0..6.
-struct ShortcutRow
-{
-    int modifier;
-    int vk;
-    int row;
-};
-const ShortcutRow kShortcutRows[] = {
-    {ModifyKeyCtrl, 87, 0}, {ModifyKeyCtrl, 187, 4}, {ModifyKeyCtrl, 189, 5},
-    {ModifyKeyCtrl, 70, 6}, {ModifyKeyWin, 76, 1},   {ModifyKeyWin, 68, 3},
-    {ModifyKeyWin, 82, 2},
-};
-
-struct MouseButtonRow
-{
-    int codeByte;
-    int changeType;
-};
-const MouseButtonRow kMouseButtonRows[] = {
-    {0xF0, MouseButtonChangeToLeftKey},    {0xF1, MouseButtonChangeToRightKey},
-    {0xF2, MouseButtonChangeToMiddleKey},  {0xF3, MouseButtonChangeToBackKey},
-    {0xF4, MouseButtonChangeToForwardKey},
-};
-
-struct ConsumerRow
-{
-    int low;
-    int high;
-    int changeType;
-};
-const ConsumerRow kConsumerRows[] = {
-    {0x83, 1, MouseButtonChangeToMediaPlayer}, {0xEA, 0, MouseButtonChangeToVolumeDown},
-    {0xE9, 0, MouseButtonChangeToVolumeUp},    {0xE2, 0, MouseButtonChangeToMute},
-    {0xCD, 0, MouseButtonChangeToPlayPause},
-};
-
 BYTE byteOf(DWORD code, int index)
 {
     return T::codeByte(code, index);
-}
-
-bool isConsumerChange(int changeType)
-{
-    return changeType >= MouseButtonChangeToConsumerKey &&
-           changeType <= MouseButtonChangeToMediaPlayer;
 }
 } // namespace
 
@@ -614,30 +532,16 @@ void UsbDriverManger_810::buildButtonCode(int button, const Kx810ButtonSlot& slo
         emit sig_WarningOnlyLeftButton(kButtonWarning);
         return;
     }
-    if (changeType == MouseButtonChangeToKey || changeType == MouseButtonChangeToShortcut)
-        word = T::code(0x00, BYTE(modifyKey), BYTE(VkToDeviceKey(int(key))), 0x00);
-    else if (changeType == MouseButtonChangeToOriginal)
+    if (changeType == MouseButtonChangeToOriginal)
         word = slot.ownCode;
-    else if (isConsumerChange(changeType))
-        word = T::code(0x03, 0x00, BYTE(key & 0xFF), BYTE(modifyKey & 0xFF));
     else
-        setPhiysicalButtonToAnotherMouseButton(&word, changeType);
+        word = Kx810ButtonCode::build(changeType, key, modifyKey, word);
     setWord(slot.recordByte, word);
 }
 
 void UsbDriverManger_810::setPhiysicalButtonToAnotherMouseButton(DWORD* code, int changeType)
 {
-    qDebug() << "setPhiysicalButtonToAnotherMouseButton" << changeType;
-    logInfo(QStringLiteral("setPhiysicalButtonToAnotherMouseButton ") +
-            QString::number(changeType));
-    for (const FixedCode& fixed : kFixedCodes) {
-        if (fixed.changeType != changeType)
-            continue;
-        if (fixed.logText)
-            logInfo(QString::fromLatin1(fixed.logText));
-        *code = fixed.code;
-        return;
-    }
+    *code = Kx810ButtonCode::fixedCode(changeType, *code);
 }
 
 void UsbDriverManger_810::checkAllMouseButtonIsOriginalMouseButton()
@@ -663,69 +567,24 @@ void UsbDriverManger_810::reportButtonAssignment(int button)
         return;
     }
     emit sig_CurrentButtonIsOriginalButton(false, button);
-    const int b1 = byteOf(word, 1);
-    const int b2 = byteOf(word, 2);
-    switch (byteOf(word, 0)) {
-    case 0x00: {
-        const int row = findTheMultiMediaTYPE_Kyeboard(b1, b2);
-        if (row >= 0)
-            emit sig_TrueMouseValue(button, MouseButtonChangeToBasicFunction, row, 0);
-        else if (word == 0)
-            emit sig_TrueMouseValue(button, MouseButtonChangeToForbidden, -1, 0);
-        else
-            emit sig_TrueMouseValue(button, MouseButtonChangeToKey, DeviceKeyToVk(b2), b1);
-        return;
-    }
-    case 0x01:
-        emit sig_TrueMouseValue(button, MouseButtonChangeToBasicFunction,
-                                mouseButtonToChangeType(b2), 0);
-        return;
-    case 0x03:
-        emit sig_TrueMouseValue(button, MouseButtonChangeToBasicFunction,
-                                consumerToChangeType(b2, byteOf(word, 3)), 0);
-        return;
-    case 0x09:
-    case 0x11:
-        emit sig_TrueMouseValue(button, MouseButtonChangeToMacro, 0, 0);
-        return;
-    default:
-        break;
-    }
-    for (const ReportedWord& reported : kReportedWords) {
-        if (reported.code == word) {
-            emit sig_TrueMouseValue(button, MouseButtonChangeToBasicFunction, reported.function, 0);
-            return;
-        }
-    }
+    ButtonTrueValue report;
+    if (Kx810ButtonCode::decode(word, &report))
+        emit sig_TrueMouseValue(button, report.changeType, report.trueValue, report.modifyKey);
 }
 
 int UsbDriverManger_810::findTheMultiMediaTYPE_Kyeboard(int modifier, int usage) const
 {
-    qDebug() << "findTheMultiMediaTYPE_Kyeboard modifyKey hidCode " << modifier << usage;
-    const int vk = DeviceKeyToVk(usage);
-    for (const ShortcutRow& row : kShortcutRows) {
-        if (row.modifier == modifier && row.vk == vk)
-            return row.row;
-    }
-    return -1;
+    return Kx810ButtonCode::shortcutRow(modifier, usage);
 }
 
 int UsbDriverManger_810::mouseButtonToChangeType(int codeByte)
 {
-    for (const MouseButtonRow& row : kMouseButtonRows) {
-        if (row.codeByte == codeByte)
-            return row.changeType;
-    }
-    return -1;
+    return Kx810ButtonCode::mouseButtonToChangeType(codeByte);
 }
 
 int UsbDriverManger_810::consumerToChangeType(int low, int high)
 {
-    for (const ConsumerRow& row : kConsumerRows) {
-        if (row.low == low && row.high == high)
-            return row.changeType;
-    }
-    return low;
+    return Kx810ButtonCode::consumerToChangeType(low, high);
 }
 
 // ---- Macros and the screen picture ----
@@ -780,7 +639,7 @@ BOOL UsbDriverManger_810::SetChangeButtonToMacro(int button, int, int macroType)
         qDebug() << "SetChangeButtonToMacro BackKeyChange_Left";
     if (findButton(button, &slot))
         setWord(slot.recordByte,
-                T::code(0x09, BYTE(macroType), 0x00, getButtonMacroAddress(button)));
+                Kx810ButtonCode::macroCode(macroType, getButtonMacroAddress(button)));
     return WriteProfileIntoMouseAndSaveConfigFile();
 }
 
@@ -876,22 +735,19 @@ void UsbDriverManger_810::setMirror(const Kx810Configuration& configuration)
         m_macros[i] = configuration.macros[i];
 }
 
-void UsbDriverManger_810::readConfigFile(int n, Kx810Configuration* configuration) const
+Kx810ConfigFiles UsbDriverManger_810::configFiles()
 {
-    const int type = CurrentMouseType;
-    configuration->record = m_json->getMouseData_Vortane(type, n);
-    for (int i = 0; i < kMacroCount; ++i)
-        configuration->macros[i] = m_json->getMacroData_Vortane(type, n, i);
-    configuration->record.bytes[R::LogoColourClear2] = 0;
+    return Kx810ConfigFiles(m_modelKey, CurrentMouseType, returnDefaultDPIGear());
+}
+
+void UsbDriverManger_810::readConfigFile(int n, Kx810Configuration* configuration)
+{
+    configFiles().read(n, configuration);
 }
 
 void UsbDriverManger_810::saveConfigJsonFile(int n, Kx810Configuration* configuration)
 {
-    const int type = CurrentMouseType;
-    configuration->record.bytes[R::CurrentCpiStage] = BYTE(returnDefaultDPIGear());
-    m_json->saveMouseData_Vortane(configuration->record, type, n);
-    for (int i = 0; i < kMacroCount; ++i)
-        m_json->saveMacroData_Vortane(configuration->macros[i], i, type, n);
+    configFiles().save(n, configuration);
     checkAllMouseButtonIsOriginalMouseButton();
 }
 
@@ -934,67 +790,28 @@ BOOL UsbDriverManger_810::LoadOnlyMouseConfigFileByNumber(int n)
     return WriteProfileIntoMouse();
 }
 
-QString UsbDriverManger_810::getConfigFilePath(int n) const
+QString UsbDriverManger_810::getConfigFilePath(int n)
 {
-    const QString folder =
-        QStringLiteral("%1/MouseFile/%2/%3")
-            .arg(ConfigFilesDir(), m_modelKey,
-                 n == 0 ? QStringLiteral("OriginalFile") : QStringLiteral("AFile"));
-    QDir().mkpath(folder);
-    const QString path = QStringLiteral("%1/Config%2.txt").arg(folder).arg(n);
-    logInfo(QStringLiteral("getConfigFilePath ") + path);
-    return path;
+    return configFiles().formerFilePath(n);
 }
 
-void UsbDriverManger_810::saveConfigFile(int n, const Kx810Configuration& configuration) const
+void UsbDriverManger_810::saveConfigFile(int n, const Kx810Configuration& configuration)
 {
-    const QString path = getConfigFilePath(n);
-    logInfo(QStringLiteral("saveConfigFile") + path);
-    const QByteArray bytes = Kx810OldConfigFile::write(configuration);
-    qDebug() << "file len:" << bytes.size();
-    if (!writeFileAtomically(path, bytes))
-        qDebug() << "saveConfigFile failed" << path;
+    configFiles().saveFormerFile(n, configuration);
 }
 
 void UsbDriverManger_810::TurnOldTxtFileToNewJsonFile()
 {
-    qDebug() << "TurnOldTxtFileToNewJsonFile";
-    if (!QFile::exists(getConfigFilePath(1)))
-        return;
-    QFile::remove(getConfigFilePath(0));
-    for (int n = 1; n <= kConfigurations; ++n) {
-        const QString path = getConfigFilePath(n);
-        logInfo(QStringLiteral("TurnOldTxtFileToNewJsonFile ") + path);
-        QFile file(path);
-        if (!file.exists() || !file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray bytes = file.readAll();
-        file.close();
-        qDebug() << "file get:" << bytes.size();
-        Kx810Configuration configuration;
-        if (!Kx810OldConfigFile::read(bytes, &configuration)) {
-            // A cut-off file (a broken download) would become an all-zero
-            // configuration; the stored one stays as it is.
-            qWarning() << "TurnOldTxtFileToNewJsonFile: file shorter than a record, not converted"
-                       << path;
-            continue;
-        }
-        saveConfigJsonFile(n, &configuration);
-        QFile::remove(path);
-    }
+    if (configFiles().turnFormerFilesToNew() > 0)
+        checkAllMouseButtonIsOriginalMouseButton();
 }
 
 void UsbDriverManger_810::TurnNewFileToOldFile()
 {
-    for (int n = 1; n <= kConfigurations; ++n) {
-        Kx810Configuration configuration;
-        readConfigFile(n, &configuration);
-        saveConfigFile(n, configuration);
-    }
+    configFiles().turnNewFilesToFormer();
 }
 
 void UsbDriverManger_810::removeOldTxtFile()
 {
-    for (int n = 1; n <= kConfigurations; ++n)
-        QFile::remove(getConfigFilePath(n));
+    configFiles().removeFormerFiles();
 }

@@ -20,6 +20,7 @@
 // false. No profile goes to the mouse before a good profile read.
 #include "JsonHandle.h"
 #include "Kx810ButtonTable.h"
+#include "Kx810ConfigFiles.h"
 #include "Kx810Configuration.h"
 #include "USBDriverManger.h"
 #include "USBDriver_810.h"
@@ -101,7 +102,7 @@ public:
     bool ImageToByteArr(const QImage& image, BYTE* out, int len);
 
     // Where the configuration's former-form file lives (folder created).
-    QString getConfigFilePath(int n) const;
+    QString getConfigFilePath(int n);
 
     // For inspection by the device controller's tests and by the tests.
     USBDriver_810* driver() const { return m_driver; }
@@ -115,9 +116,12 @@ public:
 
 protected:
     // Record and macros of configuration n (the file may be created by the read).
-    void readConfigFile(int n, Kx810Configuration* configuration) const;
+    void readConfigFile(int n, Kx810Configuration* configuration);
     void saveConfigJsonFile(int n, Kx810Configuration* configuration);
-    void saveConfigFile(int n, const Kx810Configuration& configuration) const;
+    void saveConfigFile(int n, const Kx810Configuration& configuration);
+    // The stored configurations of the open model (the default CPI stage is
+    // the manager's, which the KX530 changes).
+    Kx810ConfigFiles configFiles();
 
     // Button codes.
     bool isOnlyLeftKey(BYTE codeByte2) const;

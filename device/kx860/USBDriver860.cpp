@@ -56,11 +56,6 @@ USBDriver860::~USBDriver860()
     UnInitDevice();
 }
 
-int USBDriver860::errorCode() const
-{
-    return m_device ? int(m_device->lastError()) : int(HidError::NotOpen);
-}
-
 bool USBDriver860::isCopy(int dwMode)
 {
     return dwMode == 0 || dwMode == 1;
@@ -93,17 +88,13 @@ BOOL USBDriver860::FindHIDDevice()
         qDebug() << "DeviceWireless error";
         return false;
     }
-    m_device = HidLink::OpenHidDevice(kVendorUsagePage, kVendorUsage, id);
-    return bool(m_device);
+    return m_transport.open(kVendorUsagePage, kVendorUsage, id);
 }
 
 void USBDriver860::UnInitDevice()
 {
     qDebug() << "UnInitDevice";
-    if (m_device) {
-        m_device.reset();
-        qDebug() << "UnInitDevice CloseHandle";
-    }
+    m_transport.close();
     if (s_libraryLoaded) {
         s_libraryLoaded = false;
         qDebug() << "UnInitDevice FreeLibrary Result" << true;
@@ -121,94 +112,22 @@ void USBDriver860::SetWiredWirelessString(QString wired, QString wireless)
 
 BOOL USBDriver860::SendReport(const BYTE* cmd, UINT len)
 {
-    if (!m_device || !cmd || len > kMaxCommandLength)
-        return false;
-    BYTE report[kReportLength] = {};
-    report[0] = kReportId;
-    report[1] = m_connectionKind == WiredConnection ? kTargetCable : kTargetReceiver;
-    std::memcpy(report + 2, cmd, len);
-    if (!m_device->writeOutputReport(report, kReportLength)) {
-        qDebug().noquote() << QString::asprintf("WriteFile Failed, Error Code %d\n", errorCode());
-        return false;
-    }
-    return true;
+    return m_transport.sendReport(cmd, len, m_connectionKind == WiredConnection);
 }
 
 BOOL USBDriver860::SendRawReport(const BYTE* bytes, UINT len)
 {
-    if (!m_device || !bytes || len > kReportLength - 1)
-        return false;
-    BYTE report[kReportLength] = {};
-    report[0] = kReportId;
-    std::memcpy(report + 1, bytes, len);
-    if (!m_device->writeOutputReport(report, kReportLength)) {
-        qDebug().noquote() << QString::asprintf("WriteFile Failed, Error Code %d\n", errorCode());
-        return false;
-    }
-    return true;
+    return m_transport.sendRawReport(bytes, len);
 }
 
 BOOL USBDriver860::ReceiveRawReport(BYTE* dst, UINT len)
 {
-    if (!dst || len > kReportLength)
-        return false;
-    BYTE buffer[kReportLength] = {kReportId};
-    if (!HidLink::GetInputReport(m_device.get(), buffer, kReportLength)) {
-        qDebug().noquote() << QString::asprintf("GetInputReport Failed, Error Code %d\n",
-                                                errorCode());
-        return false;
-    }
-    std::memcpy(dst, buffer, len);
-    return true;
-}
-
-USBDriver860::PollAnswer USBDriver860::poll(BYTE* buf, UINT replyLen)
-{
-    for (int i = 0; i < m_pollCount; ++i) {
-        deviceSleep(m_pollInterval);
-        if (!m_device || replyLen > kReportLength)
-            continue;
-        BYTE buffer[kReportLength] = {kReportId};
-        if (!HidLink::GetInputReport(m_device.get(), buffer, kReportLength)) {
-            qDebug().noquote() << QString::asprintf("GetInputReport Failed, Error Code %d\n",
-                                                    errorCode());
-            continue;
-        }
-        std::memcpy(buf, buffer, replyLen);
-        if (buffer[0] == PollDone)
-            return PollDone;
-        if (buffer[0] == PollRefused)
-            return PollRefused;
-    }
-    return PollNoAnswer;
+    return m_transport.receiveRawReport(dst, len);
 }
 
 BOOL USBDriver860::ExchangeCommand(BYTE* buf, UINT sendLen, UINT replyLen)
 {
-    if (!buf || sendLen > kMaxCommandLength)
-        return false;
-    BYTE command[kMaxCommandLength] = {};
-    std::memcpy(command, buf, sendLen);
-    buf[0] = 0;
-    for (int attempt = 0; attempt < m_attemptCount; ++attempt) {
-        qDebug() << "ReapeatCount:" << attempt << buf[0] << m_attemptCount;
-        PollAnswer answer;
-        if (buf[0] == PollRefused) {
-            qDebug().noquote() << QString::asprintf("write func: %d", command[0]);
-            if (!SendReport(command, sendLen)) {
-                qDebug() << "wFunc error";
-                continue;
-            }
-            answer = poll(buf, replyLen);
-        } else if (buf[0] == PollNoAnswer) {
-            answer = poll(buf, replyLen);
-        } else {
-            continue;
-        }
-        if (answer == PollDone)
-            return true;
-    }
-    return buf[0] == PollDone;
+    return m_transport.exchange(buf, sendLen, replyLen, m_connectionKind == WiredConnection);
 }
 
 BOOL USBDriver860::simpleCommand(const QByteArray& command, BYTE* reply, UINT replyLen)
@@ -302,7 +221,7 @@ BOOL USBDriver860::GetBatteryPowerDirect(DWORD* v)
             *v = qFromLittleEndian<quint16>(buffer + 1);
             return true;
         }
-        deviceSleep(m_pollInterval);
+        deviceSleep(m_transport.pollInterval());
         ReceiveRawReport(buffer, 4);
     }
     return false;
@@ -368,13 +287,13 @@ BOOL USBDriver860::WriteEEPROM(UINT address, UINT len, const BYTE* src)
                     QStringLiteral("WriteEEPROM Failed,Addr=%1, bytestowrite=%2 error = %3\n")
                         .arg(hexText(address))
                         .arg(piece)
-                        .arg(errorCode()));
+                        .arg(m_transport.errorCode()));
             else
                 emit sigMsg(QStringLiteral(
                                 "WriteEEPROM Failed, Addr=%1, bytestowrite=%2 error = %3 Cmd=%4\n")
                                 .arg(hexText(address))
                                 .arg(piece)
-                                .arg(errorCode())
+                                .arg(m_transport.errorCode())
                                 .arg(buf[0]));
             return false;
         }

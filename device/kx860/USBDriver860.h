@@ -1,16 +1,13 @@
 #pragma once
 // The protocol driver of the KX860 family (mouse types 7 to 12 and 14). It
-// talks to the mouse on its cable, or through its 2.4 GHz receiver, with
-// 32-byte output reports (report id 0xBA, a target byte, then the command)
-// and reads the answer from the device's input report (byte 0 the status:
-// 1 done, 0 refused, 2 busy). Every command is an exchange: up to 4 sends,
-// each followed by up to 25 reads, with 10 ms slept before each read.
+// talks to the mouse on its cable, or through its 2.4 GHz receiver, through
+// its transport (Kx860Transport: the report exchange with its retries).
 //
 // On top of that it reads and writes the mouse's device memory (commands
 // 0xA4, 0xA5) in pieces of 24 bytes, and builds on the memory map
 // (Kx860MemoryMap.h) the settings, picture and macro operations.
-#include "HidHandle.h"
 #include "Kx860StandardMacro.h"
+#include "Kx860Transport.h"
 #include "MacroData_Talvo.h"
 #include "TalvoUSBDriver.h"
 
@@ -26,11 +23,11 @@ public:
         WiredConnection = 0,   // the mouse on its cable
         WirelessConnection = 1 // the mouse through its receiver
     };
-    static constexpr BYTE kReportId = 0xBA;
-    static constexpr BYTE kTargetCable = 0xFF;
-    static constexpr BYTE kTargetReceiver = 0xA5;
-    static constexpr int kReportLength = 32;
-    static constexpr UINT kMaxCommandLength = 30;
+    static constexpr BYTE kReportId = Kx860Transport::kReportId;
+    static constexpr BYTE kTargetCable = Kx860Transport::kTargetCable;
+    static constexpr BYTE kTargetReceiver = Kx860Transport::kTargetReceiver;
+    static constexpr int kReportLength = Kx860Transport::kReportLength;
+    static constexpr UINT kMaxCommandLength = Kx860Transport::kMaxCommandLength;
     static constexpr UINT kPieceLength = 24;
     static constexpr USHORT kVendorUsagePage = 0xFF00;
     static constexpr USHORT kVendorUsage = 0x0E;
@@ -136,22 +133,14 @@ public:
     int connectionKind() const { return m_connectionKind; }
     // The profile the mouse last reported (command 0xA2).
     int currentProfile() const { return m_currentProfile; }
-    bool isOpen() const { return bool(m_device); }
+    bool isOpen() const { return m_transport.isOpen(); }
 
 signals:
     void sigMsg(QString text);
     void sigWriteIntoMouseSucced();
 
 private:
-    enum PollAnswer
-    {
-        PollRefused = 0,
-        PollDone = 1,
-        PollNoAnswer = 2
-    };
-    PollAnswer poll(BYTE* buf, UINT replyLen);
     BOOL simpleCommand(const QByteArray& command, BYTE* reply = nullptr, UINT replyLen = 1);
-    int errorCode() const;
     static bool isCopy(int dwMode);
     static bool isSettingsCopy(int profile);
 
@@ -165,12 +154,9 @@ private:
     BOOL readLightWordByte(int index, BYTE* value, int dwMode);
     BOOL writeLightWordByte(int index, BYTE value, int dwMode);
 
-    std::unique_ptr<HidHandle> m_device;
+    Kx860Transport m_transport;
     int m_connectionKind = WirelessConnection;
     QString m_wiredId;
     QString m_wirelessId;
-    int m_pollInterval = 10;
-    int m_pollCount = 25;
-    int m_attemptCount = 4;
     int m_currentProfile = 0;
 };

@@ -1,19 +1,16 @@
 #include "UsbDriverManger860.h"
 
-#include "AtomicFile.h"
 #include "ButtonChangeType.h"
 #include "CurrentMouseType.h"
 #include "Kx860ButtonCode.h"
 #include "Kx860KeyCodeTable.h"
 #include "Kx860MacroEncoder.h"
 #include "Kx860MemoryMap.h"
-#include "Kx860OldConfigFile.h"
+#include "Kx860ValueCodes.h"
 #include "MouseModels.h"
 #include "Paths.h"
-#include "StoreFileLock.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <cstddef>
@@ -22,78 +19,22 @@
 #include <vector>
 
 namespace {
-// Factory button codes of device slots 0..10, as little-endian words.
-// Default: left, middle, right, CPI up, CPI down, forward, back, forward,
-// back, none, none.
-const DWORD kDefaultFactoryCodes[UsbDriverManger860::kButtonEntries] = {
-    0x00010003, 0x00040003, 0x00020003, 0x00050008, 0x00060008, 0x00100003,
-    0x00080003, 0x00100003, 0x00080003, 0xFFFFFFFF, 0xFFFFFFFF};
-// KX560 models: forward, CPI down, CPI up, key 1, left, key 3, back, middle,
-// right, none, none.
-const DWORD kKx560FactoryCodes[UsbDriverManger860::kButtonEntries] = {
-    0x00100003, 0x00060008, 0x00050008, 0x001E0000, 0x00010003, 0x00200000,
-    0x00080003, 0x00040003, 0x00020003, 0xFFFFFFFF, 0xFFFFFFFF};
-// Device offset of each button entry (page buttons 4, 5, 6, 13, 14, 7..12).
-const int kDefaultButtonOffsets[UsbDriverManger860::kButtonEntries] = {
-    0x200, 0x204, 0x208, 0x20C, 0x210, 0x214, 0x218, 0x21C, 0x220, 0x224, 0x228};
-const int kKx560ButtonOffsets[UsbDriverManger860::kButtonEntries] = {
-    0x210, 0x21C, 0x220, 0x208, 0x204, 0x200, 0x218, 0x20C, 0x214, 0x224, 0x228};
-const USHORT kKx560ProductIds[] = {0x4132, 0x4133, 0x4139, 0x413A, 0x180C, 0x180D};
-
-// Report-rate code of the mouse for each page index (125, 250, 500, 1000 Hz).
-const DWORD kReportRateCodes[4] = {8, 4, 2, 1};
-
-// Battery reading (low 24 bits) -> percent: the first row whose threshold the
-// reading exceeds.
-struct BatteryStep
-{
-    DWORD above;
-    DWORD percent;
-};
-const BatteryStep kBatterySteps[] = {
-    {725, 100}, {671, 99}, {669, 98}, {667, 97}, {665, 96}, {664, 95}, {662, 94}, {661, 93},
-    {659, 91},  {657, 90}, {655, 89}, {653, 88}, {652, 87}, {650, 86}, {648, 84}, {647, 81},
-    {646, 78},  {643, 76}, {641, 74}, {640, 71}, {638, 67}, {637, 51}, {635, 45}, {634, 41},
-    {632, 37},  {630, 35}, {628, 33}, {626, 30}, {625, 28}, {623, 25}, {615, 23}, {613, 21},
-    {610, 19},  {607, 16}, {599, 14}, {595, 12}, {591, 10}, {582, 8},  {574, 7},  {565, 6},
-    {557, 4},   {549, 3},  {540, 2},  {0, 1}};
-constexpr DWORD kBatteryCharging = 101;
-constexpr DWORD kBatteryFull = 102;
-constexpr DWORD kBatteryNoReading = 103;
-
 constexpr int kStageTableEntries = 8; // 7 stages, then the stage count and a zero
 constexpr size_t kRecordCpiTable =
     offsetof(MouseData_Talvo, settings) + offsetof(TalvoSettingsBlock, cpiStages);
 
-// Page button 4..14 -> its button entry.
-const int kEntryOfButton[] = {0, 1, 2, 5, 6, 7, 8, 9, 10, 3, 4};
 constexpr int kFirstButton = 4;
 constexpr int kLastButton = 14;
 constexpr int kLeftButton = 4;
 constexpr int kWarningOnlyLeftButton = 6;
-constexpr int kListMacroSlots = 3;
-constexpr int kFirstListBlock = Kx860Memory::kButtonMacroSlots; // mirror blocks 11..13
-constexpr int kFirstConfiguration = 1;
-constexpr int kLastConfiguration = 5;
-// Record bytes a stored configuration is matched on: buttons, settings, colours
-// (not the profile number, profile word and battery word before them).
-constexpr int kComparedFrom = 16;
-constexpr int kRecordSize = int(sizeof(MouseData_Talvo));
-constexpr int kCurrentStageOffset = 84;
+constexpr int kFirstListBlock = Kx860MacroSlots::kFirstListBlock; // mirror blocks 11..13
+constexpr int kFirstConfiguration = Kx860ConfigFiles::kFirstConfiguration;
+constexpr int kLastConfiguration = Kx860ConfigFiles::kLastConfiguration;
 
 constexpr int kBuiltInPicture = 7;
 constexpr int kUploadedPicture = 8;
 constexpr int kShowCpi = 1;
 constexpr int kScreenOff = 3;
-
-bool isKx560ProductId(USHORT pid)
-{
-    for (USHORT id : kKx560ProductIds) {
-        if (id == pid)
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 UsbDriverManger860::UsbDriverManger860(QObject* parent)
@@ -101,8 +42,6 @@ UsbDriverManger860::UsbDriverManger860(QObject* parent)
 {
     m_mirror.clear();
     installButtonLayout(false);
-    for (int slot = 0; slot < kButtonEntries; ++slot)
-        m_slotOfOffset.insert(BYTE(4 * slot), slot);
 }
 
 UsbDriverManger860::~UsbDriverManger860()
@@ -113,70 +52,9 @@ UsbDriverManger860::~UsbDriverManger860()
 
 void UsbDriverManger860::installButtonLayout(bool kx560)
 {
-    for (int i = 0; i < kButtonEntries; ++i) {
-        m_factoryCodes[i] = kx560 ? kKx560FactoryCodes[i] : kDefaultFactoryCodes[i];
-        m_buttonOffsets[i] = kx560 ? kKx560ButtonOffsets[i] : kDefaultButtonOffsets[i];
-        m_mirror.record.buttonCodes[i] = m_factoryCodes[i];
-    }
-}
-
-// ---------------------------------------------------------------- conversions
-
-bool UsbDriverManger860::usesHundredSteps(int mouseType)
-{
-    return mouseType == 7 || mouseType == 8 || mouseType == 9 || mouseType == 12;
-}
-
-int UsbDriverManger860::reportRateCodeToIndex(DWORD code)
-{
-    for (int index = 0; index < 4; ++index) {
-        if (kReportRateCodes[index] == code)
-            return index;
-    }
-    return int(code);
-}
-
-DWORD UsbDriverManger860::reportRateIndexToCode(int index)
-{
-    return (index >= 0 && index < 4) ? kReportRateCodes[index] : DWORD(index);
-}
-
-DWORD UsbDriverManger860::rawStageToCpi(int mouseType, int raw)
-{
-    if (usesHundredSteps(mouseType))
-        return DWORD((raw + 2) * 100);
-    if (mouseType == 14)
-        return raw <= 48 ? DWORD((raw + 2) * 100) : DWORD(raw * 200 - 4600);
-    return DWORD(raw * 50);
-}
-
-int UsbDriverManger860::cpiToRawStage(int mouseType, DWORD cpi)
-{
-    const int v = int(cpi);
-    if (usesHundredSteps(mouseType))
-        return (v - 200) / 100;
-    if (mouseType == 14)
-        return v > 5000 ? v / 200 + 23 : (v - 200) / 100;
-    return v / 50;
-}
-
-DWORD UsbDriverManger860::batteryWordToLevel(DWORD word)
-{
-    const DWORD top = word >> 24;
-    if (top == 1)
-        return kBatteryCharging;
-    if (top == 2)
-        return kBatteryFull;
-    if (top >= 3)
-        return kBatteryNoReading;
-    const DWORD reading = word & 0xFFFFFF;
-    if (reading == 0)
-        return 0;
-    for (const BatteryStep& step : kBatterySteps) {
-        if (reading > step.above)
-            return step.percent;
-    }
-    return 1;
+    m_layout = Kx860ButtonLayout(kx560);
+    for (int i = 0; i < kButtonEntries; ++i)
+        m_mirror.record.buttonCodes[i] = m_layout.factoryCode(i);
 }
 
 // ---------------------------------------------------------------- device
@@ -202,7 +80,7 @@ void UsbDriverManger860::UnInitDevice()
 
 void UsbDriverManger860::SetPidVid(USHORT pid, USHORT)
 {
-    installButtonLayout(isKx560ProductId(pid));
+    installButtonLayout(Kx860ButtonLayout::isKx560ProductId(pid));
 }
 
 BOOL UsbDriverManger860::SetCurrentProfile(int n)
@@ -233,13 +111,13 @@ BOOL UsbDriverManger860::GetUsbReportRate(int* index, int dwMode)
     DWORD code = 0;
     if (!index || !m_driver || !m_driver->GetReportRate(&code, dwMode))
         return false;
-    *index = reportRateCodeToIndex(code);
+    *index = Kx860ValueCodes::reportRateCodeToIndex(code);
     return true;
 }
 
 BOOL UsbDriverManger860::SetUsbReportRate(int index, int dwMode)
 {
-    const DWORD code = reportRateIndexToCode(index);
+    const DWORD code = Kx860ValueCodes::reportRateIndexToCode(index);
     if (!m_driver || !m_driver->SetReportRate(code, dwMode))
         return false;
     m_mirror.record.settings.reportRateCode = code;
@@ -269,20 +147,12 @@ BOOL UsbDriverManger860::GetCPIStageMatrix(DWORD cpi[7], int dwMode)
     WORD table[kStageTableEntries] = {};
     if (!cpi || !m_driver || !m_driver->GetDpiStageMatrix(table, 16, dwMode))
         return false;
-    if (usesHundredSteps(type) || type == 14) {
-        BYTE last = 0;
-        if (!m_driver->GetDpiStageCount(&last, 1))
-            last = usesHundredSteps(type) ? 5 : 7;
-        const int stages = usesHundredSteps(type) ? 6 : qMin(int(last) + 1, 7);
-        for (int i = 0; i < stages; ++i) {
-            if (usesHundredSteps(type))
-                qDebug() << "Original dpi" << table[i];
-            cpi[i] = (usesHundredSteps(type) && i > last) ? 0 : rawStageToCpi(type, table[i]);
-        }
-        return true;
-    }
-    for (int i = 0; i < 7; ++i)
-        cpi[i] = rawStageToCpi(type, table[i]);
+    int last = 0; // what a model without a stage count shows does not depend on it
+    BYTE count = 0;
+    if (Kx860ValueCodes::countsItsStages(type))
+        last =
+            m_driver->GetDpiStageCount(&count, 1) ? count : Kx860ValueCodes::lastStageUnread(type);
+    Kx860ValueCodes::stageTableToCpi(type, table, last, cpi);
     return true;
 }
 
@@ -306,18 +176,13 @@ BOOL UsbDriverManger860::SetCPIListValue(QList<DWORD> cpiList, int dwMode)
     if (!m_driver)
         return false;
     const int type = CurrentMouseType;
-    const int used = qMin(cpiList.size(), usesHundredSteps(type) ? 5 : 7);
     WORD table[kStageTableEntries] = {};
-    int stages = 0;
-    for (int i = 0; i < used; ++i) {
-        if (cpiList[i] != 0)
-            table[stages++] = WORD(cpiToRawStage(type, cpiList[i]));
-    }
+    const int stages = Kx860ValueCodes::cpiListToStageTable(type, cpiList, table);
     // Without a single stage the mouse would get 255 as its last stage.
     if (stages == 0)
         return false;
     const int last = stages - 1;
-    const int current = qMin(last, usesHundredSteps(type) ? 2 : 3);
+    const int current = Kx860ValueCodes::defaultCurrentStage(type, last);
 
     const MouseData_Talvo before = m_mirror.record;
     if (!writeStageTable(table, last, current, dwMode)) {
@@ -332,7 +197,7 @@ BOOL UsbDriverManger860::SetDPIStageMatrix(int cpi, int stage, int dwMode)
     if (!m_driver || stage < 1 || stage > 7)
         return false;
     const int type = CurrentMouseType;
-    const bool hundreds = usesHundredSteps(type);
+    const bool hundreds = Kx860ValueCodes::usesHundredSteps(type);
     const bool removal = hundreds ? cpi <= 200 : cpi == 0;
     const int value = hundreds ? (cpi <= 5000 ? (cpi - 200) / 100 : cpi) : cpi / 50;
     qDebug() << "SetDPIStageMatrix index" << stage;
@@ -376,7 +241,7 @@ BOOL UsbDriverManger860::SetDPIStageMatrix(int cpi, int stage, int dwMode)
         return false;
     }
     std::memcpy(m_mirror.recordBytes() + kRecordCpiTable, table, 16);
-    const int current = qMin(last, hundreds ? 2 : 3);
+    const int current = Kx860ValueCodes::defaultCurrentStage(type, last);
     qDebug() << "SetDPIStageMatrix CurrentDpiCount" << current;
     if (m_driver->SetCurrentDpiStage(BYTE(current), 1)) {
         qDebug() << "CurrentDPI" << current;
@@ -604,29 +469,6 @@ void UsbDriverManger860::setMouseTypeName(QString modelKey)
     m_modelKey = modelKey;
 }
 
-void UsbDriverManger860::readMacrosFromMouse()
-{
-    // The left button's list slots are read as far as its list count goes, so
-    // a save after a profile read keeps the list macros.
-    const int listCount = qMin(int(m_mirror.record.settings.functionWord[2]), kListMacroSlots);
-    for (int i = 0; i < TalvoConfigImage::kMacroBlocks; ++i) {
-        MacroData_Talvo& block = m_mirror.macroBlocks[i];
-        if (i >= kFirstListBlock) {
-            if (i - kFirstListBlock < listCount)
-                m_driver->ReadMacro(block.bytes, i - kFirstListBlock, true);
-            else
-                block.clear();
-        } else if (m_driver->IsMacroSlotEmpty(i)) {
-            block.clear(); // the mirror holds no macro the mouse does not have
-        } else {
-            m_driver->ReadMacro(block.bytes, i, false);
-        }
-        m_mirror.macroLengths[i] = DWORD(block.macroSize());
-        qDebug() << "GetProfileData  m_MACRO_CONFIGFILE.macroData[i].MacroSize"
-                 << block.macroSize();
-    }
-}
-
 BOOL UsbDriverManger860::GetProfileData()
 {
     qDebug() << metaObject()->className() << " GetProfileData currentThreadId"
@@ -642,7 +484,7 @@ BOOL UsbDriverManger860::GetProfileData()
     }
     m_mirror.record = record;
     checkAllMouseButtonIsOriginalMouseButton();
-    readMacrosFromMouse();
+    macroSlots().readFromMouse();
     return true;
 }
 
@@ -676,8 +518,7 @@ void UsbDriverManger860::SaveConfigFileByConfigureNumber(int n)
     qDebug() << metaObject()->className() << " SaveConfigFileByConfigureNumber currentThreadId"
              << QThread::currentThreadId();
     // Record and macros in one rewrite of the file.
-    m_jsonHandle->saveConfiguration_Talvo(m_mirror.record, m_mirror.macroBlocks,
-                                          TalvoConfigImage::kMacroBlocks, CurrentMouseType, n);
+    configFiles().save(n, m_mirror);
     checkAllMouseButtonIsOriginalMouseButton();
     BYTE profile = 0xFF;
     if (m_driver && m_driver->GetCurrentProfile(&profile) && profile == 0)
@@ -692,7 +533,7 @@ BOOL UsbDriverManger860::GetBatteryPower(DWORD* value)
     DWORD word = 0;
     if (!m_driver || !m_driver->GetBatteryPower(&word))
         return false;
-    *value = batteryWordToLevel(word);
+    *value = Kx860ValueCodes::batteryWordToLevel(word);
     return true;
 }
 
@@ -705,14 +546,12 @@ void UsbDriverManger860::SetSpareValue(int v)
 
 int UsbDriverManger860::entryOfButton(int button)
 {
-    if (button < kFirstButton || button > kLastButton)
-        return -1;
-    return kEntryOfButton[button - kFirstButton];
+    return Kx860ButtonLayout::entryOfButton(button);
 }
 
 int UsbDriverManger860::slotOfEntry(int entry) const
 {
-    return (m_buttonOffsets[entry] - int(Kx860Memory::kButtonBlock)) / 4;
+    return m_layout.slotOfEntry(entry);
 }
 
 int UsbDriverManger860::FindTheCombinationKeyboardType(BYTE deviceModifiers, BYTE usage)
@@ -784,8 +623,9 @@ BOOL UsbDriverManger860::SetChangeButtonToKey(int button, uint key, int modifyKe
     }
     if (entry < 0)
         return false;
-    return PrivateChangeButton(button, m_buttonOffsets[entry], &m_factoryCodes[slotOfEntry(entry)],
-                               key, modifyKey, changeType, dwMode);
+    return PrivateChangeButton(button, m_layout.offset(entry),
+                               &m_layout.factoryCode(slotOfEntry(entry)), key, modifyKey,
+                               changeType, dwMode);
 }
 
 BOOL UsbDriverManger860::PrivateChangeButton(int button, int offset, const DWORD* factoryCode,
@@ -821,7 +661,7 @@ BOOL UsbDriverManger860::SetChangeButtonToMacro(int button, int macroIndex, int 
     const int entry = entryOfButton(button);
     if (entry < 0 || !m_driver)
         return false;
-    const int offset = m_buttonOffsets[entry];
+    const int offset = m_layout.offset(entry);
     const DWORD code = Kx860ButtonCode::macroCode(macroIndex);
     qDebug() << "SetChangeButtonToMacro:" << button << macroIndex << macroType << dwMode
              << QString::number(offset, 16);
@@ -844,7 +684,7 @@ void UsbDriverManger860::reportButton(int button, int& listCount)
         return listCount;
     };
     const bool original =
-        code == m_factoryCodes[slot] && (button != kLeftButton || countOnMouse() == 0);
+        code == m_layout.factoryCode(slot) && (button != kLeftButton || countOnMouse() == 0);
     emit sig_CurrentButtonIsOriginalButton(original, button);
     if (original)
         return;
@@ -865,35 +705,14 @@ void UsbDriverManger860::checkAllMouseButtonIsOriginalMouseButton()
 
 // ---------------------------------------------------------------- macros
 
-void UsbDriverManger860::clearMacroSlot(MacroData_Talvo& block, DWORD& length, UINT address)
-{
-    length = 0;
-    block.clear();
-    BYTE empty[2] = {0, 0};
-    const bool ok = m_driver && m_driver->WriteEEPROM(address, 2, empty);
-    qDebug() << (ok ? "ClearSingleMacroData ok" : "ClearSingleMacroData failed");
-}
-
 void UsbDriverManger860::ClearSingleMacroData(int i)
 {
-    if (i < 0 || i >= Kx860Memory::kButtonMacroSlots)
-        return;
-    clearMacroSlot(m_mirror.macroBlocks[i], m_mirror.macroLengths[i],
-                   Kx860Memory::buttonMacroSlot(i));
+    macroSlots().clearButtonSlot(i);
 }
 
 void UsbDriverManger860::ClearListMacroData()
 {
-    for (int k = 0; k < kListMacroSlots; ++k)
-        clearMacroSlot(m_mirror.macroBlocks[kFirstListBlock + k],
-                       m_mirror.macroLengths[kFirstListBlock + k], Kx860Memory::listMacroSlot(k));
-}
-
-void UsbDriverManger860::putIntoMirror(int block, const MacroData_Talvo& converted)
-{
-    m_mirror.macroBlocks[block] = converted;
-    m_mirror.macroLengths[block] = DWORD(converted.macroSize());
-    qDebug() << "getmacroid:" << block << converted.macroSize();
+    macroSlots().clearListSlots();
 }
 
 bool UsbDriverManger860::convertMacroFile(const QString& path, Kx860StandardMacro& macro,
@@ -935,7 +754,7 @@ BOOL UsbDriverManger860::slot_WriteSingleMacro(int button, QString path)
     qDebug() << " WriteSingleMacro macro index id:" << i;
     if (!m_driver->WriteMacro(i, macro, false))
         return false;
-    putIntoMirror(i, *converted);
+    macroSlots().put(i, *converted);
     qDebug() << "fill macro";
     return SetChangeButtonToMacro(button, i, macroType, 1);
 }
@@ -947,7 +766,7 @@ BOOL UsbDriverManger860::WriteListMacro(QStringList macroList)
         return slot_WriteSingleMacro(kLeftButton, macroList.first());
     if (!m_driver)
         return false;
-    const QStringList paths = macroList.mid(0, kListMacroSlots);
+    const QStringList paths = macroList.mid(0, Kx860MacroSlots::kListSlots);
     // Every macro is converted before anything changes: one that cannot be
     // leaves the list on the mouse as it was.
     QVector<Kx860StandardMacro> macros(paths.size());
@@ -958,8 +777,8 @@ BOOL UsbDriverManger860::WriteListMacro(QStringList macroList)
         if (!convertMacroFile(paths[k], macros[k], blocks[size_t(k)]))
             return false;
     }
-    if (!PrivateChangeButton(kLeftButton, m_buttonOffsets[0], &m_factoryCodes[slotOfEntry(0)], 0, 0,
-                             MouseButtonChangeToOriginal, 1))
+    if (!PrivateChangeButton(kLeftButton, m_layout.offset(0), &m_layout.factoryCode(slotOfEntry(0)),
+                             0, 0, MouseButtonChangeToOriginal, 1))
         return false;
     ClearListMacroData();
     int written = 0;
@@ -969,7 +788,7 @@ BOOL UsbDriverManger860::WriteListMacro(QStringList macroList)
         // Slots are filled in order, so the count names only slots that hold a macro.
         if (!m_driver->WriteMacro(k, macros[k], true))
             break;
-        putIntoMirror(kFirstListBlock + k, blocks[size_t(k)]);
+        macroSlots().put(kFirstListBlock + k, blocks[size_t(k)]);
         ++written;
     }
     qDebug() << "WriteListMacro" << written;
@@ -979,47 +798,31 @@ BOOL UsbDriverManger860::WriteListMacro(QStringList macroList)
     return written == paths.size();
 }
 
-bool UsbDriverManger860::writeMirrorBlock(int block, UINT address)
-{
-    const DWORD length = m_mirror.macroLengths[block];
-    if (length == 0) {
-        qDebug() << "size == 0 i:" << block;
-        return true;
-    }
-    const bool ok = m_driver && length <= DWORD(MacroData_Talvo::kBlockSize) &&
-                    m_driver->WriteEEPROM(address, UINT(length), m_mirror.macroBlocks[block].bytes);
-    qDebug() << "i:" << block << ok << QString::number(address, 16) << length;
-    return ok;
-}
-
 bool UsbDriverManger860::SetNormalMacroDataToMouse()
 {
-    qDebug() << "SetNormalMacroDataToMouse";
-    bool all = true;
-    for (int i = 0; i < Kx860Memory::kButtonMacroSlots; ++i)
-        all = writeMirrorBlock(i, Kx860Memory::buttonMacroSlot(i)) && all;
-    return all;
+    return macroSlots().writeButtonSlots();
 }
 
 bool UsbDriverManger860::WriteListMacroSlots()
 {
-    bool all = true;
-    for (int k = 0; k < kListMacroSlots; ++k)
-        all = writeMirrorBlock(kFirstListBlock + k, Kx860Memory::listMacroSlot(k)) && all;
-    return all;
+    return macroSlots().writeListSlots();
 }
 
 // ---------------------------------------------------------------- configurations
 
+Kx860ConfigFiles UsbDriverManger860::configFiles() const
+{
+    return Kx860ConfigFiles(m_modelKey, CurrentMouseType);
+}
+
+Kx860MacroSlots UsbDriverManger860::macroSlots()
+{
+    return Kx860MacroSlots(m_driver, m_mirror);
+}
+
 void UsbDriverManger860::ReadConfigImage(int n, TalvoConfigImage& image) const
 {
-    image.clear();
-    const int type = CurrentMouseType;
-    // One read of the file gives the record and every block, all of one version.
-    m_jsonHandle->getConfiguration_Talvo(image.record, image.macroBlocks,
-                                         TalvoConfigImage::kMacroBlocks, type, n);
-    for (int i = 0; i < TalvoConfigImage::kMacroBlocks; ++i)
-        image.macroLengths[i] = DWORD(image.macroBlocks[i].macroSize());
+    configFiles().read(n, image);
 }
 
 BOOL UsbDriverManger860::LoadConfigFileByNumber(int n)
@@ -1046,34 +849,26 @@ BOOL UsbDriverManger860::LoadOnlyMouseConfigFileByNumber(int n)
 BOOL UsbDriverManger860::CompareMouseAndLocalFileData(int* configNumber)
 {
     auto image = std::make_unique<TalvoConfigImage>();
-    BYTE* mirror = m_mirror.recordBytes();
-    const BYTE stageBefore = mirror[kCurrentStageOffset];
     const int stage =
         qMin(int(m_mirror.record.settings.lastStageIndex), defaultCpiGear(CurrentMouseType));
+    const Kx860ConfigFiles files = configFiles();
     for (int n = kFirstConfiguration; n <= kLastConfiguration; ++n) {
-        ReadConfigImage(n, *image);
-        const BYTE* stored = image->recordBytes();
-        // The current stage never decides.
-        mirror[kCurrentStageOffset] = stored[kCurrentStageOffset];
-        qDebug() << ";;;;;" << stored[kCurrentStageOffset];
-        const bool equal = std::memcmp(mirror + kComparedFrom, stored + kComparedFrom,
-                                       size_t(kRecordSize - kComparedFrom)) == 0;
+        files.read(n, *image);
+        const bool equal = Kx860ConfigFiles::sameSettings(m_mirror.record, image->record);
         qDebug() << "CompareMouseAndLocalFileData ret" << !equal << 128;
-        if (equal) {
-            m_currentConfiguration = n;
-            if (configNumber)
-                *configNumber = n;
-            if (m_driver && m_driver->SetCurrentDpiStage(BYTE(stage), 1))
-                mirror[kCurrentStageOffset] = BYTE(stage);
-            return true;
-        }
-        for (int i = kComparedFrom; i < 112; ++i) {
-            if (mirror[i] != stored[i])
-                qDebug() << "wwww i " << i << mirror[i] << stored[i] << "tmp1";
-        }
+        if (!equal)
+            continue;
+        m_currentConfiguration = n;
+        if (configNumber)
+            *configNumber = n;
+        // The current stage never decides; the mirror takes the stored one,
+        // then the default stage once the mouse is on it.
+        m_mirror.record.settings.lightWord[0] = image->record.settings.lightWord[0];
+        if (m_driver && m_driver->SetCurrentDpiStage(BYTE(stage), 1))
+            m_mirror.record.settings.lightWord[0] = BYTE(stage);
+        return true;
     }
     // No match: the mirror keeps the stage the mouse is on.
-    mirror[kCurrentStageOffset] = stageBefore;
     qDebug() << "didnt find  the config";
     return false;
 }
@@ -1082,83 +877,25 @@ BOOL UsbDriverManger860::CompareMouseAndLocalFileData(int* configNumber)
 
 QString UsbDriverManger860::getConfigFilePath(int n) const
 {
-    const QString modelFolder =
-        QStringLiteral("%1/%2/%3").arg(ConfigFilesDir(), QStringLiteral("MouseFile"), m_modelKey);
-    const QString folder = QStringLiteral("%1/%2").arg(
-        modelFolder, n == 0 ? QStringLiteral("OriginalFile") : QStringLiteral("AFile"));
-    QDir().mkpath(folder);
-    const QString path =
-        QStringLiteral("%1/%2%3%4")
-            .arg(folder, QStringLiteral("Config"), QString::number(n), QStringLiteral(".txt"));
-    qDebug() << "getConfigFilePath " << path;
-    return path;
+    return configFiles().formerFilePath(n);
 }
 
 bool UsbDriverManger860::saveToOldTxtFile(int n, const TalvoConfigImage& image) const
 {
-    qDebug() << metaObject()->className() << "::saveToOldTxtFile";
-    const QString path = getConfigFilePath(n);
-    StoreFileLock lock(path);
-    return writeFileAtomically(path, Kx860OldConfigFile::fromImage(image));
+    return configFiles().saveFormerFile(n, image);
 }
 
 void UsbDriverManger860::TurnNewFileToOldFile()
 {
-    auto image = std::make_unique<TalvoConfigImage>();
-    for (int n = kFirstConfiguration; n <= kLastConfiguration; ++n) {
-        ReadConfigImage(n, *image);
-        saveToOldTxtFile(n, *image);
-    }
-}
-
-bool UsbDriverManger860::convertOldFile(int n)
-{
-    const QString path = getConfigFilePath(n);
-    StoreFileLock lock(path);
-    QFile file(path);
-    if (!file.exists())
-        return false;
-    if (!file.open(QIODevice::ReadWrite)) {
-        qDebug() << "open failed" << path;
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    qDebug() << "file get:" << bytes.size() << 128;
-    auto image = std::make_unique<TalvoConfigImage>();
-    QString reason;
-    if (!Kx860OldConfigFile::toImage(bytes, *image, &reason)) {
-        // A damaged file (cloud downloads bring them) is kept, and so is the
-        // configuration it would have replaced.
-        qWarning() << "refused the former configuration file" << path << reason;
-        return false;
-    }
-    if (!m_jsonHandle->saveConfiguration_Talvo(image->record, image->macroBlocks,
-                                               TalvoConfigImage::kMacroBlocks, CurrentMouseType, n))
-        return false;
-    QFile::remove(path);
-    return true;
+    configFiles().turnNewFilesToFormer();
 }
 
 void UsbDriverManger860::TurnOldTxtFileToNewJsonFile()
 {
-    qDebug() << "TurnOldTxtFileToNewJsonFile";
-    if (!QFile::exists(getConfigFilePath(kFirstConfiguration)))
-        return;
-    {
-        const QString factory = getConfigFilePath(0);
-        StoreFileLock lock(factory);
-        QFile::remove(factory);
-    }
-    for (int n = kFirstConfiguration; n <= kLastConfiguration; ++n)
-        convertOldFile(n);
+    configFiles().turnFormerFilesToNew();
 }
 
 void UsbDriverManger860::removeOldTxtFile()
 {
-    for (int n = kFirstConfiguration; n <= kLastConfiguration; ++n) {
-        const QString path = getConfigFilePath(n);
-        StoreFileLock lock(path);
-        QFile::remove(path);
-    }
+    configFiles().removeFormerFiles();
 }

@@ -7,18 +7,19 @@
 // configuration after each change the mouse accepted. A change the mouse
 // refuses leaves mirror and file as they were and answers false.
 #include "JsonHandle.h"
+#include "Kx860ButtonLayout.h"
+#include "Kx860ConfigFiles.h"
+#include "Kx860MacroSlots.h"
 #include "Kx860StandardMacro.h"
 #include "TalvoConfigImage.h"
 #include "USBDriver860.h"
 #include "USBDriverManger.h"
 
-#include <QMap>
-
 class UsbDriverManger860 : public USBDriverManger
 {
     Q_OBJECT
 public:
-    static constexpr int kButtonEntries = 11;
+    static constexpr int kButtonEntries = Kx860ButtonLayout::kEntries;
 
     explicit UsbDriverManger860(QObject* parent = nullptr);
     ~UsbDriverManger860() override;
@@ -106,55 +107,41 @@ public:
     bool saveToOldTxtFile(int n, const TalvoConfigImage& image) const;
     QString getConfigFilePath(int n) const;
 
-    // Conversions between page values and device values.
-    static int reportRateCodeToIndex(DWORD code);
-    static DWORD reportRateIndexToCode(int index);
-    static DWORD rawStageToCpi(int mouseType, int raw);
-    static int cpiToRawStage(int mouseType, DWORD cpi);
-    static DWORD batteryWordToLevel(DWORD word);
-
     USBDriver860* driver() const { return m_driver; }
     const TalvoConfigImage& mirror() const { return m_mirror; }
     int currentConfiguration() const { return m_currentConfiguration; }
     QString modelKey() const { return m_modelKey; }
-    int buttonOffset(int entry) const { return m_buttonOffsets[entry]; }
-    DWORD factoryCode(int slot) const { return m_factoryCodes[slot]; }
+    int buttonOffset(int entry) const { return m_layout.offset(entry); }
+    DWORD factoryCode(int slot) const { return m_layout.factoryCode(slot); }
 
 signals:
     void sigUpdate(QString text);
     void sigProcessVaule(int value);
 
 private:
-    static bool usesHundredSteps(int mouseType);
+    // The stored configurations of the open model.
+    Kx860ConfigFiles configFiles() const;
+    Kx860MacroSlots macroSlots();
     BOOL writeTheSavedChange(bool ok);
     BOOL writeStageTable(WORD table[8], int lastStage, int currentStage, int dwMode);
     BOOL writeUploadedPicture(int mouseType, const QString& configNumber, int pictureNumber,
                               int dwMode);
     BOOL resetToBuiltInPicture(int mouseType, int dwMode);
     void installButtonLayout(bool kx560);
-    void readMacrosFromMouse();
     int slotOfEntry(int entry) const;
     bool isLeftClickButton(int button) const;
     // The list-macro count the mouse holds (copy 1); 0 when it cannot be read.
     int listMacroCountOnMouse();
     bool setListMacroCount(int count);
     void reportButton(int button, int& listCount);
-    void clearMacroSlot(MacroData_Talvo& block, DWORD& length, UINT address);
-    bool writeMirrorBlock(int block, UINT address);
-    void putIntoMirror(int block, const MacroData_Talvo& converted);
     bool convertMacroFile(const QString& path, Kx860StandardMacro& macro,
                           MacroData_Talvo& block) const;
-    bool convertOldFile(int n);
 
     USBDriver860* m_driver = nullptr;
-    DWORD m_factoryCodes[kButtonEntries];
     TalvoConfigImage m_mirror;
     JsonHandle* m_jsonHandle;
     BYTE m_spareValue = 0;
     QString m_modelKey = QStringLiteral("kx860");
-    // Low byte of a button slot's device offset -> its slot (0..10), for the
-    // factory codes and the record's codes.
-    QMap<BYTE, int> m_slotOfOffset;
-    int m_buttonOffsets[kButtonEntries];
+    Kx860ButtonLayout m_layout;
     int m_currentConfiguration = 1;
 };

@@ -1,0 +1,96 @@
+#include "Kx860MacroSlots.h"
+
+#include "USBDriver860.h"
+
+#include <QDebug>
+#include <QtGlobal>
+
+Kx860MacroSlots::Kx860MacroSlots(USBDriver860* driver, TalvoConfigImage& mirror)
+    : m_driver(driver), m_mirror(mirror)
+{
+}
+
+void Kx860MacroSlots::readFromMouse()
+{
+    if (!m_driver)
+        return;
+    // The left button's list slots are read as far as its list count goes, so
+    // a save after a profile read keeps the list macros.
+    const int listCount = qMin(int(m_mirror.record.settings.functionWord[2]), kListSlots);
+    for (int i = 0; i < TalvoConfigImage::kMacroBlocks; ++i) {
+        MacroData_Talvo& block = m_mirror.macroBlocks[i];
+        if (i >= kFirstListBlock) {
+            if (i - kFirstListBlock < listCount)
+                m_driver->ReadMacro(block.bytes, i - kFirstListBlock, true);
+            else
+                block.clear();
+        } else if (m_driver->IsMacroSlotEmpty(i)) {
+            block.clear(); // the mirror holds no macro the mouse does not have
+        } else {
+            m_driver->ReadMacro(block.bytes, i, false);
+        }
+        m_mirror.macroLengths[i] = DWORD(block.macroSize());
+        qDebug() << "GetProfileData  m_MACRO_CONFIGFILE.macroData[i].MacroSize"
+                 << block.macroSize();
+    }
+}
+
+void Kx860MacroSlots::clearSlot(MacroData_Talvo& block, DWORD& length, UINT address)
+{
+    length = 0;
+    block.clear();
+    BYTE empty[2] = {0, 0};
+    const bool ok = m_driver && m_driver->WriteEEPROM(address, 2, empty);
+    qDebug() << (ok ? "ClearSingleMacroData ok" : "ClearSingleMacroData failed");
+}
+
+void Kx860MacroSlots::clearButtonSlot(int i)
+{
+    if (i < 0 || i >= Kx860Memory::kButtonMacroSlots)
+        return;
+    clearSlot(m_mirror.macroBlocks[i], m_mirror.macroLengths[i], Kx860Memory::buttonMacroSlot(i));
+}
+
+void Kx860MacroSlots::clearListSlots()
+{
+    for (int k = 0; k < kListSlots; ++k)
+        clearSlot(m_mirror.macroBlocks[kFirstListBlock + k],
+                  m_mirror.macroLengths[kFirstListBlock + k], Kx860Memory::listMacroSlot(k));
+}
+
+void Kx860MacroSlots::put(int block, const MacroData_Talvo& converted)
+{
+    m_mirror.macroBlocks[block] = converted;
+    m_mirror.macroLengths[block] = DWORD(converted.macroSize());
+    qDebug() << "getmacroid:" << block << converted.macroSize();
+}
+
+bool Kx860MacroSlots::writeBlock(int block, UINT address)
+{
+    const DWORD length = m_mirror.macroLengths[block];
+    if (length == 0) {
+        qDebug() << "size == 0 i:" << block;
+        return true;
+    }
+    const bool ok = m_driver && length <= DWORD(MacroData_Talvo::kBlockSize) &&
+                    m_driver->WriteEEPROM(address, UINT(length), m_mirror.macroBlocks[block].bytes);
+    qDebug() << "i:" << block << ok << QString::number(address, 16) << length;
+    return ok;
+}
+
+bool Kx860MacroSlots::writeButtonSlots()
+{
+    qDebug() << "SetNormalMacroDataToMouse";
+    bool all = true;
+    for (int i = 0; i < Kx860Memory::kButtonMacroSlots; ++i)
+        all = writeBlock(i, Kx860Memory::buttonMacroSlot(i)) && all;
+    return all;
+}
+
+bool Kx860MacroSlots::writeListSlots()
+{
+    bool all = true;
+    for (int k = 0; k < kListSlots; ++k)
+        all = writeBlock(kFirstListBlock + k, Kx860Memory::listMacroSlot(k)) && all;
+    return all;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The macro slots of a KX860-family mouse and their copy in the manager's
+// mirror: mirror blocks 0..10 are the buttons' slots, blocks 11..13 the left
+// button's list. Clearing a slot empties mirror block and device slot; writing
+// sends the mirror's blocks back. Used by the manager on the device thread.
+#include "Kx860MemoryMap.h"
+#include "TalvoConfigImage.h"
+
+class USBDriver860;
+
+class Kx860MacroSlots
+{
+public:
+    static constexpr int kListSlots = 3;
+    static constexpr int kFirstListBlock = Kx860Memory::kButtonMacroSlots;
+
+    // driver may be null: the device operations then fail.
+    Kx860MacroSlots(USBDriver860* driver, TalvoConfigImage& mirror);
+
+    // Reads every slot the mouse holds into the mirror; the left button's
+    // list slots as far as the record's list count goes.
+    void readFromMouse();
+    void clearButtonSlot(int i);
+    void clearListSlots();
+    void put(int block, const MacroData_Talvo& converted);
+    // Writes the mirror's blocks back; true when every write succeeded.
+    bool writeButtonSlots();
+    bool writeListSlots();
+
+private:
+    void clearSlot(MacroData_Talvo& block, DWORD& length, UINT address);
+    bool writeBlock(int block, UINT address);
+
+    USBDriver860* m_driver;
+    TalvoConfigImage& m_mirror;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// The report exchange of the KX860 family: 32-byte output reports (report id
+// 0xBA, a target byte: 0xFF for the mouse on its cable, 0xA5 through its
+// receiver, then the command) and the device's input report as the answer
+// (byte 0 the status: 1 done, 0 refused, 2 busy). A command is an exchange:
+// up to 4 sends, each followed by up to 25 reads, with 10 ms slept before
+// each read. Owns the open HID collection.
+#include "HidHandle.h"
+#include "WinTypes.h"
+
+#include <QString>
+#include <memory>
+
+class Kx860Transport
+{
+public:
+    static constexpr BYTE kReportId = 0xBA;
+    static constexpr BYTE kTargetCable = 0xFF;
+    static constexpr BYTE kTargetReceiver = 0xA5;
+    static constexpr int kReportLength = 32;
+    static constexpr UINT kMaxCommandLength = 30;
+
+    // Opens the collection of the vendor page whose path holds the id.
+    bool open(USHORT usagePage, USHORT usage, const QString& id);
+    void close();
+    bool isOpen() const { return bool(m_device); }
+
+    // Sends the command behind report id and target (wired: the cable's).
+    bool sendReport(const BYTE* cmd, UINT len, bool wired);
+    // Sends the bytes right behind the report id.
+    bool sendRawReport(const BYTE* bytes, UINT len);
+    // The first len bytes of the input report.
+    bool receiveRawReport(BYTE* dst, UINT len);
+    // buf holds the command on entry and the answer (status first) on return;
+    // it must hold max(sendLen, replyLen) bytes.
+    bool exchange(BYTE* buf, UINT sendLen, UINT replyLen, bool wired);
+
+    int pollInterval() const { return m_pollInterval; }
+    int errorCode() const;
+
+private:
+    enum PollAnswer
+    {
+        PollRefused = 0,
+        PollDone = 1,
+        PollNoAnswer = 2
+    };
+    PollAnswer poll(BYTE* buf, UINT replyLen);
+
+    std::unique_ptr<HidHandle> m_device;
+    int m_pollInterval = 10;
+    int m_pollCount = 25;
+    int m_attemptCount = 4;
+};
