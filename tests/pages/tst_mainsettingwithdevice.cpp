@@ -1,0 +1,230 @@
+// The main settings page wired to the device controller as the main window
+// wires them, with the simulated QZR07 on the simulated bus in virtual time:
+// the mouse's stages and report rate reach the page, and a stage the user
+// changes on the page reaches the mouse's memory, its configuration file and
+// the gear file.
+#include "CPIForm.h"
+#include "CurrentGearConfig.h"
+#include "CurrentMouseType.h"
+#include "DCDataHandle.h"
+#include "DeviceClock.h"
+#include "GearHandle.h"
+#include "HidSystem.h"
+#include "JsonHandle.h"
+#include "MainSettingWidget.h"
+#include "MyPushButton.h"
+#include "SimHidBus.h"
+#include "SimKx860Mouse.h"
+#include "TestAppDir.h"
+#include "TranslationFixture.h"
+#include "USpinBox.h"
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+template <typename F> void runOn(QObject* object, F function)
+{
+    QMetaObject::invokeMethod(object, function, Qt::BlockingQueuedConnection);
+}
+} // namespace
+
+class TstMainSettingWithDevice : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<QList<DWORD>>("QList<DWORD>");
+        qRegisterMetaType<USHORT>("USHORT");
+        qRegisterMetaType<DWORD>("DWORD");
+    }
+
+    void init()
+    {
+        m_appDir.reset(new TestAppDir);
+        m_texts.reset(new TranslationFixture);
+        m_clock.reset(new VirtualClockScope);
+        HidSystem::setMode(HidBackendMode::Sim);
+        SimHidBus::instance().clear();
+        CurrentMouseType = 0;
+        CurrentConfigObject.clear();
+        m_mouse = std::make_shared<SimKx860Mouse>(0x4130);
+        storeMatchingConfiguration();
+        SimHidBus::instance().plug(m_mouse);
+
+        m_page.reset(new MainSettingWidget);
+        m_controller = new DCDataHandle;
+        m_thread = new QThread;
+        m_controller->moveToThread(m_thread);
+        m_thread->start();
+        wire();
+    }
+
+    void cleanup()
+    {
+        m_thread->quit();
+        m_thread->wait();
+        delete m_controller;
+        delete m_thread;
+        m_page.reset();
+        SimHidBus::instance().clear();
+        m_mouse.reset();
+        m_clock.reset();
+        m_texts.reset();
+        m_appDir.reset();
+        CurrentMouseType = 0;
+        CurrentConfigObject.clear();
+    }
+
+    void theMousesSettingsReachThePage()
+    {
+        openTheMouse();
+        QCOMPARE(m_page->mouseType(), 11);
+        QCOMPARE(m_page->currentConfigNumber(), 1);
+        QCOMPARE(m_page->cpiList(), (QList<DWORD>{400, 800, 1600, 3200, 6400, 0, 0}));
+        for (int level = 0; level < 7; ++level)
+            QCOMPARE(m_page->cpiForm(level)->checkBox()->isChecked(), level < 5);
+        QCOMPARE(m_page->cpiForm(4)->spinBox()->value(), 6400);
+        QVERIFY(m_page->findChild<QRadioButton*>("USBReportRate_1000RadioButton")->isChecked());
+        QVERIFY(m_page->keyButton(4)->isVisible());
+        QVERIFY(!m_page->keyButton(15)->isVisible());
+    }
+
+    void aCpiChangeReachesTheMouseAndTheGearFile()
+    {
+        openTheMouse();
+        const int ended = m_loadingEnded;
+        QTest::mouseClick(m_page->cpiForm(2)->spinBox()->upButton(), Qt::LeftButton);
+        waitForTheDevice(ended);
+        QVERIFY(!m_warnings.contains(32));
+
+        // Stage 2 is now 1650: 33 units of 50 CPI in the mouse's stage table.
+        QCOMPARE(m_mouse->readMemory(0x888, 10),
+                 QByteArray("\x08\x00\x10\x00\x21\x00\x40\x00\x80\x00", 10));
+        MouseData_Talvo record{};
+        JsonHandle().getMouseData_Talvo(record, 11, 1);
+        QCOMPARE(int(record.settings.cpiStages[2]), 33);
+        const QJsonArray rows = GearHandle().loadGearFile(11, 1).value("GearData").toArray();
+        QCOMPARE(rows.at(2).toObject().value("GearCurrentValue").toInt(), 1650);
+        QList<bool> enables;
+        for (const QJsonValue& row : rows)
+            enables << row.toObject().value("GearEnable").toBool();
+        QCOMPARE(enables, (QList<bool>{true, true, true, true, true, false, false}));
+    }
+
+    // Turning a stage off on the page leaves the mouse with the others, in
+    // order, and the gear file with that row switched off.
+    void aStageTurnedOff()
+    {
+        openTheMouse();
+        const int ended = m_loadingEnded;
+        QTest::mouseClick(m_page->cpiForm(1)->checkBox(), Qt::LeftButton);
+        waitForTheDevice(ended);
+        QCOMPARE(m_mouse->readMemory(0x888, 8), QByteArray("\x08\x00\x20\x00\x40\x00\x80\x00", 8));
+        const QJsonArray rows = GearHandle().loadGearFile(11, 1).value("GearData").toArray();
+        QCOMPARE(rows.at(1).toObject().value("GearEnable").toBool(), false);
+
+        // Opened again, the mouse's four stages land on the rows that are on.
+        runOn(m_controller, [this] { m_controller->destroyUselessThings(); });
+        openTheMouse();
+        QCOMPARE(m_page->cpiList(), (QList<DWORD>{400, 0, 1600, 3200, 6400, 0, 0}));
+        QVERIFY(!m_page->cpiForm(1)->isCheckState());
+    }
+
+    void aReportRateChange()
+    {
+        openTheMouse();
+        const int ended = m_loadingEnded;
+        QTest::mouseClick(m_page->findChild<QRadioButton*>("USBReportRate_500RadioButton"),
+                          Qt::LeftButton, {}, QPoint(5, 8));
+        waitForTheDevice(ended);
+        QVERIFY(!m_warnings.contains(32));
+        int rate = -1;
+        runOn(m_controller, [&] { m_controller->manager()->GetUsbReportRate(&rate, 1); });
+        QCOMPARE(rate, 2);
+    }
+
+private:
+    // Configuration 1 made equal to the mouse, so that opening it matches.
+    void storeMatchingConfiguration()
+    {
+        SimHidBus::instance().plug(m_mouse);
+        {
+            DCDataHandle controller;
+            controller.slot_OpenDevice(0x4130, 0x3F7C);
+            controller.slot_SaveProfileToConfig1();
+            controller.destroyUselessThings();
+        }
+        SimHidBus::instance().unplug(m_mouse);
+        CurrentMouseType = 0;
+        CurrentConfigObject.clear();
+    }
+
+    // The main window's connections between this page and the controller.
+    void wire()
+    {
+        MainSettingWidget* page = m_page.get();
+        DCDataHandle* c = m_controller;
+        connect(c, &DCDataHandle::sig_SetCurrentCpiListValueOnPage, page,
+                &MainSettingWidget::slot_SetCpidListValueOnPage);
+        connect(c, &DCDataHandle::sig_SetCurrentReportRate, page,
+                &MainSettingWidget::slot_SetUSBReportRateOnPage);
+        connect(c, &DCDataHandle::sig_CurrentButtonIsOriginalButton, page,
+                &MainSettingWidget::slot_SetMouseButtonStyleSheetIsOriginal);
+        connect(c, &DCDataHandle::sig_TrueMouseValue, page,
+                &MainSettingWidget::slot_SetKeyTrueValue);
+        connect(page, &MainSettingWidget::sig_ChangeCPIListValue, c,
+                &DCDataHandle::slot_setCPIListValueOnMouse);
+        connect(page, &MainSettingWidget::sig_ChangeUSBReportRate, c,
+                &DCDataHandle::slot_ChangeUsbReportRate);
+        connect(c, &DCDataHandle::sig_SetCurrentConfigure, page,
+                &MainSettingWidget::setCurrentConfigNumber, Qt::QueuedConnection);
+        connect(c, &DCDataHandle::sig_OpenDeviceResult, page, [this](bool ok, int type, bool) {
+            if (ok)
+                m_page->setMouseType(type);
+        });
+        connect(c, &DCDataHandle::sig_ShowWarningDialog, this,
+                [this](int type) { m_warnings << type; });
+        connect(c, &DCDataHandle::sig_ShowLoadingDialog, this, [this] { ++m_loadingShown; });
+        connect(c, &DCDataHandle::sig_EndLoadingDialog, this, [this] { ++m_loadingEnded; });
+    }
+
+    void openTheMouse()
+    {
+        m_page->show();
+        QMetaObject::invokeMethod(m_controller,
+                                  [this] { m_controller->slot_OpenDevice(0x4130, 0x3F7C); });
+        waitForTheDevice(m_loadingEnded);
+        QCOMPARE(m_page->mouseType(), 11);
+    }
+
+    // Until the device thread has done what it was asked and its signals
+    // have arrived here.
+    void waitForTheDevice(int endedBefore)
+    {
+        QCoreApplication::processEvents();
+        runOn(m_controller, [] {});
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(m_loadingEnded > endedBefore);
+        QTRY_COMPARE(m_loadingEnded, m_loadingShown);
+    }
+
+    std::unique_ptr<TestAppDir> m_appDir;
+    std::unique_ptr<TranslationFixture> m_texts;
+    std::unique_ptr<VirtualClockScope> m_clock;
+    std::shared_ptr<SimKx860Mouse> m_mouse;
+    std::unique_ptr<MainSettingWidget> m_page;
+    DCDataHandle* m_controller = nullptr;
+    QThread* m_thread = nullptr;
+    QList<int> m_warnings;
+    int m_loadingShown = 0;
+    int m_loadingEnded = 0;
+};
+
+QTEST_MAIN(TstMainSettingWithDevice)
+#include "tst_mainsettingwithdevice.moc"
