@@ -5,6 +5,7 @@
 #include "Kx810OldConfigFile.h"
 #include "LogHandler.h"
 #include "Paths.h"
+#include "StoreFileLock.h"
 
 #include <QDebug>
 #include <QDir>
@@ -20,6 +21,8 @@ Kx810ConfigFiles::Kx810ConfigFiles(QString modelKey, int mouseType, int defaultC
 void Kx810ConfigFiles::read(int n, Kx810Configuration* configuration) const
 {
     const JsonHandle json;
+    // Record and macros of one version of the file.
+    StoreFileLock lock(currentConfigJsonFilePath(m_mouseType, n));
     configuration->record = json.getMouseData_Vortane(m_mouseType, n);
     for (int i = 0; i < Kx810Configuration::kMacroCount; ++i)
         configuration->macros[i] = json.getMacroData_Vortane(m_mouseType, n, i);
@@ -29,6 +32,8 @@ void Kx810ConfigFiles::read(int n, Kx810Configuration* configuration) const
 void Kx810ConfigFiles::save(int n, Kx810Configuration* configuration) const
 {
     const JsonHandle json;
+    // No reader sees the new record with the former macros.
+    StoreFileLock lock(currentConfigJsonFilePath(m_mouseType, n));
     configuration->record.bytes[R::CurrentCpiStage] = BYTE(m_defaultCpiStage);
     json.saveMouseData_Vortane(configuration->record, m_mouseType, n);
     for (int i = 0; i < Kx810Configuration::kMacroCount; ++i)
@@ -50,6 +55,7 @@ QString Kx810ConfigFiles::formerFilePath(int n) const
 void Kx810ConfigFiles::saveFormerFile(int n, const Kx810Configuration& configuration) const
 {
     const QString path = formerFilePath(n);
+    StoreFileLock lock(path);
     logInfo(QStringLiteral("saveConfigFile") + path);
     const QByteArray bytes = Kx810OldConfigFile::write(configuration);
     qDebug() << "file len:" << bytes.size();
@@ -62,10 +68,15 @@ int Kx810ConfigFiles::turnFormerFilesToNew() const
     qDebug() << "TurnOldTxtFileToNewJsonFile";
     if (!QFile::exists(formerFilePath(1)))
         return 0;
-    QFile::remove(formerFilePath(0));
+    {
+        const QString factory = formerFilePath(0);
+        StoreFileLock lock(factory);
+        QFile::remove(factory);
+    }
     int converted = 0;
     for (int n = 1; n <= kConfigurations; ++n) {
         const QString path = formerFilePath(n);
+        StoreFileLock lock(path);
         logInfo(QStringLiteral("TurnOldTxtFileToNewJsonFile ") + path);
         QFile file(path);
         if (!file.exists() || !file.open(QIODevice::ReadOnly))
@@ -99,6 +110,9 @@ void Kx810ConfigFiles::turnNewFilesToFormer() const
 
 void Kx810ConfigFiles::removeFormerFiles() const
 {
-    for (int n = 1; n <= kConfigurations; ++n)
-        QFile::remove(formerFilePath(n));
+    for (int n = 1; n <= kConfigurations; ++n) {
+        const QString path = formerFilePath(n);
+        StoreFileLock lock(path);
+        QFile::remove(path);
+    }
 }
