@@ -81,7 +81,6 @@ DCDataHandle::~DCDataHandle()
 
 void DCDataHandle::installManager(USBDriverManger* manager, USBDriver860* receiverDriver)
 {
-    QMutexLocker lock(&m_managerLock);
     m_manager = manager;
     m_receiverDriver = receiverDriver;
     m_pairing.setReceiver(receiverDriver);
@@ -89,24 +88,33 @@ void DCDataHandle::installManager(USBDriverManger* manager, USBDriver860* receiv
 
 void DCDataHandle::dropManager()
 {
-    USBDriverManger* old = nullptr;
-    {
-        QMutexLocker lock(&m_managerLock);
-        old = m_manager;
-        m_manager = nullptr;
-        m_receiverDriver = nullptr;
-        m_pairing.setReceiver(nullptr);
-    }
+    publishFormerFileConversion({});
+    USBDriverManger* old = m_manager;
+    m_manager = nullptr;
+    m_receiverDriver = nullptr;
+    m_pairing.setReceiver(nullptr);
     m_relays.clear();
     m_screenLightIntensity = 0;
     delete old; // deletes its driver, whose destructor closes the device
 }
 
+void DCDataHandle::publishFormerFileConversion(USBDriverManger::FormerFileConversion conversion)
+{
+    std::lock_guard<std::mutex> lock(m_conversionLock);
+    m_formerFileConversion = std::move(conversion);
+}
+
 void DCDataHandle::turnOldTxtFileToNewJsonFile()
 {
-    QMutexLocker lock(&m_managerLock);
-    if (m_manager)
-        m_manager->TurnOldTxtFileToNewJsonFile();
+    USBDriverManger::FormerFileConversion conversion;
+    {
+        std::lock_guard<std::mutex> lock(m_conversionLock);
+        conversion = m_formerFileConversion;
+    }
+    // Outside the lock: the files have locks of their own, and a device
+    // dropped meanwhile leaves this copy whole.
+    if (conversion)
+        conversion();
 }
 
 void DCDataHandle::refreshScreenLightIntensity()
@@ -196,6 +204,8 @@ void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
     const QString label = connectionLabel() + modelKey();
     m_manager->setMouseTypeName(modelKey());
     m_manager->SetPidVid(Pid, Vid);
+    // Mouse type, model key and product id are set: the GUI thread may convert.
+    publishFormerFileConversion(m_manager->formerFileConversion());
     qDebug() << "openDevice" << modelKey();
     sendOperationEvent(kActionDeviceInserted, label);
 

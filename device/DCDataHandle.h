@@ -7,7 +7,8 @@
 //
 // Everything runs on the device thread except the three direct calls marked
 // below, which the main window makes from the GUI thread: they read only
-// atomic values or take the lock that guards the manager's lifetime.
+// atomic values, or a copy of the open model's former-file conversion taken
+// under its lock; none of them reaches the manager.
 #include "BatteryFilter.h"
 #include "DeviceTable.h"
 #include "FirmwareUpdateRunner.h"
@@ -18,11 +19,11 @@
 #include "WinTypes.h"
 
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <mutex>
 
 class QTimer;
 class USBDriver860;
@@ -163,6 +164,7 @@ protected:
 private:
     void installVortanePair(USBDriverManger* manager, TalvoUSBDriver* driver, int mouseType);
     void dropManager();
+    void publishFormerFileConversion(USBDriverManger::FormerFileConversion conversion);
     void refreshAllPages();
     bool checkReceiverMatchesMouse(int pid);
     void readFirmwareVersion();
@@ -183,8 +185,10 @@ private:
 
     USBDriverManger* m_manager = nullptr;
     USBDriver860* m_receiverDriver = nullptr;
-    // Guards the manager's lifetime against the direct calls of the GUI thread.
-    mutable QMutex m_managerLock;
+    // The former-file conversion of the open model, published once its
+    // manager is fully set up; the lock guards the copy the GUI thread takes.
+    std::mutex m_conversionLock;
+    USBDriverManger::FormerFileConversion m_formerFileConversion;
     int m_dwMode = kDwMode;
     int m_configNumber = 1;
     LightColorParam m_lightParameters{};

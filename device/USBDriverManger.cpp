@@ -160,6 +160,11 @@ int USBDriverManger::GetOLEDScreenBehaviour()
     return 0;
 }
 void USBDriverManger::TurnOldTxtFileToNewJsonFile() {}
+
+USBDriverManger::FormerFileConversion USBDriverManger::formerFileConversion()
+{
+    return {};
+}
 void USBDriverManger::TurnNewFileToOldFile() {}
 void USBDriverManger::removeOldTxtFile() {}
 int USBDriverManger::GetOLEDScreenLightIntensity()

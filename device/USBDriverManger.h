@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class USBDriverManger : public QObject
 {
@@ -79,6 +80,12 @@ public:
     virtual BOOL GetBatteryPower(DWORD* value);
     virtual int GetOLEDScreenBehaviour();
     virtual void TurnOldTxtFileToNewJsonFile();
+    // The same conversion as a function of the files and of the model data
+    // it needs, copied now: it touches no manager, no device and no signal,
+    // so the GUI thread may run it while the device thread works. Empty for
+    // a family without former files.
+    using FormerFileConversion = std::function<void()>;
+    virtual FormerFileConversion formerFileConversion();
     virtual void TurnNewFileToOldFile();
     virtual void removeOldTxtFile();
     virtual int GetOLEDScreenLightIntensity();

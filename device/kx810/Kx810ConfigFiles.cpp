@@ -5,6 +5,7 @@
 #include "Kx810OldConfigFile.h"
 #include "LogHandler.h"
 #include "Paths.h"
+#include "StoreFileLock.h"
 
 #include <QDebug>
 #include <QDir>
@@ -48,6 +49,7 @@ QString Kx810ConfigFiles::formerFilePath(int n) const
 void Kx810ConfigFiles::saveFormerFile(int n, const Kx810Configuration& configuration) const
 {
     const QString path = formerFilePath(n);
+    StoreFileLock lock(path);
     logInfo(QStringLiteral("saveConfigFile") + path);
     const QByteArray bytes = Kx810OldConfigFile::write(configuration);
     qDebug() << "file len:" << bytes.size();
@@ -60,10 +62,15 @@ int Kx810ConfigFiles::turnFormerFilesToNew() const
     qDebug() << "TurnOldTxtFileToNewJsonFile";
     if (!QFile::exists(formerFilePath(1)))
         return 0;
-    QFile::remove(formerFilePath(0));
+    {
+        const QString factory = formerFilePath(0);
+        StoreFileLock lock(factory);
+        QFile::remove(factory);
+    }
     int converted = 0;
     for (int n = 1; n <= kConfigurations; ++n) {
         const QString path = formerFilePath(n);
+        StoreFileLock lock(path);
         logInfo(QStringLiteral("TurnOldTxtFileToNewJsonFile ") + path);
         QFile file(path);
         if (!file.exists() || !file.open(QIODevice::ReadOnly))
@@ -97,6 +104,9 @@ void Kx810ConfigFiles::turnNewFilesToFormer() const
 
 void Kx810ConfigFiles::removeFormerFiles() const
 {
-    for (int n = 1; n <= kConfigurations; ++n)
-        QFile::remove(formerFilePath(n));
+    for (int n = 1; n <= kConfigurations; ++n) {
+        const QString path = formerFilePath(n);
+        StoreFileLock lock(path);
+        QFile::remove(path);
+    }
 }

@@ -6,8 +6,9 @@
 // upload still carries.
 //
 // A value object made of the model key, the mouse type and the model's
-// default CPI stage: it touches no manager and no device, so the GUI thread
-// may use it while the device thread works on the mouse.
+// default CPI stage: it touches no manager and no device, and every file
+// operation holds the store's lock of that file, so the GUI thread may use it
+// while the device thread works on the mouse.
 #include "Kx810Configuration.h"
 
 #include <QString>

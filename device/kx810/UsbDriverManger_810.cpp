@@ -866,8 +866,15 @@ void UsbDriverManger_810::saveConfigFile(int n, const Kx810Configuration& config
 
 void UsbDriverManger_810::TurnOldTxtFileToNewJsonFile()
 {
-    if (configFiles().turnFormerFilesToNew() > 0)
-        checkAllMouseButtonIsOriginalMouseButton();
+    // The converted files are other configurations than the mirror's: the
+    // pages' button states stay as they are.
+    configFiles().turnFormerFilesToNew();
+}
+
+USBDriverManger::FormerFileConversion UsbDriverManger_810::formerFileConversion()
+{
+    const Kx810ConfigFiles files = configFiles();
+    return [files] { files.turnFormerFilesToNew(); };
 }
 
 void UsbDriverManger_810::TurnNewFileToOldFile()

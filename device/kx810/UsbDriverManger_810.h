@@ -78,6 +78,7 @@ public:
     BOOL GetBatteryPower(DWORD* value) override;
     int GetOLEDScreenBehaviour() override;
     void TurnOldTxtFileToNewJsonFile() override;
+    FormerFileConversion formerFileConversion() override;
     void TurnNewFileToOldFile() override;
     void removeOldTxtFile() override;
     int GetOLEDScreenLightIntensity() override;

@@ -944,6 +944,12 @@ void UsbDriverManger860::TurnOldTxtFileToNewJsonFile()
     configFiles().turnFormerFilesToNew();
 }
 
+USBDriverManger::FormerFileConversion UsbDriverManger860::formerFileConversion()
+{
+    const Kx860ConfigFiles files = configFiles();
+    return [files] { files.turnFormerFilesToNew(); };
+}
+
 void UsbDriverManger860::removeOldTxtFile()
 {
     configFiles().removeFormerFiles();

@@ -71,8 +71,8 @@ public:
     BOOL CompareMouseAndLocalFileData(int* configNumber) override;
     BOOL LoadConfigFileByNumber(int n) override;
     BOOL LoadOnlyMouseConfigFileByNumber(int n) override;
-    // Reached from the GUI thread: works on the files and an image of its own.
     void TurnOldTxtFileToNewJsonFile() override;
+    FormerFileConversion formerFileConversion() override;
     void TurnNewFileToOldFile() override;
     void removeOldTxtFile() override;
     void checkAllMouseButtonIsOriginalMouseButton() override;

@@ -5,12 +5,22 @@
 #include "DCDataHandle.h"
 #include "USBDriverManger.h"
 
-#include <QMutex>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 class FakeManager : public USBDriverManger
 {
+    // Calls in order. The former-file conversion may run on another thread,
+    // and after the manager is gone: it writes through a log of its own.
+    struct CallLog
+    {
+        std::mutex mutex;
+        QStringList calls;
+    };
+    std::shared_ptr<CallLog> m_log = std::make_shared<CallLog>();
+
 public:
     struct Answers
     {
@@ -30,7 +40,7 @@ public:
         bool countReadErrors = false; // like the KX810 family
     };
 
-    explicit FakeManager(const Answers& answers) : m_answers(answers) {}
+    explicit FakeManager(const Answers& answers) : calls(m_log->calls), m_answers(answers) {}
 
     void SetDriver(TalvoUSBDriver* driver) override { delete driver; }
     BOOL OpenDevice() override { return log("OpenDevice"), m_answers.open; }
@@ -126,6 +136,14 @@ public:
     int GetOLEDScreenBehaviour() override { return m_answers.screenBehaviour; }
     int GetOLEDScreenLightIntensity() override { return m_answers.screenLight; }
     void TurnOldTxtFileToNewJsonFile() override { log("TurnOldTxt"); }
+    FormerFileConversion formerFileConversion() override
+    {
+        std::shared_ptr<CallLog> log = m_log;
+        return [log] {
+            std::lock_guard<std::mutex> lock(log->mutex);
+            log->calls << QStringLiteral("TurnOldTxt");
+        };
+    }
     void TurnNewFileToOldFile() override { log("TurnNewToOld"); }
     void removeOldTxtFile() override { log("removeOldTxt"); }
     int GetReadErrorCount() override
@@ -139,18 +157,16 @@ public:
     }
 
     Answers& answers() { return m_answers; }
-    // Calls in order; the old-file conversion may come from another thread.
-    QStringList calls;
+    // Read only while no other thread converts.
+    QStringList& calls;
 
 private:
     bool log(const QString& call)
     {
-        QMutexLocker lock(&m_callsLock);
+        std::lock_guard<std::mutex> lock(m_log->mutex);
         calls << call;
         return true;
     }
-
-    QMutex m_callsLock;
 
     Answers m_answers;
     int m_readErrors = 0;
