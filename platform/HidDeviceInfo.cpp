@@ -12,6 +12,24 @@ QString hidDeviceIdString(USHORT vendorId, USHORT productId)
     return QStringLiteral("VID_%1&PID_%2").arg(hex4Upper(vendorId), hex4Upper(productId));
 }
 
+HidDeviceInfo hidCollectionEntry(const QString& backend, const QString& node,
+                                 const HidDeviceInfo& device, int index,
+                                 const HidTopLevelCollection& collection)
+{
+    HidDeviceInfo info = device;
+    info.path = hidCollectionPath(backend, node, device.vendorId, device.productId, index);
+    info.collectionIndex = index;
+    info.usagePage = collection.usagePage;
+    info.usage = collection.usage;
+    info.inputReportLength = collection.inputReportLength;
+    info.outputReportLength = collection.outputReportLength;
+    info.featureReportLength = collection.featureReportLength;
+    info.inputReportIds = collection.inputReportIds;
+    info.outputReportIds = collection.outputReportIds;
+    info.featureReportIds = collection.featureReportIds;
+    return info;
+}
+
 QString hidCollectionPath(const QString& backend, const QString& node, USHORT vendorId,
                           USHORT productId, int collectionIndex)
 {

@@ -9,6 +9,7 @@
 // then the vendor and product ids and the collection number (from 1). Device-id
 // strings such as "VID_3F7C&PID_4130" are therefore found in the paths of
 // every collection of that device; matching ignores case.
+#include "HidReportDescriptor.h"
 #include "WinTypes.h"
 
 #include <QList>
@@ -44,6 +45,13 @@ struct HidDeviceInfo
 
 // "VID_3F7C&PID_4130": the device-id string of a vendor and product id.
 QString hidDeviceIdString(USHORT vendorId, USHORT productId);
+// The entry of one top-level collection of a device, for both backends:
+// `device` gives the ids, release number and product string, `collection`
+// what the device's report descriptor says of the collection (lengths and
+// report ids), index its position among the device's collections.
+HidDeviceInfo hidCollectionEntry(const QString& backend, const QString& node,
+                                 const HidDeviceInfo& device, int index,
+                                 const HidTopLevelCollection& collection);
 // Builds an entry's path from its backend prefix ("hidraw", "sim") and node.
 QString hidCollectionPath(const QString& backend, const QString& node, USHORT vendorId,
                           USHORT productId, int collectionIndex);

@@ -2,6 +2,63 @@
 
 #include "HidSystem.h"
 
+#include <QDebug>
+#include <QSet>
+#include <QStringList>
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace {
+QString idsText(const QList<BYTE>& ids)
+{
+    QStringList parts;
+    for (BYTE id : ids)
+        parts << QStringLiteral("%1").arg(id, 2, 16, QLatin1Char('0'));
+    return QLatin1Char('[') + parts.join(QLatin1Char(' ')) + QLatin1Char(']');
+}
+
+QString collectionText(const HidDeviceInfo& info)
+{
+    return QStringLiteral("%1 usage %2:%3 input %4 %5 output %6 %7 feature %8 %9%10")
+        .arg(info.path)
+        .arg(info.usagePage, 4, 16, QLatin1Char('0'))
+        .arg(info.usage, 4, 16, QLatin1Char('0'))
+        .arg(info.inputReportLength)
+        .arg(idsText(info.inputReportIds))
+        .arg(info.outputReportLength)
+        .arg(idsText(info.outputReportIds))
+        .arg(info.featureReportLength)
+        .arg(idsText(info.featureReportIds))
+        .arg(info.reportLengthsKnown ? QString() : QStringLiteral(" (no report descriptor)"));
+}
+
+// Whether this is the first time in the run that the key is met.
+bool firstTime(const QString& key)
+{
+    static std::mutex mutex;
+    static QSet<QString> seen;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (seen.contains(key))
+        return false;
+    seen.insert(key);
+    return true;
+}
+
+void logCollectionsOnce(const HidDeviceInfo& opened, const QList<HidDeviceInfo>& all)
+{
+    const QString node = hidPathBackend(opened.path) + QLatin1Char(':') + hidPathNode(opened.path);
+    if (!firstTime(QStringLiteral("collections ") + node))
+        return;
+    for (const HidDeviceInfo& info : all) {
+        if (hidPathBackend(info.path) == hidPathBackend(opened.path) &&
+            hidPathNode(info.path) == hidPathNode(opened.path))
+            qInfo().noquote() << "HID collection" << collectionText(info);
+    }
+}
+} // namespace
+
 bool HidLink::load()
 {
     return HidSystem::isAvailable();
@@ -11,21 +68,61 @@ std::unique_ptr<HidHandle> HidLink::OpenHidDevice(USHORT usagePage, USHORT usage
                                                   const QString& deviceId)
 {
     const bool anyCollection = usagePage == 0 && usage == 0;
-    for (const HidDeviceInfo& info : HidSystem::enumerate()) {
+    const QList<HidDeviceInfo> all = HidSystem::enumerate();
+    for (const HidDeviceInfo& info : all) {
         if (!hidPathContainsId(info.path, deviceId))
             continue;
         if (!anyCollection && (info.usagePage != usagePage || info.usage != usage))
             continue;
         std::unique_ptr<HidHandle> handle = HidSystem::open(info.path, HidAccess::ReadWrite);
-        if (handle)
+        if (handle) {
+            logCollectionsOnce(info, all);
             return handle;
+        }
     }
     return nullptr;
 }
 
+HidLink::InputLayout HidLink::inputLayout(const HidDeviceInfo& info, BYTE wantedReportId)
+{
+    if (!info.reportLengthsKnown || info.inputReportIds.isEmpty())
+        return InputLayout::Other;
+    if (wantedReportId != 0 && info.inputReportIds.contains(wantedReportId))
+        return InputLayout::Numbered;
+    if (info.inputReportIds == QList<BYTE>{0})
+        return InputLayout::Unnumbered;
+    return InputLayout::Other;
+}
+
 bool HidLink::GetInputReport(HidHandle* handle, BYTE* buffer, int length)
 {
-    return handle && handle->getInputReport(buffer, length);
+    if (!handle || !buffer || length <= 0)
+        return handle && handle->getInputReport(buffer, length); // the handle says why
+    const HidDeviceInfo& info = handle->info();
+    const BYTE wanted = buffer[0];
+    const InputLayout layout = inputLayout(info, wanted);
+    if (layout == InputLayout::Other && firstTime(QStringLiteral("layout ") + info.path))
+        qWarning().noquote() << "HID input reports of" << info.path
+                             << "are neither numbered with id"
+                             << QStringLiteral("%1").arg(wanted, 2, 16, QLatin1Char('0'))
+                             << "nor unnumbered; delivered as read. Report ids: input"
+                             << idsText(info.inputReportIds) << "output"
+                             << idsText(info.outputReportIds) << "feature"
+                             << idsText(info.featureReportIds)
+                             << (info.reportLengthsKnown ? "" : "(no report descriptor)");
+    // The whole report as the collection sends it, then the part the caller
+    // gets: after the report id when the reports are numbered.
+    const int reportLength =
+        info.reportLengthsKnown && info.inputReportLength > 0 ? info.inputReportLength : length;
+    std::vector<BYTE> report(size_t(reportLength), 0);
+    report[0] = wanted;
+    if (!handle->getInputReport(report.data(), reportLength))
+        return false;
+    const int skip = layout == InputLayout::Numbered ? 1 : 0;
+    const int copied = std::min(length, reportLength - skip);
+    std::memset(buffer, 0, size_t(length));
+    std::memcpy(buffer, report.data() + skip, size_t(std::max(0, copied)));
+    return true;
 }
 
 bool HidLink::FindHidDevice(const QString& deviceId)

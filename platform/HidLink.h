@@ -14,8 +14,17 @@
 // is destroyed.
 //
 // GetInputReport(handle, buffer, length): reads the device's current input
-// report into buffer (byte 0 set to the report id by the caller); false on
-// failure, the reason in the handle's lastError().
+// report into buffer (byte 0 set to the wanted report id by the caller);
+// false on failure, the reason in the handle's lastError(). Byte 0 of what
+// it delivers is the device's first data byte, whatever the layout of the
+// collection's input reports, which its report descriptor gives: numbered
+// with the wanted id, the bytes after that id are delivered (the trace shows
+// the whole report as it travelled); unnumbered, the report is delivered as
+// read. Any other layout is delivered as read and logged once, with the
+// descriptor's report ids.
+//
+// OpenHidDevice logs, once per device, the list of its collections (usages,
+// report lengths and ids), so that a log from the field shows them.
 //
 // FindHidDevice(device id): whether a device whose path contains the string
 // is present.
@@ -35,4 +44,13 @@ public:
                                                     const QString& deviceId);
     static bool GetInputReport(HidHandle* handle, BYTE* buffer, int length);
     static bool FindHidDevice(const QString& deviceId);
+
+    enum class InputLayout
+    {
+        Numbered,   // the collection's input reports carry the wanted id
+        Unnumbered, // they carry no report id
+        Other       // neither: other ids, or no report descriptor
+    };
+    // The layout of a collection's input reports for the wanted report id.
+    static InputLayout inputLayout(const HidDeviceInfo& info, BYTE wantedReportId);
 };

@@ -58,23 +58,6 @@ bool isKnownUnnumbered(const HidDeviceInfo& info)
     return false;
 }
 
-HidDeviceInfo collectionEntry(const QString& node, const HidDeviceInfo& device, int index,
-                              const HidTopLevelCollection& c)
-{
-    HidDeviceInfo info = device;
-    info.path =
-        hidCollectionPath(QStringLiteral("hidraw"), node, device.vendorId, device.productId, index);
-    info.collectionIndex = index;
-    info.usagePage = c.usagePage;
-    info.usage = c.usage;
-    info.inputReportLength = c.inputReportLength;
-    info.outputReportLength = c.outputReportLength;
-    info.featureReportLength = c.featureReportLength;
-    info.inputReportIds = c.inputReportIds;
-    info.outputReportIds = c.outputReportIds;
-    info.featureReportIds = c.featureReportIds;
-    return info;
-}
 } // namespace
 
 bool HidrawBackend::initialise()
@@ -111,7 +94,8 @@ QList<HidDeviceInfo> HidrawBackend::enumerate()
             }
         }
         for (int i = 0; i < collections.size(); ++i) {
-            result << collectionEntry(it.key(), it.value().device, i, collections[i]);
+            result << hidCollectionEntry(QStringLiteral("hidraw"), it.key(), it.value().device, i,
+                                         collections[i]);
             result.last().reportLengthsKnown = lengthsKnown;
         }
     }

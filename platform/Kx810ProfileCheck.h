@@ -12,9 +12,9 @@
 //                little-endian at bytes 479 and 480; the mouse refuses a
 //                profile whose trailer does not match.
 //
-// The firmware and the program compute them the same way: the driver checks
-// what it reads and stamps what it writes with these functions, and the
-// simulated mouse builds its profiles and checks the written ones with them.
+// The driver checks what it reads and stamps what it writes with these
+// functions; the simulated mouse computes the firmware's checks with code of
+// its own, so that a mistake in one of them fails a test.
 #include "WinTypes.h"
 
 #include <QtGlobal>

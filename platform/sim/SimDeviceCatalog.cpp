@@ -9,29 +9,34 @@
 
 namespace {
 using DeviceList = QList<std::shared_ptr<SimHidDevice>>;
-// Creates one device from the entry's product id (0: the kind's default);
-// `present` holds the devices created or plugged before it.
-using Maker = std::shared_ptr<SimHidDevice> (*)(USHORT productId, const DeviceList& present);
+// Creates one device from the entry's product id (0: the kind's default) and
+// input layout (KX860-family devices only); `present` holds the devices
+// created or plugged before it.
+using Maker = std::shared_ptr<SimHidDevice> (*)(USHORT productId, SimKx860InputLayout layout,
+                                                const DeviceList& present);
 
-std::shared_ptr<SimHidDevice> makeKx860Mouse(USHORT productId, const DeviceList&)
+std::shared_ptr<SimHidDevice> makeKx860Mouse(USHORT productId, SimKx860InputLayout layout,
+                                             const DeviceList&)
 {
     const USHORT pid = productId ? productId : SimKx860Mouse::kDefaultProductId;
     if (!SimKx860Mouse::isMouseProductId(pid))
         return nullptr;
-    return std::make_shared<SimKx860UpdatableMouse>(pid);
+    return std::make_shared<SimKx860UpdatableMouse>(pid, layout);
 }
 
 // The boot loader alone (a mouse already in update mode); the entry's product
 // id names the mouse it belongs to, which arrives after the run command.
-std::shared_ptr<SimHidDevice> makeKx860BootLoader(USHORT productId, const DeviceList&)
+std::shared_ptr<SimHidDevice> makeKx860BootLoader(USHORT productId, SimKx860InputLayout layout,
+                                                  const DeviceList&)
 {
     const USHORT pid = productId ? productId : SimKx860Mouse::kDefaultProductId;
     if (!SimKx860Mouse::isMouseProductId(pid))
         return nullptr;
-    return std::make_shared<SimKx860UpdatableMouse>(pid)->bootLoader();
+    return std::make_shared<SimKx860UpdatableMouse>(pid, layout)->bootLoader();
 }
 
-std::shared_ptr<SimHidDevice> makeKx860Receiver(USHORT productId, const DeviceList& present)
+std::shared_ptr<SimHidDevice> makeKx860Receiver(USHORT productId, SimKx860InputLayout layout,
+                                                const DeviceList& present)
 {
     const USHORT pid = productId ? productId : SimKx860Receiver::kDefaultProductId;
     const USHORT mousePid = SimKx860Receiver::mouseProductIdOf(pid);
@@ -45,10 +50,11 @@ std::shared_ptr<SimHidDevice> makeKx860Receiver(USHORT productId, const DeviceLi
     }
     if (!mouse)
         mouse = std::make_shared<SimKx860Mouse>(mousePid);
-    return std::make_shared<SimKx860Receiver>(pid, mouse);
+    return std::make_shared<SimKx860Receiver>(pid, mouse, layout);
 }
 
-std::shared_ptr<SimHidDevice> makeKx810Mouse(USHORT productId, const DeviceList&)
+std::shared_ptr<SimHidDevice> makeKx810Mouse(USHORT productId, SimKx860InputLayout,
+                                             const DeviceList&)
 {
     const USHORT pid = productId ? productId : SimKx810Mouse::kDefaultProductId;
     if (!SimKx810Mouse::isMouseProductId(pid))
@@ -56,7 +62,8 @@ std::shared_ptr<SimHidDevice> makeKx810Mouse(USHORT productId, const DeviceList&
     return std::make_shared<SimKx810Mouse>(pid);
 }
 
-std::shared_ptr<SimHidDevice> makeKx530Mouse(USHORT productId, const DeviceList&)
+std::shared_ptr<SimHidDevice> makeKx530Mouse(USHORT productId, SimKx860InputLayout,
+                                             const DeviceList&)
 {
     const USHORT pid = productId ? productId : SimKx810Mouse::kKx530ProductId;
     if (pid != SimKx810Mouse::kKx530ProductId)
@@ -94,12 +101,25 @@ SimDeviceCatalog::createDevices(const QString& list, bool* allKnown, const Devic
     const QStringList entries =
         list.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
     for (const QString& entry : entries) {
-        const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
-        const QString pidText = entry.section(QLatin1Char(':'), 1, 1).trimmed();
-        bool pidOk = true;
-        const USHORT pid = pidText.isEmpty() ? 0 : USHORT(pidText.toUInt(&pidOk, 16));
+        SimKx860InputLayout layout = SimKx860Layout::defaultLayout();
+        if (SimKx860Layout::fromWord(entry, &layout))
+            continue; // a default layout alone, read by defaultLayout()
+        const QStringList fields = entry.split(QLatin1Char(':'));
+        const QString name = fields.first().trimmed().toLower();
+        // Each field after the name is a layout word or the product id.
+        bool fieldsOk = true;
+        USHORT pid = 0;
+        for (int i = 1; i < fields.size(); ++i) {
+            const QString field = fields.at(i).trimmed();
+            if (field.isEmpty() || SimKx860Layout::fromWord(field, &layout))
+                continue;
+            bool ok = false;
+            pid = USHORT(field.toUInt(&ok, 16));
+            fieldsOk = fieldsOk && ok;
+        }
         const CatalogEntry* kind = findEntry(name);
-        std::shared_ptr<SimHidDevice> device = (kind && pidOk) ? kind->make(pid, present) : nullptr;
+        std::shared_ptr<SimHidDevice> device =
+            (kind && fieldsOk) ? kind->make(pid, layout, present) : nullptr;
         if (!device) {
             known = false;
             continue;
@@ -118,4 +138,16 @@ QStringList SimDeviceCatalog::names()
     for (const CatalogEntry& entry : kCatalog)
         result << QString::fromLatin1(entry.name);
     return result;
+}
+
+bool SimDeviceCatalog::namesNoDevice(const QString& list)
+{
+    const QStringList entries =
+        list.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+    SimKx860InputLayout layout;
+    for (const QString& entry : entries) {
+        if (!SimKx860Layout::fromWord(entry, &layout))
+            return false;
+    }
+    return !entries.isEmpty();
 }

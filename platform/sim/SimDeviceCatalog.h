@@ -18,6 +18,12 @@
 //                      command. A "kx860" mouse switches to its boot loader on
 //                      the firmware update's switch report.
 //
+// The KX860-family entries (kx860, kx860-receiver, kx860-bootloader's mouse)
+// may carry the input layout of their vendor collection as one more field:
+// "kx860:unnumbered", "kx860-receiver:180f:numbered" (SimKx860Layout;
+// numbered is the default). An entry that is only a layout word sets the
+// layout of every device that names none.
+//
 // A new kind of device is one more row of the table and one class.
 #include "SimHidDevice.h"
 
@@ -35,4 +41,7 @@ public:
                   const QList<std::shared_ptr<SimHidDevice>>& already = {});
 
     static QStringList names();
+    // Whether the list holds layout words only (and at least one): it then
+    // plugs in what no list plugs in, the default mouse.
+    static bool namesNoDevice(const QString& list);
 };

@@ -6,23 +6,14 @@
 namespace {
 HidDeviceInfo entryOf(const SimHidDevice& device, int index)
 {
-    const SimCollection& c = device.collections()[index];
-    HidDeviceInfo info;
-    info.path = hidCollectionPath(QStringLiteral("sim"), QString::number(device.busId()),
-                                  device.vendorId(), device.productId(), index);
-    info.vendorId = device.vendorId();
-    info.productId = device.productId();
-    info.versionNumber = device.versionNumber();
-    info.productString = device.productString();
-    info.collectionIndex = index;
-    info.usagePage = c.usagePage;
-    info.usage = c.usage;
-    info.inputReportLength = c.inputReportLength;
-    info.outputReportLength = c.outputReportLength;
-    info.featureReportLength = c.featureReportLength;
-    info.featureReportIds = c.featureReportIds;
-    info.simulated = true;
-    return info;
+    HidDeviceInfo ids;
+    ids.vendorId = device.vendorId();
+    ids.productId = device.productId();
+    ids.versionNumber = device.versionNumber();
+    ids.productString = device.productString();
+    ids.simulated = true;
+    return hidCollectionEntry(QStringLiteral("sim"), QString::number(device.busId()), ids, index,
+                              device.collections()[index]);
 }
 } // namespace
 

@@ -13,9 +13,11 @@ void SimHidBus::populateFromEnvironmentLocked()
     if (m_populated)
         return;
     m_populated = true;
-    const QString list = qEnvironmentVariableIsSet("QZR07_SIM_DEVICES")
-                             ? qEnvironmentVariable("QZR07_SIM_DEVICES")
-                             : QStringLiteral("kx860");
+    QString list = qEnvironmentVariableIsSet("QZR07_SIM_DEVICES")
+                       ? qEnvironmentVariable("QZR07_SIM_DEVICES")
+                       : QStringLiteral("kx860");
+    if (SimDeviceCatalog::namesNoDevice(list))
+        list += QStringLiteral(" kx860"); // a layout for the default mouse
     const auto created = SimDeviceCatalog::createDevices(list, nullptr);
     for (const auto& device : created) {
         device->setPlugged(true, m_nextBusId++);

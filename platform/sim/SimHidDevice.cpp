@@ -20,10 +20,39 @@ QByteArray bytes(const BYTE* data, int length)
 }
 } // namespace
 
+HidTopLevelCollection SimCollection::described() const
+{
+    const auto idsOf = [](USHORT length, const QList<BYTE>& ids) {
+        return length > 0 && ids.isEmpty() ? QList<BYTE>{0} : ids;
+    };
+    HidTopLevelCollection c;
+    c.usagePage = usagePage;
+    c.usage = usage;
+    c.inputReportLength = inputReportLength;
+    c.outputReportLength = outputReportLength;
+    c.featureReportLength = featureReportLength;
+    c.inputReportIds = idsOf(inputReportLength, inputReportIds);
+    c.outputReportIds = idsOf(outputReportLength, outputReportIds);
+    c.featureReportIds = idsOf(featureReportLength, featureReportIds);
+    return c;
+}
+
 SimHidDevice::SimHidDevice(USHORT vendorId, USHORT productId, USHORT versionNumber,
                            const QString& productString, const QList<SimCollection>& collections)
     : m_vendorId(vendorId), m_productId(productId), m_versionNumber(versionNumber),
-      m_productString(productString), m_collections(collections)
+      m_productString(productString)
+{
+    for (const SimCollection& collection : collections)
+        m_collections << collection.described();
+    for (int i = 0; i < m_collections.size(); ++i)
+        m_interruptIn << QQueue<QByteArray>();
+}
+
+SimHidDevice::SimHidDevice(USHORT vendorId, USHORT productId, USHORT versionNumber,
+                           const QString& productString, const QByteArray& reportDescriptor)
+    : m_vendorId(vendorId), m_productId(productId), m_versionNumber(versionNumber),
+      m_productString(productString), m_reportDescriptor(reportDescriptor),
+      m_collections(HidReportDescriptor::topLevelCollections(reportDescriptor))
 {
     for (int i = 0; i < m_collections.size(); ++i)
         m_interruptIn << QQueue<QByteArray>();

@@ -11,6 +11,7 @@
 // Every buffer handed to a handler starts with the report id and has exactly
 // the collection's report length (HidHandle checks it before).
 #include "HidError.h"
+#include "HidReportDescriptor.h"
 #include "SimFault.h"
 #include "WinTypes.h"
 
@@ -21,14 +22,35 @@
 #include <QString>
 #include <atomic>
 
+// A collection declared in short, for devices without a report descriptor of
+// their own: lengths with the report id byte included, as the descriptor
+// parser gives them. A kind of report with a length and no ids is unnumbered
+// (report id 0).
 struct SimCollection
 {
+    SimCollection() = default;
+    SimCollection(USHORT usagePage, USHORT usage, USHORT inputReportLength,
+                  USHORT outputReportLength, USHORT featureReportLength,
+                  const QList<BYTE>& featureReportIds = {}, const QList<BYTE>& inputReportIds = {},
+                  const QList<BYTE>& outputReportIds = {})
+        : usagePage(usagePage), usage(usage), inputReportLength(inputReportLength),
+          outputReportLength(outputReportLength), featureReportLength(featureReportLength),
+          featureReportIds(featureReportIds), inputReportIds(inputReportIds),
+          outputReportIds(outputReportIds)
+    {
+    }
+
     USHORT usagePage = 0;
     USHORT usage = 0;
     USHORT inputReportLength = 0; // report id included
     USHORT outputReportLength = 0;
     USHORT featureReportLength = 0;
     QList<BYTE> featureReportIds;
+    QList<BYTE> inputReportIds;
+    QList<BYTE> outputReportIds;
+
+    // The collection as a report descriptor describes it.
+    HidTopLevelCollection described() const;
 };
 
 class SimHidDevice
@@ -36,6 +58,10 @@ class SimHidDevice
 public:
     SimHidDevice(USHORT vendorId, USHORT productId, USHORT versionNumber,
                  const QString& productString, const QList<SimCollection>& collections);
+    // A device that has a report descriptor: its collections are the ones
+    // the descriptor parser finds in it, as for a device on hidraw.
+    SimHidDevice(USHORT vendorId, USHORT productId, USHORT versionNumber,
+                 const QString& productString, const QByteArray& reportDescriptor);
     virtual ~SimHidDevice();
     SimHidDevice(const SimHidDevice&) = delete;
     SimHidDevice& operator=(const SimHidDevice&) = delete;
@@ -44,7 +70,9 @@ public:
     USHORT productId() const { return m_productId; }
     USHORT versionNumber() const { return m_versionNumber; }
     QString productString() const { return m_productString; }
-    const QList<SimCollection>& collections() const { return m_collections; }
+    const QList<HidTopLevelCollection>& collections() const { return m_collections; }
+    // Empty for a device declared with SimCollection.
+    QByteArray reportDescriptor() const { return m_reportDescriptor; }
 
     // Set by the bus: the device's number on it, and whether it is plugged in.
     int busId() const;
@@ -92,7 +120,8 @@ private:
     USHORT m_productId;
     USHORT m_versionNumber;
     QString m_productString;
-    QList<SimCollection> m_collections;
+    QByteArray m_reportDescriptor;
+    QList<HidTopLevelCollection> m_collections;
     std::atomic<bool> m_plugged{false};
     std::atomic<int> m_busId{0};
     QList<SimFault> m_faults;

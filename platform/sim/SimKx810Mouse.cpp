@@ -1,10 +1,87 @@
 #include "SimKx810Mouse.h"
 
-#include "Kx810ProfileCheck.h"
-
 #include <cstring>
 
 namespace {
+// The mouse firmware's view of its profile image: the bytes a profile write
+// carries, the factory area, the settings record and the checks after it.
+// The firmware computes the checks itself; this is its own code, apart from
+// the driver's, so that a mistake in either shows as a refused or an
+// unexpected profile in the tests.
+constexpr int kWrittenBytes = 504;
+constexpr int kFactoryEnd = 242; // bytes 1..241; byte 0 is the active profile
+constexpr int kSettingsFirst = 242;
+constexpr int kSettingsEnd = 476;
+constexpr int kCheckA = 476;
+constexpr int kCheckB = 477;
+constexpr int kCheckGap = 478;
+constexpr int kTrailerLow = 479;
+constexpr int kTrailerHigh = 480;
+
+// The word the factory area and its check bytes add up to, per model.
+quint16 modelWord(int mouseType)
+{
+    switch (mouseType) {
+    case 2:
+        return 0x5A21;
+    case 3:
+        return 0x8103;
+    case 4:
+    case 18:
+        return 0x4104;
+    case 5:
+        return 0x5A25;
+    case 15:
+        return 0x8115;
+    case 16:
+        return 0x5A26;
+    default:
+        return 0x5300;
+    }
+}
+
+// The KX810 (type 3) firmware adds its first factory byte twice.
+quint16 factorySum(const BYTE* image, int mouseType)
+{
+    unsigned sum = mouseType == 3 ? image[1] : 0u;
+    for (int i = 1; i < kFactoryEnd; ++i)
+        sum += image[i];
+    return quint16(sum);
+}
+
+bool modelWordMatches(const BYTE* image, int mouseType)
+{
+    const unsigned checkBytes = unsigned(image[kCheckA]) << 8 | image[kCheckB];
+    return quint16(factorySum(image, mouseType) + checkBytes) == modelWord(mouseType);
+}
+
+// Bytes at odd positions once, at even positions three times.
+quint16 settingsTrailer(const BYTE* image)
+{
+    unsigned sum = 0;
+    for (int i = kSettingsFirst; i < kSettingsEnd; ++i)
+        sum += (i & 1) ? image[i] : 3u * image[i];
+    return quint16(sum);
+}
+
+bool trailerMatches(const BYTE* image)
+{
+    const unsigned stored = image[kTrailerLow] | unsigned(image[kTrailerHigh]) << 8;
+    return image[kCheckGap] == 0 && stored == settingsTrailer(image);
+}
+
+// The check bytes and trailer a factory image of this model carries.
+void stampFactoryChecks(BYTE* image, int mouseType)
+{
+    const quint16 checkBytes = quint16(modelWord(mouseType) - factorySum(image, mouseType));
+    image[kCheckA] = BYTE(checkBytes >> 8);
+    image[kCheckB] = BYTE(checkBytes & 0xFF);
+    image[kCheckGap] = 0;
+    const quint16 trailer = settingsTrailer(image);
+    image[kTrailerLow] = BYTE(trailer & 0xFF);
+    image[kTrailerHigh] = BYTE(trailer >> 8);
+}
+
 BYTE byteAt(const QByteArray& bytes, int index)
 {
     return index >= 0 && index < bytes.size() ? BYTE(bytes[index]) : BYTE(0);
@@ -126,7 +203,7 @@ void writeFactoryRecord(BYTE* record, const FactoryModel& model)
 
 void writeFactoryArea(BYTE* image, const FactoryModel& model)
 {
-    for (int i = 1; i < Kx810ProfileCheck::kFactoryAreaEnd; ++i)
+    for (int i = 1; i < kFactoryEnd; ++i)
         image[i] = BYTE((i * 13 + model.productId) & 0xFF);
     image[1] = BYTE(model.productId & 0xFF);
     image[2] = BYTE(model.productId >> 8);
@@ -189,17 +266,14 @@ QByteArray SimKx810Mouse::factoryImage(USHORT productId)
     if (!model)
         model = findModel(kDefaultProductId);
     BYTE p[kImageSize] = {};
-    for (int i = Kx810ProfileCheck::kExchangedSize; i < kImageSize; ++i)
+    for (int i = kWrittenBytes; i < kImageSize; ++i)
         p[i] = BYTE(0x80 | (i & 0x3F));
     p[0] = 1; // active profile
     writeFactoryArea(p, *model);
     writeFactoryRecord(p + kRecordOffset, *model);
-    for (int i = Kx810ProfileCheck::kTrailerHigh + 1; i < Kx810ProfileCheck::kExchangedSize; ++i)
+    for (int i = kTrailerHigh + 1; i < kWrittenBytes; ++i)
         p[i] = BYTE(0xC0 + i % 0x30);
-    BYTE a = 0;
-    BYTE b = 0;
-    Kx810ProfileCheck::checkBytesFor(p, model->mouseType, &a, &b);
-    Kx810ProfileCheck::stamp(p, a, b);
+    stampFactoryChecks(p, model->mouseType);
     return QByteArray(reinterpret_cast<const char*>(p), kImageSize);
 }
 
@@ -219,7 +293,7 @@ void SimKx810Mouse::setImage(const QByteArray& image)
 QByteArray SimKx810Mouse::record() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_image.mid(kRecordOffset, Kx810ProfileCheck::kRecordEnd - kRecordOffset);
+    return m_image.mid(kRecordOffset, kSettingsEnd - kRecordOffset);
 }
 
 QByteArray SimKx810Mouse::macroBlock(int address) const
@@ -282,7 +356,7 @@ SimKx810Mouse::Channel SimKx810Mouse::channelOf(int collection) const
 {
     if (collection < 0 || collection >= collections().size())
         return NoChannel;
-    const SimCollection& c = collections()[collection];
+    const HidTopLevelCollection& c = collections()[collection];
     if (c.usagePage != 0xFF00 || c.usage != 0x0001)
         return NoChannel;
     if (c.featureReportLength == kShortLength)
@@ -417,8 +491,7 @@ bool SimKx810Mouse::storeWrite(int kind, const QByteArray& write)
         if (byteAt(write, 1) != 0 || byteAt(write, 2) != 0 || byteAt(write, 3) != 0x02)
             return false;
         QByteArray image = m_image;
-        image.replace(0, Kx810ProfileCheck::kExchangedSize,
-                      body.left(Kx810ProfileCheck::kExchangedSize));
+        image.replace(0, kWrittenBytes, body.left(kWrittenBytes));
         if (!profileAcceptable(image))
             return false;
         m_image = image;
@@ -448,9 +521,8 @@ bool SimKx810Mouse::profileAcceptable(const QByteArray& image) const
         return true;
     const BYTE* p = data(image);
     const bool modelOk = type == 18 || // the KW640 firmware checks only the trailer
-                         Kx810ProfileCheck::modelMatches(p, p[Kx810ProfileCheck::kCheckByteA],
-                                                         p[Kx810ProfileCheck::kCheckByteB], type);
-    return modelOk && Kx810ProfileCheck::trailerMatches(p);
+                         modelWordMatches(p, type);
+    return modelOk && trailerMatches(p);
 }
 
 QByteArray SimKx810Mouse::statusReply(bool countsAsPoll)

@@ -26,8 +26,9 @@
 // [0x04 addr 0x00 0x04 0 0 0] + 1024 bytes (macro block),
 // [0x05 0x80 0x00 0x04 0 0 0] + 1024 bytes (picture). A write is busy for one
 // status poll before it is done (setBusyPollsPerWrite). A profile whose model
-// check or trailer is wrong is refused (Kx810ProfileCheck; the KW640, type 18,
-// checks only the trailer, the KX530 neither), as is a macro block at an
+// check or trailer is wrong is refused (the firmware's checks, computed here
+// with code of its own, not the driver's; the KW640, type 18, checks only
+// the trailer, the KX530 neither), as is a macro block at an
 // address outside 140, 144, ..., 232.
 //
 // Faults (SimFault) match the command code (0x82..0x85 short, 0x03..0x05

@@ -97,11 +97,10 @@ void writeFactorySettings(QByteArray& memory, quint32 base, const FactoryModel& 
 }
 } // namespace
 
-SimKx860Mouse::SimKx860Mouse(USHORT productId)
+SimKx860Mouse::SimKx860Mouse(USHORT productId, SimKx860InputLayout layout)
     : SimHidDevice(kVendorId, productId, 0x0100, QStringLiteral("KX860 Gaming Mouse"),
-                   {SimCollection{0x0001, 0x0002, 8, 0, 0, {}},
-                    SimCollection{0xFF00, 0x000E, kReportLength, kReportLength, 0, {}}}),
-      m_productIdForMemory(productId), m_memory(factoryMemory(productId)),
+                   SimKx860Layout::reportDescriptor(layout)),
+      m_layout(layout), m_productIdForMemory(productId), m_memory(factoryMemory(productId)),
       m_reply(reply(StatusMeaningless))
 {
 }
@@ -283,7 +282,9 @@ HidError SimKx860Mouse::onGetInputReport(int collection, QByteArray& report)
 {
     if (collection != kVendorCollection)
         return HidError::IoError;
-    return replyLocked(report);
+    const HidError error = replyLocked(report);
+    report = SimKx860Layout::inputReport(m_layout, report);
+    return error;
 }
 
 qint64 SimKx860Mouse::faultAddress(const QByteArray& command)

@@ -16,9 +16,13 @@
 // (setBusyPollsPerWrite). Faults (SimFault) match the command code and, for
 // 0xA4 and 0xA5, the memory range the command touches.
 //
+// Its input reports are numbered (report id 0xBA first) or not, as its input
+// layout says (SimKx860Layout); the reply is the same in both.
+//
 // The receiver (SimKx860Receiver) forwards commands here without their
-// report id and target byte.
+// report id and target byte, and takes the reply without a report id.
 #include "SimHidDevice.h"
+#include "SimKx860Layout.h"
 
 class SimKx860Mouse : public SimHidDevice
 {
@@ -41,11 +45,13 @@ public:
         StatusMeaningless = 0x55
     };
 
-    explicit SimKx860Mouse(USHORT productId = kDefaultProductId);
+    explicit SimKx860Mouse(USHORT productId = kDefaultProductId,
+                           SimKx860InputLayout layout = SimKx860Layout::defaultLayout());
 
     static bool isMouseProductId(USHORT productId);
     static int mouseTypeOf(USHORT productId); // 0 for an id of no KX860 mouse
     int mouseType() const;
+    SimKx860InputLayout inputLayout() const { return m_layout; }
 
     // The device memory, as a test inspects or prepares it.
     QByteArray memory() const;
@@ -98,6 +104,7 @@ private:
     static quint32 commandAddress(const QByteArray& command);
     static qint64 faultAddress(const QByteArray& command);
 
+    const SimKx860InputLayout m_layout;
     USHORT m_productIdForMemory;
     QByteArray m_memory;
     int m_profile = 1;

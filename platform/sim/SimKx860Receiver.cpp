@@ -20,13 +20,12 @@ const ReceiverPair kReceiverPairs[] = {{0x1804, 0x4130}, {0x180a, 0x4137}, {0x18
 constexpr quint32 kProductIdAddress = 0x0004;
 } // namespace
 
-SimKx860Receiver::SimKx860Receiver(USHORT productId, std::shared_ptr<SimKx860Mouse> mouse)
-    : SimHidDevice(
-          SimKx860Mouse::kVendorId, productId, 0x0100, QStringLiteral("KX860 2.4G Receiver"),
-          {SimCollection{0x0001, 0x0002, 8, 0, 0, {}},
-           SimCollection{
-               0xFF00, 0x000E, SimKx860Mouse::kReportLength, SimKx860Mouse::kReportLength, 0, {}}}),
-      m_mouse(std::move(mouse)), m_pairedMouseProductId(m_mouse ? m_mouse->productId() : 0),
+SimKx860Receiver::SimKx860Receiver(USHORT productId, std::shared_ptr<SimKx860Mouse> mouse,
+                                   SimKx860InputLayout layout)
+    : SimHidDevice(SimKx860Mouse::kVendorId, productId, 0x0100,
+                   QStringLiteral("KX860 2.4G Receiver"), SimKx860Layout::reportDescriptor(layout)),
+      m_layout(layout), m_mouse(std::move(mouse)),
+      m_pairedMouseProductId(m_mouse ? m_mouse->productId() : 0),
       m_ownAnswer(answer(SimKx860Mouse::StatusMeaningless))
 {
 }
@@ -109,15 +108,21 @@ HidError SimKx860Receiver::onGetInputReport(int collection, QByteArray& report)
         return HidError::IoError;
     if (takeFault(SimFault::FailRead, SimFault::kAnyCommand, -1, 0))
         return HidError::IoError;
+    replyLocked(report);
+    report = SimKx860Layout::inputReport(m_layout, report);
+    return HidError::None;
+}
+
+void SimKx860Receiver::replyLocked(QByteArray& report)
+{
     if (m_forwarding && m_mouse->forwardedReply(report) == HidError::None)
-        return HidError::None;
+        return;
     if (!m_forwarding && m_ownBusyLeft > 0) {
         --m_ownBusyLeft;
         report = answer(SimKx860Mouse::StatusBusy);
-        return HidError::None;
+        return;
     }
     report = m_forwarding ? answer(SimKx860Mouse::StatusMeaningless) : m_ownAnswer;
-    return HidError::None;
 }
 
 void SimKx860Receiver::setWorkModeQueriesUntilPaired(int queries)

@@ -19,7 +19,8 @@
 // (setWorkModeQueriesUntilPaired; -1 never): that query answers 0 and the
 // receiver is then paired with its own mouse. Faults for receiver commands:
 // Busy (the acknowledgement comes after busyPolls reads), NoAnswer, Refuse,
-// FailWrite, FailRead, Unplug.
+// FailWrite, FailRead, Unplug. Its input reports are numbered or not as its
+// own input layout says (SimKx860Layout), whatever the mouse's is.
 #include "SimKx860Mouse.h"
 
 #include <memory>
@@ -30,7 +31,9 @@ public:
     static constexpr USHORT kDefaultProductId = 0x1804;
     static constexpr BYTE kReceiverTarget = 0xA5;
 
-    SimKx860Receiver(USHORT productId, std::shared_ptr<SimKx860Mouse> mouse);
+    SimKx860Receiver(USHORT productId, std::shared_ptr<SimKx860Mouse> mouse,
+                     SimKx860InputLayout layout = SimKx860Layout::defaultLayout());
+    SimKx860InputLayout inputLayout() const { return m_layout; }
 
     // The mouse product id of a receiver id (0 for an id of no receiver).
     static USHORT mouseProductIdOf(USHORT receiverProductId);
@@ -57,11 +60,14 @@ protected:
     static QByteArray answer(BYTE status, const QByteArray& data = QByteArray(), int skip = 0);
 
 private:
+    // The answer of the last command, without a report id.
+    void replyLocked(QByteArray& report);
     bool isProductIdRead(const QByteArray& command) const;
     QByteArray pairingAnswer(const QByteArray& command);
     QByteArray workModeAnswer();
     void takeReceiverCommandFaults(int code);
 
+    const SimKx860InputLayout m_layout;
     std::shared_ptr<SimKx860Mouse> m_mouse;
     USHORT m_pairedMouseProductId;
     bool m_forwarding = false;

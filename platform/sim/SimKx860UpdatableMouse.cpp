@@ -2,7 +2,10 @@
 
 #include "SimHidBus.h"
 
-SimKx860UpdatableMouse::SimKx860UpdatableMouse(USHORT productId) : SimKx860Mouse(productId) {}
+SimKx860UpdatableMouse::SimKx860UpdatableMouse(USHORT productId, SimKx860InputLayout layout)
+    : SimKx860Mouse(productId, layout)
+{
+}
 
 bool SimKx860UpdatableMouse::isSwitchReport(const QByteArray& report)
 {

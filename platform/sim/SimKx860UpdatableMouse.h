@@ -23,7 +23,8 @@ class SimKx860UpdatableMouse : public SimKx860Mouse,
 public:
     static constexpr BYTE kSwitchCommand = 0xA8;
 
-    explicit SimKx860UpdatableMouse(USHORT productId = kDefaultProductId);
+    explicit SimKx860UpdatableMouse(USHORT productId = kDefaultProductId,
+                                    SimKx860InputLayout layout = SimKx860Layout::defaultLayout());
 
     // The mouse's boot loader: not on the bus until the switch report (or
     // until a test plugs it to start in update mode). It lives while the bus

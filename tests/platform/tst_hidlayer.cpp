@@ -304,7 +304,11 @@ private slots:
         QCOMPARE(lines[0], QStringLiteral("0 > 3f7c:4130 open"));
         QCOMPARE(lines[1], QStringLiteral("7 > 3f7c:4130 out ba") + QStringLiteral("ffa2") +
                                QString(58, '0'));
-        const QRegularExpression inLine(QStringLiteral("^7 < 3f7c:4130 in 0101e2e3[0-9a-f]{56}$"));
+        // The report as it travelled: after its report id 0xBA when numbered.
+        const QString travelled = mouse->inputLayout() == SimKx860InputLayout::Numbered
+                                      ? QStringLiteral("ba0101e2[0-9a-f]{56}")
+                                      : QStringLiteral("0101e2e3[0-9a-f]{56}");
+        const QRegularExpression inLine(QStringLiteral("^7 < 3f7c:4130 in %1$").arg(travelled));
         QVERIFY2(inLine.match(lines[2]).hasMatch(), qPrintable(lines[2]));
         QVERIFY2(lines[3].startsWith(QStringLiteral("7 < 3f7c:4130 in! ")), qPrintable(lines[3]));
         QCOMPARE(lines[4], QStringLiteral("7 > 3f7c:4130 close"));

@@ -120,7 +120,8 @@ private slots:
         QCOMPARE(BYTE(r[0]), BYTE(1));
         QCOMPARE(r.mid(1, 3), fillerFrom(1, 4));
         QCOMPARE(r.mid(4, 8), m_mouse->readMemory(0x880, 8));
-        QCOMPARE(r.mid(12), fillerFrom(12, 32));
+        // A numbered report has room for 31 reply bytes; byte 31 then reads 0.
+        QCOMPARE(r.mid(12, 19), fillerFrom(12, 31));
         QVERIFY(!fillerFrom(1, 32).contains('\0'));
     }
 
