@@ -1,6 +1,9 @@
 #include "ScreenCatalog.h"
 
 #include "LoadMessageDialog.h"
+#include "MainSettingWidget.h"
+#include "MouseButtonNumber.h"
+#include "MouseModels.h"
 #include "NeedDeviceDialog.h"
 #include "WarningDialog.h"
 #include "WarningTable.h"
@@ -14,6 +17,28 @@ constexpr int kKx410 = 4;
 
 // A timer interval that never ends during a screenshot.
 constexpr int kNever = 3600 * 1000;
+
+// The main settings page as it shows the QZR07: its default stages, 1000 Hz
+// and every key with its own function, where the main window puts its pages.
+Screen mainSettingsPage()
+{
+    return {QStringLiteral("main-settings"), [](QWidget* window) -> QWidget* {
+                constexpr int kPageTop = 100;
+                auto* area = new QWidget(window);
+                area->resize(window->size());
+                auto* page = new MainSettingWidget(area);
+                page->move(0, kPageTop);
+                page->setMouseType(kQzr07);
+                QList<DWORD> stages;
+                for (int stage = 0; stage < 7; ++stage)
+                    stages << DWORD(defaultGearCpi(kQzr07, stage));
+                page->slot_SetCpidListValueOnPage(stages);
+                page->slot_SetUSBReportRateOnPage(3);
+                for (int key = FirstMouseButton; key <= LastMouseButton; ++key)
+                    page->slot_SetMouseButtonStyleSheetIsOriginal(true, key);
+                return area;
+            }};
+}
 
 Screen warning(int type, ushort pid = kWiredPid, int mouseType = kQzr07,
                const QString& suffix = QString())
@@ -71,5 +96,6 @@ QVector<Screen> screenCatalog()
     screens << warningWithMessage(Warning::SoftwareCheckFailed,
                                   QStringLiteral("The service did not answer in time."),
                                   QStringLiteral("message"));
+    screens << mainSettingsPage();
     return screens;
 }
