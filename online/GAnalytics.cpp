@@ -22,7 +22,9 @@ struct WindowsName
     const char* name;
 };
 
-// The Windows versions the analytics property tells apart.
+// The system names a hit's User-Agent may carry. The analytics property
+// groups its hits by these names, so every other system (Linux included)
+// reports the fixed "unknown" entry.
 const WindowsName kWindowsNames[] = {
     {4, 0, "Win NT"},          {5, 0, "Windows NT 5.0"}, {5, 1, "Windows NT 5.1"},
     {5, 2, "Win Server 2003"}, {6, 0, "Windows NT 6.0"}, {6, 1, "Windows NT 6.1"},

@@ -69,7 +69,7 @@ class TstReportDescriptor : public QObject
 {
     Q_OBJECT
 private slots:
-    void collectionsAsWindowsDescribesThem_data()
+    void eachTopLevelCollectionIsOneEntry_data()
     {
         QTest::addColumn<QByteArray>("descriptor");
         QTest::addColumn<QStringList>("collections");
@@ -130,7 +130,7 @@ private slots:
             << QStringList{"ff00:000e in 32 [ba] out 32 [ba] feature 0 []"};
         QTest::newRow("long item longer than the rest") << hex("fe ff 00") << QStringList{};
     }
-    void collectionsAsWindowsDescribesThem()
+    void eachTopLevelCollectionIsOneEntry()
     {
         QFETCH(QByteArray, descriptor);
         QFETCH(QStringList, collections);
