@@ -17,4 +17,4 @@ if [[ "${1:-}" == "--asan" ]]; then
 fi
 configure_and_build "$build_dir" "${extra[@]}"
 cd "$build_dir"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${QZR07_JOBS:-$(nproc)}"

@@ -32,5 +32,5 @@ configure_and_build() {
         launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi
     cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
-    cmake --build "$build_dir" -j"$(nproc)"
+    cmake --build "$build_dir" -j"${QZR07_JOBS:-$(nproc)}"
 }
