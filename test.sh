@@ -2,6 +2,7 @@
 # Builds everything and runs every test through CTest.
 #   ./test.sh          the normal build, in build/
 #   ./test.sh --asan   the same tests under AddressSanitizer, in build-asan/
+#   ./test.sh --tsan   the same tests under ThreadSanitizer, in build-tsan/
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$root/tools/setup.sh"
@@ -14,6 +15,12 @@ if [[ "${1:-}" == "--asan" ]]; then
     extra=(-DQZR07_ASAN=ON)
     export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+elif [[ "${1:-}" == "--tsan" ]]; then
+    build_dir="$root/build-tsan"
+    extra=(-DQZR07_TSAN=ON)
+    # Any report fails its test; tools/tsan.supp says why each of its lines
+    # is there (Qt's own internals only).
+    export TSAN_OPTIONS="suppressions=$root/tools/tsan.supp:halt_on_error=1:exitcode=66:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
 fi
 configure_and_build "$build_dir" "${extra[@]}"
 cd "$build_dir"

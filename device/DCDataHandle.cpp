@@ -14,6 +14,7 @@
 #include "UsbDriverManger860.h"
 #include "UsbDriverManger_530.h"
 #include "UsbDriverManger_810.h"
+#include "WarningType.h"
 
 #include <QDebug>
 #include <QFile>
@@ -35,18 +36,9 @@ const QString kActionFirmwareResult = QStringLiteral("固件更新结果");
 const QString kLabelWired = QStringLiteral("有线");
 const QString kLabelWireless = QStringLiteral("无线");
 
-constexpr int kWarningReceiverMismatch = 44;
-constexpr int kWarningUpdateFailed = 7;
-constexpr int kWarningUpdateSucceeded = 8;
-constexpr int kWarningUpdateProgress = 13;
-constexpr int kWarningTooManyUpdates = 14;
-constexpr int kWarningNoUpdateThroughReceiver = 40;
 constexpr int kUpdateResultSettleMs = 500;
 constexpr int kUpdateRestartSettleMs = 100;
 
-constexpr int kWarningReadOrWrite = 32;
-constexpr int kWarningNoMatchingConfiguration = 38;
-constexpr int kWarningMacroList = 37;
 constexpr int kCpiStages = 7;
 constexpr int kConfigurations = 5;
 constexpr int kUploadedPicture = 8;
@@ -67,9 +59,10 @@ DCDataHandle::DCDataHandle()
             &DCDataHandle::onFirmwarePercent);
     connect(m_firmwareRunner, &FirmwareUpdateRunner::sigResult, this,
             &DCDataHandle::FirmWareUpdateResult);
-    connect(m_pairingTimer, SIGNAL(timeout()), this, SLOT(slot_codetimerout()));
-    connect(this, SIGNAL(sig_startTimer(int)), m_pairingTimer, SLOT(start(int)));
-    connect(this, SIGNAL(sig_stopTimer()), m_pairingTimer, SLOT(stop()));
+    connect(m_pairingTimer, &QTimer::timeout, this, &DCDataHandle::slot_codetimerout);
+    connect(this, &DCDataHandle::sig_startTimer, m_pairingTimer,
+            static_cast<void (QTimer::*)(int)>(&QTimer::start));
+    connect(this, &DCDataHandle::sig_stopTimer, m_pairingTimer, &QTimer::stop);
 }
 
 DCDataHandle::~DCDataHandle()
@@ -239,7 +232,7 @@ bool DCDataHandle::checkReceiverMatchesMouse(int pid)
     if (paired == expected || paired == 0)
         return true;
     sendReceiverMismatchCommands();
-    emit sig_ShowWarningDialog(kWarningReceiverMismatch);
+    emit sig_ShowWarningDialog(Warning::ReceiverMismatch);
     sendOperationEvent(kActionReceiverMismatch, QString());
     return false;
 }
@@ -320,7 +313,7 @@ void DCDataHandle::GetProfileFromMouse()
         } else {
             CurrentConfigObject.replace(CurrentMouseType, m_configNumber,
                                         m_gearHandle.createDefaultGearObject(CurrentMouseType));
-            emit sig_ShowWarningDialog(kWarningNoMatchingConfiguration);
+            emit sig_ShowWarningDialog(Warning::NoMatchingConfiguration);
         }
     } else {
         warningReadOrWriteError();
@@ -499,7 +492,7 @@ void DCDataHandle::slot_WriteListMacro(QStringList macroList)
         return;
     emit sig_ShowLoadingDialog();
     if (m_manager->WriteListMacro(macroList))
-        emit sig_ShowWarningDialog(kWarningMacroList);
+        emit sig_ShowWarningDialog(Warning::MacroListWritten);
     emit sig_EndLoadingDialog();
 }
 
@@ -655,7 +648,7 @@ void DCDataHandle::slot_removeOldTxtFile()
 void DCDataHandle::warningReadOrWriteError()
 {
     m_batteryFilter.requireSteadyReadings();
-    emit sig_ShowWarningDialog(kWarningReadOrWrite);
+    emit sig_ShowWarningDialog(Warning::ReadOrWriteError);
     if (m_manager && m_manager->GetReadErrorCount() >= kUpdateOfferReadErrors)
         emit sig_ShowUpdateWidget(true, true, CurrentMouseType, false);
     sendOperationEvent(kActionReadWriteFailed, modelKey());
@@ -742,14 +735,14 @@ void DCDataHandle::slot_UpdateFirmwareTalvo(QString path, QString mouseType)
     m_updateRunning = true;
     qDebug() << "slot_UpdateFirmwareTalvo" << mouseType << path;
     if (!m_firmwareRunner->countRequest()) {
-        emit sig_ShowWarningDialog(kWarningTooManyUpdates);
+        emit sig_ShowWarningDialog(Warning::TooManyUpdateAttempts);
     } else {
         emit sig_StopCheckDeviceTimer();
         if (m_isWireless) {
             // No update over the receiver.
             emit sig_StartCheckDeviceTimer();
             emit sig_CloseUpdateMouseDialog();
-            emit sig_ShowWarningDialog(kWarningNoUpdateThroughReceiver);
+            emit sig_ShowWarningDialog(Warning::NoUpdateThroughReceiver);
         } else {
             runFirmwareUpdate(path, mouseType);
         }
@@ -760,7 +753,7 @@ void DCDataHandle::slot_UpdateFirmwareTalvo(QString path, QString mouseType)
 void DCDataHandle::runFirmwareUpdate(QString path, QString modelKey)
 {
     qDebug() << "FirmwareUpdate" << path;
-    emit sig_ShowWarningDialog(kWarningUpdateProgress);
+    emit sig_ShowWarningDialog(Warning::FirmwareTransferRunning);
     m_firmwareRunner->prepare(modelKey);
     // The transfer lives on this thread: it runs inside this emit.
     emit sig_Update(path);
@@ -780,12 +773,12 @@ void DCDataHandle::FirmWareUpdateResult(bool result)
     emit sig_closeUpdatingWidget();
     if (result) {
         logInfo(QStringLiteral("firmWareUpdateResult TRUE"));
-        emit sig_ShowWarningDialog(kWarningUpdateSucceeded);
+        emit sig_ShowWarningDialog(Warning::FirmwareUpdateDone);
         emit sig_CloseUpdateMouseDialog();
         sendOperationEvent(kActionFirmwareResult, GA_SUCCESS + "_" + m_firmwareRunner->modelKey());
     } else {
         logInfo(QStringLiteral("firmWareUpdateResult FALSE"));
-        emit sig_ShowWarningDialog(kWarningUpdateFailed);
+        emit sig_ShowWarningDialog(Warning::FirmwareUpdateFailed);
         sendOperationEvent(kActionFirmwareResult, GA_FAILURE + "_" + m_firmwareRunner->modelKey());
     }
     emit sig_StartCheckDeviceTimer();

@@ -2,22 +2,7 @@
 
 #include "FwUpdate.h"
 #include "LogHandler.h"
-
-namespace {
-// The device id of each model in normal mode; the update-mode id is the same
-// for all of them. Keys are compared exactly, in this order.
-struct FirmwareDeviceIds
-{
-    const char* modelKey;
-    const char* normalId;
-};
-const FirmwareDeviceIds kFirmwareDeviceIds[] = {
-    {"kx860", "VID_3F7C&PID_4130"},   {"kx560", "VID_3F7C&PID_4132"},
-    {"kx860c", "VID_3F7C&PID_4137"},  {"kx860q", "VID_3F7C&PID_4138"},
-    {"kx560q", "VID_3F7C&PID_413a"},  {"kx560c", "VID_3F7C&PID_4139"},
-    {"kx860eu", "VID_3F7C&PID_413b"},
-};
-} // namespace
+#include "ProductTable.h"
 
 FirmwareUpdateRunner::FirmwareUpdateRunner(QObject* parent) : QObject(parent) {}
 
@@ -33,28 +18,14 @@ bool FirmwareUpdateRunner::countRequest()
     return m_requests <= kMaxUpdateAttempts;
 }
 
-QString FirmwareUpdateRunner::normalDeviceId(const QString& modelKey)
-{
-    for (const FirmwareDeviceIds& row : kFirmwareDeviceIds) {
-        if (modelKey == QLatin1String(row.modelKey))
-            return QString::fromLatin1(row.normalId);
-    }
-    return QString();
-}
-
-QString FirmwareUpdateRunner::updateModeDeviceId()
-{
-    return QStringLiteral("VID_3F7C&PID_3000");
-}
-
 void FirmwareUpdateRunner::prepare(const QString& modelKey)
 {
     delete m_transfer;
     m_transfer = new FwUpdate;
     m_modelKey = modelKey;
-    const QString normalId = normalDeviceId(modelKey);
+    const QString normalId = ProductTable::firmwareDeviceId(modelKey);
     if (!normalId.isEmpty())
-        m_transfer->SetDeviceIds(normalId, updateModeDeviceId());
+        m_transfer->SetDeviceIds(normalId, ProductTable::firmwareUpdateModeDeviceId());
     FwUpdate* transfer = m_transfer;
     connect(transfer, &FwUpdate::sigPercent, this,
             [this](uint percent) { emit sigPercent(int(percent)); });

@@ -27,11 +27,6 @@ public:
     // The model key of the last transfer prepared.
     QString modelKey() const { return m_modelKey; }
 
-    // The normal-mode device id of a model key (empty for an unknown key),
-    // and the boot loader's, the same for every model.
-    static QString normalDeviceId(const QString& modelKey);
-    static QString updateModeDeviceId();
-
 public slots:
     // Runs the prepared transfer inside this call; nothing without one.
     void slotUpdate(QString path);

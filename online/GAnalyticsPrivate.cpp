@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QScreen>
 #include <QStandardPaths>
@@ -107,7 +106,7 @@ QDateTime GAnalyticsPrivate::now() const
 
 int GAnalyticsPrivate::queuedHitCount() const
 {
-    QMutexLocker lock(&m_queueLock);
+    std::lock_guard<std::mutex> lock(m_queueLock);
     return m_queue.size();
 }
 
@@ -133,7 +132,7 @@ void GAnalyticsPrivate::enqueue(const QUrlQuery& query)
         logMessage(GAnalytics::Debug, QStringLiteral("analytics is off; the hit is dropped"));
         return;
     }
-    QMutexLocker lock(&m_queueLock);
+    std::lock_guard<std::mutex> lock(m_queueLock);
     m_queue.enqueue({query, now()});
 }
 
@@ -150,7 +149,7 @@ QByteArray GAnalyticsPrivate::formBody(const QUrlQuery& query)
 
 void GAnalyticsPrivate::removeOldest()
 {
-    QMutexLocker lock(&m_queueLock);
+    std::lock_guard<std::mutex> lock(m_queueLock);
     if (!m_queue.isEmpty())
         m_queue.dequeue();
 }
@@ -162,7 +161,7 @@ void GAnalyticsPrivate::postMessage()
     QueuedHit oldest;
     QByteArray connection;
     {
-        QMutexLocker lock(&m_queueLock);
+        std::unique_lock<std::mutex> lock(m_queueLock);
         if (m_queue.isEmpty()) {
             lock.unlock();
             timer.start();
@@ -172,7 +171,7 @@ void GAnalyticsPrivate::postMessage()
         oldest = m_queue.head();
     }
     if (!sendingEnabled()) {
-        QMutexLocker lock(&m_queueLock);
+        std::lock_guard<std::mutex> lock(m_queueLock);
         m_queue.clear();
         return;
     }

@@ -1,13 +1,13 @@
 #pragma once
 #include "GAnalytics.h"
 
-#include <QMutex>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
 #include <QQueue>
 #include <QTimer>
 #include <QUrlQuery>
+#include <mutex>
 
 class QNetworkAccessManager;
 
@@ -70,7 +70,7 @@ private:
     void removeOldest();
     QString readOrCreateId(const QString& key, const char* logWord);
 
-    mutable QMutex m_queueLock;
+    mutable std::mutex m_queueLock;
     QQueue<QueuedHit> m_queue;
     // One post at a time: a tick that comes while a post is out waits for it.
     bool m_postInFlight = false;

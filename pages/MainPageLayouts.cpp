@@ -1,5 +1,6 @@
 #include "MainPageLayouts.h"
 
+#include "MouseModels.h"
 #include "OneOf.h"
 
 #include <array>
@@ -261,7 +262,7 @@ PageLayoutFamily pageLayoutFamily(int mouseType)
         return PageLayoutFamily::D;
     if (oneOf(mouseType, {9, 10, 11, 14}))
         return PageLayoutFamily::E;
-    if (mouseType == 18)
+    if (isKW640(mouseType))
         return PageLayoutFamily::F;
     return PageLayoutFamily::None;
 }

@@ -1,13 +1,13 @@
 #include "DeviceClock.h"
 
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QThread>
+#include <mutex>
 
 namespace {
 struct ClockState
 {
-    QMutex mutex;
+    std::mutex mutex;
     bool virtualTime = false;
     qint64 virtualNow = 0;
     int sleeps = 0;
@@ -40,7 +40,7 @@ void deviceSleep(int ms)
     std::function<void(int)> observer;
     bool virtualTime = false;
     {
-        QMutexLocker lock(&s.mutex);
+        std::lock_guard<std::mutex> lock(s.mutex);
         s.sleeps += 1;
         s.slept += ms;
         virtualTime = s.virtualTime;
@@ -58,14 +58,14 @@ void deviceSleep(int ms)
 qint64 deviceNowMs()
 {
     ClockState& s = state();
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard<std::mutex> lock(s.mutex);
     return s.virtualTime ? s.virtualNow : realNowMs();
 }
 
 void DeviceClock::setVirtual(bool on)
 {
     ClockState& s = state();
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard<std::mutex> lock(s.mutex);
     s.virtualTime = on;
     s.virtualNow = 0;
     s.sleeps = 0;
@@ -76,14 +76,14 @@ void DeviceClock::setVirtual(bool on)
 bool DeviceClock::isVirtual()
 {
     ClockState& s = state();
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard<std::mutex> lock(s.mutex);
     return s.virtualTime;
 }
 
 void DeviceClock::advance(qint64 ms)
 {
     ClockState& s = state();
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard<std::mutex> lock(s.mutex);
     if (s.virtualTime && ms > 0)
         s.virtualNow += ms;
 }
@@ -91,20 +91,20 @@ void DeviceClock::advance(qint64 ms)
 int DeviceClock::sleepCount()
 {
     ClockState& s = state();
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard<std::mutex> lock(s.mutex);
     return s.sleeps;
 }
 
 qint64 DeviceClock::totalSleptMs()
 {
     ClockState& s = state();
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard<std::mutex> lock(s.mutex);
     return s.slept;
 }
 
 void DeviceClock::setSleepObserver(std::function<void(int)> observer)
 {
     ClockState& s = state();
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard<std::mutex> lock(s.mutex);
     s.observer = std::move(observer);
 }

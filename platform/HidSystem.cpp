@@ -4,8 +4,8 @@
 #include "HidrawBackend.h"
 #include "SimHidBackend.h"
 
-#include <QMutex>
 #include <QRegularExpression>
+#include <mutex>
 
 namespace {
 struct SupportedDevice
@@ -17,7 +17,7 @@ const SupportedDevice kSupportedDevices[] = {{0x3F7C, -1}, {0x0603, 0x1022}};
 
 struct ModeState
 {
-    QMutex mutex;
+    std::mutex mutex;
     bool chosen = false;
     HidBackendMode mode = HidBackendMode::Real;
 };
@@ -82,7 +82,7 @@ HidBackendMode HidSystem::modeFromSetting(const QString& value)
 HidBackendMode HidSystem::mode()
 {
     ModeState& s = modeState();
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.chosen) {
         s.chosen = true;
         s.mode = modeFromSetting(qEnvironmentVariable("QZR07_HID"));
@@ -93,7 +93,7 @@ HidBackendMode HidSystem::mode()
 void HidSystem::setMode(HidBackendMode mode)
 {
     ModeState& s = modeState();
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard<std::mutex> lock(s.mutex);
     s.chosen = true;
     s.mode = mode;
 }

@@ -4,7 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMutex>
+#include <mutex>
 
 namespace {
 // Started while static objects are built, so at program start.
@@ -21,7 +21,7 @@ const QElapsedTimer& startTimerEarly = programTimer();
 
 struct TraceState
 {
-    QMutex mutex;
+    std::mutex mutex;
     bool configured = false;
     QString path;
 };
@@ -55,7 +55,7 @@ QString hex4(USHORT value)
 void HidTrace::setFile(const QString& path)
 {
     TraceState& s = state();
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard<std::mutex> lock(s.mutex);
     s.configured = true;
     s.path = path;
 }
@@ -63,7 +63,7 @@ void HidTrace::setFile(const QString& path)
 bool HidTrace::isOn()
 {
     TraceState& s = state();
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard<std::mutex> lock(s.mutex);
     configureFromEnvironment(s);
     return !s.path.isEmpty();
 }
@@ -87,7 +87,7 @@ void HidTrace::record(HidTraceDirection direction, USHORT vendorId, USHORT produ
                       const char* kind, bool ok, const BYTE* data, int length)
 {
     TraceState& s = state();
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard<std::mutex> lock(s.mutex);
     configureFromEnvironment(s);
     if (s.path.isEmpty())
         return;

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QStandardPaths>
+#include <mutex>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -21,9 +21,9 @@ const char kKeyFolderName[] = "IronmantisQZR07Driver";
 const char kKeyFileName[] = "userdata.key";
 
 // Threads of this process that find no key yet must agree on one.
-QMutex& keyFileMutex()
+std::mutex& keyFileMutex()
 {
-    static QMutex mutex;
+    static std::mutex mutex;
     return mutex;
 }
 
@@ -132,7 +132,7 @@ bool loadKey(const QString& path, bool createWhenMissing, SecretKey& key)
 {
     if (path.isEmpty() || !sodiumReady())
         return false;
-    QMutexLocker lock(&keyFileMutex());
+    std::lock_guard<std::mutex> lock(keyFileMutex());
     const KeyFileState state = readKeyFile(QFile::encodeName(path), key);
     if (state == KeyFileState::Usable)
         return true;

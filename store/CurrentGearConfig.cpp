@@ -8,7 +8,7 @@ CurrentGearConfig CurrentConfigObject;
 
 QJsonObject CurrentGearConfig::loadConfig(int mouseType, int configNumber)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_object = GearHandle().loadGearFile(mouseType, configNumber);
     m_mouseType = mouseType;
     m_configNumber = configNumber;
@@ -17,7 +17,7 @@ QJsonObject CurrentGearConfig::loadConfig(int mouseType, int configNumber)
 
 QJsonObject CurrentGearConfig::resetConfigToDefault(int mouseType, int configNumber)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_object = GearHandle().createDefaultGearFile(mouseType, configNumber);
     m_mouseType = mouseType;
     m_configNumber = configNumber;
@@ -26,7 +26,7 @@ QJsonObject CurrentGearConfig::resetConfigToDefault(int mouseType, int configNum
 
 void CurrentGearConfig::replace(int mouseType, int configNumber, const QJsonObject& object)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_object = object;
     m_mouseType = mouseType;
     m_configNumber = configNumber;
@@ -34,7 +34,7 @@ void CurrentGearConfig::replace(int mouseType, int configNumber, const QJsonObje
 
 void CurrentGearConfig::clear()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_object = QJsonObject();
     m_mouseType = 0;
     m_configNumber = -1;
@@ -42,19 +42,19 @@ void CurrentGearConfig::clear()
 
 QJsonObject CurrentGearConfig::object() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_object;
 }
 
 int CurrentGearConfig::mouseType() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_mouseType;
 }
 
 int CurrentGearConfig::configNumber() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_configNumber;
 }
 
@@ -65,19 +65,19 @@ bool CurrentGearConfig::isOwnedBy(int mouseType, int configNumber) const
 
 bool CurrentGearConfig::belongsTo(int mouseType, int configNumber) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return isOwnedBy(mouseType, configNumber);
 }
 
 int CurrentGearConfig::gearCurrentValue(int index) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return GearHandle().getGearCurrentValue(m_object, index);
 }
 
 bool CurrentGearConfig::setGearCurrentValue(int mouseType, int configNumber, int index, int value)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!isOwnedBy(mouseType, configNumber)) {
         qDebug() << "setGearCurrentValue for configuration" << configNumber
                  << "dropped: the current one is" << m_configNumber;
@@ -88,7 +88,7 @@ bool CurrentGearConfig::setGearCurrentValue(int mouseType, int configNumber, int
 
 bool CurrentGearConfig::setGearEnable(int mouseType, int configNumber, int index, bool enable)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!isOwnedBy(mouseType, configNumber)) {
         qDebug() << "setGearEnable for configuration" << configNumber
                  << "dropped: the current one is" << m_configNumber;

@@ -10,7 +10,7 @@
 // as the device thread switches configurations can never land in the file of
 // another configuration.
 #include <QJsonObject>
-#include <QMutex>
+#include <mutex>
 
 class CurrentGearConfig
 {
@@ -41,7 +41,7 @@ public:
 private:
     bool isOwnedBy(int mouseType, int configNumber) const; // caller holds m_mutex
 
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     int m_mouseType = 0;
     int m_configNumber = -1; // none yet
     QJsonObject m_object;

@@ -6,13 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QTextStream>
+#include <mutex>
 
 namespace {
-QMutex& logMutex()
+std::mutex& logMutex()
 {
-    static QMutex mutex;
+    static std::mutex mutex;
     return mutex;
 }
 
@@ -54,7 +54,7 @@ void fileMessageHandler(QtMsgType type, const QMessageLogContext&, const QString
         return;
     insideHandler = true;
     {
-        QMutexLocker lock(&logMutex()); // whole lines, one thread at a time
+        std::lock_guard<std::mutex> lock(logMutex()); // whole lines, one thread at a time
         const QDateTime now = logNow();
         const QString path = logFilePath(now);
         QFile file(path);
@@ -84,7 +84,7 @@ QString logFilePath(const QDateTime& when)
 
 void setLogClock(std::function<QDateTime()> clock)
 {
-    QMutexLocker lock(&logMutex());
+    std::lock_guard<std::mutex> lock(logMutex());
     logClock() = std::move(clock);
 }
 

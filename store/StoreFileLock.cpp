@@ -2,20 +2,19 @@
 
 #include <QDir>
 #include <QHash>
-#include <QMutex>
-#include <QRecursiveMutex>
 #include <memory>
+#include <mutex>
 
 namespace {
-QRecursiveMutex* mutexFor(const QString& path)
+std::recursive_mutex* mutexFor(const QString& path)
 {
-    static QMutex registryMutex;
-    static QHash<QString, std::shared_ptr<QRecursiveMutex>> registry;
+    static std::mutex registryMutex;
+    static QHash<QString, std::shared_ptr<std::recursive_mutex>> registry;
     const QString key = QDir::cleanPath(QDir(path).absolutePath());
-    QMutexLocker lock(&registryMutex);
+    std::lock_guard<std::mutex> lock(registryMutex);
     auto& slot = registry[key];
     if (!slot)
-        slot = std::make_shared<QRecursiveMutex>();
+        slot = std::make_shared<std::recursive_mutex>();
     return slot.get(); // entries live for the process: the set of store files is small
 }
 } // namespace

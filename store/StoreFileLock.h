@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-class QRecursiveMutex;
+#include <mutex>
 
 // Serialises everything done to one store file across threads. The GUI thread
 // and the device thread both read, change and rewrite the same files; holding
@@ -16,5 +16,5 @@ public:
     StoreFileLock& operator=(const StoreFileLock&) = delete;
 
 private:
-    QRecursiveMutex* m_mutex;
+    std::recursive_mutex* m_mutex;
 };

@@ -20,7 +20,7 @@ public:
     static constexpr BYTE kLeftClick = 0xF0;
     static constexpr DWORD kMacroListCode = Kx810ButtonTable::code(0x11, 0x01, 0x00, 0x00);
     // The word record bytes 122..125 of type 18 always carry.
-    static constexpr DWORD kType18FixedCode = Kx810ButtonTable::code(0x08, 0x00, 0x03, 0x00);
+    static constexpr DWORD kKw640FixedCode = Kx810ButtonTable::code(0x08, 0x00, 0x03, 0x00);
 
     // The word of an assignment other than the button's own; a change type
     // the family has no word for leaves current as it is.

@@ -13,7 +13,9 @@
 #include "LogHandler.h"
 #include "ModifyKeyMask.h"
 #include "MouseButtonNumber.h"
+#include "MouseModels.h"
 #include "Paths.h"
+#include "WarningType.h"
 
 #include <QDebug>
 #include <QFile>
@@ -27,15 +29,13 @@ constexpr int kRecordInProfile = 242;
 constexpr int kStages = 7;
 constexpr int kReportRates = 4;
 constexpr int kConfigurations = 5;
-constexpr int kType18 = 18;
 constexpr int kIgnoreDelays = 2;
 constexpr int kPictureBlock = 1024;
 constexpr int kAfterPictureMs = 100;
-constexpr int kButtonWarning = 6;
 constexpr BYTE kLeftClick = Kx810ButtonCode::kLeftClick;
-// Record bytes 122..125 that type 18 always carries.
-constexpr int kType18FixedWord = 122;
-constexpr DWORD kType18FixedCode = Kx810ButtonCode::kType18FixedCode;
+// Record bytes 122..125 that a KW640 always carries.
+constexpr int kKw640FixedWord = 122;
+constexpr DWORD kKw640FixedCode = Kx810ButtonCode::kKw640FixedCode;
 constexpr DWORD kMacroListCode = Kx810ButtonCode::kMacroListCode;
 // The compared part of a configuration: byte 0 and bytes 11..233.
 constexpr int kFirstComparedByte = 11;
@@ -440,8 +440,8 @@ bool UsbDriverManger_810::readMacrosFromMouse(Kx810Configuration& read) const
 BOOL UsbDriverManger_810::WriteProfileIntoMouse()
 {
     m_profile[0] = 1;
-    if (CurrentMouseType == kType18)
-        setWord(kType18FixedWord, kType18FixedCode);
+    if (isKW640(CurrentMouseType))
+        setWord(kKw640FixedWord, kKw640FixedCode);
     if (!m_opened || !m_driver)
         return false;
     if (!m_profileRead) {
@@ -583,7 +583,7 @@ void UsbDriverManger_810::buildButtonCode(int button, const Kx810ButtonSlot& slo
     if (byte2 == kLeftClick && button == LeftKeyButton && changeType == MouseButtonChangeToOriginal)
         return;
     if (isOnlyLeftKey(byte2)) {
-        emit sig_WarningOnlyLeftButton(kButtonWarning);
+        emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
         return;
     }
     if (changeType == MouseButtonChangeToOriginal)
@@ -672,7 +672,7 @@ bool UsbDriverManger_810::DriverWriteIntoMouse(const MacroData_Vortane& record, 
 BOOL UsbDriverManger_810::slot_WriteSingleMacro(int button, QString path)
 {
     if (buttonHoldsOnlyLeftClick(button)) {
-        emit sig_WarningOnlyLeftButton(kButtonWarning);
+        emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
         return true;
     }
     logInfo(QStringLiteral("slot_WriteSingleMacro"));
@@ -699,7 +699,7 @@ BOOL UsbDriverManger_810::SetChangeButtonToMacro(int button, int, int macroType)
 BOOL UsbDriverManger_810::WriteListMacro(QStringList macroList)
 {
     if (buttonHoldsOnlyLeftClick(LeftKeyButton)) {
-        emit sig_WarningOnlyLeftButton(kButtonWarning);
+        emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
         return false;
     }
     for (int k = 0; k < macroList.size(); ++k) {

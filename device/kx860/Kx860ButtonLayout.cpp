@@ -1,6 +1,8 @@
 #include "Kx860ButtonLayout.h"
 
 #include "Kx860MemoryMap.h"
+#include "MouseModels.h"
+#include "ProductTable.h"
 
 namespace {
 // Factory button codes of device slots 0..10, as little-endian words.
@@ -19,7 +21,6 @@ const int kDefaultButtonOffsets[Kx860ButtonLayout::kEntries] = {
     0x200, 0x204, 0x208, 0x20C, 0x210, 0x214, 0x218, 0x21C, 0x220, 0x224, 0x228};
 const int kKx560ButtonOffsets[Kx860ButtonLayout::kEntries] = {
     0x210, 0x21C, 0x220, 0x208, 0x204, 0x200, 0x218, 0x20C, 0x214, 0x224, 0x228};
-const USHORT kKx560ProductIds[] = {0x4132, 0x4133, 0x4139, 0x413A, 0x180C, 0x180D};
 
 // Page button 4..14 -> its button entry.
 const int kEntryOfButton[] = {0, 1, 2, 5, 6, 7, 8, 9, 10, 3, 4};
@@ -42,11 +43,8 @@ Kx860ButtonLayout Kx860ButtonLayout::forProductId(USHORT pid)
 
 bool Kx860ButtonLayout::isKx560ProductId(USHORT pid)
 {
-    for (USHORT id : kKx560ProductIds) {
-        if (id == pid)
-            return true;
-    }
-    return false;
+    const ProductRow* row = ProductTable::find(pid);
+    return row && isKX560Series(row->mouseType);
 }
 
 int Kx860ButtonLayout::entryOfButton(int button)

@@ -1,5 +1,7 @@
 #include "Kx860ValueCodes.h"
 
+#include "MouseModels.h"
+
 #include <QtGlobal>
 
 namespace {
@@ -45,7 +47,7 @@ DWORD Kx860ValueCodes::rawStageToCpi(int mouseType, int raw)
 {
     if (usesHundredSteps(mouseType))
         return DWORD((raw + 2) * 100);
-    if (mouseType == 14)
+    if (!isOneKindStepCpiModel(mouseType))
         return raw <= 48 ? DWORD((raw + 2) * 100) : DWORD(raw * 200 - 4600);
     return DWORD(raw * 50);
 }
@@ -55,14 +57,14 @@ int Kx860ValueCodes::cpiToRawStage(int mouseType, DWORD cpi)
     const int v = int(cpi);
     if (usesHundredSteps(mouseType))
         return (v - 200) / 100;
-    if (mouseType == 14)
+    if (!isOneKindStepCpiModel(mouseType))
         return v > 5000 ? v / 200 + 23 : (v - 200) / 100;
     return v / 50;
 }
 
 bool Kx860ValueCodes::countsItsStages(int mouseType)
 {
-    return usesHundredSteps(mouseType) || mouseType == 14;
+    return usesHundredSteps(mouseType) || !isOneKindStepCpiModel(mouseType);
 }
 
 int Kx860ValueCodes::lastStageUnread(int mouseType)

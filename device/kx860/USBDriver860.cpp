@@ -8,14 +8,16 @@
 #include <QDebug>
 #include <QThread>
 #include <QtEndian>
+#include <atomic>
 #include <cstring>
 
 using namespace Kx860Memory;
 
 namespace {
 // Whether the HID library has been "loaded" (shared by every driver, as the
-// library's module is process-wide).
-bool s_libraryLoaded = false;
+// library's module is process-wide; drivers of the device thread and of a
+// firmware transfer set it).
+std::atomic<bool> s_libraryLoaded{false};
 
 // Device button number (1..11) -> offset within the button block.
 struct ButtonOffset
@@ -95,8 +97,7 @@ void USBDriver860::UnInitDevice()
 {
     qDebug() << "UnInitDevice";
     m_transport.close();
-    if (s_libraryLoaded) {
-        s_libraryLoaded = false;
+    if (s_libraryLoaded.exchange(false)) {
         qDebug() << "UnInitDevice FreeLibrary Result" << true;
     }
 }

@@ -10,6 +10,7 @@
 #include "Kx860ValueCodes.h"
 #include "MouseModels.h"
 #include "Paths.h"
+#include "WarningType.h"
 
 #include <QDebug>
 #include <QFile>
@@ -28,7 +29,6 @@ constexpr size_t kRecordCpiTable =
 constexpr int kFirstButton = 4;
 constexpr int kLastButton = 14;
 constexpr int kLeftButton = 4;
-constexpr int kWarningOnlyLeftButton = 6;
 constexpr int kFirstListBlock = Kx860MacroSlots::kFirstListBlock; // mirror blocks 11..13
 constexpr int kFirstConfiguration = Kx860ConfigFiles::kFirstConfiguration;
 constexpr int kLastConfiguration = Kx860ConfigFiles::kLastConfiguration;
@@ -658,7 +658,7 @@ BOOL UsbDriverManger860::SetChangeButtonToKey(int button, uint key, int modifyKe
         button == kLeftButton && changeType == MouseButtonChangeToOriginal &&
         Kx860ButtonCode::isLeftClick(m_mirror.record.buttonCodes[slotOfEntry(0)]);
     if (!leftBackToFactory && checkIsChangeOnlyLeftButton(button)) {
-        emit sig_WarningOnlyLeftButton(kWarningOnlyLeftButton);
+        emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
         return true;
     }
     if (entry < 0)
@@ -774,7 +774,7 @@ BOOL UsbDriverManger860::slot_WriteSingleMacro(int button, QString path)
 {
     qDebug() << "slot_WriteSingleMacro" << m_jsonHandle->getName(path);
     if (checkIsChangeOnlyLeftButton(button)) {
-        emit sig_WarningOnlyLeftButton(kWarningOnlyLeftButton);
+        emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
         return true;
     }
     // Another button number has no macro slot of its own.

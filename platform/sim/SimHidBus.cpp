@@ -27,7 +27,7 @@ void SimHidBus::populateFromEnvironmentLocked()
 
 void SimHidBus::plug(const std::shared_ptr<SimHidDevice>& device)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     populateFromEnvironmentLocked();
     if (!device || m_devices.contains(device))
         return;
@@ -37,14 +37,14 @@ void SimHidBus::plug(const std::shared_ptr<SimHidDevice>& device)
 
 void SimHidBus::unplug(const std::shared_ptr<SimHidDevice>& device)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_devices.removeAll(device) > 0)
         device->setPlugged(false, device->busId());
 }
 
 void SimHidBus::forget(SimHidDevice* device)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (int i = m_devices.size() - 1; i >= 0; --i) {
         if (m_devices[i].get() == device)
             m_devices.removeAt(i);
@@ -53,7 +53,7 @@ void SimHidBus::forget(SimHidDevice* device)
 
 void SimHidBus::clear()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_populated = true;
     for (const auto& device : m_devices)
         device->setPlugged(false, device->busId());
@@ -72,14 +72,14 @@ bool SimHidBus::plugFromList(const QString& list)
 
 QList<std::shared_ptr<SimHidDevice>> SimHidBus::devices()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     populateFromEnvironmentLocked();
     return m_devices;
 }
 
 std::shared_ptr<SimHidDevice> SimHidBus::deviceByBusId(int busId)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     populateFromEnvironmentLocked();
     for (const auto& device : m_devices) {
         if (device->busId() == busId)

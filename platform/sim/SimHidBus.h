@@ -6,8 +6,8 @@
 #include "SimHidDevice.h"
 
 #include <QList>
-#include <QMutex>
 #include <memory>
+#include <mutex>
 
 class SimHidBus
 {
@@ -34,7 +34,7 @@ private:
     SimHidBus() = default;
     void populateFromEnvironmentLocked();
 
-    QMutex m_mutex;
+    std::mutex m_mutex;
     bool m_populated = false;
     int m_nextBusId = 1;
     QList<std::shared_ptr<SimHidDevice>> m_devices;

@@ -77,7 +77,7 @@ void SimHidDevice::setPlugged(bool plugged, int busId)
 
 HidError SimHidDevice::output(int collection, const BYTE* report, int length)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_plugged)
         return HidError::DeviceGone;
     ++m_outputs;
@@ -86,7 +86,7 @@ HidError SimHidDevice::output(int collection, const BYTE* report, int length)
 
 HidError SimHidDevice::getInput(int collection, BYTE* buffer, int length, int* received)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_plugged)
         return HidError::DeviceGone;
     ++m_inputPolls;
@@ -100,7 +100,7 @@ HidError SimHidDevice::read(int collection, BYTE* buffer, int length, int timeou
     const qint64 deadline = deviceNowMs() + qMax(0, timeoutMs);
     for (;;) {
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_plugged)
                 return HidError::DeviceGone;
             if (collection < 0 || collection >= m_interruptIn.size())
@@ -118,7 +118,7 @@ HidError SimHidDevice::read(int collection, BYTE* buffer, int length, int timeou
 
 HidError SimHidDevice::setFeature(int collection, const BYTE* report, int length)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_plugged)
         return HidError::DeviceGone;
     return onSetFeature(collection, bytes(report, length));
@@ -126,7 +126,7 @@ HidError SimHidDevice::setFeature(int collection, const BYTE* report, int length
 
 HidError SimHidDevice::getFeature(int collection, BYTE* buffer, int length, int* received)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_plugged)
         return HidError::DeviceGone;
     QByteArray report = bytes(buffer, length);
@@ -136,19 +136,19 @@ HidError SimHidDevice::getFeature(int collection, BYTE* buffer, int length, int*
 
 void SimHidDevice::addFault(const SimFault& fault)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_faults << fault;
 }
 
 void SimHidDevice::clearFaults()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_faults.clear();
 }
 
 void SimHidDevice::queueInputReport(int collection, const QByteArray& report)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     queueInputReportLocked(collection, report);
 }
 
@@ -160,19 +160,19 @@ void SimHidDevice::queueInputReportLocked(int collection, const QByteArray& repo
 
 int SimHidDevice::outputCount() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_outputs;
 }
 
 int SimHidDevice::inputPollCount() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_inputPolls;
 }
 
 void SimHidDevice::resetCounters()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_outputs = 0;
     m_inputPolls = 0;
 }

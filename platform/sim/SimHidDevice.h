@@ -17,10 +17,10 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
 #include <QQueue>
 #include <QString>
 #include <atomic>
+#include <mutex>
 
 // A collection declared in short, for devices without a report descriptor of
 // their own: lengths with the report id byte included, as the descriptor
@@ -113,7 +113,7 @@ protected:
     void unplugSelf();
     void queueInputReportLocked(int collection, const QByteArray& report);
 
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
 
 private:
     USHORT m_vendorId;

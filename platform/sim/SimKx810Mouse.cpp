@@ -279,63 +279,63 @@ QByteArray SimKx810Mouse::factoryImage(USHORT productId)
 
 QByteArray SimKx810Mouse::image() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_image;
 }
 
 void SimKx810Mouse::setImage(const QByteArray& image)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (image.size() == kImageSize)
         m_image = image;
 }
 
 QByteArray SimKx810Mouse::record() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_image.mid(kRecordOffset, kSettingsEnd - kRecordOffset);
 }
 
 QByteArray SimKx810Mouse::macroBlock(int address) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_macros.value(address);
 }
 
 void SimKx810Mouse::setMacroBlock(int address, const QByteArray& block)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (isMacroAddress(address))
         m_macros[address] = block.leftJustified(kBlockSize, '\0', true);
 }
 
 QByteArray SimKx810Mouse::picture() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_picture;
 }
 
 void SimKx810Mouse::setPicture(const QByteArray& picture)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_picture = picture.leftJustified(kBlockSize, '\0', true);
 }
 
 void SimKx810Mouse::setBusyPollsPerWrite(int polls)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_busyPollsPerWrite = polls;
 }
 
 QList<QByteArray> SimKx810Mouse::receivedCommands() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_received;
 }
 
 void SimKx810Mouse::clearReceivedCommands()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_received.clear();
 }
 

@@ -51,38 +51,38 @@ QString SimKx860BootLoader::productStringFor(USHORT mouseProductId)
 
 QByteArray SimKx860BootLoader::flashedImage() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_flash.left(m_imageLength);
 }
 
 bool SimKx860BootLoader::isImageWhole() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_updateAnnounced && m_imageLength > 0 && m_written == m_imageLength;
 }
 
 QList<SimKx860BootLoader::Packet> SimKx860BootLoader::receivedPackets() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_packets;
 }
 
 QStringList SimKx860BootLoader::protocolErrors() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_errors;
 }
 
 void SimKx860BootLoader::clearRecords()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_packets.clear();
     m_errors.clear();
 }
 
 void SimKx860BootLoader::setFirmwareVersionAfterRun(DWORD version)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_versionAfterRun = version;
 }
 

@@ -140,26 +140,26 @@ QByteArray SimKx860Mouse::factoryMemory(USHORT productId)
 
 QByteArray SimKx860Mouse::memory() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_memory;
 }
 
 QByteArray SimKx860Mouse::readMemory(quint32 address, int length) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return inMemory(address, length) ? m_memory.mid(int(address), length) : QByteArray();
 }
 
 void SimKx860Mouse::writeMemory(quint32 address, const QByteArray& bytes)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (inMemory(address, bytes.size()))
         std::memcpy(m_memory.data() + address, bytes.constData(), size_t(bytes.size()));
 }
 
 QByteArray SimKx860Mouse::macroAt(quint32 address) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!inMemory(address, kMacroSlotSize))
         return QByteArray();
     const int length = qFromLittleEndian<quint16>(m_memory.constData() + address);
@@ -192,55 +192,55 @@ void SimKx860Mouse::setListMacroSlot(int k, const QByteArray& block)
 
 int SimKx860Mouse::currentProfile() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_profile;
 }
 
 void SimKx860Mouse::setCurrentProfile(int profile)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_profile = profile;
 }
 
 void SimKx860Mouse::setFirmwareVersion(DWORD version)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_firmwareVersion = version;
 }
 
 void SimKx860Mouse::setProfileWord(WORD word)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_profileWord = word;
 }
 
 void SimKx860Mouse::setBatteryWord(DWORD word)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_batteryWord = word;
 }
 
 void SimKx860Mouse::setSwitchedOn(bool on)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_switchedOn = on;
 }
 
 void SimKx860Mouse::setBusyPollsPerWrite(int polls)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_busyPollsPerWrite = polls;
 }
 
 QList<QByteArray> SimKx860Mouse::receivedCommands() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_received;
 }
 
 void SimKx860Mouse::clearReceivedCommands()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_received.clear();
 }
 
@@ -251,7 +251,7 @@ BYTE SimKx860Mouse::fillerByte(int index)
 
 HidError SimKx860Mouse::forwardCommand(const QByteArray& command)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_switchedOn)
         return HidError::DeviceGone;
     return acceptCommandLocked(command);
@@ -259,7 +259,7 @@ HidError SimKx860Mouse::forwardCommand(const QByteArray& command)
 
 HidError SimKx860Mouse::forwardedReply(QByteArray& report)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_switchedOn)
         return HidError::DeviceGone;
     return replyLocked(report);

@@ -41,13 +41,13 @@ USHORT SimKx860Receiver::mouseProductIdOf(USHORT receiverProductId)
 
 USHORT SimKx860Receiver::pairedMouseProductId() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_pairedMouseProductId;
 }
 
 void SimKx860Receiver::setPairedMouseProductId(USHORT productId)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_pairedMouseProductId = productId;
 }
 
@@ -127,25 +127,25 @@ void SimKx860Receiver::replyLocked(QByteArray& report)
 
 void SimKx860Receiver::setWorkModeQueriesUntilPaired(int queries)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_queriesUntilPaired = queries;
 }
 
 bool SimKx860Receiver::isPairing() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_pairing;
 }
 
 quint32 SimKx860Receiver::radioAddress() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_radioAddress;
 }
 
 QList<QByteArray> SimKx860Receiver::receiverCommands() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_receiverCommands;
 }
 

@@ -14,7 +14,7 @@ bool SimKx860UpdatableMouse::isSwitchReport(const QByteArray& report)
 
 std::shared_ptr<SimKx860BootLoader> SimKx860UpdatableMouse::bootLoader()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return bootLoaderLocked();
 }
 
@@ -31,7 +31,7 @@ std::shared_ptr<SimKx860BootLoader> SimKx860UpdatableMouse::bootLoaderLocked()
 
 int SimKx860UpdatableMouse::switchReportCount() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_switchReports;
 }
 

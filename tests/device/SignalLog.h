@@ -3,8 +3,8 @@
 // texts ("result 1 11 0", "warning 32", "GA 设备插入_有线kx860", ...).
 #include "DCDataHandle.h"
 
-#include <QMutex>
 #include <QStringList>
+#include <mutex>
 
 class SignalLog
 {
@@ -12,7 +12,7 @@ public:
     explicit SignalLog(DCDataHandle* c, Qt::ConnectionType type = Qt::DirectConnection)
     {
         auto add = [this](const QString& text) {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             m_entries << text;
         };
         QObject* ctx = &m_context;
@@ -91,7 +91,7 @@ public:
 
     QStringList entries() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_entries;
     }
     // Entries that start with a prefix.
@@ -107,12 +107,12 @@ public:
     int count(const QString& entry) const { return entries().count(entry); }
     void clear()
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_entries.clear();
     }
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QStringList m_entries;
     QObject m_context;
 };

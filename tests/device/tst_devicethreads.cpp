@@ -17,6 +17,7 @@
 #include "SimKx810Mouse.h"
 #include "SimKx860Mouse.h"
 #include "TestAppDir.h"
+#include "ThreadCalls.h"
 
 #include <QFile>
 #include <QThread>
@@ -146,20 +147,17 @@ private slots:
         writeFormerFiles(mouseType);
         std::atomic<bool> done{false};
         DCDataHandle* c = m_controller;
-        QMetaObject::invokeMethod(
-            c,
-            [c, pid, &done] {
-                for (int round = 0; round < kRounds; ++round) {
-                    c->slot_OpenDevice(USHORT(pid), kVendor);
-                    c->slot_ChangeUsbReportRate(round % 4);
-                    c->slot_SetOLEDScreenLightIntensity(round % 8);
-                    if (round % 3 == 2)
-                        c->destroyUselessThings();
-                }
-                c->slot_OpenDevice(USHORT(pid), kVendor); // left open
-                done = true;
-            },
-            Qt::QueuedConnection);
+        ThreadCalls::runQueued(c, [c, pid, &done] {
+            for (int round = 0; round < kRounds; ++round) {
+                c->slot_OpenDevice(USHORT(pid), kVendor);
+                c->slot_ChangeUsbReportRate(round % 4);
+                c->slot_SetOLEDScreenLightIntensity(round % 8);
+                if (round % 3 == 2)
+                    c->destroyUselessThings();
+            }
+            c->slot_OpenDevice(USHORT(pid), kVendor); // left open
+            done = true;
+        });
         int conversions = 0;
         while (!done) {
             c->turnOldTxtFileToNewJsonFile();
@@ -185,17 +183,14 @@ private slots:
         writeFormerFiles(11);
         writeFormerFiles(3);
         DCDataHandle* c = m_controller;
-        QMetaObject::invokeMethod(
-            c, [c] { c->slot_OpenDevice(0x4122, kVendor); }, Qt::BlockingQueuedConnection);
+        ThreadCalls::runBlocking(c, [c] { c->slot_OpenDevice(0x4122, kVendor); });
         c->turnOldTxtFileToNewJsonFile();
         QVERIFY(!formerFilesLeft(3));
         QVERIFY(formerFilesLeft(11));
-        QMetaObject::invokeMethod(
-            c, [c] { c->destroyUselessThings(); }, Qt::BlockingQueuedConnection);
+        ThreadCalls::runBlocking(c, [c] { c->destroyUselessThings(); });
         c->turnOldTxtFileToNewJsonFile(); // nothing is open: nothing converted
         QVERIFY(formerFilesLeft(11));
-        QMetaObject::invokeMethod(
-            c, [c] { c->slot_OpenDevice(0x4130, kVendor); }, Qt::BlockingQueuedConnection);
+        ThreadCalls::runBlocking(c, [c] { c->slot_OpenDevice(0x4130, kVendor); });
         c->turnOldTxtFileToNewJsonFile();
         QVERIFY(!formerFilesLeft(11));
         stopDeviceThread();

@@ -15,6 +15,7 @@
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
+#include "ThreadCalls.h"
 
 #include <QJsonArray>
 #include <QThread>
@@ -95,14 +96,6 @@ private:
     DCDataHandle* m_controller;
 };
 
-namespace {
-
-template <typename F> void runOn(QObject* object, F function)
-{
-    QMetaObject::invokeMethod(object, function, Qt::BlockingQueuedConnection);
-}
-} // namespace
-
 class TstEndToEnd : public QObject
 {
     Q_OBJECT
@@ -156,7 +149,7 @@ private slots:
         QTRY_COMPARE(m_window->removeReloads, 1);
         QCOMPARE(m_window->presence.last(), qMakePair(false, uint(0x4130)));
         USBDriverManger* manager = reinterpret_cast<USBDriverManger*>(1);
-        runOn(m_controller, [&] { manager = m_controller->manager(); });
+        ThreadCalls::runBlocking(m_controller, [&] { manager = m_controller->manager(); });
         QVERIFY(!manager);
     }
 
@@ -170,7 +163,7 @@ private slots:
         waitForLoadingToEnd();
         QCOMPARE(m_window->results.first(), (QList<QVariant>{true, 11, false}));
         QVERIFY(m_window->cpiLists.isEmpty());
-        QMetaObject::invokeMethod(m_controller, &DCDataHandle::slot_SaveProfileToConfig1);
+        ThreadCalls::runQueued(m_controller, [this] { m_controller->slot_SaveProfileToConfig1(); });
         QTRY_COMPARE(m_window->cpiLists.size(), 1);
         waitForLoadingToEnd();
         QCOMPARE(m_window->reportRates, QList<int>{3});
@@ -267,23 +260,26 @@ private slots:
         poll();
         waitForLoadingToEnd();
         m_receiver->setWorkModeQueriesUntilPaired(2);
-        QSignalSpy started(m_controller, &DCDataHandle::sig_startCode);
-        QSignalSpy finished(m_controller, &DCDataHandle::sig_finishCode);
+        // Recorded on this thread, through a queued hop from the device thread.
+        QObject relay;
+        QList<bool> started, finished;
+        connect(m_controller, &DCDataHandle::sig_startCode, &relay,
+                [&started](bool ok) { started << ok; });
+        connect(m_controller, &DCDataHandle::sig_finishCode, &relay,
+                [&finished](bool ok) { finished << ok; });
         emit m_window->sig_startCode();
-        QTRY_COMPARE(started.count(), 1);
-        QCOMPARE(started.first().first().toBool(), true);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 3000);
-        QCOMPARE(finished.first().first().toBool(), true);
+        QTRY_COMPARE(started, QList<bool>{true});
+        QTRY_COMPARE_WITH_TIMEOUT(finished, QList<bool>{true}, 3000);
     }
 
     // The poller's own 1000 ms timer: one real poll finds the mouse.
     void thePollerFindsTheMouseWithinOnePoll()
     {
-        runOn(m_check, [this] { m_check->startTheTimer(); });
+        ThreadCalls::runBlocking(m_check, [this] { m_check->startTheTimer(); });
         SimHidBus::instance().plug(m_mouse);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->results.size(), 1, 1500);
         QCOMPARE(m_window->results.first(), (QList<QVariant>{true, 11, false}));
-        runOn(m_check, [this] { m_check->stopTheTimer(); });
+        ThreadCalls::runBlocking(m_check, [this] { m_check->stopTheTimer(); });
     }
 
 private:
@@ -313,7 +309,7 @@ private:
         m_check->moveToThread(m_presenceThread);
         m_presenceThread->start();
         // Polls come from the test, one at a time.
-        runOn(m_check, [this] { m_check->stopTheTimer(); });
+        ThreadCalls::runBlocking(m_check, [this] { m_check->stopTheTimer(); });
         m_window.reset(new HeadlessWindow(m_controller));
         wire();
     }
@@ -376,7 +372,7 @@ private:
     // One poll of the presence thread.
     void poll()
     {
-        runOn(m_check, [this] { m_check->tick(); });
+        ThreadCalls::runBlocking(m_check, [this] { m_check->tick(); });
     }
 
     // Waits until the device thread has finished what it was asked and its
@@ -384,7 +380,7 @@ private:
     void waitForLoadingToEnd()
     {
         QCoreApplication::processEvents(); // the window's requests go out
-        runOn(m_controller, [] {});
+        ThreadCalls::runBlocking(m_controller, [] {});
         QCoreApplication::processEvents();
         QTRY_COMPARE(m_window->loadingEnded, m_window->loadingShown);
     }

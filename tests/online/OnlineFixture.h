@@ -9,9 +9,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
+#include <mutex>
 
 class OnlineFixture
 {
@@ -50,21 +49,21 @@ class LogCapture
 public:
     LogCapture()
     {
-        QMutexLocker lock(&mutex());
+        std::lock_guard<std::mutex> lock(mutex());
         lines().clear();
         m_previous = qInstallMessageHandler(&LogCapture::collect);
     }
     ~LogCapture() { qInstallMessageHandler(m_previous); }
     QString all() const
     {
-        QMutexLocker lock(&mutex());
+        std::lock_guard<std::mutex> lock(mutex());
         return lines().join('\n');
     }
 
 private:
-    static QMutex& mutex()
+    static std::mutex& mutex()
     {
-        static QMutex m;
+        static std::mutex m;
         return m;
     }
     static QStringList& lines()
@@ -74,7 +73,7 @@ private:
     }
     static void collect(QtMsgType, const QMessageLogContext&, const QString& text)
     {
-        QMutexLocker lock(&mutex());
+        std::lock_guard<std::mutex> lock(mutex());
         lines() << text;
     }
     QtMessageHandler m_previous;

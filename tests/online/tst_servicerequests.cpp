@@ -3,6 +3,7 @@
 #include "OnlineFixture.h"
 #include "OperateToken.h"
 #include "RequestKinds.h"
+#include "ThreadCalls.h"
 
 #include <QThread>
 #include <QtTest>
@@ -342,14 +343,14 @@ private slots:
                 [&](int, const QString&, const QString& path) { uploadedPath = path; });
         connect(version, &LastVersion::sigLastVersionRet, this,
                 [&](int, const QString&, const QString& v) { newestVersion = v; });
-        QMetaObject::invokeMethod(upload,
-                                  [upload, folder] { upload->UploadConfigFile(folder, false); });
-        QMetaObject::invokeMethod(version, [version] { version->TlLastSoftwareVersionJson("x"); });
+        ThreadCalls::runQueued(upload,
+                               [upload, folder] { upload->UploadConfigFile(folder, false); });
+        ThreadCalls::runQueued(version, [version] { version->TlLastSoftwareVersionJson("x"); });
         QTRY_COMPARE_WITH_TIMEOUT(uploadedPath, QString("/f/u.zip"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(newestVersion, QString("2.0"), 5000);
 
-        QMetaObject::invokeMethod(upload, &QObject::deleteLater);
-        QMetaObject::invokeMethod(version, &QObject::deleteLater);
+        ThreadCalls::runQueued(upload, [upload] { upload->deleteLater(); });
+        ThreadCalls::runQueued(version, [version] { version->deleteLater(); });
         uploadThread.quit();
         versionThread.quit();
         QVERIFY(uploadThread.wait(5000));

@@ -16,6 +16,7 @@
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
 #include "TestAppDir.h"
+#include "ThreadCalls.h"
 #include "TranslationFixture.h"
 #include "USpinBox.h"
 
@@ -25,13 +26,6 @@
 #include <QRadioButton>
 #include <QThread>
 #include <QtTest>
-
-namespace {
-template <typename F> void runOn(QObject* object, F function)
-{
-    QMetaObject::invokeMethod(object, function, Qt::BlockingQueuedConnection);
-}
-} // namespace
 
 class TstMainSettingWithDevice : public QObject
 {
@@ -130,7 +124,7 @@ private slots:
         QCOMPARE(rows.at(1).toObject().value("GearEnable").toBool(), false);
 
         // Opened again, the mouse's four stages land on the rows that are on.
-        runOn(m_controller, [this] { m_controller->destroyUselessThings(); });
+        ThreadCalls::runBlocking(m_controller, [this] { m_controller->destroyUselessThings(); });
         openTheMouse();
         QCOMPARE(m_page->cpiList(), (QList<DWORD>{400, 0, 1600, 3200, 6400, 0, 0}));
         QVERIFY(!m_page->cpiForm(1)->isCheckState());
@@ -145,7 +139,8 @@ private slots:
         waitForTheDevice(ended);
         QVERIFY(!m_warnings.contains(32));
         int rate = -1;
-        runOn(m_controller, [&] { m_controller->manager()->GetUsbReportRate(&rate, 1); });
+        ThreadCalls::runBlocking(m_controller,
+                                 [&] { m_controller->manager()->GetUsbReportRate(&rate, 1); });
         QCOMPARE(rate, 2);
     }
 
@@ -197,8 +192,8 @@ private:
     void openTheMouse()
     {
         m_page->show();
-        QMetaObject::invokeMethod(m_controller,
-                                  [this] { m_controller->slot_OpenDevice(0x4130, 0x3F7C); });
+        ThreadCalls::runQueued(m_controller,
+                               [this] { m_controller->slot_OpenDevice(0x4130, 0x3F7C); });
         waitForTheDevice(m_loadingEnded);
         QCOMPARE(m_page->mouseType(), 11);
     }
@@ -208,7 +203,7 @@ private:
     void waitForTheDevice(int endedBefore)
     {
         QCoreApplication::processEvents();
-        runOn(m_controller, [] {});
+        ThreadCalls::runBlocking(m_controller, [] {});
         QCoreApplication::processEvents();
         QTRY_VERIFY(m_loadingEnded > endedBefore);
         QTRY_COMPARE(m_loadingEnded, m_loadingShown);

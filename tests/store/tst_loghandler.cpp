@@ -1,8 +1,9 @@
 #include "LogHandler.h"
 #include "TestAppDir.h"
 
-#include <QtConcurrent>
 #include <QtTest>
+#include <thread>
+#include <vector>
 
 class TstLogHandler : public QObject
 {
@@ -67,14 +68,15 @@ private slots:
         setLogClock([fixed] { return fixed; });
         installFileLog();
         const int threads = 8, perThread = 200;
-        QList<int> ids;
-        for (int i = 0; i < threads; ++i)
-            ids << i;
-        QtConcurrent::blockingMap(ids, [](int id) {
-            for (int n = 0; n < perThread; ++n)
-                qDebug().noquote() << QStringLiteral("thread%1-line%2-").arg(id).arg(n) +
-                                          QString(100, QChar('a' + id));
-        });
+        std::vector<std::thread> writers;
+        for (int id = 0; id < threads; ++id)
+            writers.emplace_back([id] {
+                for (int n = 0; n < perThread; ++n)
+                    qDebug().noquote() << QStringLiteral("thread%1-line%2-").arg(id).arg(n) +
+                                              QString(100, QChar('a' + id));
+            });
+        for (std::thread& writer : writers)
+            writer.join();
         restoreLog();
 
         const QList<QByteArray> lines = app.readFile("Log/2025_01_02_03.txt").split('\n');
