@@ -43,11 +43,6 @@ constexpr int kCpiStages = 7;
 constexpr int kConfigurations = 5;
 constexpr int kUploadedPicture = 8;
 constexpr DWORD kBatteryNoReading = 103;
-
-bool modelHasScreen(int mouseType)
-{
-    return mouseType == 3 || isKX860WithScreen(mouseType);
-}
 } // namespace
 
 DCDataHandle::DCDataHandle()
@@ -576,7 +571,7 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
     }
     refreshScreenLightIntensity();
 
-    if (modelHasScreen(CurrentMouseType) &&
+    if (hasOledScreen(CurrentMouseType) &&
         m_manager->GetOLEDScreenBehaviour() == kUploadedPicture) {
         emit sig_ShowLoadingDialog();
         m_manager->slot_WriteImageToMouse(CurrentMouseType, QString::number(m_configNumber), 0, 1);
@@ -621,7 +616,7 @@ void DCDataHandle::slot_ResetConfigToOriginal()
     // own object stays current so that page edits go to its file.
     loadGearFileForConfig(m_configNumber);
     refreshScreenLightIntensity();
-    if (type == 3) {
+    if (isKX810(type)) {
         emit sig_ShowLoadingDialog();
         m_manager->slot_WriteImageToMouse(3, QStringLiteral("0"), 0, 1);
         emit sig_EndLoadingDialog();
