@@ -18,8 +18,8 @@
 #include "AccountInputChecks.h"
 
 #include <QDebug>
-#include <QEventLoop>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -482,8 +482,8 @@ void CloudSyncWidget::slot_getDownLoadFilePathResult(int rCode, const QString& r
     const QString action = QStringLiteral("获取下载配置文件路径");
     if (rCode == 0) {
         m_downloadAddress = path;
-        sendOperationEvent(action, path.isEmpty() ? GA_FAILURE + QStringLiteral("路径为空")
-                                                  : GA_SUCCESS);
+        sendOperationEvent(action,
+                           path.isEmpty() ? GA_FAILURE + QStringLiteral("路径为空") : GA_SUCCESS);
     } else if (rCode != -1) {
         sendOperationResult(action, false);
     }

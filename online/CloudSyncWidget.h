@@ -14,7 +14,8 @@ class CloudSyncWidget;
 
 // What a path answer of the web service means for a download.
 namespace CloudPath {
-enum Status : int {
+enum Status : int
+{
     Waiting = 0,
     Received = 1,      // an archive is stored: its address came
     Failed = 2,        // refused, or no macro archive stored

@@ -45,8 +45,8 @@ bool EditHeadImageDialog::showPicture(const QString& path)
         return false;
     }
     const QSize size = ui->HeadLabel->size();
-    ui->HeadLabel->setPixmap(QPixmap::fromImage(
-        image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    ui->HeadLabel->setPixmap(
+        QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     return true;
 }
 

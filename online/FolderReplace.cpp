@@ -49,8 +49,8 @@ Outcome readEntries(QuaZip& zip, QVector<Entry>& entries)
         total += qint64(info.uncompressedSize);
         if (total > kMaxUnpackedBytes)
             return Outcome::TooLarge;
-        entries.push_back({info.name, info.name.endsWith(QLatin1Char('/')),
-                           qint64(info.uncompressedSize)});
+        entries.push_back(
+            {info.name, info.name.endsWith(QLatin1Char('/')), qint64(info.uncompressedSize)});
     }
     if (zip.getZipError() != 0)
         return Outcome::NotAnArchive;
@@ -105,8 +105,10 @@ Outcome unpack(QuaZip& zip, const QVector<Entry>& entries, const QString& into)
 Outcome swapIn(const QString& staged, const QString& folder)
 {
     const QFileInfo target(folder);
-    const QString aside = QDir(target.path()).filePath(
-        QStringLiteral(".%1.replaced.%2").arg(target.fileName()).arg(QRandomGenerator::global()->bounded(1000000)));
+    const QString aside = QDir(target.path())
+                              .filePath(QStringLiteral(".%1.replaced.%2")
+                                            .arg(target.fileName())
+                                            .arg(QRandomGenerator::global()->bounded(1000000)));
     const bool hadFolder = target.exists();
     if (hadFolder && !QDir().rename(folder, aside))
         return Outcome::WriteFailed;
@@ -151,17 +153,17 @@ Outcome replaceFromArchive(const QString& archivePath, const QString& folder)
     if (!QDir().mkpath(target.path()))
         return Outcome::WriteFailed;
     // Beside the target, so that the swap is a rename on one file system.
-    QTemporaryDir staged(QDir(target.path()).filePath(
-        QStringLiteral(".%1.extracting.XXXXXX").arg(target.fileName())));
+    QTemporaryDir staged(
+        QDir(target.path())
+            .filePath(QStringLiteral(".%1.extracting.XXXXXX").arg(target.fileName())));
     if (!staged.isValid())
         return Outcome::WriteFailed;
     // A temporary folder is private; the new folder gets the old one's rights.
     const QFileDevice::Permissions rights =
         target.exists() ? QFile::permissions(folder)
-                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                              QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                              QFileDevice::ExeOther;
+                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                              QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                              QFileDevice::ReadOther | QFileDevice::ExeOther;
     QFile::setPermissions(staged.path(), rights);
     const Outcome unpacked = unpack(zip, entries, staged.path());
     zip.close();

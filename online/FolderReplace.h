@@ -13,7 +13,8 @@
 
 namespace FolderReplace {
 
-enum class Outcome {
+enum class Outcome
+{
     Replaced,     // the folder now holds the archive's tree
     NotAnArchive, // the file is no zip archive (an error page, nothing at all)
     Empty,        // the archive holds no entry

@@ -18,6 +18,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFontMetrics>
 #include <QThread>
 
 namespace FirmwareFiles {
@@ -88,18 +89,26 @@ void SupportWidget::initText()
 
 void SupportWidget::showSoftwareVersion()
 {
-    setElidedLabelText(ui->SoftVareLabel,
-                       translatedText(203) + QStringLiteral(": ") +
-                           QCoreApplication::applicationVersion());
+    setElidedLabelText(ui->SoftVareLabel, translatedText(203) + QStringLiteral(": ") +
+                                              QCoreApplication::applicationVersion());
 }
 
 void SupportWidget::setVersionNumber(int versionNumber)
 {
     firmwareVersionNumber = versionNumber;
     qDebug() << "setVersionNumber" << versionNumber;
-    ui->VersionLabel->setText(QStringLiteral("%1: %2%3")
-                                  .arg(translatedText(204), QStringLiteral("0.0."))
-                                  .arg(versionNumber));
+    const QString number = QStringLiteral("%1%2").arg(QStringLiteral("0.0.")).arg(versionNumber);
+    const QString full = QStringLiteral("%1: %2").arg(translatedText(204), number);
+    // The number always shows whole; a long label text gives way to it.
+    QLabel* label = ui->VersionLabel;
+    label->ensurePolished();
+    const QFontMetrics metrics(label->font());
+    const int room = label->width() - metrics.horizontalAdvance(QStringLiteral(": ") + number);
+    label->setText(metrics.horizontalAdvance(full) <= label->width()
+                       ? full
+                       : metrics.elidedText(translatedText(204), Qt::ElideRight, room) +
+                             QStringLiteral(": ") + number);
+    label->setToolTip(full);
 }
 
 void SupportWidget::setCheckSoftwareUpdateButtonEnabled(bool enabled)

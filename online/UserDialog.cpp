@@ -49,11 +49,11 @@ UserDialog::UserDialog(QWidget* parent) : QDialog(parent), ui(new Ui::UserDialog
     connect(m_newPassword, &NewPassword::sigAlterPwdRet, this,
             &UserDialog::slot_ResetPasswordMessage);
 
-    for (QLineEdit* edit : {ui->UserLoginNameLineEdit, ui->UserLoginPasswordLineEdit,
-                            ui->UserRegisterEmailLineEdit, ui->UserRegisterPasswordLineEdit,
-                            ui->UserRegisterPasswordAgainLineEdit, ui->UserIndentifyEmailLineEdit,
-                            ui->UserIndentifyCodeLineEdit, ui->UserResetPasswordLineEdit,
-                            ui->UserResetPasswordAgianLineEdit})
+    for (QLineEdit* edit :
+         {ui->UserLoginNameLineEdit, ui->UserLoginPasswordLineEdit, ui->UserRegisterEmailLineEdit,
+          ui->UserRegisterPasswordLineEdit, ui->UserRegisterPasswordAgainLineEdit,
+          ui->UserIndentifyEmailLineEdit, ui->UserIndentifyCodeLineEdit,
+          ui->UserResetPasswordLineEdit, ui->UserResetPasswordAgianLineEdit})
         disableInputMethod(edit);
 
     setTexts();
@@ -352,8 +352,7 @@ void UserDialog::sendUIEvent(const QString& buttonText, const QString& label)
 
 void UserDialog::sendResultEvent(const QString& action, int code)
 {
-    emit sig_SendUIEventMessageToGA(GA_OPERATION_EVENT, action,
-                                    action + QStringLiteral("_") +
-                                        (code == 0 ? GA_SUCCESS : GA_FAILURE),
-                                    QString());
+    emit sig_SendUIEventMessageToGA(
+        GA_OPERATION_EVENT, action,
+        action + QStringLiteral("_") + (code == 0 ? GA_SUCCESS : GA_FAILURE), QString());
 }

@@ -24,7 +24,8 @@ class UserDialog : public QDialog
     Q_OBJECT
 public:
     // The pages of the two stacks.
-    enum Page : int {
+    enum Page : int
+    {
         LoginPage = 0,
         RegisterPage = 1,
         FindPasswordPage = 2,
@@ -32,7 +33,11 @@ public:
         NoticePage = 4,
         ResetPasswordPage = 5,
     };
-    enum HeadPage : int { TabsHead = 0, BackHead = 1 };
+    enum HeadPage : int
+    {
+        TabsHead = 0,
+        BackHead = 1
+    };
 
     explicit UserDialog(QWidget* parent = nullptr);
     ~UserDialog() override;

@@ -119,25 +119,24 @@ private slots:
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<int>("outcome");
         using O = FolderReplace::Outcome;
-        QTest::newRow("zip slip")
-            << QList<ArchiveEntry>{{"Keep.json", "x"}, {"../outside.txt", "evil"}} << QByteArray()
-            << int(O::UnsafeEntry);
-        QTest::newRow("zip slip deep")
-            << QList<ArchiveEntry>{{"a/b/../../../outside.txt", "evil"}} << QByteArray()
-            << int(O::UnsafeEntry);
-        QTest::newRow("absolute")
-            << QList<ArchiveEntry>{{"Keep.json", "x"}, {"/tmp/evil.txt", "evil"}} << QByteArray()
-            << int(O::UnsafeEntry);
+        QTest::newRow("zip slip") << QList<ArchiveEntry>{{"Keep.json", "x"},
+                                                         {"../outside.txt", "evil"}}
+                                  << QByteArray() << int(O::UnsafeEntry);
+        QTest::newRow("zip slip deep") << QList<ArchiveEntry>{{"a/b/../../../outside.txt", "evil"}}
+                                       << QByteArray() << int(O::UnsafeEntry);
+        QTest::newRow("absolute") << QList<ArchiveEntry>{{"Keep.json", "x"},
+                                                         {"/tmp/evil.txt", "evil"}}
+                                  << QByteArray() << int(O::UnsafeEntry);
         QTest::newRow("symbolic link")
             << QList<ArchiveEntry>{{"link", "../outside.txt", true}, {"link/x", "evil"}}
             << QByteArray() << int(O::UnsafeEntry);
         // An archive without entries is written as no archive at all.
         QTest::newRow("archive without entries")
             << QList<ArchiveEntry>{} << QByteArray() << int(O::NotAnArchive);
-        QTest::newRow("html page") << QList<ArchiveEntry>{} << QByteArray("<html>404</html>")
-                                   << int(O::NotAnArchive);
-        QTest::newRow("truncated zip") << QList<ArchiveEntry>{} << QByteArray("PK\x03\x04\x14\x00")
-                                       << int(O::NotAnArchive);
+        QTest::newRow("html page")
+            << QList<ArchiveEntry>{} << QByteArray("<html>404</html>") << int(O::NotAnArchive);
+        QTest::newRow("truncated zip")
+            << QList<ArchiveEntry>{} << QByteArray("PK\x03\x04\x14\x00") << int(O::NotAnArchive);
     }
     void refusedArchives()
     {

@@ -15,12 +15,13 @@
 class FakeCloud
 {
 public:
-    using Answer = std::function<std::optional<LocalHttpServer::Response>(
-        const LocalHttpServer::Request&)>;
+    using Answer =
+        std::function<std::optional<LocalHttpServer::Response>(const LocalHttpServer::Request&)>;
 
     explicit FakeCloud(LocalHttpServer& server) : m_server(server)
     {
-        server.setScript([this](const LocalHttpServer::Request& request) { return answer(request); });
+        server.setScript(
+            [this](const LocalHttpServer::Request& request) { return answer(request); });
     }
 
     // Answers requests to an endpoint by the function while it returns a
@@ -93,8 +94,9 @@ private:
 
     LocalHttpServer::Response pathAnswer(const QString& stored, const QString& type)
     {
-        return reply(0, {{QStringLiteral("filePath"), stored.isEmpty() ? QString() : addressOf(stored)}},
-                     {{QStringLiteral("configType"), type}});
+        return reply(
+            0, {{QStringLiteral("filePath"), stored.isEmpty() ? QString() : addressOf(stored)}},
+            {{QStringLiteral("configType"), type}});
     }
 
     // The one part of the multipart body: its file name and its bytes.
@@ -104,7 +106,8 @@ private:
         const QByteArray boundary = "--" + type.mid(type.indexOf("boundary=") + 9);
         const QByteArray& body = request.body;
         const int nameAt = body.indexOf("filename=\"") + 10;
-        const QString name = QString::fromUtf8(body.mid(nameAt, body.indexOf('"', nameAt) - nameAt));
+        const QString name =
+            QString::fromUtf8(body.mid(nameAt, body.indexOf('"', nameAt) - nameAt));
         const int start = body.indexOf("\r\n\r\n") + 4;
         const int end = body.indexOf("\r\n" + boundary, start);
         uploads.insert(name, body.mid(start, end - start));

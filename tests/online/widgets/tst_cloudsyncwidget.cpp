@@ -43,11 +43,9 @@ struct WarningLog
     {
         QObject::connect(page, &CloudSyncWidget::sig_ShowWarningDialogOnCloudSyncWidget, page,
                          [this](int type) { types << type, messages << QString(); });
-        QObject::connect(page,
-                         &CloudSyncWidget::sig_ShowWarningDialogWithSpecifyMessageOnCloudSyncWidget,
-                         page, [this](int type, const QString& message) {
-                             types << type, messages << message;
-                         });
+        QObject::connect(
+            page, &CloudSyncWidget::sig_ShowWarningDialogWithSpecifyMessageOnCloudSyncWidget, page,
+            [this](int type, const QString& message) { types << type, messages << message; });
     }
     QList<int> types;
     QStringList messages;
@@ -76,7 +74,8 @@ struct Page
 
 void fillLocalFolders(const TestAppDir& app)
 {
-    const QString model = QDir(app.path()).relativeFilePath(currentConfigMouseLocalFilePath(kQzr07));
+    const QString model =
+        QDir(app.path()).relativeFilePath(currentConfigMouseLocalFilePath(kQzr07));
     app.writeFile(model + "/Config1.json", R"({"cpi":[400,800]})");
     app.writeFile(model + "/PictureFile/Picture1.bmp", QByteArray(300, '\x5a'));
     app.writeFile(model + "/CpiSetting/Cpi1.json", "{}");
@@ -102,12 +101,18 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("address") << 0 << "macro" << "https://h/a.zip" << 1 << true;
-        QTest::newRow("no macro archive") << 0 << "macro" << "" << 2 << false;
-        QTest::newRow("no model archive") << 0 << "kx860" << "" << 3 << false;
-        QTest::newRow("refused") << 7 << "macro" << "https://h/a.zip" << 2 << false;
-        QTest::newRow("login expired") << 10011 << "" << "" << 2 << false;
-        QTest::newRow("unreachable") << -1 << "" << "" << 4 << true;
+        QTest::newRow("address") << 0 << "macro"
+                                 << "https://h/a.zip" << 1 << true;
+        QTest::newRow("no macro archive") << 0 << "macro"
+                                          << "" << 2 << false;
+        QTest::newRow("no model archive") << 0 << "kx860"
+                                          << "" << 3 << false;
+        QTest::newRow("refused") << 7 << "macro"
+                                 << "https://h/a.zip" << 2 << false;
+        QTest::newRow("login expired") << 10011 << ""
+                                       << "" << 2 << false;
+        QTest::newRow("unreachable") << -1 << ""
+                                     << "" << 4 << true;
     }
     void pathStatus()
     {
@@ -261,8 +266,8 @@ private slots:
         QVERIFY(!QFile::exists(MacroFilesDir() + ".zip"));
         QCOMPARE(p.reloadMacros.count(), 0);
         // Nothing of the attempt is left beside the folder.
-        QCOMPARE(QDir(ConfigFilesDir()).entryList(QDir::AllEntries | QDir::Hidden |
-                                                  QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(ConfigFilesDir())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  (QStringList{"MacroFiles", "MouseFile"}));
     }
 
@@ -273,8 +278,8 @@ private slots:
         QTest::addColumn<QList<int>>("warnings");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("reloads");
-        QTest::newRow("no macro archive") << "" << 0 << QList<int>{Warning::DownloadFailed}
-                                          << "message 0" << 0;
+        QTest::newRow("no macro archive")
+            << "" << 0 << QList<int>{Warning::DownloadFailed} << "message 0" << 0;
         QTest::newRow("no model archive: macros only")
             << "/files/MacroFiles.zip" << 0 << QList<int>{Warning::DownloadDone} << "" << 1;
         QTest::newRow("model path login expired")
@@ -354,17 +359,17 @@ private slots:
         const auto before = treeOf(MacroFilesDir());
         cloud.files.insert("/files/MacroFiles.zip", "PK");
         int asked = 0;
-        cloud.override(TLAccountManage::MacroConfigGetEndpoint,
-                       [&](const LocalHttpServer::Request&) {
-                           LocalHttpServer::Response late = FakeCloud::reply(
-                               0, {{"filePath", cloud.addressOf("/files/MacroFiles.zip")}},
-                               {{"configType", "macro"}});
-                           if (asked++ == 0)
-                               late.delayMs = 300;
-                           else
-                               late = LocalHttpServer::Response::silence();
-                           return std::optional<LocalHttpServer::Response>(late);
-                       });
+        cloud.override(
+            TLAccountManage::MacroConfigGetEndpoint, [&](const LocalHttpServer::Request&) {
+                LocalHttpServer::Response late =
+                    FakeCloud::reply(0, {{"filePath", cloud.addressOf("/files/MacroFiles.zip")}},
+                                     {{"configType", "macro"}});
+                if (asked++ == 0)
+                    late.delayMs = 300;
+                else
+                    late = LocalHttpServer::Response::silence();
+                return std::optional<LocalHttpServer::Response>(late);
+            });
         Page p;
         p.page.setWaitTimeouts(150, 150);
         p.page.refreshDownloadButton();
@@ -414,11 +419,14 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("again");
         QTest::addColumn<int>("text");
-        QTest::newRow("6 sent") << "abcdef" << "abcdef" << 230;
+        QTest::newRow("6 sent") << "abcdef"
+                                << "abcdef" << 230;
         QTest::newRow("16 sent") << QString(16, 'a') << QString(16, 'a') << 230;
-        QTest::newRow("5 too short") << "abcde" << "abcde" << 285;
+        QTest::newRow("5 too short") << "abcde"
+                                     << "abcde" << 285;
         QTest::newRow("17 too long") << QString(17, 'a') << QString(17, 'a') << 286;
-        QTest::newRow("mismatch first") << "abc" << "abd" << 229;
+        QTest::newRow("mismatch first") << "abc"
+                                        << "abd" << 229;
     }
     void passwordChecks()
     {

@@ -105,7 +105,8 @@ private slots:
         driver.act("QMessageBox", [](QDialog* d) { d->accept(); });
         QVERIFY(!dialog.showPicture(app.filePath("broken.png")));
         QVERIFY(driver.waitUntilDone());
-        QCOMPARE(driver.acted().at(0).properties.value("text").toString(), QString("打开图像失败!"));
+        QCOMPARE(driver.acted().at(0).properties.value("text").toString(),
+                 QString("打开图像失败!"));
         const QLabel* head = dialog.findChild<QLabel*>("HeadLabel");
         QVERIFY(!head->pixmap() || head->pixmap()->isNull());
     }

@@ -14,16 +14,16 @@ private slots:
     void everyTextInEveryLanguage()
     {
         using namespace AccountInputChecks;
-        const QList<int> numbers{
-            // cloud page
-            97, 98, 99, 100, 101, 102, 103, 104, 226, 227, 228, 230, 231, 350,
-            // support page
-            192, 203, 204, 205, 206, 207, 208,
-            // account dialog
-            212, 213, 214, 215, 216, 217, 218, 219, 220, 221, 255, 256, 257, 258, 259, 260, 261,
-            282, 283, 284,
-            // the input checks
-            kPasswordsDiffer, kPasswordTooShort, kPasswordTooLong, kFieldEmpty, kNickNameTooLong};
+        const QList<int> numbers{// cloud page
+                                 97, 98, 99, 100, 101, 102, 103, 104, 226, 227, 228, 230, 231, 350,
+                                 // support page
+                                 192, 203, 204, 205, 206, 207, 208,
+                                 // account dialog
+                                 212, 213, 214, 215, 216, 217, 218, 219, 220, 221, 255, 256, 257,
+                                 258, 259, 260, 261, 282, 283, 284,
+                                 // the input checks
+                                 kPasswordsDiffer, kPasswordTooShort, kPasswordTooLong, kFieldEmpty,
+                                 kNickNameTooLong};
         QFile built(QStringLiteral(QZR07_TRANSLATE_JSON));
         QVERIFY(built.open(QIODevice::ReadOnly));
         const QJsonArray rows = QJsonDocument::fromJson(built.readAll()).array();

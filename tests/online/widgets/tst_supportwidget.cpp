@@ -22,7 +22,8 @@ struct Page
     explicit Page(int mouseType = kQzr07) { page.setMouseType(mouseType); }
     SupportWidget page;
     QSignalSpy warnings{&page, &SupportWidget::sig_ShowWarningWidgetOnSupportWidget};
-    QSignalSpy messages{&page, &SupportWidget::sig_ShowWarningWidgetWithSpecifyMessageOnSupportWidget};
+    QSignalSpy messages{&page,
+                        &SupportWidget::sig_ShowWarningWidgetWithSpecifyMessageOnSupportWidget};
     QSignalSpy closeProgress{&page, &SupportWidget::sig_closeUpdateWidget};
     QSignalSpy openUpdate{&page, &SupportWidget::sig_ShowUpdateWidget};
 
@@ -94,13 +95,13 @@ private slots:
         QTest::addColumn<int>("mouseVersion");
         QTest::addColumn<int>("warning");
         QTest::newRow("newer") << 0 << QByteArray("33") << 32 << int(Warning::NewerFirmware);
-        QTest::newRow("older is offered too") << 0 << QByteArray("31") << 32
-                                              << int(Warning::NewerFirmware);
+        QTest::newRow("older is offered too")
+            << 0 << QByteArray("31") << 32 << int(Warning::NewerFirmware);
         QTest::newRow("same") << 0 << QByteArray("32") << 32 << int(Warning::FirmwareIsLatest);
-        QTest::newRow("no mouse, server 0") << 0 << QByteArray("0") << 0
-                                            << int(Warning::FirmwareIsLatest);
-        QTest::newRow("not a number reads 0") << 0 << QByteArray("v2") << 0
-                                              << int(Warning::FirmwareIsLatest);
+        QTest::newRow("no mouse, server 0")
+            << 0 << QByteArray("0") << 0 << int(Warning::FirmwareIsLatest);
+        QTest::newRow("not a number reads 0")
+            << 0 << QByteArray("v2") << 0 << int(Warning::FirmwareIsLatest);
         QTest::newRow("refused") << 10020 << QByteArray("33") << 32
                                  << int(Warning::FirmwareCheckFailed);
     }
@@ -154,8 +155,8 @@ private slots:
         QTest::addColumn<bool>("taken");
         QTest::newRow("99 bytes") << 11 << 99 << 200 << false;
         QTest::newRow("100 bytes") << 11 << 100 << 200 << true;
-        QTest::newRow("the flash's size") << 11 << int(NetworkLimits::kMaxFirmwareBytes) << 200
-                                          << true;
+        QTest::newRow("the flash's size")
+            << 11 << int(NetworkLimits::kMaxFirmwareBytes) << 200 << true;
         QTest::newRow("larger than the flash")
             << 11 << int(NetworkLimits::kMaxFirmwareBytes) + 1 << 200 << false;
         QTest::newRow("error page") << 11 << 500 << 404 << false;
@@ -185,9 +186,10 @@ private slots:
 
         if (taken) {
             QCOMPARE(net.app.readFile(relative), body);
-            QCOMPARE(net.app.readFile(QDir(net.app.path()).relativeFilePath(
-                         FirmwareFiles::versionDatePath(mouseType))),
-                     QByteArray("2026-11-30"));
+            QCOMPARE(
+                net.app.readFile(QDir(net.app.path())
+                                     .relativeFilePath(FirmwareFiles::versionDatePath(mouseType))),
+                QByteArray("2026-11-30"));
             QCOMPARE(p.openUpdate.count(), 1);
             const QList<QVariant> open = p.openUpdate.at(0);
             QCOMPARE(open, (QList<QVariant>{false, false, mouseType, false}));

@@ -1,8 +1,8 @@
 // The account dialog: the local checks before anything is sent, the page
 // navigation, and what each answer of the service does.
+#include "AnalyticsEventNames.h"
 #include "FakeCloud.h"
 #include "OnlineFixture.h"
-#include "AnalyticsEventNames.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 #include "TranslationFixture.h"
@@ -70,17 +70,29 @@ private slots:
         QTest::addColumn<QString>("again");
         QTest::addColumn<int>("text"); // 0: sent
         const QString mail = "a@b.c";
-        QTest::newRow("all empty: length first") << "" << "" << "" << "" << 285;
-        QTest::newRow("password 5") << "nick" << mail << "12345" << "12345" << 285;
-        QTest::newRow("password 6") << "nick" << mail << "123456" << "123456" << 0;
+        QTest::newRow("all empty: length first") << ""
+                                                 << ""
+                                                 << ""
+                                                 << "" << 285;
+        QTest::newRow("password 5") << "nick" << mail << "12345"
+                                    << "12345" << 285;
+        QTest::newRow("password 6") << "nick" << mail << "123456"
+                                    << "123456" << 0;
         QTest::newRow("password 16") << "nick" << mail << QString(16, 'p') << QString(16, 'p') << 0;
-        QTest::newRow("password 17") << "nick" << mail << QString(17, 'p') << QString(17, 'p')
-                                     << 286;
-        QTest::newRow("nickname 7") << "seven77" << mail << "123456" << "123456" << 0;
-        QTest::newRow("nickname 8") << "eight888" << mail << "123456" << "123456" << 287;
-        QTest::newRow("e-mail empty") << "nick" << "" << "123456" << "123456" << 262;
-        QTest::newRow("nickname empty") << "" << mail << "123456" << "123456" << 262;
-        QTest::newRow("mismatch wins over length") << "nick" << mail << "123" << "124" << 229;
+        QTest::newRow("password 17")
+            << "nick" << mail << QString(17, 'p') << QString(17, 'p') << 286;
+        QTest::newRow("nickname 7") << "seven77" << mail << "123456"
+                                    << "123456" << 0;
+        QTest::newRow("nickname 8") << "eight888" << mail << "123456"
+                                    << "123456" << 287;
+        QTest::newRow("e-mail empty") << "nick"
+                                      << ""
+                                      << "123456"
+                                      << "123456" << 262;
+        QTest::newRow("nickname empty") << "" << mail << "123456"
+                                        << "123456" << 262;
+        QTest::newRow("mismatch wins over length") << "nick" << mail << "123"
+                                                   << "124" << 229;
     }
     void registrationInput()
     {
@@ -118,10 +130,13 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("again");
         QTest::addColumn<int>("text");
-        QTest::newRow("5 equal") << "12345" << "12345" << 285;
+        QTest::newRow("5 equal") << "12345"
+                                 << "12345" << 285;
         QTest::newRow("17 equal") << QString(17, 'p') << QString(17, 'p') << 286;
-        QTest::newRow("5 differing") << "12345" << "12346" << 229;
-        QTest::newRow("6 sent") << "123456" << "123456" << 0;
+        QTest::newRow("5 differing") << "12345"
+                                     << "12346" << 229;
+        QTest::newRow("6 sent") << "123456"
+                                << "123456" << 0;
     }
     void newPasswordInput()
     {
