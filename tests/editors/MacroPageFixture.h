@@ -40,10 +40,20 @@ const X11Key PadFiveWithoutNumLock{Qt::Key_Clear, 84, 0xff9d, ""};
 class MacroPageFixture
 {
 public:
-    MacroPageFixture()
+    enum class Clock
     {
-        auto clock = std::make_unique<ManualMacroClock>();
-        m_clock = clock.get();
+        Manual,
+        Monotonic
+    };
+    // Manual: the test moves the recording clock (advance); Monotonic: the
+    // page's own clock, for events that come in real time.
+    explicit MacroPageFixture(Clock kind = Clock::Manual)
+    {
+        std::unique_ptr<ManualMacroClock> clock;
+        if (kind == Clock::Manual) {
+            clock = std::make_unique<ManualMacroClock>();
+            m_clock = clock.get();
+        }
         page = std::make_unique<MacroEditWidget>(nullptr, std::move(clock));
         warnings = std::make_unique<QSignalSpy>(
             page.get(), &MacroEditWidget::sig_ShowWarningWidgetOnMacroEditWidget);
@@ -63,7 +73,11 @@ public:
     QListWidget* macroList() const { return child<QListWidget>("MacroNameListWidget"); }
     QListWidget* eventList() const { return child<QListWidget>("EventListWidget"); }
 
-    void advance(qint64 ms) { m_clock->advance(ms); }
+    void advance(qint64 ms)
+    {
+        if (m_clock)
+            m_clock->advance(ms);
+    }
 
     void key(QEvent::Type type, const X11Key& key, bool autoRepeat = false)
     {
