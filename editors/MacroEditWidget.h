@@ -12,6 +12,7 @@
 // The page never talks to the mouse: assigning a macro to a button is the key
 // setting dialog's, which hands the file to the device controller. It owns no
 // thread; all its file work runs on the GUI thread.
+#include "MacroEventClock.h"
 #include "MacroNode.h"
 
 #include <QList>
@@ -24,7 +25,6 @@
 namespace Ui {
 class MacroEditWidget;
 }
-class MacroEventClock;
 class MacroFileAccess;
 class MacroRecorder;
 class QListWidget;
@@ -45,6 +45,9 @@ public:
     void setMouseType(int type);
     // Ends a running recording (the mouse went away); otherwise nothing.
     void stopRecordIfRunning();
+
+    // Selects the macro of a row of the list as a press on the row does.
+    void selectMacro(int row);
 
     bool isRecording() const { return m_recording; }
     // The path of the selected macro; empty when none is selected.

@@ -107,6 +107,15 @@ void MacroEditWidget::showMacro(const QString& path)
         ui->PlayWhenItPressed_RadioButton->setChecked(true);
 }
 
+void MacroEditWidget::selectMacro(int row)
+{
+    QListWidgetItem* item = ui->MacroNameListWidget->item(row);
+    if (!item)
+        return;
+    ui->MacroNameListWidget->setCurrentItem(item);
+    on_MacroNameListWidget_itemPressed(item);
+}
+
 void MacroEditWidget::on_MacroNameListWidget_itemPressed(QListWidgetItem* item)
 {
     const QString path = currentMacroPath();

@@ -325,6 +325,26 @@ private slots:
         QCOMPARE(f.warnings->at(0).at(0).toInt(), 27);
     }
 
+    // The play type and the kind of an edit are two choices apart: an edit
+    // keeps the play type, in the page and in the file.
+    void anEditKeepsThePlayType()
+    {
+        MacroPageFixture f;
+        const QString path = f.selectNewMacro(
+            {{"Name", "m"}, {"MacroType", 2}, {"Macro", QJsonArray{keyEvent('A', 0, 10)}}});
+        auto* untilPressedAgain = f.child<QRadioButton>("PlayUntilPressAgain_RadioButton");
+        QVERIFY(untilPressedAgain->isChecked());
+        f.pressRow(f.eventList(), 0);
+        f.click("AddEventButton");
+        QVERIFY(f.child<QRadioButton>("ChangeOrInsertKeyRadioButton")->isChecked());
+        QVERIFY(untilPressedAgain->isChecked());
+        f.click("ChangeOrInsetAMousePositionRadioButton");
+        f.click("AddCertainButton");
+        QVERIFY(untilPressedAgain->isChecked());
+        QCOMPARE(MacroPageFixture::fileObject(path).value("MacroType").toInt(), 2);
+        QCOMPARE(f.rowTexts(), (QStringList{"A", "(0,0)", "10ms"}));
+    }
+
     // The main window ends an edit when a mouse arrives; the next edit then
     // starts afresh and does not replace the row the earlier one meant.
     void anEditEndedFromOutside()
