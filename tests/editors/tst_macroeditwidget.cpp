@@ -159,6 +159,24 @@ private slots:
         QCOMPARE(f.child<QPushButton>("AddEventButton")->isVisible(), true);
     }
 
+    // A mouse arriving ends an edit; a recording keeps its covers, and a
+    // reload of the list ends it in its own macro first.
+    void aRecordingOutlivesWhatTheWindowAsks()
+    {
+        MacroPageFixture f;
+        const QString path = f.selectNewMacro();
+        f.click("StartRecordButton");
+        f.press(Keys::A);
+        f.page->EditArrayEditable(false);
+        QVERIFY(f.child<QWidget>("MacroBandingWidget_2")->isVisible());
+        QVERIFY(f.child<QWidget>("LeftMouseButton")->isVisible());
+        f.advance(30);
+        f.release(Keys::A);
+        f.page->slot_reLoadMacroNamelist();
+        QVERIFY(!f.page->isRecording());
+        QCOMPARE(field(path, "TimeLapse"), (QList<int>{30, 0}));
+    }
+
     void recordingNeedsASelectedMacro()
     {
         MacroPageFixture f;
