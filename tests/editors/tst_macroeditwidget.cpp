@@ -268,9 +268,15 @@ private slots:
         QVERIFY(value->validator());
         QTest::keyClicks(value, "25");
         QCOMPARE(value->text(), QStringLiteral("25"));
+        f.usage->clear();
         f.click("AddCertainButton");
         QCOMPARE(f.rowTexts(), rows);
         QCOMPARE(field(path, "TimeLapse").first(), rows.at(1).chopped(2).toInt());
+        // The confirmation's usage event, then the edit's own.
+        QCOMPARE(f.usage->size(), 2);
+        const QString action = (change ? GA_MODIFY_MACRO_EVENT : GA_ADD_MACRO_EVENT) + GA_DELAY;
+        QCOMPARE(f.usage->at(1),
+                 (QVariantList{GA_OPERATION_EVENT, action, action + "_25", QString()}));
     }
 
     void typedDelaysStayWithinTheirRange()
