@@ -1,12 +1,26 @@
 #include "ScreenCatalog.h"
 
+#include "CloudSyncWidget.h"
+#include "EditHeadImageDialog.h"
+#include "JsonHandle.h"
 #include "LoadMessageDialog.h"
+#include "MacroEditWidget.h"
 #include "MainSettingWidget.h"
 #include "MouseButtonNumber.h"
 #include "MouseModels.h"
 #include "NeedDeviceDialog.h"
+#include "Paths.h"
+#include "SupportWidget.h"
+#include "UserDialog.h"
 #include "WarningDialog.h"
 #include "WarningTable.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -36,6 +50,142 @@ Screen mainSettingsPage()
                 page->slot_SetUSBReportRateOnPage(3);
                 for (int key = FirstMouseButton; key <= LastMouseButton; ++key)
                     page->slot_SetMouseButtonStyleSheetIsOriginal(true, key);
+                return area;
+            }};
+}
+
+// A page of the window at its place below the title bar and the tabs.
+QWidget* pageArea(QWidget* window)
+{
+    auto* area = new QWidget(window);
+    area->resize(window->size());
+    return area;
+}
+
+// The account dialog on one of its pages, as the user reaches it.
+Screen accountDialog(const QString& name, const char* button, int answeredPages)
+{
+    return {name, [button, answeredPages](QWidget* window) -> QWidget* {
+                auto* dialog = new UserDialog(window);
+                if (button)
+                    QMetaObject::invokeMethod(dialog, button);
+                if (answeredPages > 0)
+                    dialog->slot_FindPasswordMessage(0, QString());
+                if (answeredPages > 1)
+                    dialog->slot_ValidatePasswordMessage(0, QString());
+                return dialog;
+            }};
+}
+
+Screen cloudPage()
+{
+    return {QStringLiteral("cloud-sync"), [](QWidget* window) -> QWidget* {
+                constexpr int kPageTop = 100;
+                auto* area = pageArea(window);
+                auto* page = new CloudSyncWidget(area);
+                page->move(0, kPageTop);
+                page->setMouseType(kQzr07);
+                page->setUserNameLineEdit(QStringLiteral("Mantis7"));
+                return area;
+            }};
+}
+
+Screen supportPage()
+{
+    return {QStringLiteral("support"), [](QWidget* window) -> QWidget* {
+                constexpr int kPageTop = 100;
+                constexpr int kFirmwareVersion = 32;
+                // Start-up names the program's version; the catalogue stands in.
+                if (QCoreApplication::applicationVersion().isEmpty())
+                    QCoreApplication::setApplicationVersion(QStringLiteral("0.9.013950.0311"));
+                auto* area = pageArea(window);
+                auto* page = new SupportWidget(area);
+                page->move(0, kPageTop);
+                page->setMouseType(kQzr07);
+                page->setVersionNumber(kFirmwareVersion);
+                return area;
+            }};
+}
+
+// A temporary application directory, kept until its owner goes.
+class ScratchAppDir : public QObject
+{
+public:
+    explicit ScratchAppDir(QObject* owner) : QObject(owner), m_former(qgetenv("QZR07_APP_DIR"))
+    {
+        qputenv("QZR07_APP_DIR", m_dir.path().toLocal8Bit());
+    }
+    // The program's own directory again for everything after the build.
+    void restore() { qputenv("QZR07_APP_DIR", m_former); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_former;
+};
+
+QJsonObject macroKey(int code, int state, int delay, const char* name)
+{
+    return QJsonObject{{"ValueType", 3},    {"MouseValue", -1},
+                       {"KeyValue", code},  {"TimeLapse", delay},
+                       {"CoordinateX", -1}, {"CoordinateY", -1},
+                       {"State", state},    {"Text", QString::fromLatin1(name)}};
+}
+
+QJsonObject macroMove(int x, int y, int delay)
+{
+    return QJsonObject{{"ValueType", 6},     {"MouseValue", -1}, {"KeyValue", -1},
+                       {"TimeLapse", delay}, {"CoordinateX", x}, {"CoordinateY", y},
+                       {"State", -1},        {"Text", QString()}};
+}
+
+// Three macros of a user, the second selected.
+void writeSampleMacros()
+{
+    const JsonHandle json;
+    json.writeJsonFile(PlayerCustomDir() + "/20261201093000120.json",
+                       {{"Name", "Reload"},
+                        {"Macro", QJsonArray{macroKey(82, 0, 40, "R"), macroKey(82, 1, 0, "R")}}});
+    json.writeJsonFile(
+        PlayerCustomDir() + "/20261203181522007.json",
+        {{"Name", "Crouch jump"},
+         {"RepeatTimes", 3},
+         {"MacroLength", 34},
+         {"Macro", QJsonArray{macroKey(162, 0, 20, "L_Ctrl"), macroKey(32, 0, 150, "Space"),
+                              macroKey(32, 1, 35, "Space"), macroMove(12, -8, 1),
+                              macroKey(1, 0, 90, "Left Button"), macroKey(1, 1, 0, "Left Button"),
+                              macroKey(162, 1, 0, "L_Ctrl")}}});
+    json.writeJsonFile(PlayerCustomDir() + "/20261210204500999.json",
+                       {{"Name", "Build ramp"}, {"MacroType", 2}});
+}
+
+// The macro page of the QZR07 with a macro selected, as it is, with the
+// editor open on an event row, or recording.
+enum class MacroPageState
+{
+    Idle,
+    Editing,
+    Recording
+};
+
+Screen macroPage(const QString& name, MacroPageState state)
+{
+    return {name, [state](QWidget* window) -> QWidget* {
+                constexpr int kPageTop = 100;
+                auto* area = new QWidget(window);
+                area->resize(window->size());
+                auto* scratch = new ScratchAppDir(area);
+                writeSampleMacros();
+                auto* page = new MacroEditWidget(area);
+                page->move(0, kPageTop);
+                page->setMouseType(kQzr07);
+                page->selectMacro(1);
+                if (state == MacroPageState::Editing) {
+                    page->findChild<QListWidget*>("EventListWidget")->setCurrentRow(3);
+                    page->findChild<QAbstractButton*>("AddEventButton")->click();
+                } else if (state == MacroPageState::Recording) {
+                    page->findChild<QAbstractButton*>("StartRecordButton")->click();
+                }
+                scratch->restore();
                 return area;
             }};
 }
@@ -97,5 +247,21 @@ QVector<Screen> screenCatalog()
                                   QStringLiteral("The service did not answer in time."),
                                   QStringLiteral("message"));
     screens << mainSettingsPage();
+    screens << cloudPage();
+    screens << supportPage();
+    screens << accountDialog(QStringLiteral("account-login"), nullptr, 0);
+    screens << accountDialog(QStringLiteral("account-register"), "on_ChooseRegisterButton_clicked",
+                             0);
+    screens << accountDialog(QStringLiteral("account-find-password"),
+                             "on_ForgetPasswordButton_clicked", 0);
+    screens << accountDialog(QStringLiteral("account-enter-code"),
+                             "on_ForgetPasswordButton_clicked", 1);
+    screens << accountDialog(QStringLiteral("account-new-password"),
+                             "on_ForgetPasswordButton_clicked", 2);
+    screens << Screen{QStringLiteral("avatar"),
+                      [](QWidget* window) -> QWidget* { return new EditHeadImageDialog(window); }};
+    screens << macroPage(QStringLiteral("macro-page"), MacroPageState::Idle);
+    screens << macroPage(QStringLiteral("macro-page-editing"), MacroPageState::Editing);
+    screens << macroPage(QStringLiteral("macro-page-recording"), MacroPageState::Recording);
     return screens;
 }
