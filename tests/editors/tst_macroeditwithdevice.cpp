@@ -12,6 +12,7 @@
 #include "MacroPageFixture.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
+#include "ThreadCalls.h"
 
 #include <QSpinBox>
 #include <QThread>
@@ -82,10 +83,6 @@ QList<PlayedEvent> eventsOfFile(const QString& path, int* playWord)
     return events;
 }
 
-template <typename F> void runOn(QObject* object, F function)
-{
-    QMetaObject::invokeMethod(object, function, Qt::BlockingQueuedConnection);
-}
 } // namespace
 
 namespace QTest {
@@ -193,7 +190,7 @@ private slots:
 
         // What the key setting dialog sends when the macro goes on a button.
         const int ended = m_ended;
-        QMetaObject::invokeMethod(
+        ThreadCalls::runQueued(
             m_controller, [this, path] { m_controller->slot_WriteSingleMacro(kButton, path); });
         waitForTheDevice(ended);
         QVERIFY(m_warnings.isEmpty());
@@ -214,8 +211,8 @@ private:
     void openTheMouse()
     {
         const int ended = m_ended;
-        QMetaObject::invokeMethod(m_controller,
-                                  [this] { m_controller->slot_OpenDevice(0x4130, 0x3F7C); });
+        ThreadCalls::runQueued(m_controller,
+                               [this] { m_controller->slot_OpenDevice(0x4130, 0x3F7C); });
         waitForTheDevice(ended);
         QCOMPARE(CurrentMouseType, 11);
         m_warnings.clear();
@@ -224,7 +221,7 @@ private:
     void waitForTheDevice(int endedBefore)
     {
         QCoreApplication::processEvents();
-        runOn(m_controller, [] {});
+        ThreadCalls::runBlocking(m_controller, [] {});
         QTRY_VERIFY(m_ended > endedBefore);
     }
 
