@@ -21,6 +21,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScrollBar>
@@ -130,8 +131,7 @@ void KeySettingDialog::initTexts()
     setElidedButtonText(ui->ConbinationKeyButton, translatedText(kKeyPageText), kElideShare);
     setElidedButtonText(ui->MarcoEditButton, translatedText(kMacroPageText), kElideShare);
     setElidedButtonText(ui->BasicFunctionButton, translatedText(kBasicPageText), kElideShare);
-    setElidedButtonText(ui->HighestFunctionButton, translatedText(kProgramPageText),
-                        kElideShare);
+    setElidedButtonText(ui->HighestFunctionButton, translatedText(kProgramPageText), kElideShare);
     setElidedButtonText(ui->BackToDefalutButton, translatedText(kDefaultText), 1.0);
     setElidedButtonText(ui->OKButton, translatedText(kOkText), kElideShare);
     // The check box takes the radio buttons' fitting (its whole width).
@@ -157,46 +157,26 @@ void KeySettingDialog::initKeyNameMap()
     for (char c = '0'; c <= '9'; ++c)
         m_keyNameMap.insert(QString(QLatin1Char(c)), c);
     const QList<QPair<QString, int>> named = {
-        {QStringLiteral("TAB"), 9},
-        {QStringLiteral("CAPITAL"), 20},
-        {QStringLiteral("RETURN"), 13},
-        {QStringLiteral("BACK"), 8},
-        {QStringLiteral("SPACE"), 32},
-        {QStringLiteral(";:"), 186},
-        {QStringLiteral("+"), 187},
-        {QStringLiteral(","), 188},
-        {QStringLiteral("-"), 189},
-        {QStringLiteral("."), 190},
-        {QStringLiteral("/?"), 191},
-        {QStringLiteral("`~"), 192},
-        {QStringLiteral("[{"), 219},
-        {QStringLiteral("|"), 220},
-        {QStringLiteral("]}"), 221},
-        {QStringLiteral("'\""), 222},
-        {QStringLiteral("PrintScreen"), 44},
-        {QStringLiteral("Scroll Lock"), 145},
-        {QStringLiteral("Pause Break"), 19},
-        {QStringLiteral("INSERT"), 45},
-        {QStringLiteral("HOME"), 36},
-        {QStringLiteral("PageUp"), 33},
-        {QStringLiteral("DELETE"), 46},
-        {QStringLiteral("END"), 35},
-        {QStringLiteral("PageDown"), 34},
-        {QString::fromUtf8("↑"), 38},
-        {QString::fromUtf8("↓"), 40},
-        {QString::fromUtf8("←"), 37},
-        {QString::fromUtf8("→"), 39},
-        {QStringLiteral("ADD"), 107},
-        {QStringLiteral("SUB"), 109},
-        {QStringLiteral("*"), 106},
-        {QStringLiteral("/"), 111},
-        {QStringLiteral("NumLock"), 144},
-        {QStringLiteral("Enter"), 13},
-        {QStringLiteral("Del"), 110},
-        {QStringLiteral("Ctrl"), 162},
-        {QStringLiteral("Shfit"), 160},
-        {QStringLiteral("Alt"), 164},
-        {QStringLiteral("Win"), 91},
+        {QStringLiteral("TAB"), 9},          {QStringLiteral("CAPITAL"), 20},
+        {QStringLiteral("RETURN"), 13},      {QStringLiteral("BACK"), 8},
+        {QStringLiteral("SPACE"), 32},       {QStringLiteral(";:"), 186},
+        {QStringLiteral("+"), 187},          {QStringLiteral(","), 188},
+        {QStringLiteral("-"), 189},          {QStringLiteral("."), 190},
+        {QStringLiteral("/?"), 191},         {QStringLiteral("`~"), 192},
+        {QStringLiteral("[{"), 219},         {QStringLiteral("|"), 220},
+        {QStringLiteral("]}"), 221},         {QStringLiteral("'\""), 222},
+        {QStringLiteral("PrintScreen"), 44}, {QStringLiteral("Scroll Lock"), 145},
+        {QStringLiteral("Pause Break"), 19}, {QStringLiteral("INSERT"), 45},
+        {QStringLiteral("HOME"), 36},        {QStringLiteral("PageUp"), 33},
+        {QStringLiteral("DELETE"), 46},      {QStringLiteral("END"), 35},
+        {QStringLiteral("PageDown"), 34},    {QString::fromUtf8("↑"), 38},
+        {QString::fromUtf8("↓"), 40},        {QString::fromUtf8("←"), 37},
+        {QString::fromUtf8("→"), 39},        {QStringLiteral("ADD"), 107},
+        {QStringLiteral("SUB"), 109},        {QStringLiteral("*"), 106},
+        {QStringLiteral("/"), 111},          {QStringLiteral("NumLock"), 144},
+        {QStringLiteral("Enter"), 13},       {QStringLiteral("Del"), 110},
+        {QStringLiteral("Ctrl"), 162},       {QStringLiteral("Shfit"), 160},
+        {QStringLiteral("Alt"), 164},        {QStringLiteral("Win"), 91},
     };
     for (const auto& entry : named)
         m_keyNameMap.insert(entry.first, entry.second);
@@ -276,8 +256,8 @@ void KeySettingDialog::setPageButtonStyles(int page)
     QPushButton* const buttons[] = {ui->ConbinationKeyButton, ui->MarcoEditButton,
                                     ui->BasicFunctionButton, ui->HighestFunctionButton};
     for (int i = 0; i < 4; ++i)
-        buttons[i]->setStyleSheet(QString::fromLatin1(i == page ? kChosenPageButtonStyle
-                                                                : kPageButtonStyle));
+        buttons[i]->setStyleSheet(
+            QString::fromLatin1(i == page ? kChosenPageButtonStyle : kPageButtonStyle));
 }
 
 void KeySettingDialog::setPage(int type)
@@ -473,9 +453,9 @@ void KeySettingDialog::loadMacroTitleListWidget()
 {
     qDebug() << "loadMacroTitleListWidget";
     m_macroRootPath = MacroFilesDir() + QStringLiteral("/");
-    const QStringList folders = QDir(m_macroRootPath)
-                                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot,
-                                               QDir::Name | QDir::IgnoreCase);
+    const QStringList folders =
+        QDir(m_macroRootPath)
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& folder : folders)
         addMacroTitleWidgetItem(folder, ui->MacroTitleListWidget, QString());
 }
@@ -496,9 +476,8 @@ void KeySettingDialog::on_MacroTitleListWidget_itemClicked(QListWidgetItem* item
     const QString folder = m_macroRootPath + item->text();
     deleteListWidgetAllItem(ui->MacroNameListWidget);
     m_formList.clear();
-    const QStringList files =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks,
-                               QDir::Name | QDir::IgnoreCase);
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                                                     QDir::Name | QDir::IgnoreCase);
     for (const QString& file : files) {
         // A half-written save of the store is no macro.
         if (isStoreTemporaryFile(file))
@@ -592,10 +571,17 @@ QStringList KeySettingDialog::getMacroListPath()
     return paths;
 }
 
+// The store's reads leave an empty file where none was; a macro that went
+// missing since it was listed is not read, so no empty macro appears.
+int KeySettingDialog::macroEventCount(const QString& path) const
+{
+    return QFileInfo(path).isFile() ? m_jsonHandle->getMacroNodeCount(path) : 0;
+}
+
 bool KeySettingDialog::isMacroTypeAllowed()
 {
     const QString path = getMacroSinglePath();
-    return path.isEmpty() || m_jsonHandle->getMacroType(path) != kPlayWhileHeld;
+    return !QFileInfo(path).isFile() || m_jsonHandle->getMacroType(path) != kPlayWhileHeld;
 }
 
 void KeySettingDialog::applyMacroChoice()
@@ -608,8 +594,7 @@ void KeySettingDialog::applyMacroChoice()
             writeListMacro(paths);
         return;
     }
-    const bool wheel =
-        m_changedButton == WheelForwardButton || m_changedButton == WheelBackButton;
+    const bool wheel = m_changedButton == WheelForwardButton || m_changedButton == WheelBackButton;
     const bool cpiButtonWithoutHold =
         (m_changedButton == DpiAddButton || m_changedButton == DpiReduceButton) &&
         isTalvoMouse(m_mouseType);
@@ -626,7 +611,7 @@ void KeySettingDialog::writeSingleMacro(int button, const QString& path)
 {
     close();
     // A missing or unreadable file counts no events (and is not created).
-    if (m_jsonHandle->getMacroNodeCount(path) == 0) {
+    if (macroEventCount(path) == 0) {
         emit sig_ShowWarningDialog(Warning::KeyDialog50);
         return;
     }
@@ -638,7 +623,7 @@ void KeySettingDialog::writeListMacro(const QStringList& list)
 {
     close();
     for (const QString& path : list) {
-        if (m_jsonHandle->getMacroNodeCount(path) == 0) {
+        if (macroEventCount(path) == 0) {
             emit sig_ShowWarningDialog(Warning::KeyDialog51);
             return;
         }
@@ -652,11 +637,11 @@ void KeySettingDialog::writeListMacro(const QStringList& list)
 
 void KeySettingDialog::setHighFunctionWidgetUnable()
 {
-    for (QLineEdit* edit : {ui->PlayMusicLineEdit, ui->StartProgramLineEdit,
-                            ui->OpenFileLineEdit, ui->OpenDirectoryLineEdit})
+    for (QLineEdit* edit : {ui->PlayMusicLineEdit, ui->StartProgramLineEdit, ui->OpenFileLineEdit,
+                            ui->OpenDirectoryLineEdit})
         edit->clear();
-    for (QPushButton* button : {ui->PlayMusicButton, ui->StartProgramButton,
-                                ui->OpenFileButton, ui->OpenDirectoryButton})
+    for (QPushButton* button :
+         {ui->PlayMusicButton, ui->StartProgramButton, ui->OpenFileButton, ui->OpenDirectoryButton})
         button->setEnabled(false);
 }
 
@@ -693,9 +678,9 @@ void KeySettingDialog::on_PlayMusicButton_clicked()
 
 void KeySettingDialog::on_StartProgramButton_clicked()
 {
-    ui->StartProgramLineEdit->setText(QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open Program"), QStringLiteral("/usr/bin"),
-        QStringLiteral("Program (*)")));
+    ui->StartProgramLineEdit->setText(
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open Program"),
+                                     QStringLiteral("/usr/bin"), QStringLiteral("Program (*)")));
 }
 
 void KeySettingDialog::on_OpenFileButton_clicked()

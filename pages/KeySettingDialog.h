@@ -109,6 +109,7 @@ private:
     void emitBasicFunction(int trueValue, int modifyKey, int changeType);
     void applyMacroChoice();
     bool isMacroTypeAllowed();
+    int macroEventCount(const QString& path) const;
     void writeSingleMacro(int button, const QString& path);
     void writeListMacro(const QStringList& list);
     void disableButton();

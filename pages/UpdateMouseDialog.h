@@ -13,10 +13,10 @@
 // second request (the device controller's isUpdateNow, setVersion) is
 // ignored until slot_UpdateButtonEnable gives the button back. Without a
 // chosen model (type 0) nothing is updated.
+#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QTimer>
-#include <QDialog>
 
 namespace Ui {
 class UpdateMouseDialog;

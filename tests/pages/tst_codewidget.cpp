@@ -18,9 +18,9 @@ private slots:
         TranslationFixture texts;
         CodeWidget page;
         const QList<QPair<const char*, int>> captions = {
-            {"receiverLabel", 107},     {"closeMousePowerLabel", 108},
+            {"receiverLabel", 107},         {"closeMousePowerLabel", 108},
             {"clickMacthButtonLabel", 109}, {"label_code_3_5", 65},
-            {"openMousePowerLabel", 110}, {"pressLeftMiddleRightLabel", 111}};
+            {"openMousePowerLabel", 110},   {"pressLeftMiddleRightLabel", 111}};
         for (const auto& caption : captions)
             QCOMPARE(page.findChild<QLabel*>(caption.first)->text(),
                      TranslationFixture::text(caption.second));

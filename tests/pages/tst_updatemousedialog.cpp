@@ -310,7 +310,9 @@ private slots:
         attach(other, 3);
         QVERIFY(!other.tiles().first()->isSelectable());
         QVERIFY(!other.tiles().first()->isSelected());
-        QVERIFY(other.tiles().first()->findChild<QLabel*>("mousePictureLabel")
+        QVERIFY(other.tiles()
+                    .first()
+                    ->findChild<QLabel*>("mousePictureLabel")
                     ->styleSheet()
                     .contains(QStringLiteral("KX860_ash.png")));
     }
@@ -320,9 +322,12 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("picture");
         QTest::addColumn<int>("height");
-        QTest::newRow("English") << "English" << "English" << 37;
-        QTest::newRow("Korean") << "Korean" << "Korean" << 60;
-        QTest::newRow("blanks removed") << "Simplified Chinese" << "SimplifiedChinese" << 37;
+        QTest::newRow("English") << "English"
+                                 << "English" << 37;
+        QTest::newRow("Korean") << "Korean"
+                                << "Korean" << 60;
+        QTest::newRow("blanks removed") << "Simplified Chinese"
+                                        << "SimplifiedChinese" << 37;
     }
 
     void showsTheBannerOfTheLanguage()

@@ -39,7 +39,8 @@ private slots:
         // The program writes a marker into its working directory.
         dir.writeFile(QStringLiteral("Update/Local/kx810/TalvoUpdataOnce.exe"),
                       "#!/bin/sh\necho ran > marker\n");
-        const QString program = dir.filePath(QStringLiteral("Update/Local/kx810/TalvoUpdataOnce.exe"));
+        const QString program =
+            dir.filePath(QStringLiteral("Update/Local/kx810/TalvoUpdataOnce.exe"));
         makeExecutable(program);
         QCOMPARE(launchProgram(program), LaunchResult::Started);
         QTRY_VERIFY(QFile::exists(dir.filePath(QStringLiteral("Update/Local/kx810/marker"))));
@@ -54,12 +55,16 @@ private slots:
                                       << "missing" << int(LaunchResult::Missing);
         QTest::newRow("not executable .exe") << "Update/Local/kx810/TalvoUpdataOnce.exe"
                                              << "plain" << int(LaunchResult::NotExecutable);
-        QTest::newRow("a folder") << "Update/Local/kx810" << "folder" << int(LaunchResult::Missing);
-        QTest::newRow("outside the app dir") << "" << "outside" << int(LaunchResult::OutsideAppDir);
+        QTest::newRow("a folder") << "Update/Local/kx810"
+                                  << "folder" << int(LaunchResult::Missing);
+        QTest::newRow("outside the app dir") << ""
+                                             << "outside" << int(LaunchResult::OutsideAppDir);
         QTest::newRow("link to outside") << "Update/Local/kx810/TalvoUpdataOnce.exe"
                                          << "link" << int(LaunchResult::OutsideAppDir);
-        QTest::newRow("relative path") << "" << "relative" << int(LaunchResult::OutsideAppDir);
-        QTest::newRow("empty path") << "" << "empty" << int(LaunchResult::OutsideAppDir);
+        QTest::newRow("relative path") << ""
+                                       << "relative" << int(LaunchResult::OutsideAppDir);
+        QTest::newRow("empty path") << ""
+                                    << "empty" << int(LaunchResult::OutsideAppDir);
     }
 
     void refusesWhatItMayNotStart()
@@ -98,7 +103,8 @@ private slots:
     {
         TestAppDir dir;
         dir.writeFile(QStringLiteral("Update/Clouds/kx810/TalvoUpdataOnce.exe"), "#!/bin/sh\n");
-        const QString program = dir.filePath(QStringLiteral("Update/Clouds/kx810/TalvoUpdataOnce.exe"));
+        const QString program =
+            dir.filePath(QStringLiteral("Update/Clouds/kx810/TalvoUpdataOnce.exe"));
         makeExecutable(program);
         StartRecorder recorder;
         QCOMPARE(launchProgram(program), LaunchResult::Started);
