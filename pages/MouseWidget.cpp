@@ -35,6 +35,7 @@ QString mouseTileName(int mouseType)
 MouseWidget::MouseWidget(QWidget* parent) : QWidget(parent), ui(new Ui::MouseWidget)
 {
     ui->setupUi(this);
+    setFixedSize(size()); // the form's size; the tile has no layout to ask
     ui->warningLabel->hide();
     setTexts();
 }

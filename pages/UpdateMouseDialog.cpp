@@ -89,7 +89,7 @@ void UpdateMouseDialog::addMouseWidget(int type, bool selected, bool selectable)
 void UpdateMouseDialog::setWidgetInHorizontalLayout()
 {
     if (!m_tiles.isEmpty())
-        ui->horizontalLayout->addWidget(m_tiles.first());
+        ui->horizontalLayout->addWidget(m_tiles.first(), 0, Qt::AlignCenter);
     ui->horizontalLayoutWidget->move(108, 144);
     ui->horizontalLayoutWidget->resize(745, 340);
 }

@@ -1,12 +1,21 @@
 #include "ScreenCatalog.h"
 
+#include "CodeWidget.h"
+#include "KeySettingDialog.h"
 #include "LoadMessageDialog.h"
 #include "MainSettingWidget.h"
 #include "MouseButtonNumber.h"
 #include "MouseModels.h"
 #include "NeedDeviceDialog.h"
+#include "UpdateMouseDialog.h"
 #include "WarningDialog.h"
 #include "WarningTable.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
 
 namespace {
 
@@ -37,6 +46,60 @@ Screen mainSettingsPage()
                 for (int key = FirstMouseButton; key <= LastMouseButton; ++key)
                     page->slot_SetMouseButtonStyleSheetIsOriginal(true, key);
                 return area;
+            }};
+}
+
+// The pairing page at one of its two steps, where the main window puts it.
+Screen pairingPage(int step)
+{
+    return {QStringLiteral("pairing-%1").arg(step), [step](QWidget* window) -> QWidget* {
+                constexpr int kPageTop = 100;
+                auto* area = new QWidget(window);
+                area->resize(window->size());
+                auto* page = new CodeWidget(area);
+                page->move(0, kPageTop);
+                if (step == 1)
+                    page->showCodePage1();
+                else
+                    page->showCodePage2();
+                return area;
+            }};
+}
+
+// The firmware update dialog for an attached QZR07 that reports firmware 12.
+Screen updateDialog()
+{
+    return {QStringLiteral("update-firmware"), [](QWidget* window) -> QWidget* {
+                auto* dialog = new UpdateMouseDialog(window);
+                dialog->setUpdateState(false, true);
+                dialog->changeMouseType(kQzr07);
+                dialog->setVersion(QStringLiteral("12"));
+                return dialog;
+            }};
+}
+
+// The key setting dialog of the QZR07's forward button: on the key page with
+// Ctrl+Shift+F and the current assignment, or on the basic-function page.
+Screen keySettingDialog(bool basicPage)
+{
+    const QString name =
+        basicPage ? QStringLiteral("key-setting-basic") : QStringLiteral("key-setting");
+    return {name, [basicPage](QWidget* window) -> QWidget* {
+                auto* dialog = new KeySettingDialog(window);
+                dialog->setMouseType(kQzr07);
+                dialog->setChangedButton(ForwardKeyButton);
+                dialog->setTrueMouseValue(29, 'F', 3);
+                if (basicPage) {
+                    dialog->on_BasicFunctionButton_clicked();
+                    dialog->findChild<QListWidget*>(QStringLiteral("BasicFuctionListWidget"))
+                        ->setCurrentRow(2);
+                    return dialog;
+                }
+                dialog->findChild<QCheckBox*>(QStringLiteral("CtrlCheckBox"))->setChecked(true);
+                dialog->findChild<QCheckBox*>(QStringLiteral("ShiftCheckBox"))->setChecked(true);
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_F, Qt::NoModifier);
+                QCoreApplication::sendEvent(dialog, &press);
+                return dialog;
             }};
 }
 
@@ -97,5 +160,8 @@ QVector<Screen> screenCatalog()
                                   QStringLiteral("The service did not answer in time."),
                                   QStringLiteral("message"));
     screens << mainSettingsPage();
+    screens << pairingPage(1) << pairingPage(2);
+    screens << updateDialog();
+    screens << keySettingDialog(false) << keySettingDialog(true);
     return screens;
 }
