@@ -1,5 +1,9 @@
 #include "ScreenCatalog.h"
 
+#include "DrawBorderWidget.h"
+#include "DrawDialog.h"
+#include "LightSettingWidget.h"
+#include "LightingRules.h"
 #include "LoadMessageDialog.h"
 #include "MainSettingWidget.h"
 #include "MouseButtonNumber.h"
@@ -7,6 +11,11 @@
 #include "NeedDeviceDialog.h"
 #include "WarningDialog.h"
 #include "WarningTable.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <utility>
 
 namespace {
 
@@ -37,6 +46,56 @@ Screen mainSettingsPage()
                 for (int key = FirstMouseButton; key <= LastMouseButton; ++key)
                     page->slot_SetMouseButtonStyleSheetIsOriginal(true, key);
                 return area;
+            }};
+}
+
+// The lighting page where the main window shows it: the QZR07's logo light
+// breathing in the palette's blue, or a KX410 with both zones.
+Screen lightingPage(const QString& name, int mouseType)
+{
+    return {name, [mouseType](QWidget* window) -> QWidget* {
+                constexpr int kPageTop = 100;
+                auto* area = new QWidget(window);
+                area->resize(window->size());
+                auto* page = new LightSettingWidget(area);
+                page->move(0, kPageTop);
+                page->setMouseType(mouseType);
+                page->setLightSliderRanges(lightSliderRangeKindFor(mouseType));
+                LightColorParam param{};
+                for (LightZoneParam& zone : param.zones) {
+                    zone.lightMode = 2;
+                    zone.breathingSpeed = 1;
+                    zone.brightness = 7;
+                    zone.colors[0] = colorRefOf(67, 149, 255);
+                }
+                page->slot_SetLightParameter(param);
+                return area;
+            }};
+}
+
+// The screen dialog with a few strokes on its canvas.
+Screen screenDialog(const QString& name, int mouseType)
+{
+    return {name, [mouseType](QWidget* window) -> QWidget* {
+                auto* dialog = new DrawDialog(window);
+                dialog->setOLEDScreenLightIntensity(60);
+                dialog->setMouseParameter(mouseType, 1, 1);
+                DrawBorderWidget* canvas = dialog->canvas();
+                canvas->setBrushMode(true);
+                const QSize size = canvas->canvasSize();
+                const QPoint a(size.width() / 6, size.height() / 4);
+                const QPoint b(size.width() * 5 / 6, size.height() * 3 / 4);
+                for (const auto& stroke : {std::pair<QPoint, QPoint>{a, b},
+                                           {QPoint(a.x(), b.y()), QPoint(b.x(), a.y())}}) {
+                    QMouseEvent press(QEvent::MouseButtonPress, stroke.first, Qt::LeftButton,
+                                      Qt::LeftButton, Qt::NoModifier);
+                    QCoreApplication::sendEvent(canvas, &press);
+                    QMouseEvent release(QEvent::MouseButtonRelease, stroke.second, Qt::LeftButton,
+                                        Qt::NoButton, Qt::NoModifier);
+                    QCoreApplication::sendEvent(canvas, &release);
+                }
+                dialog->brushButtonSelected(true);
+                return dialog;
             }};
 }
 
@@ -97,5 +156,9 @@ QVector<Screen> screenCatalog()
                                   QStringLiteral("The service did not answer in time."),
                                   QStringLiteral("message"));
     screens << mainSettingsPage();
+    screens << lightingPage(QStringLiteral("lighting"), kQzr07);
+    screens << lightingPage(QStringLiteral("lighting-kx410"), kKx410);
+    screens << screenDialog(QStringLiteral("screen-dialog"), kQzr07);
+    screens << screenDialog(QStringLiteral("screen-dialog-kx810"), 3);
     return screens;
 }
