@@ -2,18 +2,26 @@
 
 #include "DrawBorderWidget.h"
 #include "DrawDialog.h"
+#include "JsonHandle.h"
 #include "LightSettingWidget.h"
 #include "LightingRules.h"
 #include "LoadMessageDialog.h"
+#include "MacroEditWidget.h"
 #include "MainSettingWidget.h"
 #include "MouseButtonNumber.h"
 #include "MouseModels.h"
 #include "NeedDeviceDialog.h"
+#include "Paths.h"
 #include "WarningDialog.h"
 #include "WarningTable.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 
 #include <utility>
 
@@ -73,13 +81,99 @@ Screen lightingPage(const QString& name, int mouseType)
             }};
 }
 
+// A temporary application directory, kept until its owner goes.
+class ScratchAppDir : public QObject
+{
+public:
+    explicit ScratchAppDir(QObject* owner) : QObject(owner), m_former(qgetenv("QZR07_APP_DIR"))
+    {
+        qputenv("QZR07_APP_DIR", m_dir.path().toLocal8Bit());
+    }
+    // The program's own directory again for everything after the build.
+    void restore() { qputenv("QZR07_APP_DIR", m_former); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_former;
+};
+
+QJsonObject macroKey(int code, int state, int delay, const char* name)
+{
+    return QJsonObject{{"ValueType", 3},    {"MouseValue", -1},
+                       {"KeyValue", code},  {"TimeLapse", delay},
+                       {"CoordinateX", -1}, {"CoordinateY", -1},
+                       {"State", state},    {"Text", QString::fromLatin1(name)}};
+}
+
+QJsonObject macroMove(int x, int y, int delay)
+{
+    return QJsonObject{{"ValueType", 6},     {"MouseValue", -1}, {"KeyValue", -1},
+                       {"TimeLapse", delay}, {"CoordinateX", x}, {"CoordinateY", y},
+                       {"State", -1},        {"Text", QString()}};
+}
+
+// Three macros of a user, the second selected.
+void writeSampleMacros()
+{
+    const JsonHandle json;
+    json.writeJsonFile(PlayerCustomDir() + "/20261201093000120.json",
+                       {{"Name", "Reload"},
+                        {"Macro", QJsonArray{macroKey(82, 0, 40, "R"), macroKey(82, 1, 0, "R")}}});
+    json.writeJsonFile(
+        PlayerCustomDir() + "/20261203181522007.json",
+        {{"Name", "Crouch jump"},
+         {"RepeatTimes", 3},
+         {"MacroLength", 34},
+         {"Macro", QJsonArray{macroKey(162, 0, 20, "L_Ctrl"), macroKey(32, 0, 150, "Space"),
+                              macroKey(32, 1, 35, "Space"), macroMove(12, -8, 1),
+                              macroKey(1, 0, 90, "Left Button"), macroKey(1, 1, 0, "Left Button"),
+                              macroKey(162, 1, 0, "L_Ctrl")}}});
+    json.writeJsonFile(PlayerCustomDir() + "/20261210204500999.json",
+                       {{"Name", "Build ramp"}, {"MacroType", 2}});
+}
+
+// The macro page of the QZR07 with a macro selected, as it is, with the
+// editor open on an event row, or recording.
+enum class MacroPageState
+{
+    Idle,
+    Editing,
+    Recording
+};
+
+Screen macroPage(const QString& name, MacroPageState state)
+{
+    return {name, [state](QWidget* window) -> QWidget* {
+                constexpr int kPageTop = 100;
+                auto* area = new QWidget(window);
+                area->resize(window->size());
+                auto* scratch = new ScratchAppDir(area);
+                writeSampleMacros();
+                auto* page = new MacroEditWidget(area);
+                page->move(0, kPageTop);
+                page->setMouseType(kQzr07);
+                page->selectMacro(1);
+                if (state == MacroPageState::Editing) {
+                    page->findChild<QListWidget*>("EventListWidget")->setCurrentRow(3);
+                    page->findChild<QAbstractButton*>("AddEventButton")->click();
+                } else if (state == MacroPageState::Recording) {
+                    page->findChild<QAbstractButton*>("StartRecordButton")->click();
+                }
+                scratch->restore();
+                return area;
+            }};
+}
+
 // The screen dialog with a few strokes on its canvas.
 Screen screenDialog(const QString& name, int mouseType)
 {
     return {name, [mouseType](QWidget* window) -> QWidget* {
                 auto* dialog = new DrawDialog(window);
+                // Its stored picture is looked for in a directory of its own.
+                auto* scratch = new ScratchAppDir(dialog);
                 dialog->setOLEDScreenLightIntensity(60);
                 dialog->setMouseParameter(mouseType, 1, 1);
+                scratch->restore();
                 DrawBorderWidget* canvas = dialog->canvas();
                 canvas->setBrushMode(true);
                 const QSize size = canvas->canvasSize();
@@ -160,5 +254,8 @@ QVector<Screen> screenCatalog()
     screens << lightingPage(QStringLiteral("lighting-kx410"), kKx410);
     screens << screenDialog(QStringLiteral("screen-dialog"), kQzr07);
     screens << screenDialog(QStringLiteral("screen-dialog-kx810"), 3);
+    screens << macroPage(QStringLiteral("macro-page"), MacroPageState::Idle);
+    screens << macroPage(QStringLiteral("macro-page-editing"), MacroPageState::Editing);
+    screens << macroPage(QStringLiteral("macro-page-recording"), MacroPageState::Recording);
     return screens;
 }

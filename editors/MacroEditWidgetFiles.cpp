@@ -1,0 +1,233 @@
+// The macro list, the play settings and the file writes of the macro page
+// (MacroEditWidget.cpp holds the recording and the editing of the events).
+#include "MacroEditWidget.h"
+#include "ui_MacroEditWidget.h"
+
+#include "AnalyticsEventNames.h"
+#include "MacroEventRows.h"
+#include "MacroFileAccess.h"
+#include "MacroPageTexts.h"
+#include "Paths.h"
+#include "TranslateArray.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QSignalBlocker>
+
+using namespace MacroPageTexts;
+
+// ------------------------------------------------------------ the macro files
+
+QString MacroEditWidget::currentMacroPath() const
+{
+    const QListWidgetItem* item = ui->MacroNameListWidget->currentItem();
+    return item ? item->data(MacroRows::kItemRole).toString() : QString();
+}
+
+int MacroEditWidget::checkedMacroType() const
+{
+    if (ui->PlayUntilPressAgain_RadioButton->isChecked())
+        return kUntilPressedAgainType;
+    if (ui->PlayWhenItPressed_RadioButton->isChecked())
+        return kWhilePressedType;
+    return kLoopCountType;
+}
+
+void MacroEditWidget::writeCurrentMacro(int members)
+{
+    const QListWidgetItem* item = ui->MacroNameListWidget->currentItem();
+    if (!item)
+        return;
+    MacroFileAccess::Content content;
+    content.name = item->text().isEmpty() ? translatedText(kUnnamedMacroText) : item->text();
+    content.nodes = MacroRows::rowsToNodes(eventRows());
+    content.macroType = checkedMacroType();
+    content.repeatTimes = ui->RepeatTimesSpinBox->value();
+    content.ignoreDelayTime = ui->IgnoreEventWaiteTimeCheckBox->isChecked() ? kIgnoreDelays : 0;
+    content.length = MacroRows::macroLength(content.nodes);
+    m_files->update(item->data(MacroRows::kItemRole).toString(), content,
+                    MacroFileAccess::Members(members));
+}
+
+void MacroEditWidget::updateMacroFile()
+{
+    qDebug() << "updateMacroFile currentLength" << ui->EventListWidget->count();
+    m_pendingNodes.clear();
+    writeCurrentMacro(MacroFileAccess::Events | MacroFileAccess::RepeatTimes |
+                      MacroFileAccess::Length | MacroFileAccess::MacroType);
+}
+
+int MacroEditWidget::getMacroLength() const
+{
+    const QString path = currentMacroPath();
+    return path.isEmpty() ? 0 : m_files->getMacroLength(path);
+}
+
+void MacroEditWidget::slot_reLoadMacroNamelist()
+{
+    loadNameList(PlayerCustomDir());
+    deleteListWidgetAllItem(ui->EventListWidget);
+}
+
+void MacroEditWidget::on_MacroTitleComboBox_currentTextChanged(const QString&)
+{
+    // Whichever folder the box names, the list is the user's own macros.
+    slot_reLoadMacroNamelist();
+}
+
+void MacroEditWidget::loadNameList(const QString& folder)
+{
+    deleteListWidgetAllItem(ui->MacroNameListWidget);
+    for (const MacroFileAccess::Entry& entry : m_files->listMacros(folder)) {
+        qDebug() << "loadNameList" << entry.name;
+        auto* item = new QListWidgetItem(entry.name);
+        item->setTextAlignment(Qt::AlignCenter);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        item->setData(MacroRows::kItemRole, entry.path);
+        ui->MacroNameListWidget->addItem(item);
+    }
+}
+
+void MacroEditWidget::showMacro(const QString& path)
+{
+    const int repeatTimes = m_files->getRepeatTimes(path);
+    const int ignoreDelays = m_files->getIgnoreDelayTime(path);
+    const int type = m_files->getMacroType(path);
+    loadEventList(path);
+    // Showing what the file holds is no change of it: nothing is written.
+    const QSignalBlocker spinBlocker(ui->RepeatTimesSpinBox);
+    const QSignalBlocker checkBlocker(ui->IgnoreEventWaiteTimeCheckBox);
+    ui->RepeatTimesSpinBox->setValue(repeatTimes);
+    ui->IgnoreEventWaiteTimeCheckBox->setChecked(ignoreDelays != 0);
+    if (type == kLoopCountType)
+        ui->LoopCount_RadioButton->setChecked(true);
+    else if (type == kUntilPressedAgainType)
+        ui->PlayUntilPressAgain_RadioButton->setChecked(true);
+    else if (type == kWhilePressedType)
+        ui->PlayWhenItPressed_RadioButton->setChecked(true);
+}
+
+void MacroEditWidget::selectMacro(int row)
+{
+    QListWidgetItem* item = ui->MacroNameListWidget->item(row);
+    if (!item)
+        return;
+    ui->MacroNameListWidget->setCurrentItem(item);
+    on_MacroNameListWidget_itemPressed(item);
+}
+
+void MacroEditWidget::on_MacroNameListWidget_itemPressed(QListWidgetItem* item)
+{
+    const QString path = currentMacroPath();
+    if (!path.isEmpty())
+        showMacro(path);
+    else if (item)
+        showMacro(item->data(MacroRows::kItemRole).toString());
+}
+
+void MacroEditWidget::on_MacroNameListWidget_activated(const QModelIndex& index)
+{
+    qDebug() << "on_MacroNameListWidget_activated";
+    QListWidgetItem* item = ui->MacroNameListWidget->item(index.row());
+    if (!item)
+        return;
+    ui->MacroNameListWidget->setCurrentItem(item);
+    writeCurrentMacro(MacroFileAccess::Name);
+    showMacro(item->data(MacroRows::kItemRole).toString());
+}
+
+void MacroEditWidget::on_MacroNameListWidget_itemActivated(QListWidgetItem*)
+{
+    qDebug() << "item active;";
+}
+
+void MacroEditWidget::slot_MacroNameEditFinishedfunc()
+{
+    qDebug() << "slot_MacroNameEditFinishedfunc";
+    QListWidgetItem* item = ui->MacroNameListWidget->currentItem();
+    if (!item)
+        return;
+    writeCurrentMacro(MacroFileAccess::Name); // an empty name is stored as the unnamed text
+    const QString path = item->data(MacroRows::kItemRole).toString();
+    item->setText(m_files->getName(path));
+    showMacro(path);
+}
+
+void MacroEditWidget::on_CreateButton_clicked()
+{
+    sendUIEvent(translatedText(kNewMacroNameText));
+    createMacroFile();
+}
+
+void MacroEditWidget::createMacroFile()
+{
+    const QString name = translatedText(kNewMacroNameText);
+    const QString path =
+        MacroFileAccess::newMacroFilePath(PlayerCustomDir(), QDateTime::currentDateTime());
+    auto* item = new QListWidgetItem(name);
+    item->setTextAlignment(Qt::AlignCenter);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    item->setData(MacroRows::kItemRole, path);
+    ui->MacroNameListWidget->addItem(item);
+    m_files->setName(path, name); // a new file that holds only the name
+    sendOperationEvent(zh("新建宏"), QString());
+}
+
+void MacroEditWidget::on_DeleteButton_clicked()
+{
+    sendUIEvent(translatedText(kDeleteText));
+    deleteCurrentMacro();
+}
+
+void MacroEditWidget::deleteCurrentMacro()
+{
+    QListWidgetItem* item = ui->MacroNameListWidget->currentItem();
+    if (!item)
+        return;
+    m_files->removeFile(item->data(MacroRows::kItemRole).toString());
+    delete ui->MacroNameListWidget->takeItem(ui->MacroNameListWidget->row(item));
+    // No neighbour becomes the selected macro: recording and the play
+    // settings would then write into a macro the user did not choose.
+    ui->MacroNameListWidget->setCurrentItem(nullptr);
+    ui->MacroNameListWidget->clearSelection();
+    deleteListWidgetAllItem(ui->EventListWidget);
+    sendOperationEvent(zh("删除宏"), QString());
+}
+
+void MacroEditWidget::playTypeClicked(int text, const char* detail)
+{
+    sendUIEvent(translatedText(text));
+    sendOperationEvent(GA_SELECT_MACRO_PLAY_TYPE, zh(detail));
+    writeCurrentMacro(MacroFileAccess::MacroType);
+}
+
+void MacroEditWidget::on_LoopCount_RadioButton_clicked()
+{
+    playTypeClicked(kLoopCountText, "按循环次数播放");
+}
+
+void MacroEditWidget::on_PlayUntilPressAgain_RadioButton_clicked()
+{
+    playTypeClicked(kUntilPressedAgainText, "指派按键开/关播放");
+}
+
+void MacroEditWidget::on_PlayWhenItPressed_RadioButton_clicked()
+{
+    playTypeClicked(kWhilePressedText, "按下时播放");
+}
+
+void MacroEditWidget::on_RepeatTimesSpinBox_valueChanged(int value)
+{
+    sendUIEvent(zh("修改循环次数"));
+    sendOperationEvent(zh("修改循环次数"), QString::number(value));
+    qDebug() << "setMacroRepeateTimesInFile times" << value;
+    writeCurrentMacro(MacroFileAccess::RepeatTimes);
+}
+
+void MacroEditWidget::on_IgnoreEventWaiteTimeCheckBox_clicked()
+{
+    const bool ignore = ui->IgnoreEventWaiteTimeCheckBox->isChecked();
+    sendUIEvent(translatedText(kIgnoreDelaysText));
+    sendOperationEvent(translatedText(kIgnoreDelaysText), ignore ? zh("忽略") : zh("不忽略"));
+    writeCurrentMacro(MacroFileAccess::IgnoreDelayTime);
+}

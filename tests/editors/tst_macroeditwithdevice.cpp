@@ -1,0 +1,241 @@
+// A macro recorded on the macro page reaches the simulated QZR07 through the
+// device controller, as the key setting dialog hands it over when the user
+// puts it on a button, and reads back from the mouse's macro slot as the
+// events the page recorded: keys, a mouse button, a typed-in pointer move
+// and a gap longer than the mouse holds, held at its limit in the editor.
+#include "CurrentGearConfig.h"
+#include "CurrentMouseType.h"
+#include "DCDataHandle.h"
+#include "DeviceClock.h"
+#include "HidSystem.h"
+#include "Kx860KeyCodeTable.h"
+#include "MacroPageFixture.h"
+#include "SimHidBus.h"
+#include "SimKx860Mouse.h"
+
+#include <QSpinBox>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+constexpr int kButton = 7; // a side button; its macro slot is 2
+constexpr int kButtonSlot = 2;
+constexpr BYTE kPointerMarker = 0xF7;
+
+// One event as the mouse plays it.
+struct PlayedEvent
+{
+    int valueType; // 3 key or button, 6 pointer move
+    int code;      // virtual-key code, mouse buttons 1, 2, 4
+    int state;
+    int delay;
+    int x;
+    int y;
+    bool operator==(const PlayedEvent& o) const
+    {
+        return valueType == o.valueType && code == o.code && state == o.state && delay == o.delay &&
+               x == o.x && y == o.y;
+    }
+};
+
+int twelveBits(int value)
+{
+    return value & 0x800 ? value - 0x1000 : value;
+}
+
+// The events of a KX860 macro slot: the 16-bit length, the play word, then
+// 3-byte events (a 16-bit word W: bit 0 pressed, bits 1..15 the delay; and
+// the HID usage), a pointer move as a marker and its 12-bit X and -Y.
+QList<PlayedEvent> eventsOfSlot(const QByteArray& block, int* playWord)
+{
+    QList<PlayedEvent> events;
+    const auto byte = [&block](int i) { return int(quint8(block.at(i))); };
+    const int length = byte(0) | byte(1) << 8;
+    *playWord = byte(2) | byte(3) << 8;
+    for (int i = 4; i + 2 < length; i += 3) {
+        const int word = byte(i) | byte(i + 1) << 8;
+        const int usage = byte(i + 2);
+        if (usage == kPointerMarker) {
+            i += 3;
+            const int x = twelveBits((byte(i) >> 4) << 8 | byte(i + 1));
+            const int minusY = twelveBits((byte(i) & 0xF) << 8 | byte(i + 2));
+            events << PlayedEvent{6, -1, -1, word >> 1, x, -minusY};
+        } else {
+            events << PlayedEvent{
+                3, Kx860KeyCodeTable::HidToVk(usage), (word & 1) ? 0 : 1, word >> 1, -1, -1};
+        }
+    }
+    return events;
+}
+
+QList<PlayedEvent> eventsOfFile(const QString& path, int* playWord)
+{
+    QList<PlayedEvent> events;
+    const QJsonObject file = MacroPageFixture::fileObject(path);
+    *playWord = file.value("RepeatTimes").toInt();
+    for (const QJsonValue& value : file.value("Macro").toArray()) {
+        const QJsonObject e = value.toObject();
+        events << PlayedEvent{e.value("ValueType").toInt(),   e.value("KeyValue").toInt(),
+                              e.value("State").toInt(),       e.value("TimeLapse").toInt(),
+                              e.value("CoordinateX").toInt(), e.value("CoordinateY").toInt()};
+    }
+    return events;
+}
+
+template <typename F> void runOn(QObject* object, F function)
+{
+    QMetaObject::invokeMethod(object, function, Qt::BlockingQueuedConnection);
+}
+} // namespace
+
+namespace QTest {
+template <> char* toString(const PlayedEvent& e)
+{
+    return qstrdup(qPrintable(QStringLiteral("{type %1 code %2 state %3 delay %4 (%5,%6)}")
+                                  .arg(e.valueType)
+                                  .arg(e.code)
+                                  .arg(e.state)
+                                  .arg(e.delay)
+                                  .arg(e.x)
+                                  .arg(e.y)));
+}
+} // namespace QTest
+
+class TstMacroEditWithDevice : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<USHORT>("USHORT");
+        qRegisterMetaType<DWORD>("DWORD");
+        qRegisterMetaType<QList<DWORD>>("QList<DWORD>");
+    }
+
+    void init()
+    {
+        m_page.reset(new MacroPageFixture);
+        m_clock.reset(new VirtualClockScope);
+        HidSystem::setMode(HidBackendMode::Sim);
+        SimHidBus::instance().clear();
+        CurrentMouseType = 0;
+        CurrentConfigObject.clear();
+        m_mouse = std::make_shared<SimKx860Mouse>(0x4130);
+        SimHidBus::instance().plug(m_mouse);
+        m_controller = new DCDataHandle;
+        m_thread = new QThread;
+        m_controller->moveToThread(m_thread);
+        m_thread->start();
+        connect(m_controller, &DCDataHandle::sig_ShowWarningDialog, this,
+                [this](int type) { m_warnings << type; });
+        connect(m_controller, &DCDataHandle::sig_EndLoadingDialog, this, [this] { ++m_ended; });
+        connect(m_controller, &DCDataHandle::sig_OpenDeviceResult, m_page->page.get(),
+                [this](bool ok, int type, bool) {
+                    if (ok) {
+                        m_page->page->setMouseType(type);
+                        m_page->page->EditArrayEditable(false);
+                    }
+                });
+    }
+
+    void cleanup()
+    {
+        m_thread->quit();
+        m_thread->wait();
+        delete m_controller;
+        delete m_thread;
+        SimHidBus::instance().clear();
+        m_mouse.reset();
+        m_clock.reset();
+        m_page.reset();
+        CurrentMouseType = 0;
+        CurrentConfigObject.clear();
+    }
+
+    void aRecordedMacroReadsBackFromTheMouse()
+    {
+        MacroPageFixture& f = *m_page;
+        openTheMouse();
+        const QString path = f.selectNewMacro();
+        f.child<QSpinBox>("RepeatTimesSpinBox")->setValue(3);
+
+        f.click("StartRecordButton");
+        f.press(Keys::LeftCtrl);
+        f.advance(20);
+        f.press(Keys::A);
+        f.advance(300);
+        f.release(Keys::A);
+        f.advance(45000); // longer than the mouse holds
+        QTest::mousePress(f.child<QPushButton>("LeftMouseButton"), Qt::LeftButton);
+        f.advance(90);
+        QTest::mouseRelease(f.child<QPushButton>("LeftMouseButton"), Qt::LeftButton);
+        f.advance(10);
+        f.release(Keys::LeftCtrl);
+        f.click("StartRecordButton");
+
+        // A pointer move typed in after the mouse button's release.
+        f.pressRow(f.eventList(), 8);
+        f.click("AddEventButton");
+        f.click("ChangeOrInsetAMousePositionRadioButton");
+        f.child<QSpinBox>("XSpinBox")->setValue(-100);
+        f.child<QSpinBox>("YSpinBox")->setValue(37);
+        f.click("AddCertainButton");
+
+        int repeat = 0;
+        const QList<PlayedEvent> recorded = eventsOfFile(path, &repeat);
+        QCOMPARE(recorded, (QList<PlayedEvent>{{3, 162, 0, 20, -1, -1},
+                                               {3, 65, 0, 300, -1, -1},
+                                               {3, 65, 1, 32767, -1, -1},
+                                               {3, 1, 0, 90, -1, -1},
+                                               {3, 1, 1, 0, -1, -1},
+                                               {6, -1, -1, 10, -100, 37},
+                                               {3, 162, 1, 0, -1, -1}}));
+
+        // What the key setting dialog sends when the macro goes on a button.
+        const int ended = m_ended;
+        QMetaObject::invokeMethod(
+            m_controller, [this, path] { m_controller->slot_WriteSingleMacro(kButton, path); });
+        waitForTheDevice(ended);
+        QVERIFY(m_warnings.isEmpty());
+
+        int playWord = 0;
+        const QList<PlayedEvent> played =
+            eventsOfSlot(m_mouse->buttonMacroSlot(kButtonSlot), &playWord);
+        QCOMPARE(playWord, repeat);
+        QList<PlayedEvent> expected = recorded;
+        for (PlayedEvent& e : expected) {
+            if (e.valueType == 6)
+                e.code = e.state = -1;
+        }
+        QCOMPARE(played, expected);
+    }
+
+private:
+    void openTheMouse()
+    {
+        const int ended = m_ended;
+        QMetaObject::invokeMethod(m_controller,
+                                  [this] { m_controller->slot_OpenDevice(0x4130, 0x3F7C); });
+        waitForTheDevice(ended);
+        QCOMPARE(CurrentMouseType, 11);
+        m_warnings.clear();
+    }
+
+    void waitForTheDevice(int endedBefore)
+    {
+        QCoreApplication::processEvents();
+        runOn(m_controller, [] {});
+        QTRY_VERIFY(m_ended > endedBefore);
+    }
+
+    std::unique_ptr<MacroPageFixture> m_page;
+    std::unique_ptr<VirtualClockScope> m_clock;
+    std::shared_ptr<SimKx860Mouse> m_mouse;
+    DCDataHandle* m_controller = nullptr;
+    QThread* m_thread = nullptr;
+    QList<int> m_warnings;
+    int m_ended = 0;
+};
+
+QTEST_MAIN(TstMacroEditWithDevice)
+#include "tst_macroeditwithdevice.moc"
