@@ -347,7 +347,9 @@ void MacroEditWidget::on_RightMouseButton_released()
 void MacroEditWidget::EditArrayEditable(bool state)
 {
     emit sig_HeaderButtonEnable(!state);
-    setMacroBanddingClick(state);
+    // A recording keeps its covers and mouse buttons whatever the window
+    // asks of the edit controls (a mouse arriving ends an edit, not this).
+    setMacroBanddingClick(state || m_recording);
     for (QWidget* control :
          {static_cast<QWidget*>(ui->StartRecordButton), static_cast<QWidget*>(ui->AddEventButton),
           static_cast<QWidget*>(ui->EditEventButton), static_cast<QWidget*>(ui->ReduceEventButton),
@@ -360,7 +362,7 @@ void MacroEditWidget::EditArrayEditable(bool state)
         kind->setCheckable(state);
     if (state)
         ui->ChangeOrInsertKeyRadioButton->setChecked(true);
-    setRightMouseButtonShowOrHide(state);
+    setRightMouseButtonShowOrHide(state || m_recording);
     if (state) {
         m_keyCapture = true;
         ui->AddCertainButton->show();

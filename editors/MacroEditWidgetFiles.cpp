@@ -65,6 +65,8 @@ int MacroEditWidget::getMacroLength() const
 
 void MacroEditWidget::slot_reLoadMacroNamelist()
 {
+    // A running recording ends in its own macro before the list changes.
+    stopRecordIfRunning();
     loadNameList(PlayerCustomDir());
     deleteListWidgetAllItem(ui->EventListWidget);
 }

@@ -159,6 +159,24 @@ private slots:
         QCOMPARE(f.child<QPushButton>("AddEventButton")->isVisible(), true);
     }
 
+    // A mouse arriving ends an edit; a recording keeps its covers, and a
+    // reload of the list ends it in its own macro first.
+    void aRecordingOutlivesWhatTheWindowAsks()
+    {
+        MacroPageFixture f;
+        const QString path = f.selectNewMacro();
+        f.click("StartRecordButton");
+        f.press(Keys::A);
+        f.page->EditArrayEditable(false);
+        QVERIFY(f.child<QWidget>("MacroBandingWidget_2")->isVisible());
+        QVERIFY(f.child<QWidget>("LeftMouseButton")->isVisible());
+        f.advance(30);
+        f.release(Keys::A);
+        f.page->slot_reLoadMacroNamelist();
+        QVERIFY(!f.page->isRecording());
+        QCOMPARE(field(path, "TimeLapse"), (QList<int>{30, 0}));
+    }
+
     void recordingNeedsASelectedMacro()
     {
         MacroPageFixture f;
@@ -250,9 +268,15 @@ private slots:
         QVERIFY(value->validator());
         QTest::keyClicks(value, "25");
         QCOMPARE(value->text(), QStringLiteral("25"));
+        f.usage->clear();
         f.click("AddCertainButton");
         QCOMPARE(f.rowTexts(), rows);
         QCOMPARE(field(path, "TimeLapse").first(), rows.at(1).chopped(2).toInt());
+        // The confirmation's usage event, then the edit's own.
+        QCOMPARE(f.usage->size(), 2);
+        const QString action = (change ? GA_MODIFY_MACRO_EVENT : GA_ADD_MACRO_EVENT) + GA_DELAY;
+        QCOMPARE(f.usage->at(1),
+                 (QVariantList{GA_OPERATION_EVENT, action, action + "_25", QString()}));
     }
 
     void typedDelaysStayWithinTheirRange()

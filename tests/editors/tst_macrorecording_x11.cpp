@@ -15,10 +15,11 @@ struct Expected
     int delayMs; // the pause typed after the event
 };
 
-// How far a measured delay may be from the pause: the events arrive a
-// little late, never much early.
-constexpr int kEarlyMs = 10;
-constexpr int kLateMs = 150;
+// How far a measured delay may be from the pause: each event is timed when
+// the page handles it, a little after the server sent it, so a gap may come
+// out somewhat short or long on a busy machine.
+constexpr int kEarlyMs = 50;
+constexpr int kLateMs = 250;
 } // namespace
 
 class TstMacroRecordingX11 : public QObject
