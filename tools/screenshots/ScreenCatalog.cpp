@@ -1,7 +1,9 @@
 #include "ScreenCatalog.h"
 
+#include "CloudSyncWidget.h"
 #include "DrawBorderWidget.h"
 #include "DrawDialog.h"
+#include "EditHeadImageDialog.h"
 #include "JsonHandle.h"
 #include "LightSettingWidget.h"
 #include "LightingRules.h"
@@ -12,6 +14,8 @@
 #include "MouseModels.h"
 #include "NeedDeviceDialog.h"
 #include "Paths.h"
+#include "SupportWidget.h"
+#include "UserDialog.h"
 #include "WarningDialog.h"
 #include "WarningTable.h"
 
@@ -77,6 +81,59 @@ Screen lightingPage(const QString& name, int mouseType)
                     zone.colors[0] = colorRefOf(67, 149, 255);
                 }
                 page->slot_SetLightParameter(param);
+                return area;
+            }};
+}
+
+// A page of the window at its place below the title bar and the tabs.
+QWidget* pageArea(QWidget* window)
+{
+    auto* area = new QWidget(window);
+    area->resize(window->size());
+    return area;
+}
+
+// The account dialog on one of its pages, as the user reaches it.
+Screen accountDialog(const QString& name, const char* button, int answeredPages)
+{
+    return {name, [button, answeredPages](QWidget* window) -> QWidget* {
+                auto* dialog = new UserDialog(window);
+                if (button)
+                    QMetaObject::invokeMethod(dialog, button);
+                if (answeredPages > 0)
+                    dialog->slot_FindPasswordMessage(0, QString());
+                if (answeredPages > 1)
+                    dialog->slot_ValidatePasswordMessage(0, QString());
+                return dialog;
+            }};
+}
+
+Screen cloudPage()
+{
+    return {QStringLiteral("cloud-sync"), [](QWidget* window) -> QWidget* {
+                constexpr int kPageTop = 100;
+                auto* area = pageArea(window);
+                auto* page = new CloudSyncWidget(area);
+                page->move(0, kPageTop);
+                page->setMouseType(kQzr07);
+                page->setUserNameLineEdit(QStringLiteral("Mantis7"));
+                return area;
+            }};
+}
+
+Screen supportPage()
+{
+    return {QStringLiteral("support"), [](QWidget* window) -> QWidget* {
+                constexpr int kPageTop = 100;
+                constexpr int kFirmwareVersion = 32;
+                // Start-up names the program's version; the catalogue stands in.
+                if (QCoreApplication::applicationVersion().isEmpty())
+                    QCoreApplication::setApplicationVersion(QStringLiteral("0.9.013950.0311"));
+                auto* area = pageArea(window);
+                auto* page = new SupportWidget(area);
+                page->move(0, kPageTop);
+                page->setMouseType(kQzr07);
+                page->setVersionNumber(kFirmwareVersion);
                 return area;
             }};
 }
@@ -254,6 +311,19 @@ QVector<Screen> screenCatalog()
     screens << lightingPage(QStringLiteral("lighting-kx410"), kKx410);
     screens << screenDialog(QStringLiteral("screen-dialog"), kQzr07);
     screens << screenDialog(QStringLiteral("screen-dialog-kx810"), 3);
+    screens << cloudPage();
+    screens << supportPage();
+    screens << accountDialog(QStringLiteral("account-login"), nullptr, 0);
+    screens << accountDialog(QStringLiteral("account-register"), "on_ChooseRegisterButton_clicked",
+                             0);
+    screens << accountDialog(QStringLiteral("account-find-password"),
+                             "on_ForgetPasswordButton_clicked", 0);
+    screens << accountDialog(QStringLiteral("account-enter-code"),
+                             "on_ForgetPasswordButton_clicked", 1);
+    screens << accountDialog(QStringLiteral("account-new-password"),
+                             "on_ForgetPasswordButton_clicked", 2);
+    screens << Screen{QStringLiteral("avatar"),
+                      [](QWidget* window) -> QWidget* { return new EditHeadImageDialog(window); }};
     screens << macroPage(QStringLiteral("macro-page"), MacroPageState::Idle);
     screens << macroPage(QStringLiteral("macro-page-editing"), MacroPageState::Editing);
     screens << macroPage(QStringLiteral("macro-page-recording"), MacroPageState::Recording);

@@ -1,0 +1,36 @@
+#pragma once
+// Replacing a local configuration folder with the contents of a downloaded
+// archive, which is outside input.
+//
+// The archive is checked whole before anything is written: every entry must
+// land inside the target (no absolute names, no ".." segment), no entry may
+// be a symbolic link, and the entry count and unpacked size are bounded. It
+// is unpacked into a new folder beside the target, and only once that folder
+// is complete is it swapped in for the old one, which is removed last. Any
+// failure leaves the old folder exactly as it was and nothing half-written
+// behind.
+#include <QString>
+
+namespace FolderReplace {
+
+enum class Outcome
+{
+    Replaced,     // the folder now holds the archive's tree
+    NotAnArchive, // the file is no zip archive (an error page, nothing at all)
+    Empty,        // the archive holds no entry
+    UnsafeEntry,  // an entry would leave the folder, or is a link
+    TooLarge,     // too many entries, or more bytes than the limit
+    WriteFailed,  // the disk refused a write or the swap
+};
+
+// The bounds on a downloaded archive (configuration and macro files are small).
+constexpr int kMaxEntries = 10000;
+constexpr qint64 kMaxUnpackedBytes = 64LL * 1024 * 1024;
+
+// Whether an entry name stays inside the folder it is unpacked into.
+bool isSafeEntryName(const QString& name);
+
+// Replaces folder by the tree of the archive (entries relative to the folder).
+Outcome replaceFromArchive(const QString& archivePath, const QString& folder);
+
+} // namespace FolderReplace

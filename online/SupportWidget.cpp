@@ -1,0 +1,206 @@
+#include "SupportWidget.h"
+#include "ui_SupportWidget.h"
+
+#include "AnalyticsEventNames.h"
+#include "AppDir.h"
+#include "AtomicFile.h"
+#include "FileDownloader.h"
+#include "LastVersion.h"
+#include "MouseModels.h"
+#include "NetworkLimits.h"
+#include "Paths.h"
+#include "TextFit.h"
+#include "TranslateArray.h"
+#include "WarningType.h"
+#include "WebAddress.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFontMetrics>
+#include <QThread>
+
+namespace FirmwareFiles {
+
+QString fileName(int mouseType)
+{
+    return isTalvoMouse(mouseType) ? QStringLiteral("Nuc123.bin")
+                                   : QStringLiteral("FlashPackTool.mtp");
+}
+
+QString folder(int mouseType)
+{
+    return AppDirPath() + QStringLiteral("/Update/Clouds/") + MouseTypeName(mouseType);
+}
+
+QString firmwarePath(int mouseType)
+{
+    return folder(mouseType) + QLatin1Char('/') + fileName(mouseType);
+}
+
+QString versionDatePath(int mouseType)
+{
+    return folder(mouseType) + QStringLiteral("/versiondate.txt");
+}
+
+} // namespace FirmwareFiles
+
+SupportWidget::SupportWidget(QWidget* parent) : QWidget(parent), ui(new Ui::SupportWidget)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_StyledBackground);
+
+    versionRequest = new LastVersion;
+    downloader = new FileDownloader(this);
+    // Nothing larger than the mouse's flash is taken.
+    downloader->setSizeLimit(NetworkLimits::kMaxFirmwareBytes);
+    versionThread = new QThread(this);
+    versionRequest->moveToThread(versionThread);
+    versionThread->start(QThread::InheritPriority);
+    connect(this, &SupportWidget::sig_CheckLastFirmVersion, versionRequest,
+            &LastVersion::TlLastFirmVersionJson, Qt::QueuedConnection);
+    connect(versionRequest, &LastVersion::sigLastVersionRet, this,
+            &SupportWidget::slot_LastVersionRet, Qt::QueuedConnection);
+    connect(downloader, &FileDownloader::downloaded, this, &SupportWidget::slot_saveFile);
+
+    initText();
+    showSoftwareVersion();
+    ui->TanksLabel->hide();
+    ui->OfficialWebsiteButton->hide();
+}
+
+SupportWidget::~SupportWidget()
+{
+    versionRequest->deleteLater();
+    versionThread->quit();
+    versionThread->wait();
+    delete ui;
+}
+
+void SupportWidget::initText()
+{
+    setElidedLabelText(ui->TanksLabel, translatedText(206));
+    setElidedButtonText(ui->OfficialWebsiteButton, translatedText(207), 1.0);
+    setElidedLabelText(ui->Rightext, translatedText(208));
+    setElidedButtonText(ui->CheckUpdateButton, translatedText(205), 1.0);
+    setElidedButtonText(ui->CheckSoftwareUpdateButton, translatedText(205), 1.0);
+}
+
+void SupportWidget::showSoftwareVersion()
+{
+    setElidedLabelText(ui->SoftVareLabel, translatedText(203) + QStringLiteral(": ") +
+                                              QCoreApplication::applicationVersion());
+}
+
+void SupportWidget::setVersionNumber(int versionNumber)
+{
+    firmwareVersionNumber = versionNumber;
+    qDebug() << "setVersionNumber" << versionNumber;
+    const QString number = QStringLiteral("%1%2").arg(QStringLiteral("0.0.")).arg(versionNumber);
+    const QString full = QStringLiteral("%1: %2").arg(translatedText(204), number);
+    // The number always shows whole; a long label text gives way to it.
+    QLabel* label = ui->VersionLabel;
+    label->ensurePolished();
+    const QFontMetrics metrics(label->font());
+    const int room = label->width() - metrics.horizontalAdvance(QStringLiteral(": ") + number);
+    label->setText(metrics.horizontalAdvance(full) <= label->width()
+                       ? full
+                       : metrics.elidedText(translatedText(204), Qt::ElideRight, room) +
+                             QStringLiteral(": ") + number);
+    label->setToolTip(full);
+}
+
+void SupportWidget::setCheckSoftwareUpdateButtonEnabled(bool enabled)
+{
+    ui->CheckSoftwareUpdateButton->setEnabled(enabled);
+}
+
+void SupportWidget::on_CheckUpdateButton_clicked()
+{
+    sendUIEvent(translatedText(205));
+    emit sig_CheckLastFirmVersion(MouseTypeName(m_mouseType));
+    ui->CheckUpdateButton->setEnabled(false);
+}
+
+void SupportWidget::on_CheckSoftwareUpdateButton_clicked()
+{
+    emit sig_CheckSoftwareIsLastVersion();
+    ui->CheckSoftwareUpdateButton->setEnabled(false);
+}
+
+void SupportWidget::on_OfficialWebsiteButton_clicked()
+{
+    sendUIEvent(translatedText(207));
+    const QUrl site = makerSiteUrl();
+    if (!site.isEmpty())
+        QDesktopServices::openUrl(site);
+}
+
+void SupportWidget::slot_LastVersionRet(int rCode, const QString& rMsg, const QString& version,
+                                        const QString& path, const QString& versionDate)
+{
+    ui->CheckUpdateButton->setEnabled(true);
+    downloadPath.clear();
+    downloadVersionDate.clear();
+    qDebug() << "slot_LastVersionRet" << rCode << rMsg << version << versionDate
+             << firmwareVersionNumber;
+    if (rCode != 0) {
+        emit sig_ShowWarningWidgetWithSpecifyMessageOnSupportWidget(Warning::FirmwareCheckFailed,
+                                                                    rMsg);
+        return;
+    }
+    bool isNumber = false;
+    int offered = version.toInt(&isNumber, 10);
+    if (!isNumber)
+        offered = 0;
+    if (offered == firmwareVersionNumber) {
+        emit sig_ShowWarningWidgetOnSupportWidget(Warning::FirmwareIsLatest);
+        return;
+    }
+    // Any other number, lower ones too, is offered.
+    downloadPath = path;
+    downloadVersionDate = versionDate;
+    m_downloadMouseType = m_mouseType;
+    emit sig_ShowWarningWidgetOnSupportWidget(Warning::NewerFirmware);
+}
+
+void SupportWidget::slot_StartUpdateFirmWare()
+{
+    qDebug() << "slot_StartUpdateFirmWare";
+    downloader->startDownlod(downloadPath);
+    emit sig_ShowWarningWidgetOnSupportWidget(Warning::DownloadRunning);
+}
+
+bool SupportWidget::storeFirmware(int mouseType, const QByteArray& bytes)
+{
+    if (!QDir().mkpath(FirmwareFiles::folder(mouseType)))
+        return false;
+    return writeFileAtomically(FirmwareFiles::firmwarePath(mouseType), bytes) &&
+           writeFileAtomically(FirmwareFiles::versionDatePath(mouseType),
+                               downloadVersionDate.toUtf8());
+}
+
+void SupportWidget::slot_saveFile()
+{
+    const int mouseType = m_downloadMouseType;
+    qDebug() << "slot_saveFile" << FirmwareFiles::firmwarePath(mouseType);
+    const QByteArray bytes = downloader->downloadedData();
+    // A failed or refused download keeps the firmware stored before.
+    if (!downloader->lastDownloadSucceeded() || bytes.size() < FirmwareFiles::kMinFirmwareBytes ||
+        !storeFirmware(mouseType, bytes)) {
+        qDebug() << "slot_saveFile FAILED";
+        emit sig_ShowWarningWidgetOnSupportWidget(Warning::FirmwareCheckFailed);
+        emit sig_closeUpdateWidget();
+        return;
+    }
+    qDebug() << "slot_saveFile TRUE";
+    emit sig_closeUpdateWidget();
+    emit sig_ShowUpdateWidget(false, false, mouseType, false);
+}
+
+void SupportWidget::sendUIEvent(const QString& actionText)
+{
+    emit sig_SendUIEventMessageToGA(GA_UI_EVENT, actionText + GA_BUTTON, GA_PAGE_NORMAL,
+                                    translatedText(192));
+}

@@ -1,0 +1,97 @@
+// From the support page to the mouse: a firmware check against a web service
+// of our own on 127.0.0.1 offers newer firmware, the page downloads it into
+// the model's folder and asks for the update dialog, and the update of that
+// file runs into the simulated boot loader of a wired QZR07.
+#include "CurrentMouseType.h"
+#include "DCDataHandle.h"
+#include "FakeCloud.h"
+#include "OnlineFixture.h"
+#include "Paths.h"
+#include "SimBusFixture.h"
+#include "SimKx860UpdatableMouse.h"
+#include "SupportWidget.h"
+#include "WarningType.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+constexpr int kQzr07 = 11;
+constexpr ushort kWiredPid = 0x4130;
+constexpr ushort kVid = 0x3F7C;
+
+QByteArray firmwareImage(int size)
+{
+    QByteArray image(size, 0);
+    for (int i = 0; i < size; ++i)
+        image[i] = char((i * 29 + 11) & 0xFF);
+    return image;
+}
+
+} // namespace
+
+class TstFirmwareDownloadFlash : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { CurrentMouseType = 0; }
+
+    void downloadedFirmwareIsFlashed()
+    {
+        SimBusFixture bus;
+        OnlineFixture net;
+        auto mouse = SimBusFixture::plug(std::make_shared<SimKx860UpdatableMouse>(kWiredPid));
+        const auto bootLoader = mouse->bootLoader();
+        DCDataHandle controller;
+        controller.slot_OpenDevice(kWiredPid, kVid);
+        QCOMPARE(int(CurrentMouseType), kQzr07);
+
+        const QByteArray image = firmwareImage(4096);
+        const QString address = net.server.urlText() + "/firmware/qzr07.bin";
+        net.server.setScript([&](const LocalHttpServer::Request& request) {
+            if (request.method == "GET")
+                return LocalHttpServer::Response::withStatus(200, image);
+            return FakeCloud::reply(
+                0, {{"version", "40"}, {"downloadUrl", address}, {"versionDate", "2026-12-01"}});
+        });
+
+        SupportWidget page;
+        page.setMouseType(kQzr07);
+        page.setVersionNumber(32);
+        QList<int> warnings;
+        connect(&page, &SupportWidget::sig_ShowWarningWidgetOnSupportWidget, &page, [&](int type) {
+            warnings << type;
+            // The user accepts the offer of newer firmware.
+            if (type == Warning::NewerFirmware)
+                QTimer::singleShot(0, &page, &SupportWidget::slot_StartUpdateFirmWare);
+        });
+        QList<int> controllerWarnings;
+        connect(&controller, &DCDataHandle::sig_ShowWarningDialog, &page,
+                [&](int type) { controllerWarnings << type; });
+        // The window opens the update dialog for the downloaded file; the
+        // dialog's update asks the device controller to flash it.
+        int dialogsOpened = 0;
+        connect(&page, &SupportWidget::sig_ShowUpdateWidget, &page,
+                [&](bool isChangeable, bool isLocal, int mouseType, bool isUpdateNow) {
+                    ++dialogsOpened;
+                    QVERIFY(!isChangeable && !isLocal && !isUpdateNow);
+                    controller.slot_UpdateFirmwareTalvo(FirmwareFiles::firmwarePath(mouseType),
+                                                        MouseTypeName(mouseType));
+                });
+
+        page.findChild<QPushButton*>("CheckUpdateButton")->click();
+        QTRY_COMPARE(dialogsOpened, 1);
+
+        QCOMPARE(warnings, (QList<int>{Warning::NewerFirmware, Warning::DownloadRunning}));
+        QCOMPARE(net.app.readFile("Update/Clouds/kx860/Nuc123.bin"), image);
+        QCOMPARE(net.app.readFile("Update/Clouds/kx860/versiondate.txt"), QByteArray("2026-12-01"));
+        QCOMPARE(bootLoader->flashedImage(), image);
+        QCOMPARE(controllerWarnings,
+                 (QList<int>{Warning::FirmwareTransferRunning, Warning::FirmwareUpdateDone}));
+    }
+};
+
+QTEST_MAIN(TstFirmwareDownloadFlash)
+#include "tst_firmwaredownloadflash.moc"
