@@ -2,10 +2,14 @@
 
 #include "CloudSyncWidget.h"
 #include "CodeWidget.h"
+#include "DrawBorderWidget.h"
+#include "DrawDialog.h"
 #include "EditHeadImageDialog.h"
 #include "Form.h"
 #include "JsonHandle.h"
 #include "KeySettingDialog.h"
+#include "LightSettingWidget.h"
+#include "LightingRules.h"
 #include "LoadMessageDialog.h"
 #include "MacroEditWidget.h"
 #include "MainSettingWidget.h"
@@ -26,8 +30,11 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <utility>
 
 namespace {
 
@@ -74,6 +81,30 @@ Screen pairingPage(int step)
                     page->showCodePage1();
                 else
                     page->showCodePage2();
+                return area;
+            }};
+}
+
+// The lighting page where the main window shows it: the QZR07's logo light
+// breathing in the palette's blue, or a KX410 with both zones.
+Screen lightingPage(const QString& name, int mouseType)
+{
+    return {name, [mouseType](QWidget* window) -> QWidget* {
+                constexpr int kPageTop = 100;
+                auto* area = new QWidget(window);
+                area->resize(window->size());
+                auto* page = new LightSettingWidget(area);
+                page->move(0, kPageTop);
+                page->setMouseType(mouseType);
+                page->setLightSliderRanges(lightSliderRangeKindFor(mouseType));
+                LightColorParam param{};
+                for (LightZoneParam& zone : param.zones) {
+                    zone.lightMode = 2;
+                    zone.breathingSpeed = 1;
+                    zone.brightness = 7;
+                    zone.colors[0] = colorRefOf(67, 149, 255);
+                }
+                page->slot_SetLightParameter(param);
                 return area;
             }};
 }
@@ -276,6 +307,35 @@ Screen keySettingMacros()
             }};
 }
 
+// The screen dialog with a few strokes on its canvas.
+Screen screenDialog(const QString& name, int mouseType)
+{
+    return {name, [mouseType](QWidget* window) -> QWidget* {
+                auto* dialog = new DrawDialog(window);
+                // Its stored picture is looked for in a directory of its own.
+                auto* scratch = new ScratchAppDir(dialog);
+                dialog->setOLEDScreenLightIntensity(60);
+                dialog->setMouseParameter(mouseType, 1, 1);
+                scratch->restore();
+                DrawBorderWidget* canvas = dialog->canvas();
+                canvas->setBrushMode(true);
+                const QSize size = canvas->canvasSize();
+                const QPoint a(size.width() / 6, size.height() / 4);
+                const QPoint b(size.width() * 5 / 6, size.height() * 3 / 4);
+                for (const auto& stroke : {std::pair<QPoint, QPoint>{a, b},
+                                           {QPoint(a.x(), b.y()), QPoint(b.x(), a.y())}}) {
+                    QMouseEvent press(QEvent::MouseButtonPress, stroke.first, Qt::LeftButton,
+                                      Qt::LeftButton, Qt::NoModifier);
+                    QCoreApplication::sendEvent(canvas, &press);
+                    QMouseEvent release(QEvent::MouseButtonRelease, stroke.second, Qt::LeftButton,
+                                        Qt::NoButton, Qt::NoModifier);
+                    QCoreApplication::sendEvent(canvas, &release);
+                }
+                dialog->brushButtonSelected(true);
+                return dialog;
+            }};
+}
+
 Screen warning(int type, ushort pid = kWiredPid, int mouseType = kQzr07,
                const QString& suffix = QString())
 {
@@ -336,6 +396,10 @@ QVector<Screen> screenCatalog()
     screens << pairingPage(1) << pairingPage(2);
     screens << updateDialog();
     screens << keySettingDialog(false) << keySettingDialog(true) << keySettingMacros();
+    screens << lightingPage(QStringLiteral("lighting"), kQzr07);
+    screens << lightingPage(QStringLiteral("lighting-kx410"), kKx410);
+    screens << screenDialog(QStringLiteral("screen-dialog"), kQzr07);
+    screens << screenDialog(QStringLiteral("screen-dialog-kx810"), 3);
     screens << cloudPage();
     screens << supportPage();
     screens << accountDialog(QStringLiteral("account-login"), nullptr, 0);
