@@ -1,4 +1,6 @@
 #pragma once
+#include "FirmwareFile.h"
+
 #include <QtGlobal>
 
 // Time-outs and size limits of the online services. Every request carries a
@@ -27,6 +29,6 @@ constexpr qint64 kMaxServiceReplyBytes = 1024 * 1024;
 // The largest stored configuration or macro archive that is downloaded.
 constexpr qint64 kMaxArchiveBytes = 8 * 1024 * 1024;
 // The largest firmware file that is downloaded (the mouse's flash).
-constexpr qint64 kMaxFirmwareBytes = 131072;
+constexpr qint64 kMaxFirmwareBytes = kFirmwareImageMaxBytes;
 
 } // namespace NetworkLimits

@@ -6,7 +6,9 @@
 //
 //   :/picture/picture/bg_pop.png | pop/panel.svg | 330x179 | title=1; @dark
 //
-// The source is relative to the source tree's root. The optional fourth field
+// The source is relative to the source tree's root, or "generated:<name>" for a
+// picture computed at build time rather than drawn (the colour wheel's disc,
+// "generated:colordisc", from picture/ColorDisc.h). The optional fourth field
 // gives template parameters: "name=value" pairs separated by ";", and "@group"
 // for the pairs of a group defined earlier by a line
 //

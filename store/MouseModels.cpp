@@ -159,3 +159,8 @@ int DefaultVersionNumber(int mouseType)
         return 1;
     return kDefaultVersions[size_t(mouseType)];
 }
+
+bool showsUpdateNotice(int t)
+{
+    return oneOf(t, {2, 3, 4, 5, 6, 13, 14, 15, 18});
+}

@@ -25,3 +25,7 @@ void getOneKindStepCpiLimits(int mouseType, int& minimum, int& middle, int& maxi
 void getTwoKindStepCpiLimits(int mouseType, int& minimum, int& middle, int& maximum, int& lowerStep,
                              int& upperStep, int& boundary);
 int DefaultVersionNumber(int mouseType);
+
+// Models whose firmware update first shows the notice of warning 41 before
+// the update runs.
+bool showsUpdateNotice(int mouseType);

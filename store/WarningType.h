@@ -63,8 +63,9 @@ enum Type : int {
     NewerSoftwareAsked = 52,         // user-started software check, newer version
     SoftwareIsLatest = 53,           // user-started software check, no newer version
     SoftwareCheckFailed = 54,        // user-started software check failed (with a message)
+    ScreenPictureNotSaved = 55,      // screen dialog: the picture could not be stored
 };
 
-constexpr int kCount = 55;
+constexpr int kCount = 56;
 
 } // namespace Warning

@@ -6,9 +6,12 @@
 //
 // "render" draws every picture of the manifest (picture/PictureManifest.h) at
 // its size into <output folder>/<resource path> and writes the .qrc that names
-// them. "sheet" composes the rendered pictures onto contact sheets
+// them. A row whose source is "generated:<name>" is computed rather than drawn
+// from SVG: "generated:colordisc" is the colour wheel's disc (ColorDisc.h). "sheet" composes the
+// rendered pictures onto contact sheets
 // (<prefix>-1.png, ...) with their names, on a checkerboard that shows
 // transparency, for looking at all of them at once.
+#include "ColorDisc.h"
 #include "PictureManifest.h"
 
 #include <QBuffer>
@@ -28,6 +31,30 @@ int fail(const QString& message)
 {
     QTextStream(stderr) << "svgrender: " << message << "\n";
     return 1;
+}
+
+const QString kGeneratedPrefix = QStringLiteral("generated:");
+
+// The picture of a generated row; a null image for an unknown name.
+QImage generatedPicture(const QString& name, const QSize& size)
+{
+    if (name == QLatin1String("colordisc"))
+        return ColorDisc::image(size);
+    return QImage();
+}
+
+QImage drawnPicture(const QString& svg, const QSize& size)
+{
+    QSvgRenderer renderer(svg.toUtf8());
+    if (!renderer.isValid())
+        return QImage();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
 }
 
 bool writeIfChanged(const QString& fileName, const QByteArray& content)
@@ -60,26 +87,25 @@ int render(const PictureManifest& manifest, const QString& sourceRoot, const QSt
     for (const PictureEntry& entry : manifest.entries) {
         const QString where =
             QStringLiteral("%1 (manifest line %2)").arg(entry.resourcePath).arg(entry.line);
-        if (!sources.contains(entry.source)) {
-            QFile file(sourceRoot + QLatin1Char('/') + entry.source);
-            if (!file.open(QIODevice::ReadOnly))
-                return fail(QStringLiteral("%1: cannot read %2").arg(where, entry.source));
-            sources.insert(entry.source, QString::fromUtf8(file.readAll()));
-        }
-        QStringList missing;
-        const QString svg = expandTemplate(sources[entry.source], entry.parameters, &missing);
-        if (!missing.isEmpty())
-            return fail(QStringLiteral("%1: no value for %2").arg(where, missing.join(", ")));
-        QSvgRenderer renderer(svg.toUtf8());
-        if (!renderer.isValid())
-            return fail(QStringLiteral("%1: %2 is not valid SVG").arg(where, entry.source));
-        QImage image(entry.size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(entry.size)));
+        QImage image;
+        if (entry.source.startsWith(kGeneratedPrefix)) {
+            image = generatedPicture(entry.source.mid(kGeneratedPrefix.size()), entry.size);
+            if (image.isNull())
+                return fail(QStringLiteral("%1: no generator %2").arg(where, entry.source));
+        } else {
+            if (!sources.contains(entry.source)) {
+                QFile file(sourceRoot + QLatin1Char('/') + entry.source);
+                if (!file.open(QIODevice::ReadOnly))
+                    return fail(QStringLiteral("%1: cannot read %2").arg(where, entry.source));
+                sources.insert(entry.source, QString::fromUtf8(file.readAll()));
+            }
+            QStringList missing;
+            const QString svg = expandTemplate(sources[entry.source], entry.parameters, &missing);
+            if (!missing.isEmpty())
+                return fail(QStringLiteral("%1: no value for %2").arg(where, missing.join(", ")));
+            image = drawnPicture(svg, entry.size);
+            if (image.isNull())
+                return fail(QStringLiteral("%1: %2 is not valid SVG").arg(where, entry.source));
         }
         const QString target = outDir + QLatin1Char('/') + entry.relativePath();
         QDir().mkpath(QFileInfo(target).absolutePath());

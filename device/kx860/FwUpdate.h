@@ -16,6 +16,7 @@
 // acknowledgement carries in bytes 1..2 the 16-bit sum of bytes 1..64 of the
 // report it answers and in bytes 5..8 that report's number plus one, so sent
 // packets are numbered 1, 3, 5, ... and acknowledgements 2, 4, 6, ...
+#include "FirmwareFile.h"
 #include "HidHandle.h"
 #include "WinTypes.h"
 
@@ -30,7 +31,7 @@ class FwUpdate : public QObject
 public:
     static constexpr int kReportLength = 65;
     static constexpr int kSwitchReportLength = 32;
-    static constexpr int kMaxImageSize = 0x20000; // the application flash
+    static constexpr int kMaxImageSize = int(kFirmwareImageMaxBytes); // the application flash
     static constexpr int kFirstPieceLength = 48;
     static constexpr int kPieceLength = 56;
     // A data piece whose acknowledgement keeps coming back wrong is resent at

@@ -95,6 +95,7 @@ std::array<Entry, kCount> buildTable()
         two(NewerSoftwareAsked, 40, 41, F::RemindThenOpenDownload, F::None, 42, 43),
         one(SoftwareIsLatest, 369, 370),
         withTitleForMessage(one(SoftwareCheckFailed, 205, N)),
+        one(ScreenPictureNotSaved, 364, 365),
     }};
     t[NewerSoftware].remindBox = true;
     t[ReadOrWriteError].wakeUpLink = true;

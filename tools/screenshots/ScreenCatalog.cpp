@@ -1,8 +1,15 @@
 #include "ScreenCatalog.h"
 
 #include "CloudSyncWidget.h"
+#include "CodeWidget.h"
+#include "DrawBorderWidget.h"
+#include "DrawDialog.h"
 #include "EditHeadImageDialog.h"
+#include "Form.h"
 #include "JsonHandle.h"
+#include "KeySettingDialog.h"
+#include "LightSettingWidget.h"
+#include "LightingRules.h"
 #include "LoadMessageDialog.h"
 #include "MacroEditWidget.h"
 #include "MainSettingWidget.h"
@@ -11,16 +18,23 @@
 #include "NeedDeviceDialog.h"
 #include "Paths.h"
 #include "SupportWidget.h"
+#include "UpdateMouseDialog.h"
 #include "UserDialog.h"
 #include "WarningDialog.h"
 #include "WarningTable.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
+
+#include <utility>
 
 namespace {
 
@@ -50,6 +64,47 @@ Screen mainSettingsPage()
                 page->slot_SetUSBReportRateOnPage(3);
                 for (int key = FirstMouseButton; key <= LastMouseButton; ++key)
                     page->slot_SetMouseButtonStyleSheetIsOriginal(true, key);
+                return area;
+            }};
+}
+
+// The pairing page at one of its two steps, where the main window puts it.
+Screen pairingPage(int step)
+{
+    return {QStringLiteral("pairing-%1").arg(step), [step](QWidget* window) -> QWidget* {
+                constexpr int kPageTop = 100;
+                auto* area = new QWidget(window);
+                area->resize(window->size());
+                auto* page = new CodeWidget(area);
+                page->move(0, kPageTop);
+                if (step == 1)
+                    page->showCodePage1();
+                else
+                    page->showCodePage2();
+                return area;
+            }};
+}
+
+// The lighting page where the main window shows it: the QZR07's logo light
+// breathing in the palette's blue, or a KX410 with both zones.
+Screen lightingPage(const QString& name, int mouseType)
+{
+    return {name, [mouseType](QWidget* window) -> QWidget* {
+                constexpr int kPageTop = 100;
+                auto* area = new QWidget(window);
+                area->resize(window->size());
+                auto* page = new LightSettingWidget(area);
+                page->move(0, kPageTop);
+                page->setMouseType(mouseType);
+                page->setLightSliderRanges(lightSliderRangeKindFor(mouseType));
+                LightColorParam param{};
+                for (LightZoneParam& zone : param.zones) {
+                    zone.lightMode = 2;
+                    zone.breathingSpeed = 1;
+                    zone.brightness = 7;
+                    zone.colors[0] = colorRefOf(67, 149, 255);
+                }
+                page->slot_SetLightParameter(param);
                 return area;
             }};
 }
@@ -190,6 +245,97 @@ Screen macroPage(const QString& name, MacroPageState state)
             }};
 }
 
+// The firmware update dialog for an attached QZR07 that reports firmware 12.
+Screen updateDialog()
+{
+    return {QStringLiteral("update-firmware"), [](QWidget* window) -> QWidget* {
+                auto* dialog = new UpdateMouseDialog(window);
+                dialog->setUpdateState(false, true);
+                dialog->changeMouseType(kQzr07);
+                dialog->setVersion(QStringLiteral("12"));
+                return dialog;
+            }};
+}
+
+// The key setting dialog of the QZR07's forward button: on the key page with
+// Ctrl+Shift+F and the current assignment, or on the basic-function page.
+Screen keySettingDialog(bool basicPage)
+{
+    const QString name =
+        basicPage ? QStringLiteral("key-setting-basic") : QStringLiteral("key-setting");
+    return {name, [basicPage](QWidget* window) -> QWidget* {
+                auto* dialog = new KeySettingDialog(window);
+                dialog->setMouseType(kQzr07);
+                dialog->setChangedButton(ForwardKeyButton);
+                dialog->setTrueMouseValue(29, 'F', 3);
+                if (basicPage) {
+                    dialog->on_BasicFunctionButton_clicked();
+                    dialog->findChild<QListWidget*>(QStringLiteral("BasicFuctionListWidget"))
+                        ->setCurrentRow(2);
+                    return dialog;
+                }
+                dialog->findChild<QCheckBox*>(QStringLiteral("CtrlCheckBox"))->setChecked(true);
+                dialog->findChild<QCheckBox*>(QStringLiteral("ShiftCheckBox"))->setChecked(true);
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_F, Qt::NoModifier);
+                QCoreApplication::sendEvent(dialog, &press);
+                return dialog;
+            }};
+}
+
+// The key setting dialog of the QZR07's left button on its macro page: the
+// user's folder open and two of its macros checked for a list.
+Screen keySettingMacros()
+{
+    return {QStringLiteral("key-setting-macros"), [](QWidget* window) -> QWidget* {
+                // The macro folders are listed when the dialog is built.
+                auto* scratch = new ScratchAppDir(window);
+                writeSampleMacros();
+                auto* dialog = new KeySettingDialog(window);
+                dialog->setMouseType(kQzr07);
+                dialog->setChangedButton(LeftKeyButton);
+                dialog->setTrueMouseValue(33, -1, 0);
+                dialog->on_MarcoEditButton_clicked();
+                auto* folders =
+                    dialog->findChild<QListWidget*>(QStringLiteral("MacroTitleListWidget"));
+                folders->setCurrentRow(0);
+                dialog->on_MacroTitleListWidget_itemClicked(folders->item(0));
+                for (int row : {0, 2})
+                    if (row < dialog->formList().size())
+                        dialog->formList().at(row)->setChecked(true);
+                scratch->restore();
+                return dialog;
+            }};
+}
+
+// The screen dialog with a few strokes on its canvas.
+Screen screenDialog(const QString& name, int mouseType)
+{
+    return {name, [mouseType](QWidget* window) -> QWidget* {
+                auto* dialog = new DrawDialog(window);
+                // Its stored picture is looked for in a directory of its own.
+                auto* scratch = new ScratchAppDir(dialog);
+                dialog->setOLEDScreenLightIntensity(60);
+                dialog->setMouseParameter(mouseType, 1, 1);
+                scratch->restore();
+                DrawBorderWidget* canvas = dialog->canvas();
+                canvas->setBrushMode(true);
+                const QSize size = canvas->canvasSize();
+                const QPoint a(size.width() / 6, size.height() / 4);
+                const QPoint b(size.width() * 5 / 6, size.height() * 3 / 4);
+                for (const auto& stroke : {std::pair<QPoint, QPoint>{a, b},
+                                           {QPoint(a.x(), b.y()), QPoint(b.x(), a.y())}}) {
+                    QMouseEvent press(QEvent::MouseButtonPress, stroke.first, Qt::LeftButton,
+                                      Qt::LeftButton, Qt::NoModifier);
+                    QCoreApplication::sendEvent(canvas, &press);
+                    QMouseEvent release(QEvent::MouseButtonRelease, stroke.second, Qt::LeftButton,
+                                        Qt::NoButton, Qt::NoModifier);
+                    QCoreApplication::sendEvent(canvas, &release);
+                }
+                dialog->brushButtonSelected(true);
+                return dialog;
+            }};
+}
+
 Screen warning(int type, ushort pid = kWiredPid, int mouseType = kQzr07,
                const QString& suffix = QString())
 {
@@ -247,6 +393,13 @@ QVector<Screen> screenCatalog()
                                   QStringLiteral("The service did not answer in time."),
                                   QStringLiteral("message"));
     screens << mainSettingsPage();
+    screens << pairingPage(1) << pairingPage(2);
+    screens << updateDialog();
+    screens << keySettingDialog(false) << keySettingDialog(true) << keySettingMacros();
+    screens << lightingPage(QStringLiteral("lighting"), kQzr07);
+    screens << lightingPage(QStringLiteral("lighting-kx410"), kKx410);
+    screens << screenDialog(QStringLiteral("screen-dialog"), kQzr07);
+    screens << screenDialog(QStringLiteral("screen-dialog-kx810"), 3);
     screens << cloudPage();
     screens << supportPage();
     screens << accountDialog(QStringLiteral("account-login"), nullptr, 0);

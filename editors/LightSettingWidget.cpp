@@ -1,0 +1,612 @@
+#include "LightSettingWidget.h"
+#include "ui_LightSettingWidget.h"
+
+#include "AnalyticsEventNames.h"
+#include "LightingRules.h"
+#include "MouseModels.h"
+#include "TextFit.h"
+#include "TranslateArray.h"
+
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QWheelEvent>
+
+namespace {
+// Text numbers of the page.
+constexpr int kSectionTitleText = 151;
+constexpr int kColourTitleText = 157;
+constexpr int kCurrentColourText = 158;
+constexpr int kPaletteText = 159;
+constexpr int kCustomColourText = 160;
+constexpr int kWheelZoneText = 161;
+constexpr int kLogoZoneText = 162;
+constexpr int kPageNameText = 190;
+
+constexpr int kWheelZone = 0;
+constexpr int kLogoZone = 1;
+constexpr int kRed = 1;
+constexpr int kGreen = 2;
+constexpr int kBlue = 3;
+
+const char* const kSelectedZoneStyle =
+    "QPushButton{border:1px solid #00D862;background:rgba(0,216,98,0.1);color:white;}"
+    "QPushButton:hover{border:1px solid white;}"
+    "QPushButton:pressed{border:1px solid #00D862;background:rgba(0,216,98,0.3);}";
+const char* const kUnselectedZoneStyle =
+    "QPushButton{border:none;background:transparent;color:white;}"
+    "QPushButton:hover{border:1px solid white;}"
+    "QPushButton:pressed{border:1px solid #00D862;background:rgba(0,216,98,0.3);}";
+
+QString modeText(int mode)
+{
+    if (mode < 0 || mode > kLastLightMode)
+        return QString();
+    return translatedText(kLightModeTexts[size_t(mode)]);
+}
+
+QString colourText(int red, int green, int blue)
+{
+    return QStringLiteral("(%1,%2,%3)").arg(red).arg(green).arg(blue);
+}
+} // namespace
+
+LightSettingWidget::LightSettingWidget(QWidget* parent)
+    : QWidget(parent), ui(new Ui::LightSettingWidget)
+{
+    ui->setupUi(this);
+    connect(ui->ColorWheel_Widget, &ColorWheel::sigColor, this,
+            &LightSettingWidget::slot_GetWheelColor);
+    ui->ColorWheel_Widget->setStyleSheet(QStringLiteral("border-radius:69px;"));
+    rgbSliders = {{kRed, ui->Red_Slider}, {kGreen, ui->Green_Slider}, {kBlue, ui->Blue_Slider}};
+    for (QSlider* slider : qAsConst(rgbSliders)) {
+        slider->setRange(0, 255);
+        slider->setPageStep(1);
+        slider->installEventFilter(this);
+    }
+    ui->ColorIntrigueRadioButton->hide();
+    ui->ColorIntrigueCheckBox_2->setChecked(false);
+    ui->ColorIntrigueCheckBox_2->hide();
+    connect(ui->BreathSlider, &MoveSlider::sig_ValueChange, this,
+            &LightSettingWidget::slot_BreathSliderChange);
+    connect(ui->ContinueLightSlider, &MoveSlider::sig_ValueChange, this,
+            &LightSettingWidget::slot_ContinueLightSliderChange);
+    ui->BreathSlider->setCPIType(0, breathSpeedMax, 200, 10);
+    ui->ContinueLightSlider->setCPIType(0, kBrightnessMax, 200, 13);
+    initPalette();
+    isWheelLightChange(true);
+    initText();
+}
+
+LightSettingWidget::~LightSettingWidget()
+{
+    delete ui;
+}
+
+// ------------------------------------------------------------ construction
+
+void LightSettingWidget::initPalette()
+{
+    for (int n = 1; n <= kPaletteSize; ++n) {
+        auto* button = findChild<QPushButton*>(QStringLiteral("colorButton%1").arg(n));
+        button->setGeometry(paletteColumnX(n), paletteRowY(n), 28, 28);
+        button->setStyleSheet(QStringLiteral("QPushButton{border:none;border-image:url(%1);}"
+                                             "QPushButton:hover{border:1px solid white;}")
+                                  .arg(paletteSwatchPath(n)));
+    }
+}
+
+void LightSettingWidget::initText()
+{
+    setTexts();
+}
+
+void LightSettingWidget::setTexts()
+{
+    setElidedLabelText(ui->TitleLabel_1, translatedText(kSectionTitleText));
+    setElidedButtonText(ui->WheelLightButton, translatedText(kWheelZoneText), 1.0);
+    setElidedButtonText(ui->LogoLightButton, translatedText(kLogoZoneText), 1.0);
+    setElidedRadioButtonText(ui->BrethModeRaioButton, modeText(LightBreathing));
+    setElidedRadioButtonText(ui->ContinueLightModeRadioButton, modeText(LightSteady));
+    setElidedRadioButtonText(ui->CloseLightModeRadioButton, modeText(LightOff));
+    setElidedRadioButtonText(ui->ApmBreathModeRaidoButton, modeText(LightApmBreathing));
+    setElidedRadioButtonText(ui->LightCirleRaioButton, modeText(LightCircle));
+    setElidedButtonText(ui->ColorIntrigueCheckBox_2, modeText(LightColorIntrigue), 1.0);
+    setElidedLabelText(ui->TitleLabel_2, translatedText(kColourTitleText));
+    setElidedLabelText(ui->CurrentLightLabel, translatedText(kCurrentColourText));
+    setElidedLabelText(ui->PredictLightLabel, translatedText(kPaletteText));
+    setElidedLabelText(ui->CustomLightLabel, translatedText(kCustomColourText));
+    if (m_mouseType != 0)
+        setMouseType(m_mouseType);
+}
+
+// ------------------------------------------------------- model adaptation
+
+void LightSettingWidget::setMouseType(int mouseType)
+{
+    m_mouseType = mouseType;
+    const ZoneCaptions captions = zoneCaptionsFor(mouseType);
+    setElidedButtonText(ui->WheelLightButton, captions.wheel, 1.0);
+    setElidedButtonText(ui->LogoLightButton, captions.logo, 1.0);
+    ui->ColorIntrigueCheckBox_2->setVisible(isKX410Series(mouseType));
+}
+
+void LightSettingWidget::setLightSliderRanges(int n)
+{
+    ui->ContinueLightSlider->setCPIType(0, kBrightnessMax, 200, 13);
+    if (n == 0) {
+        ui->BreathSlider->setCPIType(0, 9, 200, 10);
+        breathSpeedMax = 9;
+    } else if (n == 1) {
+        ui->BreathSlider->setCPIType(0, 4, 200, 10);
+        breathSpeedMax = 4;
+    }
+}
+
+// ----------------------------------------------------------- the device's state
+
+void LightSettingWidget::slot_SetLightParameter(LightColorParam param)
+{
+    lightParam = param;
+    const bool logoOnly = hasOnlyLogoLight(m_mouseType);
+    ui->WheelLightButton->setVisible(!logoOnly);
+    ui->LogoLightButton->setVisible(!logoOnly);
+    if (logoOnly) {
+        isWheelZone = false;
+        on_LogoLightButton_clicked();
+    } else {
+        on_WheelLightButton_clicked();
+    }
+}
+
+void LightSettingWidget::on_WheelLightButton_clicked()
+{
+    sendUIEvent(translatedText(kWheelZoneText));
+    isWheelLightChange(true);
+    const int mode = lightParam.zones[kWheelZone].lightMode;
+    showZone(kWheelZone, logoRunsColorIntrigue() ? int(LightColorIntrigue) : mode);
+}
+
+void LightSettingWidget::on_LogoLightButton_clicked()
+{
+    sendUIEvent(translatedText(kLogoZoneText));
+    isWheelLightChange(false);
+    showZone(kLogoZone, lightParam.zones[kLogoZone].lightMode);
+}
+
+void LightSettingWidget::showZone(int zone, int shownMode)
+{
+    const LightZoneParam& record = lightParam.zones[zone];
+    const COLORREF colour = record.colors[0];
+    setSpecialColorOnButton(int(colour & 0xFF), int(colour >> 8 & 0xFF), int(colour >> 16 & 0xFF));
+    switchLightMode(shownMode);
+    // Shown values are no user's release: the sliders report nothing.
+    ui->BreathSlider->setValue(breathSpeedMax - record.breathingSpeed);
+    ui->ContinueLightSlider->setValue(record.brightness);
+}
+
+void LightSettingWidget::isWheelLightChange(bool wheel)
+{
+    isWheelZone = wheel;
+    ui->WheelLightButton->setStyleSheet(
+        QString::fromLatin1(wheel ? kSelectedZoneStyle : kUnselectedZoneStyle));
+    ui->LogoLightButton->setStyleSheet(
+        QString::fromLatin1(wheel ? kUnselectedZoneStyle : kSelectedZoneStyle));
+}
+
+void LightSettingWidget::switchLightMode(int lightMode)
+{
+    QRadioButton* const radios[] = {ui->CloseLightModeRadioButton, ui->ContinueLightModeRadioButton,
+                                    ui->BrethModeRaioButton, ui->ApmBreathModeRaidoButton,
+                                    ui->LightCirleRaioButton};
+    if (lightMode >= LightOff && lightMode <= LightCircle) {
+        radios[lightMode]->setChecked(true);
+        ui->ColorIntrigueCheckBox_2->setChecked(false);
+    } else if (lightMode == LightColorIntrigue) {
+        ui->ColorIntrigueCheckBox_2->setChecked(true);
+        // The group is exclusive: checking the hidden marker leaves no
+        // visible mode checked.
+        ui->ColorIntrigueRadioButton->setChecked(true);
+    }
+}
+
+bool LightSettingWidget::logoRunsColorIntrigue() const
+{
+    return isKX410Series(m_mouseType) &&
+           lightParam.zones[kLogoZone].lightMode == LightColorIntrigue;
+}
+
+LightZoneParam& LightSettingWidget::selectedZone()
+{
+    return lightParam.zones[isWheelZone ? kWheelZone : kLogoZone];
+}
+
+// --------------------------------------------------------------- modes
+
+void LightSettingWidget::modeButtonClicked(int mode)
+{
+    sendUIEvent(modeText(mode) + GA_BUTTON);
+    setLightMode(mode);
+}
+
+void LightSettingWidget::setLightMode(int mode)
+{
+    sendOperationEvent(GA_CHANGE_LIGHT_MODE, modeText(mode));
+    // Colour intrigue runs on both zones: leaving it changes the other zone too.
+    if (logoRunsColorIntrigue()) {
+        emit sig_MouseLightMode(!isWheelZone, mode);
+        lightParam.zones[isWheelZone ? kLogoZone : kWheelZone].lightMode = BYTE(mode);
+    }
+    emit sig_MouseLightMode(isWheelZone, mode);
+    selectedZone().lightMode = BYTE(mode);
+    ui->ColorIntrigueCheckBox_2->setChecked(false);
+}
+
+void LightSettingWidget::on_CloseLightModeRadioButton_clicked()
+{
+    modeButtonClicked(LightOff);
+}
+
+void LightSettingWidget::on_ContinueLightModeRadioButton_clicked()
+{
+    modeButtonClicked(LightSteady);
+}
+
+void LightSettingWidget::on_BrethModeRaioButton_clicked()
+{
+    modeButtonClicked(LightBreathing);
+}
+
+void LightSettingWidget::on_ApmBreathModeRaidoButton_clicked()
+{
+    modeButtonClicked(LightApmBreathing);
+}
+
+void LightSettingWidget::on_LightCirleRaioButton_clicked()
+{
+    modeButtonClicked(LightCircle);
+}
+
+void LightSettingWidget::on_ColorIntrigueCheckBox_2_clicked()
+{
+    sendUIEvent(modeText(LightColorIntrigue) + GA_BUTTON);
+    setTurnOnOrOffColorIntrigue(ui->ColorIntrigueCheckBox_2->isChecked() ? LightColorIntrigue
+                                                                         : LightCircle);
+}
+
+void LightSettingWidget::setTurnOnOrOffColorIntrigue(int lightMode)
+{
+    // Logo zone first, then the wheel zone.
+    emit sig_MouseLightMode(false, lightMode);
+    emit sig_MouseLightMode(true, lightMode);
+    lightParam.zones[kWheelZone].lightMode = BYTE(lightMode);
+    lightParam.zones[kLogoZone].lightMode = BYTE(lightMode);
+    switchLightMode(lightMode);
+}
+
+void LightSettingWidget::setLightModeDetail(bool wheel, int value)
+{
+    emit sig_MouseLightMode(wheel, value);
+    lightParam.zones[wheel ? kWheelZone : kLogoZone].lightMode = BYTE(value);
+}
+
+int LightSettingWidget::ifKX410LogoModeIsColorIntrigue(int wheelMode)
+{
+    return logoRunsColorIntrigue() ? int(LightColorIntrigue) : wheelMode;
+}
+
+void LightSettingWidget::ifKX410SeriesChangeLightMode(bool wheel, int lightMode)
+{
+    if (!logoRunsColorIntrigue())
+        return;
+    setLightModeDetail(!wheel, lightMode);
+}
+
+// ------------------------------------------------- speed and brightness
+
+void LightSettingWidget::slot_BreathSliderChange(int value)
+{
+    sendUIEvent(QString::fromUtf8("呼吸模式速度滑动条"));
+    setBreathSpeed(value);
+}
+
+void LightSettingWidget::setBreathSpeed(int value)
+{
+    const int code = qBound(0, breathSpeedMax - value, breathSpeedMax);
+    selectedZone().breathingSpeed = BYTE(code);
+    emit sig_MouseBreathSpeed(isWheelZone, code);
+}
+
+void LightSettingWidget::slot_ContinueLightSliderChange(int value)
+{
+    sendUIEvent(QString::fromUtf8("灯光常亮模式亮度滑动条"));
+    changeMouseLightDegree(isWheelZone, value);
+}
+
+void LightSettingWidget::changeMouseLightDegree(bool wheel, int value)
+{
+    const int brightness = qBound(0, value, brightnessMax);
+    selectedZone().brightness = BYTE(brightness);
+    emit sig_MouseContinueLightDegree(wheel, brightness);
+    sendOperationEvent(GA_CHANGE_BRIGHTNESS, QString::number(brightness));
+}
+
+// -------------------------------------------------------------- colours
+
+void LightSettingWidget::paletteButtonClicked(int n)
+{
+    const PaletteColour colour = paletteColour(n);
+    getButtonColor(colour.red, colour.green, colour.blue);
+}
+
+void LightSettingWidget::getButtonColor(int r, int g, int b)
+{
+    sendUIEvent(QString::fromUtf8("按钮取色"));
+    setSpecificColorOnMouse(r, g, b);
+}
+
+void LightSettingWidget::setSpecificColorOnMouse(int red, int green, int blue)
+{
+    setSpecialColorOnButton(red, green, blue);
+    setMouseColorParameter(red, green, blue);
+}
+
+void LightSettingWidget::slot_GetWheelColor(int red, int green, int blue)
+{
+    sendUIEvent(QString::fromUtf8("色轮取色"));
+    setSpecificColorOnMouse(red, green, blue);
+}
+
+void LightSettingWidget::setSpecialColorOnButton(int red, int green, int blue)
+{
+    ui->Red_Slider->setValue(red);
+    ui->Green_Slider->setValue(green);
+    ui->Blue_Slider->setValue(blue);
+    ui->RedValue_Label->setText(QString::number(ui->Red_Slider->value()));
+    ui->GreenValue_Label->setText(QString::number(ui->Green_Slider->value()));
+    ui->BlueValue_Label->setText(QString::number(ui->Blue_Slider->value()));
+    int r = 0, g = 0, b = 0;
+    setShowColorButton(r, g, b);
+}
+
+void LightSettingWidget::setShowColorButton(int& redValue, int& greenValue, int& blueValue)
+{
+    redValue = ui->Red_Slider->value();
+    greenValue = ui->Green_Slider->value();
+    blueValue = ui->Blue_Slider->value();
+    ui->ShowColor_Button->setStyleSheet(
+        QStringLiteral("QPushButton{border:0px;background:rgb(") +
+        QStringLiteral("%1,%2,%3").arg(redValue).arg(greenValue).arg(blueValue) +
+        QStringLiteral(");}"));
+}
+
+void LightSettingWidget::setMouseColorParameter(int red, int green, int blue)
+{
+    sendOperationEvent(GA_CHANGE_COLOR, colourText(red, green, blue));
+    const COLORREF colour = colorRefOf(red, green, blue);
+    selectedZone().colors[0] = colour;
+    emit sig_MouseColor(isWheelZone, QList<COLORREF>{colour});
+}
+
+void LightSettingWidget::colourSliderReleased(const QString& eventText)
+{
+    sendUIEvent(eventText);
+    int r = 0, g = 0, b = 0;
+    ui->RedValue_Label->setText(QString::number(ui->Red_Slider->value()));
+    ui->GreenValue_Label->setText(QString::number(ui->Green_Slider->value()));
+    ui->BlueValue_Label->setText(QString::number(ui->Blue_Slider->value()));
+    setShowColorButton(r, g, b);
+    setMouseColorParameter(r, g, b);
+}
+
+void LightSettingWidget::on_Red_Slider_sliderReleased()
+{
+    colourSliderReleased(QString::fromUtf8("红色滑动条"));
+}
+
+void LightSettingWidget::on_Green_Slider_sliderReleased()
+{
+    colourSliderReleased(QString::fromUtf8("绿色滑动条"));
+}
+
+void LightSettingWidget::on_Blue_Slider_sliderReleased()
+{
+    colourSliderReleased(QString::fromUtf8("蓝色滑动条"));
+}
+
+void LightSettingWidget::on_Red_Slider_valueChanged(int value)
+{
+    ui->RedValue_Label->setText(QString::number(value));
+}
+
+void LightSettingWidget::on_Green_Slider_valueChanged(int value)
+{
+    ui->GreenValue_Label->setText(QString::number(value));
+}
+
+void LightSettingWidget::on_Blue_Slider_valueChanged(int value)
+{
+    ui->BlueValue_Label->setText(QString::number(value));
+}
+
+bool LightSettingWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    for (QSlider* slider : qAsConst(rgbSliders)) {
+        if (watched == slider && filterColourSlider(slider, event))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The colour sliders move one step per wheel notch and jump to a clicked
+// point; either only changes the number shown, the colour goes to the mouse
+// when a handle is released.
+bool LightSettingWidget::filterColourSlider(QSlider* slider, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel) {
+        const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+        const int notch = delta.y() != 0 ? delta.y() : delta.x();
+        if (notch == 0)
+            return true;
+        slider->setValue(slider->value() + (notch > 0 ? -1 : 1));
+        return true; // handled here: the slider's own step would undo it
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && slider->width() > 0) {
+            const double share = double(mouse->pos().x()) / slider->width();
+            const int value =
+                int(slider->minimum() + share * (slider->maximum() - slider->minimum()));
+            if (value != slider->sliderPosition())
+                slider->setValue(value);
+        }
+    }
+    return false;
+}
+
+// -------------------------------------------------------------- analytics
+
+QString LightSettingWidget::zoneSuffix() const
+{
+    return isWheelZone ? QString::fromUtf8("_滚轮") : QStringLiteral("_Logo");
+}
+
+void LightSettingWidget::sendUIEvent(const QString& text)
+{
+    const QString page = translatedText(kPageNameText);
+    emit sig_SendEventMessageToGA(GA_UI_EVENT, text + zoneSuffix(), page, page);
+}
+
+void LightSettingWidget::sendOperationEvent(const QString& action, const QString& value)
+{
+    const QString zoneAction = action + zoneSuffix();
+    emit sig_SendEventMessageToGA(GA_OPERATION_EVENT, zoneAction,
+                                  zoneAction + QStringLiteral("_") + value, QString());
+}
+
+// ------------------------------------------------------------ palette buttons
+
+void LightSettingWidget::on_colorButton1_clicked()
+{
+    paletteButtonClicked(1);
+}
+
+void LightSettingWidget::on_colorButton2_clicked()
+{
+    paletteButtonClicked(2);
+}
+
+void LightSettingWidget::on_colorButton3_clicked()
+{
+    paletteButtonClicked(3);
+}
+
+void LightSettingWidget::on_colorButton4_clicked()
+{
+    paletteButtonClicked(4);
+}
+
+void LightSettingWidget::on_colorButton5_clicked()
+{
+    paletteButtonClicked(5);
+}
+
+void LightSettingWidget::on_colorButton6_clicked()
+{
+    paletteButtonClicked(6);
+}
+
+void LightSettingWidget::on_colorButton7_clicked()
+{
+    paletteButtonClicked(7);
+}
+
+void LightSettingWidget::on_colorButton8_clicked()
+{
+    paletteButtonClicked(8);
+}
+
+void LightSettingWidget::on_colorButton9_clicked()
+{
+    paletteButtonClicked(9);
+}
+
+void LightSettingWidget::on_colorButton10_clicked()
+{
+    paletteButtonClicked(10);
+}
+
+void LightSettingWidget::on_colorButton11_clicked()
+{
+    paletteButtonClicked(11);
+}
+
+void LightSettingWidget::on_colorButton12_clicked()
+{
+    paletteButtonClicked(12);
+}
+
+void LightSettingWidget::on_colorButton13_clicked()
+{
+    paletteButtonClicked(13);
+}
+
+void LightSettingWidget::on_colorButton14_clicked()
+{
+    paletteButtonClicked(14);
+}
+
+void LightSettingWidget::on_colorButton15_clicked()
+{
+    paletteButtonClicked(15);
+}
+
+void LightSettingWidget::on_colorButton16_clicked()
+{
+    paletteButtonClicked(16);
+}
+
+void LightSettingWidget::on_colorButton17_clicked()
+{
+    paletteButtonClicked(17);
+}
+
+void LightSettingWidget::on_colorButton18_clicked()
+{
+    paletteButtonClicked(18);
+}
+
+void LightSettingWidget::on_colorButton19_clicked()
+{
+    paletteButtonClicked(19);
+}
+
+void LightSettingWidget::on_colorButton20_clicked()
+{
+    paletteButtonClicked(20);
+}
+
+void LightSettingWidget::on_colorButton21_clicked()
+{
+    paletteButtonClicked(21);
+}
+
+void LightSettingWidget::on_colorButton22_clicked()
+{
+    paletteButtonClicked(22);
+}
+
+void LightSettingWidget::on_colorButton23_clicked()
+{
+    paletteButtonClicked(23);
+}
+
+void LightSettingWidget::on_colorButton24_clicked()
+{
+    paletteButtonClicked(24);
+}
+
+void LightSettingWidget::on_colorButton25_clicked()
+{
+    paletteButtonClicked(25);
+}

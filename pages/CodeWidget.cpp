@@ -1,0 +1,77 @@
+#include "CodeWidget.h"
+#include "ui_CodeWidget.h"
+
+#include "AnalyticsEventNames.h"
+#include "TextFit.h"
+#include "TranslateArray.h"
+
+namespace {
+constexpr int kPairText = 65;
+constexpr int kStopText = 106;
+constexpr int kReceiverText = 107;
+constexpr int kPowerOffText = 108;
+constexpr int kPairButtonText = 109;
+constexpr int kPowerOnText = 110;
+constexpr int kThreeKeysText = 111;
+
+const char* const kViewScreen = "对码界面";
+} // namespace
+
+CodeWidget::CodeWidget(QWidget* parent) : QWidget(parent), ui(new Ui::CodeWidget)
+{
+    ui->setupUi(this);
+    // Nothing offers stopping a pairing: it ends by itself within 20 s.
+    ui->pushButton_stopCode->hide();
+    ui->pushButton_stopCode_3->hide();
+    setTexts();
+}
+
+CodeWidget::~CodeWidget()
+{
+    delete ui;
+}
+
+void CodeWidget::setTexts()
+{
+    setElidedLabelText(ui->receiverLabel, translatedText(kReceiverText));
+    setElidedLabelText(ui->closeMousePowerLabel, translatedText(kPowerOffText));
+    setElidedLabelText(ui->clickMacthButtonLabel, translatedText(kPairButtonText));
+    setElidedLabelText(ui->label_code_3_5, translatedText(kPairText));
+    setElidedLabelText(ui->openMousePowerLabel, translatedText(kPowerOnText));
+    setElidedLabelText(ui->pressLeftMiddleRightLabel, translatedText(kThreeKeysText));
+    setElidedButtonText(ui->pushButton_code, translatedText(kPairText), 1.0);
+    setElidedButtonText(ui->pushButton_stopCode, translatedText(kStopText), 1.0);
+}
+
+void CodeWidget::showCodePage1()
+{
+    ui->stackedWidget_Code->setCurrentWidget(ui->page_code_1);
+}
+
+void CodeWidget::showCodePage2()
+{
+    ui->stackedWidget_Code->setCurrentWidget(ui->page_code_2);
+}
+
+void CodeWidget::sendUIEvent(const QString& name)
+{
+    emit sig_SendUIEventMessageToGA(GA_UI_EVENT, name + GA_BUTTON, GA_PAGE_MATCH_CODE,
+                                    QString::fromUtf8(kViewScreen));
+}
+
+void CodeWidget::on_pushButton_code_clicked()
+{
+    sendUIEvent(translatedText(kPairText));
+    emit sig_startCode();
+}
+
+void CodeWidget::on_pushButton_stopCode_3_clicked()
+{
+    sendUIEvent(translatedText(kStopText));
+    emit sig_stopCode();
+}
+
+void CodeWidget::on_pushButton_stopCode_clicked()
+{
+    emit sig_stopCode();
+}

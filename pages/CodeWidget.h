@@ -1,0 +1,44 @@
+#pragma once
+// The receiver pairing page: how to pair the mouse with its 2.4 GHz receiver,
+// in two steps. The first shows the receiver, the mouse's power switch and
+// its pair button with a button that asks for pairing; the second, shown
+// once the device controller reports that pairing runs, asks the user to
+// switch the mouse on and press its three keys.
+//
+// The page keeps no pairing state: every click of the pair button emits one
+// usage event and one sig_startCode, which the main window relays to the
+// device controller.
+#include <QString>
+#include <QWidget>
+
+namespace Ui {
+class CodeWidget;
+}
+
+class CodeWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CodeWidget(QWidget* parent = nullptr);
+    ~CodeWidget() override;
+
+    void showCodePage1(); // the instructions with the pair button
+    void showCodePage2(); // pairing runs: switch on, press three keys
+    void setTexts();
+
+signals:
+    void sig_startCode();
+    void sig_stopCode();
+    void sig_SendUIEventMessageToGA(QString category, QString action, QString Label,
+                                    QString viewScreen);
+
+private slots:
+    void on_pushButton_code_clicked();
+    void on_pushButton_stopCode_3_clicked();
+    void on_pushButton_stopCode_clicked();
+
+private:
+    void sendUIEvent(const QString& name);
+
+    Ui::CodeWidget* ui;
+};

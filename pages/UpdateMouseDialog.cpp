@@ -1,0 +1,303 @@
+#include "UpdateMouseDialog.h"
+#include "ui_UpdateMouseDialog.h"
+
+#include "AnalyticsEventNames.h"
+#include "AppDir.h"
+#include "FirmwareFile.h"
+#include "LogHandler.h"
+#include "MouseModels.h"
+#include "MouseWidget.h"
+#include "Paths.h"
+#include "ProgramLauncher.h"
+#include "TextFit.h"
+#include "TranslateArray.h"
+#include "WarningType.h"
+
+#include <QDebug>
+#include <QFile>
+
+namespace {
+constexpr int kLanguageNameText = 0;
+constexpr int kUpdateButtonText = 209;
+constexpr int kClosingText = 210;
+constexpr int kVersionText = 211;
+
+constexpr int kOfferedMouseType = 11; // the one tile the dialog offers
+
+const char* const kViewScreen = "更新界面";
+const char* const kFirmwareFileName = "Nuc123.bin";
+const char* const kUpdaterFileName = "TalvoUpdataOnce.exe";
+
+const char* const kEnabledButtonStyle =
+    "QPushButton{background-color: rgba(0,216,98, 0.2);border:  1px solid #3fc5dd;color:white;}"
+    "QPushButton:hover{background-color: rgba(0,216,98, 0.2);border:  1px solid white;"
+    "color:white;}QPushButton:press{background-color: #3fc5dd;border:  1px solid white;"
+    "color:white;}";
+const char* const kDisabledButtonStyle =
+    "QPushButton{background-color: rgba(0,216,98, 0.2);border:  1px solid gray;color:white;}"
+    "QPushButton:hover{ background-color: rgba(0,216,98, 0.2);border:  1px solid white;"
+    "color:white; }QPushButton:press{background-color: #3fc5dd;border:  1px solid white;"
+    "color:white;}";
+QString bannerPath(const QString& language)
+{
+    return QStringLiteral(":/picture/banner/picture/UpdateWarning/%1.png").arg(language);
+}
+} // namespace
+
+UpdateMouseDialog::UpdateMouseDialog(QWidget* parent)
+    : QDialog(parent), ui(new Ui::UpdateMouseDialog),
+      m_updateBasePath(AppDirPath() + QStringLiteral("/Update/")), m_shortTimer(this),
+      m_longTimer(this)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::FramelessWindowHint);
+    addMouseWidget(kOfferedMouseType, false, true);
+    setWidgetInHorizontalLayout();
+    connect(&m_shortTimer, &QTimer::timeout, this, &UpdateMouseDialog::slot_shortTimeOut);
+    connect(&m_longTimer, &QTimer::timeout, this, &UpdateMouseDialog::slot_longTimeOut);
+    m_longTimer.setSingleShot(true);
+    ui->timeLabel->hide();
+    ui->closeWidgetLabel->hide();
+    initText();
+    ui->MoustToLeftButton->hide();
+    ui->MoustToRightButton->hide();
+}
+
+UpdateMouseDialog::~UpdateMouseDialog()
+{
+    delete ui;
+}
+
+void UpdateMouseDialog::initText()
+{
+    setElidedLabelText(ui->closeWidgetLabel, translatedText(kClosingText));
+    setElidedLabelText(ui->warningLabel, translatedText(kVersionText) + QStringLiteral(":"));
+    setElidedButtonText(ui->updateFirmwareButton, translatedText(kUpdateButtonText), 0.8);
+    QString language = translatedText(kLanguageNameText);
+    language.remove(QLatin1Char(' '));
+    // A language without a banner of its own shows the English one.
+    if (!QFile::exists(bannerPath(language)))
+        language = QStringLiteral("English");
+    ui->UpdateWarningLabel->setStyleSheet(
+        QStringLiteral("border-image: url(%1);").arg(bannerPath(language)));
+    // The Korean notice needs two lines.
+    ui->UpdateWarningLabel->setFixedSize(712, language == QLatin1String("Korean") ? 60 : 37);
+}
+
+void UpdateMouseDialog::addMouseWidget(int type, bool selected, bool selectable)
+{
+    auto* tile = new MouseWidget(ui->horizontalLayoutWidget);
+    tile->setMouseWidget(type, selected, selectable);
+    connect(tile, &MouseWidget::sig_OtherMouseBeGray, this,
+            &UpdateMouseDialog::slot_OtherMouseBeGray);
+    m_tiles.append(tile);
+}
+
+void UpdateMouseDialog::setWidgetInHorizontalLayout()
+{
+    if (!m_tiles.isEmpty())
+        ui->horizontalLayout->addWidget(m_tiles.first(), 0, Qt::AlignCenter);
+    ui->horizontalLayoutWidget->move(108, 144);
+    ui->horizontalLayoutWidget->resize(745, 340);
+}
+
+void UpdateMouseDialog::removeAllWidgeetInHorizontalLayout()
+{
+    for (MouseWidget* tile : qAsConst(m_tiles))
+        ui->horizontalLayout->removeWidget(tile);
+}
+
+void UpdateMouseDialog::setUpdateState(bool isChangeable, bool isLocalUpdateState)
+{
+    m_isChangeable = isChangeable;
+    m_isLocalUpdateState = isLocalUpdateState;
+}
+
+bool UpdateMouseDialog::setCurrentMouseType(int type)
+{
+    if (type == 0)
+        return false;
+    m_mouseType = type;
+    if (!m_isChangeable) {
+        for (MouseWidget* tile : qAsConst(m_tiles)) {
+            if (tile->mouseType() == type)
+                tile->setSelected(true);
+            else
+                tile->setSelectable(false);
+        }
+    }
+    return true;
+}
+
+void UpdateMouseDialog::changeMouseType(int type)
+{
+    if (!setCurrentMouseType(type))
+        return;
+    removeAllWidgeetInHorizontalLayout();
+    m_layoutIndex = type;
+    qDebug() << "changeMouseType layout index" << m_layoutIndex;
+    setWidgetInHorizontalLayout();
+}
+
+void UpdateMouseDialog::setVersion(QString version)
+{
+    ui->versionLabel->setText(version + QStringLiteral(".0"));
+    bool isNumber = false;
+    // A KX810 on firmware 3 cannot wait for the user: its updater starts.
+    if (version.toInt(&isNumber) == 3 && isNumber && isKX810(m_mouseType))
+        slot_runUpdateExe();
+}
+
+void UpdateMouseDialog::sendUIEvent(const QString& name)
+{
+    emit sig_SendUIEventMessageToGA(GA_UI_EVENT, name + GA_BUTTON, GA_PAGE_NORMAL,
+                                    QString::fromUtf8(kViewScreen));
+}
+
+void UpdateMouseDialog::on_updateFirmwareButton_clicked()
+{
+    sendUIEvent(translatedText(kUpdateButtonText));
+    if (m_mouseType == 0) {
+        logInfo(QStringLiteral("updateFirmware refused: no mouse chosen"));
+        return;
+    }
+    if (m_isChangeable)
+        emit sig_ShowWarningDialog(Warning::UpdateFirmwareConfirm);
+    else
+        slot_UpdateFirmware();
+}
+
+void UpdateMouseDialog::slot_UpdateFirmware()
+{
+    if (m_mouseType == 0 || m_updateRunning)
+        return;
+    disableUpdateButton();
+    if (showsUpdateNotice(m_mouseType))
+        emit sig_ShowWarningDialog(Warning::UpdateFirmwareVortane);
+    else
+        slot_runUpdateExe();
+}
+
+void UpdateMouseDialog::slot_runUpdateExe()
+{
+    if (m_mouseType == 0) {
+        logInfo(QStringLiteral("runUpdateExe refused: no mouse chosen"));
+        return;
+    }
+    if (m_updateRunning) {
+        logInfo(QStringLiteral("runUpdateExe ignored: an update runs"));
+        return;
+    }
+    m_updateRunning = true;
+    disableUpdateButton();
+    if (isTalvoMouse(m_mouseType))
+        flashInProgram();
+    else
+        runOutsideUpdater();
+}
+
+void UpdateMouseDialog::flashInProgram()
+{
+    const QString modelKey = currentMouseTypeName();
+    const QString path = updateFolder() + modelKey + QLatin1Char('/') + kFirmwareFileName;
+    if (!isFlashableFirmwareFile(path)) {
+        // Missing, empty or larger than the mouse's flash: nothing is sent.
+        logInfo(QStringLiteral("updateFirmware refused: no usable image at ") + path);
+        emit sig_ShowWarningDialog(Warning::FirmwareUpdateFailed);
+        slot_UpdateButtonEnable();
+        return;
+    }
+    emit sig_UpdateFirmwareTalvo(path, modelKey);
+}
+
+void UpdateMouseDialog::runOutsideUpdater()
+{
+    startCloseCountdown();
+    const QString program =
+        updateFolder() + currentMouseTypeName() + QLatin1Char('/') + kUpdaterFileName;
+    logInfo(QStringLiteral("runUpdateExe ") + fileUrlText(program));
+    const LaunchResult result = launchProgram(program);
+    if (result == LaunchResult::Started)
+        logInfo(QStringLiteral("runUpdateExe ok1"));
+    else
+        logInfo(QStringLiteral("runUpdateExe fail1: ") + launchResultText(result));
+}
+
+QString UpdateMouseDialog::currentMouseTypeName() const
+{
+    return MouseTypeName(m_mouseType);
+}
+
+QString UpdateMouseDialog::updateFolder() const
+{
+    return m_updateBasePath +
+           (m_isLocalUpdateState ? QStringLiteral("Local/") : QStringLiteral("Clouds/"));
+}
+
+void UpdateMouseDialog::disableUpdateButton()
+{
+    ui->updateFirmwareButton->setEnabled(false);
+    ui->updateFirmwareButton->setStyleSheet(QString::fromLatin1(kDisabledButtonStyle));
+    ui->closeButton->hide();
+}
+
+void UpdateMouseDialog::slot_UpdateButtonEnable()
+{
+    m_updateRunning = false;
+    ui->updateFirmwareButton->setEnabled(true);
+    ui->updateFirmwareButton->setStyleSheet(QString::fromLatin1(kEnabledButtonStyle));
+    ui->closeButton->show();
+}
+
+void UpdateMouseDialog::startCloseCountdown()
+{
+    m_countdown = kCloseSeconds;
+    ui->timeLabel->show();
+    ui->closeWidgetLabel->show();
+    ui->timeLabel->setText(QStringLiteral("%1s").arg(m_countdown));
+    m_shortTimer.start(1000);
+    m_longTimer.start(kCloseSeconds * 1000);
+}
+
+void UpdateMouseDialog::slot_shortTimeOut()
+{
+    if (m_countdown > 0)
+        --m_countdown;
+    ui->timeLabel->setText(QStringLiteral("%1s").arg(m_countdown));
+}
+
+void UpdateMouseDialog::slot_longTimeOut()
+{
+    m_shortTimer.stop();
+    close();
+}
+
+void UpdateMouseDialog::slot_OtherMouseBeGray(int mouseType)
+{
+    setCurrentMouseType(mouseType);
+    for (MouseWidget* tile : qAsConst(m_tiles))
+        if (tile->mouseType() != mouseType)
+            tile->setSelected(false);
+}
+
+void UpdateMouseDialog::on_closeButton_clicked()
+{
+    sendUIEvent(QStringLiteral("关闭"));
+    close();
+}
+
+void UpdateMouseDialog::on_MoustToLeftButton_clicked()
+{
+    sendUIEvent(QStringLiteral("鼠标列表向左"));
+    removeAllWidgeetInHorizontalLayout();
+    m_layoutIndex = 0;
+    setWidgetInHorizontalLayout();
+}
+
+void UpdateMouseDialog::on_MoustToRightButton_clicked()
+{
+    sendUIEvent(QStringLiteral("鼠标列表向右"));
+    removeAllWidgeetInHorizontalLayout();
+    m_layoutIndex = 0;
+    setWidgetInHorizontalLayout();
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The dialog in which the user starts a firmware update: a banner in the
+// user's language, one tile per offered model (the QZR07), the current
+// firmware version, an update button and a close button.
+//
+// The KX860 family (types 7..12 and 14) is flashed by the program: the
+// dialog hands "Nuc123.bin" of the model's update folder to the device
+// controller (sig_UpdateFirmwareTalvo). The other models are updated by the
+// maker's updater program in the same folder, which the dialog starts; it
+// then closes itself after 20 seconds.
+//
+// An update starts once: the update button is disabled while it runs, and a
+// second request (the device controller's isUpdateNow, setVersion) is
+// ignored until slot_UpdateButtonEnable gives the button back. Without a
+// chosen model (type 0) nothing is updated.
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QTimer>
+
+namespace Ui {
+class UpdateMouseDialog;
+}
+class MouseWidget;
+
+class UpdateMouseDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kCloseSeconds = 20;
+
+    explicit UpdateMouseDialog(QWidget* parent = nullptr);
+    ~UpdateMouseDialog() override;
+
+    void setUpdateState(bool isChangeable, bool isLocalUpdateState);
+    bool setCurrentMouseType(int type);
+    void changeMouseType(int type);
+    void setVersion(QString version);
+    void initText();
+
+    int currentMouseType() const { return m_mouseType; }
+    bool isChangeable() const { return m_isChangeable; }
+    bool isLocalUpdateState() const { return m_isLocalUpdateState; }
+    bool isUpdateRunning() const { return m_updateRunning; }
+    const QList<MouseWidget*>& tiles() const { return m_tiles; }
+
+signals:
+    void sig_ShowWarningDialog(int warningType);
+    void sig_UpdateFirmwareTalvo(QString firmwarePath, QString mouseType);
+    void sig_SendUIEventMessageToGA(QString category, QString action, QString Label,
+                                    QString viewScreen);
+
+public slots:
+    void on_MoustToLeftButton_clicked();
+    void on_MoustToRightButton_clicked();
+    void on_updateFirmwareButton_clicked();
+    void slot_OtherMouseBeGray(int mouseType);
+    void on_closeButton_clicked();
+    void slot_shortTimeOut();
+    void slot_longTimeOut();
+    void slot_UpdateFirmware();
+    void slot_UpdateButtonEnable();
+    void slot_runUpdateExe();
+
+private:
+    void addMouseWidget(int type, bool selected, bool selectable);
+    QString currentMouseTypeName() const;
+    QString updateFolder() const;
+    void disableUpdateButton();
+    void startCloseCountdown();
+    void removeAllWidgeetInHorizontalLayout();
+    void setWidgetInHorizontalLayout();
+    void flashInProgram();
+    void runOutsideUpdater();
+    void sendUIEvent(const QString& name);
+
+    Ui::UpdateMouseDialog* ui;
+    int m_mouseType = 0;
+    int m_layoutIndex = 2; // only logged
+    QString m_updateBasePath;
+    bool m_isLocalUpdateState = true;
+    bool m_isChangeable = false;
+    QTimer m_shortTimer;
+    QTimer m_longTimer;
+    int m_countdown = kCloseSeconds;
+    QList<MouseWidget*> m_tiles;
+    bool m_updateRunning = false;
+};

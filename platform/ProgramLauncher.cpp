@@ -1,0 +1,77 @@
+#include "ProgramLauncher.h"
+
+#include "AppDir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+#include <utility>
+
+namespace {
+ProgramStarter& currentStarter()
+{
+    static ProgramStarter starter;
+    return starter;
+}
+
+bool startDetached(const QString& program, const QString& workingDir)
+{
+    return QProcess::startDetached(program, {}, workingDir);
+}
+
+// Inside the application directory once links are resolved, so that a link
+// in the update folder cannot point the launcher elsewhere.
+bool isInsideAppDir(const QFileInfo& file)
+{
+    const QString root = QDir(AppDirPath()).canonicalPath();
+    const QString path = file.canonicalFilePath();
+    return !root.isEmpty() && !path.isEmpty() && path.startsWith(root + QLatin1Char('/'));
+}
+} // namespace
+
+LaunchResult launchProgram(const QString& programPath)
+{
+    const QFileInfo file(programPath);
+    if (programPath.isEmpty() || file.isRelative())
+        return LaunchResult::OutsideAppDir;
+    if (!file.exists() || !file.isFile())
+        return LaunchResult::Missing;
+    if (!isInsideAppDir(file))
+        return LaunchResult::OutsideAppDir;
+    if (!file.isExecutable())
+        return LaunchResult::NotExecutable;
+    const QString program = file.canonicalFilePath();
+    const QString folder = file.canonicalPath();
+    const ProgramStarter& starter = currentStarter();
+    const bool started = starter ? starter(program, folder) : startDetached(program, folder);
+    return started ? LaunchResult::Started : LaunchResult::StartFailed;
+}
+
+QString launchResultText(LaunchResult result)
+{
+    switch (result) {
+    case LaunchResult::Started:
+        return QStringLiteral("started");
+    case LaunchResult::OutsideAppDir:
+        return QStringLiteral("not in the application directory");
+    case LaunchResult::Missing:
+        return QStringLiteral("no such file");
+    case LaunchResult::NotExecutable:
+        return QStringLiteral("not executable");
+    case LaunchResult::StartFailed:
+        return QStringLiteral("could not be started");
+    }
+    return QString();
+}
+
+QString fileUrlText(const QString& path)
+{
+    return QUrl::fromLocalFile(path).toString();
+}
+
+ProgramStarter setProgramStarter(ProgramStarter starter)
+{
+    return std::exchange(currentStarter(), std::move(starter));
+}

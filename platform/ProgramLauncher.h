@@ -1,0 +1,33 @@
+#pragma once
+// Starting the maker's outside programs (the firmware updater, the restart
+// helper). They live in the application directory and are started by their
+// full path as a detached process, never handed to the desktop's opener: a
+// file named ".exe" would otherwise go to whatever the desktop associates
+// with it, and "the opener was spawned" says nothing about the program.
+#include <QString>
+
+#include <functional>
+
+enum class LaunchResult
+{
+    Started,
+    OutsideAppDir, // not a path inside the application directory
+    Missing,       // no such regular file
+    NotExecutable, // the file may not be run
+    StartFailed,   // the system could not start it
+};
+
+// Starts the program, its folder as working directory, without arguments.
+// Only Started means it runs.
+LaunchResult launchProgram(const QString& programPath);
+
+// A short English reason for the log.
+QString launchResultText(LaunchResult result);
+
+// The address of a local file as the log shows it ("file:///...").
+QString fileUrlText(const QString& path);
+
+// Replaces the final start of a checked program (tests record it instead);
+// an empty starter restores the real one. Returns the one set before.
+using ProgramStarter = std::function<bool(const QString& program, const QString& workingDir)>;
+ProgramStarter setProgramStarter(ProgramStarter starter);

@@ -1,0 +1,278 @@
+// The lighting page and the screen dialog wired to the device controller as
+// the main window wires them, with the simulated QZR07 on the simulated bus
+// in virtual time: the mouse's lighting reaches the page, and what the user
+// does on the page and in the dialog reaches the mouse's memory.
+#include "CurrentGearConfig.h"
+#include "CurrentMouseType.h"
+#include "DCDataHandle.h"
+#include "DeviceClock.h"
+#include "DrawBorderWidget.h"
+#include "DrawDialog.h"
+#include "HidSystem.h"
+#include "LightSettingWidget.h"
+#include "LightingRules.h"
+#include "MoveSlider.h"
+#include "QueuedTypes.h"
+#include "SimHidBus.h"
+#include "SimKx860Mouse.h"
+#include "TestAppDir.h"
+#include "TranslationFixture.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+#include <QtEndian>
+#include <QtTest>
+
+#include <bitset>
+
+namespace {
+template <typename F> void runOn(QObject* object, F function)
+{
+    QMetaObject::invokeMethod(object, function, Qt::BlockingQueuedConnection);
+}
+
+// Copy 1 of the settings, which the pages work on.
+constexpr quint32 kLightWord = 0x898;    // stage, mode, speed, brightness
+constexpr quint32 kFunctionWord = 0x89C; // screen brightness first
+constexpr quint32 kPictureSource = 0x8A0;
+constexpr quint32 kScreenWord = 0x8AC; // byte 1: what the screen shows
+constexpr quint32 kLedColours = 0x8B8;
+constexpr quint32 kPicture0 = 34 * 0x1000;
+constexpr int kPictureBytes = 384;
+} // namespace
+
+class TstLightingWithDevice : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerQueuedTypes(); }
+
+    void init()
+    {
+        m_appDir.reset(new TestAppDir);
+        m_texts.reset(new TranslationFixture);
+        m_clock.reset(new VirtualClockScope);
+        HidSystem::setMode(HidBackendMode::Sim);
+        SimHidBus::instance().clear();
+        CurrentMouseType = 0;
+        CurrentConfigObject.clear();
+        m_mouse = std::make_shared<SimKx860Mouse>(0x4130);
+        storeMatchingConfiguration();
+        SimHidBus::instance().plug(m_mouse);
+
+        m_page.reset(new LightSettingWidget);
+        m_controller = new DCDataHandle;
+        m_thread = new QThread;
+        m_controller->moveToThread(m_thread);
+        m_thread->start();
+        wire();
+        m_page->show();
+        QMetaObject::invokeMethod(m_controller,
+                                  [this] { m_controller->slot_OpenDevice(0x4130, 0x3F7C); });
+        waitForTheDevice(m_loadingEnded);
+        QCOMPARE(m_mouseType, 11);
+    }
+
+    void cleanup()
+    {
+        m_thread->quit();
+        m_thread->wait();
+        delete m_controller;
+        delete m_thread;
+        m_page.reset();
+        SimHidBus::instance().clear();
+        m_mouse.reset();
+        m_clock.reset();
+        m_texts.reset();
+        m_appDir.reset();
+        CurrentMouseType = 0;
+        CurrentConfigObject.clear();
+    }
+
+    // The QZR07 has only a logo light; the page shows the mouse's lighting.
+    void theMousesLightingReachesThePage()
+    {
+        QVERIFY(!m_page->isWheelZoneSelected());
+        QVERIFY(!m_page->findChild<QPushButton*>("WheelLightButton")->isVisible());
+        const LightZoneParam& logo = m_page->lightParameters().zones[1];
+        QCOMPARE(int(logo.lightMode), 1);
+        QCOMPARE(int(logo.breathingSpeed), 2);
+        QCOMPARE(int(logo.brightness), 9);
+        QCOMPARE(logo.colors[0], COLORREF(0x000000FF));
+        QVERIFY(m_page->findChild<QRadioButton*>("ContinueLightModeRadioButton")->isChecked());
+        QCOMPARE(m_page->findChild<MoveSlider*>("BreathSlider")->value(), 4 - 2);
+        QCOMPARE(m_page->breathSpeedMaximum(), 4);
+    }
+
+    void pageChangesReachTheMouse()
+    {
+        int ended = m_loadingEnded;
+        QTest::mouseClick(m_page->findChild<QPushButton*>("colorButton12"), Qt::LeftButton);
+        waitForTheDevice(ended);
+        QCOMPARE(word(kLedColours), quint32(colorRefOf(66, 103, 255)));
+
+        ended = m_loadingEnded;
+        auto* breathing = m_page->findChild<QRadioButton*>("BrethModeRaioButton");
+        QTest::mouseClick(breathing, Qt::LeftButton, {}, QPoint(5, breathing->height() / 2));
+        waitForTheDevice(ended);
+        QCOMPARE(byteAt(kLightWord + 1), 2);
+
+        // The slider's right end is the fastest breathing: code 0.
+        ended = m_loadingEnded;
+        releaseAt(m_page->findChild<MoveSlider*>("BreathSlider"), 1.0);
+        waitForTheDevice(ended);
+        QCOMPARE(byteAt(kLightWord + 2), 0);
+
+        ended = m_loadingEnded;
+        releaseAt(m_page->findChild<MoveSlider*>("ContinueLightSlider"), 0.0);
+        waitForTheDevice(ended);
+        QCOMPARE(byteAt(kLightWord + 3), 0);
+        QVERIFY(!m_warnings.contains(32));
+
+        // Read back, the mouse's state comes to the page as the user left it.
+        runOn(m_controller, [this] { m_controller->setLightParameterOnPage(); });
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(int(m_page->lightParameters().zones[1].lightMode), 2);
+        QCOMPARE(m_page->lightParameters().zones[1].colors[0], colorRefOf(66, 103, 255));
+        QCOMPARE(int(m_page->lightParameters().zones[1].brightness), 0);
+    }
+
+    // A drawing goes into the mouse's picture memory; a built-in display and
+    // the intensity reach their settings.
+    void theScreenDialogReachesTheMouse()
+    {
+        {
+            DrawDialog dialog;
+            wireDialog(&dialog);
+            dialog.setOLEDScreenLightIntensity(m_controller->getOLEDScreenLightIntensity());
+            dialog.setMouseParameter(CurrentMouseType, m_controller->firmwareVersion(), 1);
+            dialog.show();
+            QCOMPARE(dialog.findChild<MoveSlider*>("OLEDDegreeHorizontalSlider")->value(), 50);
+            QTest::mouseClick(dialog.findChild<QPushButton*>("Brush_Button"), Qt::LeftButton);
+            // A line of 20 picture pixels: canvas x 3 .. 60 on picture row 1.
+            QWidget* canvas = dialog.canvas();
+            QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(3, 3));
+            QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(60, 3));
+            const int ended = m_loadingEnded;
+            QTest::mouseClick(dialog.findChild<QPushButton*>("DrawOkButton"), Qt::LeftButton);
+            waitForTheDevice(ended);
+        }
+        QVERIFY(!m_warnings.contains(32));
+        QCOMPARE(word(kPictureSource), quint32(8));
+        QCOMPARE(byteAt(kScreenWord + 1), 8);
+        const QByteArray picture = m_mouse->readMemory(kPicture0, kPictureBytes);
+        int lit = 0;
+        for (char byte : picture)
+            lit += int(std::bitset<8>(quint8(byte)).count());
+        QVERIFY2(lit == 20 || lit == 64 * 48 - 20, qPrintable(QString::number(lit)));
+
+        {
+            DrawDialog dialog;
+            wireDialog(&dialog);
+            dialog.setMouseParameter(CurrentMouseType, m_controller->firmwareVersion(), 1);
+            dialog.show();
+            int ended = m_loadingEnded;
+            releaseAt(dialog.findChild<MoveSlider*>("OLEDDegreeHorizontalSlider"), 1.0);
+            waitForTheDevice(ended);
+            QCOMPARE(byteAt(kFunctionWord), 100);
+            QCOMPARE(m_controller->getOLEDScreenLightIntensity(), 100);
+            ended = m_loadingEnded;
+            QTest::mouseClick(dialog.findChild<QPushButton*>("ShowApmButton"), Qt::LeftButton);
+            waitForTheDevice(ended);
+            QCOMPARE(byteAt(kScreenWord + 1), 2);
+        }
+    }
+
+private:
+    void storeMatchingConfiguration()
+    {
+        SimHidBus::instance().plug(m_mouse);
+        {
+            DCDataHandle controller;
+            controller.slot_OpenDevice(0x4130, 0x3F7C);
+            controller.slot_SaveProfileToConfig1();
+            controller.destroyUselessThings();
+        }
+        SimHidBus::instance().unplug(m_mouse);
+        CurrentMouseType = 0;
+        CurrentConfigObject.clear();
+    }
+
+    // The main window's connections of the lighting page.
+    void wire()
+    {
+        LightSettingWidget* page = m_page.get();
+        DCDataHandle* c = m_controller;
+        connect(c, &DCDataHandle::sig_SetLightParameterOnPage, page,
+                &LightSettingWidget::slot_SetLightParameter);
+        connect(page, &LightSettingWidget::sig_MouseColor, c, &DCDataHandle::slot_SetMouseColor);
+        connect(page, &LightSettingWidget::sig_MouseLightMode, c,
+                &DCDataHandle::slot_setMouseLightMode);
+        connect(page, &LightSettingWidget::sig_MouseContinueLightDegree, c,
+                &DCDataHandle::slot_MouseContinueLightDegree);
+        connect(page, &LightSettingWidget::sig_MouseBreathSpeed, c,
+                &DCDataHandle::slot_MouseBreathSpeed);
+        // The window adapts the page to the model before the device's state
+        // arrives (both come queued from the device thread, in this order).
+        connect(c, &DCDataHandle::sig_OpenDeviceResult, page, [this](bool ok, int type, bool) {
+            m_mouseType = ok ? type : 0;
+            if (!ok)
+                return;
+            m_page->setMouseType(type);
+            m_page->setLightSliderRanges(lightSliderRangeKindFor(type));
+        });
+        connect(c, &DCDataHandle::sig_ShowWarningDialog, this,
+                [this](int type) { m_warnings << type; });
+        connect(c, &DCDataHandle::sig_ShowLoadingDialog, this, [this] { ++m_loadingShown; });
+        connect(c, &DCDataHandle::sig_EndLoadingDialog, this, [this] { ++m_loadingEnded; });
+    }
+
+    // The main window's connections of the screen dialog.
+    void wireDialog(DrawDialog* dialog)
+    {
+        DCDataHandle* c = m_controller;
+        connect(dialog, &DrawDialog::sig_SetImageOnMouse, c, &DCDataHandle::slot_WriteImageToMouse);
+        connect(dialog, &DrawDialog::sig_OLEDScreenParameter, c,
+                &DCDataHandle::slot_OLEDScreenpParameter);
+        connect(dialog, &DrawDialog::sig_OLEDScreenLightIntensity, c,
+                &DCDataHandle::slot_SetOLEDScreenLightIntensity);
+    }
+
+    void releaseAt(QSlider* slider, double share)
+    {
+        const QPoint at(int(share * (slider->width() - 1)), slider->height() / 2);
+        QTest::mousePress(slider, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, at);
+    }
+
+    int byteAt(quint32 address) const { return quint8(m_mouse->readMemory(address, 1).at(0)); }
+    quint32 word(quint32 address) const
+    {
+        return qFromLittleEndian<quint32>(m_mouse->readMemory(address, 4).constData());
+    }
+
+    void waitForTheDevice(int endedBefore)
+    {
+        QCoreApplication::processEvents();
+        runOn(m_controller, [] {});
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(m_loadingEnded > endedBefore);
+        QTRY_COMPARE(m_loadingEnded, m_loadingShown);
+    }
+
+    std::unique_ptr<TestAppDir> m_appDir;
+    std::unique_ptr<TranslationFixture> m_texts;
+    std::unique_ptr<VirtualClockScope> m_clock;
+    std::shared_ptr<SimKx860Mouse> m_mouse;
+    std::unique_ptr<LightSettingWidget> m_page;
+    DCDataHandle* m_controller = nullptr;
+    QThread* m_thread = nullptr;
+    QList<int> m_warnings;
+    int m_loadingShown = 0;
+    int m_loadingEnded = 0;
+    int m_mouseType = 0;
+};
+
+QTEST_MAIN(TstLightingWithDevice)
+#include "tst_lightingwithdevice.moc"
