@@ -16,6 +16,7 @@
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
 #include "TestAppDir.h"
+#include "ThreadCalls.h"
 #include "TranslationFixture.h"
 
 #include <QPushButton>
@@ -27,11 +28,6 @@
 #include <bitset>
 
 namespace {
-template <typename F> void runOn(QObject* object, F function)
-{
-    QMetaObject::invokeMethod(object, function, Qt::BlockingQueuedConnection);
-}
-
 // Copy 1 of the settings, which the pages work on.
 constexpr quint32 kLightWord = 0x898;    // stage, mode, speed, brightness
 constexpr quint32 kFunctionWord = 0x89C; // screen brightness first
@@ -68,8 +64,8 @@ private slots:
         m_thread->start();
         wire();
         m_page->show();
-        QMetaObject::invokeMethod(m_controller,
-                                  [this] { m_controller->slot_OpenDevice(0x4130, 0x3F7C); });
+        ThreadCalls::runQueued(m_controller,
+                               [this] { m_controller->slot_OpenDevice(0x4130, 0x3F7C); });
         waitForTheDevice(m_loadingEnded);
         QCOMPARE(m_mouseType, 11);
     }
@@ -131,7 +127,7 @@ private slots:
         QVERIFY(!m_warnings.contains(32));
 
         // Read back, the mouse's state comes to the page as the user left it.
-        runOn(m_controller, [this] { m_controller->setLightParameterOnPage(); });
+        ThreadCalls::runBlocking(m_controller, [this] { m_controller->setLightParameterOnPage(); });
         QCoreApplication::processEvents();
         QTRY_COMPARE(int(m_page->lightParameters().zones[1].lightMode), 2);
         QCOMPARE(m_page->lightParameters().zones[1].colors[0], colorRefOf(66, 103, 255));
@@ -255,7 +251,7 @@ private:
     void waitForTheDevice(int endedBefore)
     {
         QCoreApplication::processEvents();
-        runOn(m_controller, [] {});
+        ThreadCalls::runBlocking(m_controller, [] {});
         QCoreApplication::processEvents();
         QTRY_VERIFY(m_loadingEnded > endedBefore);
         QTRY_COMPARE(m_loadingEnded, m_loadingShown);
