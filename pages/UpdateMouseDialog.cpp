@@ -14,6 +14,7 @@
 #include "WarningType.h"
 
 #include <QDebug>
+#include <QFile>
 
 namespace {
 constexpr int kLanguageNameText = 0;
@@ -37,6 +38,10 @@ const char* const kDisabledButtonStyle =
     "QPushButton:hover{ background-color: rgba(0,216,98, 0.2);border:  1px solid white;"
     "color:white; }QPushButton:press{background-color: #3fc5dd;border:  1px solid white;"
     "color:white;}";
+QString bannerPath(const QString& language)
+{
+    return QStringLiteral(":/picture/banner/picture/UpdateWarning/%1.png").arg(language);
+}
 } // namespace
 
 UpdateMouseDialog::UpdateMouseDialog(QWidget* parent)
@@ -70,9 +75,11 @@ void UpdateMouseDialog::initText()
     setElidedButtonText(ui->updateFirmwareButton, translatedText(kUpdateButtonText), 0.8);
     QString language = translatedText(kLanguageNameText);
     language.remove(QLatin1Char(' '));
+    // A language without a banner of its own shows the English one.
+    if (!QFile::exists(bannerPath(language)))
+        language = QStringLiteral("English");
     ui->UpdateWarningLabel->setStyleSheet(
-        QStringLiteral("border-image: url(:/picture/banner/picture/UpdateWarning/%1.png);")
-            .arg(language));
+        QStringLiteral("border-image: url(%1);").arg(bannerPath(language)));
     // The Korean notice needs two lines.
     ui->UpdateWarningLabel->setFixedSize(712, language == QLatin1String("Korean") ? 60 : 37);
 }

@@ -328,6 +328,8 @@ private slots:
                                 << "Korean" << 60;
         QTest::newRow("blanks removed") << "Simplified Chinese"
                                         << "SimplifiedChinese" << 37;
+        QTest::newRow("no banner of its own") << "Albanian"
+                                              << "English" << 37;
     }
 
     void showsTheBannerOfTheLanguage()
