@@ -1,7 +1,7 @@
 // From the support page to the mouse: a firmware check against a web service
 // of our own on 127.0.0.1 offers newer firmware, the page downloads it into
-// the model's folder and asks for the update dialog, and the update of that
-// file runs into the simulated boot loader of a wired QZR07.
+// the model's folder and asks for the update dialog, and the update dialog
+// flashes that file into the simulated boot loader of a wired QZR07.
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
 #include "FakeCloud.h"
@@ -10,11 +10,13 @@
 #include "SimBusFixture.h"
 #include "SimKx860UpdatableMouse.h"
 #include "SupportWidget.h"
+#include "UpdateMouseDialog.h"
 #include "WarningType.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -70,24 +72,33 @@ private slots:
         QList<int> controllerWarnings;
         connect(&controller, &DCDataHandle::sig_ShowWarningDialog, &page,
                 [&](int type) { controllerWarnings << type; });
-        // The window opens the update dialog for the downloaded file; the
-        // dialog's update asks the device controller to flash it.
-        int dialogsOpened = 0;
+        // As the window does: the update dialog opens for the downloaded
+        // file, its update goes to the device controller.
+        std::unique_ptr<UpdateMouseDialog> dialog;
+        QList<int> dialogWarnings;
         connect(&page, &SupportWidget::sig_ShowUpdateWidget, &page,
                 [&](bool isChangeable, bool isLocal, int mouseType, bool isUpdateNow) {
-                    ++dialogsOpened;
                     QVERIFY(!isChangeable && !isLocal && !isUpdateNow);
-                    controller.slot_UpdateFirmwareTalvo(FirmwareFiles::firmwarePath(mouseType),
-                                                        MouseTypeName(mouseType));
+                    dialog = std::make_unique<UpdateMouseDialog>();
+                    connect(dialog.get(), &UpdateMouseDialog::sig_UpdateFirmwareTalvo, &controller,
+                            &DCDataHandle::slot_UpdateFirmwareTalvo);
+                    connect(dialog.get(), &UpdateMouseDialog::sig_ShowWarningDialog, &page,
+                            [&](int type) { dialogWarnings << type; });
+                    dialog->setUpdateState(isChangeable, isLocal);
+                    dialog->setCurrentMouseType(mouseType);
+                    dialog->show();
                 });
 
         page.findChild<QPushButton*>("CheckUpdateButton")->click();
-        QTRY_COMPARE(dialogsOpened, 1);
+        QTRY_VERIFY(dialog);
+        // The user starts the update in the dialog.
+        dialog->findChild<QPushButton*>("updateFirmwareButton")->click();
 
         QCOMPARE(warnings, (QList<int>{Warning::NewerFirmware, Warning::DownloadRunning}));
         QCOMPARE(net.app.readFile("Update/Clouds/kx860/Nuc123.bin"), image);
         QCOMPARE(net.app.readFile("Update/Clouds/kx860/versiondate.txt"), QByteArray("2026-12-01"));
         QCOMPARE(bootLoader->flashedImage(), image);
+        QVERIFY(dialogWarnings.isEmpty());
         QCOMPARE(controllerWarnings,
                  (QList<int>{Warning::FirmwareTransferRunning, Warning::FirmwareUpdateDone}));
     }
