@@ -7,7 +7,7 @@
 // thread's data stays the race it is:
 //  - A queued signal reaches its slot on the receiver's thread: every emission
 //    releases on its sender, and the delivery of a queued call from a sender
-//    acquires on it before the slot runs. Whatever the sender wrote before
+//    acquires on that sender before the slot runs. Whatever the sender wrote before
 //    emitting (an object it set up and moved to a worker thread, say) is then
 //    ordered before the slot.
 //  - QThread::wait returns once the thread has finished: everything the
@@ -37,9 +37,21 @@ namespace {
 
 void markEndOfThisThread(const QThread* thread);
 
+// The order is kept on a slot of a table that lives for the whole run, picked
+// by the sender's address: a sender may be deleted while a call it queued is
+// still on its way, and the sanitizer must never be handed freed memory. Two
+// senders that share a slot only gain an order they did not need.
+char s_senderSlots[4096];
+
+void* slotOfSender(const QObject* sender)
+{
+    const auto address = reinterpret_cast<quintptr>(sender);
+    return &s_senderSlots[(address >> 4) % sizeof(s_senderSlots)];
+}
+
 void releaseOnSender(QObject* sender, int, void**)
 {
-    __tsan_release(sender);
+    __tsan_release(slotOfSender(sender));
     // QThread::started is emitted on the new thread itself.
     if (sender == QThread::currentThread())
         markEndOfThisThread(static_cast<const QThread*>(sender));
@@ -51,7 +63,7 @@ bool acquireOnSenderOfQueuedCall(void** data)
     if (event->type() == QEvent::MetaCall) {
         const QObject* sender = static_cast<const QAbstractMetaCallEvent*>(event)->sender();
         if (sender)
-            __tsan_acquire(const_cast<QObject*>(sender));
+            __tsan_acquire(slotOfSender(sender));
     }
     return false; // the event is delivered as usual
 }
