@@ -1,22 +1,248 @@
 #include "MainWindow.h"
+#include "ui_MainWindow.h"
 
 #include "RestartHelper.h"
+#include "TextFit.h"
 #include "TranslateArray.h"
 
 #include <QDebug>
 #include <QMessageBox>
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+namespace {
+constexpr int kPairingPage = 5;
+constexpr int kSupportPage = 3;
+constexpr int kCloudTab = 4;
+
+// The pictures of a tab by its place in the row (left, centre, right).
+QString tabStyle(const QString& picture, bool selected)
 {
+    const QString base = QStringLiteral(":/picture/picture/") + picture;
+    const QString common =
+        QStringLiteral("font:bold 23px;line-height:23px;text-align:center;border:none;");
+    if (selected)
+        return QStringLiteral("QPushButton{border-image:url(%1_s.png);color:white;%2}")
+            .arg(base, common);
+    return QStringLiteral("QPushButton{border-image:url(%1.png);color:#00D862;%2}"
+                          "QPushButton:hover{border-image:url(%1_hl.png);color:white;}")
+        .arg(base, common);
+}
+
+QString configureStyle(const QString& picture, bool selected)
+{
+    const QString base = QStringLiteral(":/picture/picture/") + picture;
+    if (selected)
+        return QStringLiteral("QPushButton{border-image:url(%1_s.png);color:white;border:none;}")
+            .arg(base);
+    // Qt reads the alpha of rgba() as 0..255: the brand green is written
+    // whole, or the text would be all but transparent.
+    return QStringLiteral("QPushButton{border-image:url(%1.png);color:#00D862;border:none;}"
+                          "QPushButton:hover{border-image:url(%1_hl.png);color:white;}")
+        .arg(base);
+}
+} // namespace
+
+bool bottomRowForTab(int tab, BottomRow* row)
+{
+    static const BottomRow rows[] = {
+        {true, false, false},  // main settings
+        {true, false, false},  // lighting
+        {false, false, false}, // macros
+        {false, true, false},  // support
+        {false, false, true},  // cloud
+    };
+    if (tab < 0 || tab >= int(std::size(rows)))
+        return false;
+    *row = rows[tab];
+    return true;
+}
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWindow)
+{
+    ui->setupUi(this);
     setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QStringLiteral("IronmantisQZR07Driver"));
     setWindowFlags(Qt::FramelessWindowHint);
     setFixedSize(960, 640);
-    auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("centralWidget"));
-    setCentralWidget(central);
+
+    if (ui->stackedWidget->currentIndex() == kPairingPage)
+        leavePairingPage();
+    for (QPushButton* b : {ui->ConfigureButton_1, ui->ConfigureButton_2, ui->ConfigureButton_3,
+                           ui->ConfigureButton_4, ui->ConfigureButton_5})
+        b->show();
+    ui->QuitUserButton->hide();
+    ui->ResetToOriginalButton->hide();
+    ui->NameLabel->hide();
+    ui->HideTopButtonWidget->hide();
+    ui->HideBottomButtonWidget->hide();
+    ui->HideTopButtonWidget->setStyleSheet(QStringLiteral("background-color:black;"));
+    ui->quitButton->setStyleSheet(QStringLiteral(
+        "QPushButton{border-image:url(:/picture/picture/top_btn_close.png);}"
+        "QPushButton:hover{border-image:url(:/picture/picture/top_btn_close_hl.png);}"));
+    ui->minimumButton->setStyleSheet(
+        QStringLiteral("QPushButton{border-image:url(:/picture/picture/top_btn_narrow.png);}"));
+    SetMenuButtonStyleSheet(-1);
+    styleConfigureButtons(0);
+    initText();
     // The helper an earlier instance started has done its work (or waits in
     // vain): only the one recorded by the program is stopped.
     RestartHelper::stopStarted();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::initText()
+{
+    setElidedButtonText(ui->LoginButton, translatedText(212), 1.0);
+    setElidedButtonText(ui->MainSettingButton, translatedText(189), 0.8);
+    setElidedButtonText(ui->LightSettingButton, translatedText(190), 0.8);
+    setElidedButtonText(ui->MacroEditButton, translatedText(191), 0.8);
+    setElidedButtonText(ui->SupportButton, translatedText(192), 0.8);
+    setElidedButtonText(ui->CloudSyncButton, translatedText(97), 0.8);
+    QPushButton* const configure[] = {ui->ConfigureButton_1, ui->ConfigureButton_2,
+                                      ui->ConfigureButton_3, ui->ConfigureButton_4,
+                                      ui->ConfigureButton_5};
+    for (int i = 0; i < 5; ++i)
+        setElidedButtonText(configure[i], translatedText(193 + i), 0.8);
+    setElidedButtonText(ui->QuitUserButton, translatedText(199), 1.0);
+    setElidedButtonText(ui->ResetToOriginalButton, translatedText(198), 1.0);
+}
+
+void MainWindow::leavePairingPage()
+{
+    emit sig_stopCode();
+    ui->stackedWidget->setCurrentIndex(kSupportPage);
+    ui->ResetToOriginalButton->show();
+}
+
+void MainWindow::SetMenuButtonStyleSheet(int button)
+{
+    struct Tab
+    {
+        QPushButton* button;
+        const char* picture;
+    };
+    const Tab tabs[] = {{ui->MainSettingButton, "tab_btn_left"},
+                        {ui->LightSettingButton, "tab_btn_centre"},
+                        {ui->MacroEditButton, "tab_btn_centre"},
+                        {ui->SupportButton, "tab_btn_centre"},
+                        {ui->CloudSyncButton, "tab_btn_right"}};
+    for (int i = 0; i < int(std::size(tabs)); ++i)
+        tabs[i].button->setStyleSheet(tabStyle(QLatin1String(tabs[i].picture), i == button));
+    if (button != kCloudTab)
+        ui->CloudSyncPage->clearPasswordEdits();
+    setBottomButtonShowOrHide(button);
+}
+
+void MainWindow::setBottomButtonShowOrHide(int state)
+{
+    if (ui->stackedWidget->currentIndex() == kPairingPage)
+        leavePairingPage();
+    BottomRow row{};
+    if (!bottomRowForTab(state, &row))
+        return;
+    for (QPushButton* b : {ui->ConfigureButton_1, ui->ConfigureButton_2, ui->ConfigureButton_3,
+                           ui->ConfigureButton_4, ui->ConfigureButton_5})
+        b->setVisible(row.configureButtons);
+    ui->ResetToOriginalButton->setVisible(row.resetButton);
+    ui->QuitUserButton->setVisible(row.quitUserButton);
+}
+
+void MainWindow::showMainSettingPage()
+{
+    SetMenuButtonStyleSheet(0);
+    ui->stackedWidget->setCurrentIndex(0);
+    ui->HideTopButtonWidget->hide();
+    ui->HideBottomButtonWidget->hide();
+    ui->HideTopButtonWidget->setStyleSheet(QStringLiteral("background-color:black;"));
+}
+
+void MainWindow::on_MainSettingButton_clicked()
+{
+    showMainSettingPage();
+}
+
+void MainWindow::on_LightSettingButton_clicked()
+{
+    SetMenuButtonStyleSheet(1);
+    ui->stackedWidget->setCurrentIndex(1);
+}
+
+void MainWindow::on_MacroEditButton_clicked()
+{
+    SetMenuButtonStyleSheet(2);
+    ui->stackedWidget->setCurrentIndex(2);
+    ui->MacroEditPage->slot_reLoadMacroNamelist();
+}
+
+void MainWindow::on_SupportButton_clicked()
+{
+    SetMenuButtonStyleSheet(3);
+    ui->stackedWidget->setCurrentIndex(3);
+}
+
+void MainWindow::on_CloudSyncButton_clicked()
+{
+    if (!m_loggedIn) {
+        emit sig_WarningTypeOnMainWindow(10);
+        return;
+    }
+    SetMenuButtonStyleSheet(kCloudTab);
+    ui->stackedWidget->setCurrentIndex(kCloudTab);
+}
+
+void MainWindow::setCurrentConfigure(int configureButton)
+{
+    showCurrentConfigButton(configureButton);
+    emit sig_LoadFileAndeWriteIntoMouse(configureButton);
+}
+
+void MainWindow::showCurrentConfigButton(int configureButton)
+{
+    m_currentConfiguration = configureButton;
+    ui->MainSettingPage->setCurrentConfigNumber(configureButton);
+    styleConfigureButtons(configureButton);
+}
+
+void MainWindow::styleConfigureButtons(int selected)
+{
+    QPushButton* const buttons[] = {ui->ConfigureButton_1, ui->ConfigureButton_2,
+                                    ui->ConfigureButton_3, ui->ConfigureButton_4,
+                                    ui->ConfigureButton_5};
+    for (int i = 0; i < 5; ++i)
+        buttons[i]->setStyleSheet(
+            configureStyle(QLatin1String(i < 4 ? "set_btn_1" : "set_btn_2"), i + 1 == selected));
+}
+
+void MainWindow::on_ConfigureButton_1_clicked()
+{
+    setCurrentConfigure(1);
+}
+void MainWindow::on_ConfigureButton_2_clicked()
+{
+    setCurrentConfigure(2);
+}
+void MainWindow::on_ConfigureButton_3_clicked()
+{
+    setCurrentConfigure(3);
+}
+void MainWindow::on_ConfigureButton_4_clicked()
+{
+    setCurrentConfigure(4);
+}
+void MainWindow::on_ConfigureButton_5_clicked()
+{
+    setCurrentConfigure(5);
+}
+
+void MainWindow::on_minimumButton_clicked()
+{
+    showMinimized();
+}
+
+void MainWindow::on_quitButton_clicked()
+{
+    // The close button only hides the window; the program goes on.
+    hide();
 }
 
 void MainWindow::bringToFront()

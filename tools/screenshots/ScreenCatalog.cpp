@@ -13,6 +13,7 @@
 #include "LoadMessageDialog.h"
 #include "MacroEditWidget.h"
 #include "MainSettingWidget.h"
+#include "MainWindow.h"
 #include "MouseButtonNumber.h"
 #include "MouseModels.h"
 #include "NeedDeviceDialog.h"
@@ -368,6 +369,9 @@ Screen warningWithMessage(int type, const QString& message, const QString& suffi
 QVector<Screen> screenCatalog()
 {
     QVector<Screen> screens;
+    // The window's own frame: header, tabs, support page, configuration row.
+    screens << Screen{QStringLiteral("main-window"),
+                      [](QWidget* window) -> QWidget* { return new MainWindow(window); }};
     screens << Screen{QStringLiteral("need-device"), [](QWidget* window) -> QWidget* {
                           return new NeedDeviceDialog(window, kNever);
                       }};

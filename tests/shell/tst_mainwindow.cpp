@@ -1,0 +1,197 @@
+#include "MainWindow.h"
+#include "TestAppDir.h"
+#include "TranslationFixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const char* const kTabs[] = {"MainSettingButton", "LightSettingButton", "MacroEditButton",
+                             "SupportButton", "CloudSyncButton"};
+
+bool showsSelected(const QPushButton* button)
+{
+    return button->styleSheet().contains(QLatin1String("_s.png"));
+}
+} // namespace
+
+class TstMainWindow : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TestAppDir> m_dir;
+    std::unique_ptr<TranslationFixture> m_texts;
+    std::unique_ptr<MainWindow> m_window;
+
+    QPushButton* button(const char* name) const
+    {
+        return m_window->findChild<QPushButton*>(QLatin1String(name));
+    }
+    QStackedWidget* pages() const
+    {
+        return m_window->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+    }
+    // Which tabs show their selected picture, as one string ("01000").
+    QString selectedTabs() const
+    {
+        QString marks;
+        for (const char* tab : kTabs)
+            marks += showsSelected(button(tab)) ? QLatin1Char('1') : QLatin1Char('0');
+        return marks;
+    }
+    QString selectedConfigurations() const
+    {
+        QString marks;
+        for (int n = 1; n <= 5; ++n)
+            marks += showsSelected(button(qPrintable(QStringLiteral("ConfigureButton_%1").arg(n))))
+                         ? QLatin1Char('1')
+                         : QLatin1Char('0');
+        return marks;
+    }
+    bool configurationRowShown() const
+    {
+        for (int n = 1; n <= 5; ++n)
+            if (button(qPrintable(QStringLiteral("ConfigureButton_%1").arg(n)))->isHidden())
+                return false;
+        return true;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestAppDir>();
+        m_texts = std::make_unique<TranslationFixture>();
+        m_window = std::make_unique<MainWindow>();
+        m_window->show();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_texts.reset();
+        m_dir.reset();
+    }
+
+    void formStartsOnTheSupportPageWithTheConfigurationRow()
+    {
+        QCOMPARE(m_window->size(), QSize(960, 640));
+        QCOMPARE(pages()->count(), 6);
+        const char* const names[] = {"MainSettingPage", "LightSettingPage", "MacroEditPage",
+                                     "SupportPage",     "CloudSyncPage",    "CodePage"};
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(pages()->widget(i)->objectName(), QLatin1String(names[i]));
+        QCOMPARE(pages()->currentIndex(), 3);
+        QCOMPARE(pages()->geometry(), QRect(0, 130, 960, 461));
+        QVERIFY(configurationRowShown());
+        QVERIFY(button("ResetToOriginalButton")->isHidden());
+        QVERIFY(button("QuitUserButton")->isHidden());
+        QCOMPARE(button("MainSettingButton")->text(), QStringLiteral("T189"));
+        QCOMPARE(button("ConfigureButton_5")->text(), QStringLiteral("T197"));
+        QCOMPARE(m_window->currentConfiguration(), 1);
+    }
+
+    void tabsSwitchPagesAndTheBottomRow_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<bool>("configurationRow");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("main settings") << "MainSettingButton" << 0 << "10000" << true << false;
+        QTest::newRow("lighting") << "LightSettingButton" << 1 << "01000" << true << false;
+        QTest::newRow("macros") << "MacroEditButton" << 2 << "00100" << false << false;
+        QTest::newRow("support") << "SupportButton" << 3 << "00010" << false << true;
+    }
+    void tabsSwitchPagesAndTheBottomRow()
+    {
+        QFETCH(QString, tab);
+        QFETCH(int, page);
+        QFETCH(QString, selected);
+        QFETCH(bool, configurationRow);
+        QFETCH(bool, reset);
+        // From another page, so that every switch is a real one.
+        pages()->setCurrentIndex(page == 0 ? 2 : 0);
+        QTest::mouseClick(button(qPrintable(tab)), Qt::LeftButton);
+        QCOMPARE(pages()->currentIndex(), page);
+        QCOMPARE(selectedTabs(), selected);
+        QCOMPARE(configurationRowShown(), configurationRow);
+        QCOMPARE(!button("ResetToOriginalButton")->isHidden(), reset);
+        QVERIFY(button("QuitUserButton")->isHidden());
+    }
+
+    void cloudTabWhileLoggedOutGivesWarning10()
+    {
+        QVERIFY(!m_window->isLoggedIn());
+        QTest::mouseClick(button("MainSettingButton"), Qt::LeftButton);
+        QSignalSpy warnings(m_window.get(), &MainWindow::sig_WarningTypeOnMainWindow);
+        QTest::mouseClick(button("CloudSyncButton"), Qt::LeftButton);
+        QCOMPARE(warnings.count(), 1);
+        QCOMPARE(warnings.at(0).at(0).toInt(), 10);
+        QCOMPARE(pages()->currentIndex(), 0);
+        QCOMPARE(selectedTabs(), QStringLiteral("10000"));
+    }
+
+    void onlyLeavingTheCloudTabEmptiesThePasswords()
+    {
+        auto* password = m_window->findChild<QLineEdit*>(QStringLiteral("UserOldPasswordLineEdit"));
+        QVERIFY(password);
+        password->setText(QStringLiteral("secret"));
+        m_window->SetMenuButtonStyleSheet(4);
+        QCOMPARE(password->text(), QStringLiteral("secret"));
+        QVERIFY(!button("QuitUserButton")->isHidden());
+        m_window->SetMenuButtonStyleSheet(1);
+        QVERIFY(password->text().isEmpty());
+    }
+
+    void aTabLeavesThePairingPage()
+    {
+        pages()->setCurrentIndex(5);
+        QSignalSpy stops(m_window.get(), &MainWindow::sig_stopCode);
+        QTest::mouseClick(button("LightSettingButton"), Qt::LeftButton);
+        QCOMPARE(stops.count(), 1);
+        QCOMPARE(pages()->currentIndex(), 1);
+        QVERIFY(configurationRowShown());
+    }
+
+    void configurationButtonLoadsItsConfigurationOnce_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("1") << 1 << "10000";
+        QTest::newRow("3") << 3 << "00100";
+        QTest::newRow("5") << 5 << "00001";
+    }
+    void configurationButtonLoadsItsConfigurationOnce()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, selected);
+        QTest::mouseClick(button("MainSettingButton"), Qt::LeftButton);
+        QSignalSpy loads(m_window.get(), &MainWindow::sig_LoadFileAndeWriteIntoMouse);
+        QTest::mouseClick(button(qPrintable(QStringLiteral("ConfigureButton_%1").arg(number))),
+                          Qt::LeftButton);
+        QCOMPARE(loads.count(), 1);
+        QCOMPARE(loads.at(0).at(0).toInt(), number);
+        QCOMPARE(m_window->currentConfiguration(), number);
+        QCOMPARE(selectedConfigurations(), selected);
+    }
+
+    void configurationOutsideTheRowSelectsNone()
+    {
+        m_window->showCurrentConfigButton(7);
+        QCOMPARE(m_window->currentConfiguration(), 7);
+        QCOMPARE(selectedConfigurations(), QStringLiteral("00000"));
+    }
+
+    void closeButtonHidesTheWindow()
+    {
+        QTest::mouseClick(button("quitButton"), Qt::LeftButton);
+        QVERIFY(m_window->isHidden());
+    }
+};
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"
