@@ -16,9 +16,17 @@ ProgramStarter& currentStarter()
     return starter;
 }
 
-bool startDetached(const QString& program, const QString& workingDir)
+bool startDetached(const QString& program, const QString& workingDir,
+                   const QProcessEnvironment& added, qint64* processId)
 {
-    return QProcess::startDetached(program, {}, workingDir);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(added);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({});
+    process.setWorkingDirectory(workingDir);
+    process.setProcessEnvironment(environment);
+    return process.startDetached(processId);
 }
 
 // Inside the application directory once links are resolved, so that a link
@@ -33,6 +41,14 @@ bool isInsideAppDir(const QFileInfo& file)
 
 LaunchResult launchProgram(const QString& programPath)
 {
+    return launchProgram(programPath, QProcessEnvironment(), nullptr);
+}
+
+LaunchResult launchProgram(const QString& programPath, const QProcessEnvironment& added,
+                           qint64* processId)
+{
+    if (processId)
+        *processId = 0;
     const QFileInfo file(programPath);
     if (programPath.isEmpty() || file.isRelative())
         return LaunchResult::OutsideAppDir;
@@ -45,7 +61,8 @@ LaunchResult launchProgram(const QString& programPath)
     const QString program = file.canonicalFilePath();
     const QString folder = file.canonicalPath();
     const ProgramStarter& starter = currentStarter();
-    const bool started = starter ? starter(program, folder) : startDetached(program, folder);
+    const bool started =
+        starter ? starter(program, folder) : startDetached(program, folder, added, processId);
     return started ? LaunchResult::Started : LaunchResult::StartFailed;
 }
 

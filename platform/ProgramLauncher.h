@@ -4,6 +4,7 @@
 // full path as a detached process, never handed to the desktop's opener: a
 // file named ".exe" would otherwise go to whatever the desktop associates
 // with it, and "the opener was spawned" says nothing about the program.
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,11 @@ enum class LaunchResult
 // Starts the program, its folder as working directory, without arguments.
 // Only Started means it runs.
 LaunchResult launchProgram(const QString& programPath);
+
+// The same start with settings added to the inherited environment; on Started
+// the new process's id goes to processId (0 when a test's starter ran).
+LaunchResult launchProgram(const QString& programPath, const QProcessEnvironment& added,
+                           qint64* processId);
 
 // A short English reason for the log.
 QString launchResultText(LaunchResult result);

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "RestartHelper.h"
 #include "TranslateArray.h"
 
 #include <QDebug>
@@ -13,6 +14,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralWidget"));
     setCentralWidget(central);
+    // The helper an earlier instance started has done its work (or waits in
+    // vain): only the one recorded by the program is stopped.
+    RestartHelper::stopStarted();
 }
 
 void MainWindow::bringToFront()
@@ -29,4 +33,10 @@ void MainWindow::slotMessageReceived(const QString& message)
     bringToFront();
     qDebug() << message;
     QMessageBox::warning(this, translatedText(343), translatedText(342), QMessageBox::Ok);
+}
+
+void MainWindow::slot_startWattingProcess()
+{
+    // A missing helper gives no message; the launcher logs why.
+    RestartHelper::start();
 }
