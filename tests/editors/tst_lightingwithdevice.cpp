@@ -14,9 +14,9 @@
 #include "LightingRules.h"
 #include "MoveSlider.h"
 #include "QueuedTypes.h"
+#include "SimBusFixture.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
-#include "TestAppDir.h"
 #include "ThreadCalls.h"
 #include "TranslationFixture.h"
 
@@ -47,11 +47,8 @@ private slots:
 
     void init()
     {
-        m_appDir.reset(new TestAppDir);
+        m_bus.reset(new SimBusFixture);
         m_texts.reset(new TranslationFixture);
-        m_clock.reset(new VirtualClockScope);
-        HidSystem::setMode(HidBackendMode::Sim);
-        SimHidBus::instance().clear();
         CurrentMouseType = 0;
         CurrentConfigObject.clear();
         m_mouse = std::make_shared<SimKx860Mouse>(0x4130);
@@ -72,11 +69,9 @@ private slots:
         m_device.reset();
         m_controller = nullptr;
         m_page.reset();
-        SimHidBus::instance().clear();
         m_mouse.reset();
-        m_clock.reset();
         m_texts.reset();
-        m_appDir.reset();
+        m_bus.reset();
         CurrentMouseType = 0;
         CurrentConfigObject.clear();
     }
@@ -225,9 +220,8 @@ private:
         return qFromLittleEndian<quint32>(m_mouse->readMemory(address, 4).constData());
     }
 
-    std::unique_ptr<TestAppDir> m_appDir;
+    std::unique_ptr<SimBusFixture> m_bus;
     std::unique_ptr<TranslationFixture> m_texts;
-    std::unique_ptr<VirtualClockScope> m_clock;
     std::shared_ptr<SimKx860Mouse> m_mouse;
     std::unique_ptr<LightSettingWidget> m_page;
     DCDataHandle* m_controller = nullptr;

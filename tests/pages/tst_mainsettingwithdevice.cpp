@@ -15,9 +15,9 @@
 #include "MainSettingWidget.h"
 #include "MyPushButton.h"
 #include "QueuedTypes.h"
+#include "SimBusFixture.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
-#include "TestAppDir.h"
 #include "ThreadCalls.h"
 #include "TranslationFixture.h"
 #include "USpinBox.h"
@@ -37,11 +37,8 @@ private slots:
 
     void init()
     {
-        m_appDir.reset(new TestAppDir);
+        m_bus.reset(new SimBusFixture);
         m_texts.reset(new TranslationFixture);
-        m_clock.reset(new VirtualClockScope);
-        HidSystem::setMode(HidBackendMode::Sim);
-        SimHidBus::instance().clear();
         CurrentMouseType = 0;
         CurrentConfigObject.clear();
         m_mouse = std::make_shared<SimKx860Mouse>(0x4130);
@@ -59,11 +56,9 @@ private slots:
         m_device.reset();
         m_controller = nullptr;
         m_page.reset();
-        SimHidBus::instance().clear();
         m_mouse.reset();
-        m_clock.reset();
         m_texts.reset();
-        m_appDir.reset();
+        m_bus.reset();
         CurrentMouseType = 0;
         CurrentConfigObject.clear();
     }
@@ -170,9 +165,8 @@ private:
         QCOMPARE(m_page->mouseType(), 11);
     }
 
-    std::unique_ptr<TestAppDir> m_appDir;
+    std::unique_ptr<SimBusFixture> m_bus;
     std::unique_ptr<TranslationFixture> m_texts;
-    std::unique_ptr<VirtualClockScope> m_clock;
     std::shared_ptr<SimKx860Mouse> m_mouse;
     std::unique_ptr<MainSettingWidget> m_page;
     DCDataHandle* m_controller = nullptr;
