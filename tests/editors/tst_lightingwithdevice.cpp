@@ -2,6 +2,7 @@
 // the main window wires them, with the simulated QZR07 on the simulated bus
 // in virtual time: the mouse's lighting reaches the page, and what the user
 // does on the page and in the dialog reaches the mouse's memory.
+#include "ControllerOnThread.h"
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
@@ -13,9 +14,9 @@
 #include "LightingRules.h"
 #include "MoveSlider.h"
 #include "QueuedTypes.h"
+#include "SimBusFixture.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
-#include "TestAppDir.h"
 #include "ThreadCalls.h"
 #include "TranslationFixture.h"
 
@@ -46,42 +47,31 @@ private slots:
 
     void init()
     {
-        m_appDir.reset(new TestAppDir);
+        m_bus.reset(new SimBusFixture);
         m_texts.reset(new TranslationFixture);
-        m_clock.reset(new VirtualClockScope);
-        HidSystem::setMode(HidBackendMode::Sim);
-        SimHidBus::instance().clear();
         CurrentMouseType = 0;
         CurrentConfigObject.clear();
         m_mouse = std::make_shared<SimKx860Mouse>(0x4130);
-        storeMatchingConfiguration();
+        ControllerOnThread::storeMatchingConfiguration(m_mouse, 0x4130);
         SimHidBus::instance().plug(m_mouse);
 
         m_page.reset(new LightSettingWidget);
-        m_controller = new DCDataHandle;
-        m_thread = new QThread;
-        m_controller->moveToThread(m_thread);
-        m_thread->start();
+        m_device.reset(new ControllerOnThread);
+        m_controller = m_device->controller;
         wire();
         m_page->show();
-        ThreadCalls::runQueued(m_controller,
-                               [this] { m_controller->slot_OpenDevice(0x4130, 0x3F7C); });
-        waitForTheDevice(m_loadingEnded);
+        m_device->open(0x4130);
         QCOMPARE(m_mouseType, 11);
     }
 
     void cleanup()
     {
-        m_thread->quit();
-        m_thread->wait();
-        delete m_controller;
-        delete m_thread;
+        m_device.reset();
+        m_controller = nullptr;
         m_page.reset();
-        SimHidBus::instance().clear();
         m_mouse.reset();
-        m_clock.reset();
         m_texts.reset();
-        m_appDir.reset();
+        m_bus.reset();
         CurrentMouseType = 0;
         CurrentConfigObject.clear();
     }
@@ -103,28 +93,28 @@ private slots:
 
     void pageChangesReachTheMouse()
     {
-        int ended = m_loadingEnded;
+        int ended = m_device->loadingEnded;
         QTest::mouseClick(m_page->findChild<QPushButton*>("colorButton12"), Qt::LeftButton);
-        waitForTheDevice(ended);
+        m_device->waitForTheDevice(ended);
         QCOMPARE(word(kLedColours), quint32(colorRefOf(66, 103, 255)));
 
-        ended = m_loadingEnded;
+        ended = m_device->loadingEnded;
         auto* breathing = m_page->findChild<QRadioButton*>("BrethModeRaioButton");
         QTest::mouseClick(breathing, Qt::LeftButton, {}, QPoint(5, breathing->height() / 2));
-        waitForTheDevice(ended);
+        m_device->waitForTheDevice(ended);
         QCOMPARE(byteAt(kLightWord + 1), 2);
 
         // The slider's right end is the fastest breathing: code 0.
-        ended = m_loadingEnded;
+        ended = m_device->loadingEnded;
         releaseAt(m_page->findChild<MoveSlider*>("BreathSlider"), 1.0);
-        waitForTheDevice(ended);
+        m_device->waitForTheDevice(ended);
         QCOMPARE(byteAt(kLightWord + 2), 0);
 
-        ended = m_loadingEnded;
+        ended = m_device->loadingEnded;
         releaseAt(m_page->findChild<MoveSlider*>("ContinueLightSlider"), 0.0);
-        waitForTheDevice(ended);
+        m_device->waitForTheDevice(ended);
         QCOMPARE(byteAt(kLightWord + 3), 0);
-        QVERIFY(!m_warnings.contains(32));
+        QVERIFY(!m_device->warnings.contains(32));
 
         // Read back, the mouse's state comes to the page as the user left it.
         ThreadCalls::runBlocking(m_controller, [this] { m_controller->setLightParameterOnPage(); });
@@ -150,11 +140,11 @@ private slots:
             QWidget* canvas = dialog.canvas();
             QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(3, 3));
             QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(60, 3));
-            const int ended = m_loadingEnded;
+            const int ended = m_device->loadingEnded;
             QTest::mouseClick(dialog.findChild<QPushButton*>("DrawOkButton"), Qt::LeftButton);
-            waitForTheDevice(ended);
+            m_device->waitForTheDevice(ended);
         }
-        QVERIFY(!m_warnings.contains(32));
+        QVERIFY(!m_device->warnings.contains(32));
         QCOMPARE(word(kPictureSource), quint32(8));
         QCOMPARE(byteAt(kScreenWord + 1), 8);
         const QByteArray picture = m_mouse->readMemory(kPicture0, kPictureBytes);
@@ -168,33 +158,19 @@ private slots:
             wireDialog(&dialog);
             dialog.setMouseParameter(CurrentMouseType, m_controller->firmwareVersion(), 1);
             dialog.show();
-            int ended = m_loadingEnded;
+            int ended = m_device->loadingEnded;
             releaseAt(dialog.findChild<MoveSlider*>("OLEDDegreeHorizontalSlider"), 1.0);
-            waitForTheDevice(ended);
+            m_device->waitForTheDevice(ended);
             QCOMPARE(byteAt(kFunctionWord), 100);
             QCOMPARE(m_controller->getOLEDScreenLightIntensity(), 100);
-            ended = m_loadingEnded;
+            ended = m_device->loadingEnded;
             QTest::mouseClick(dialog.findChild<QPushButton*>("ShowApmButton"), Qt::LeftButton);
-            waitForTheDevice(ended);
+            m_device->waitForTheDevice(ended);
             QCOMPARE(byteAt(kScreenWord + 1), 2);
         }
     }
 
 private:
-    void storeMatchingConfiguration()
-    {
-        SimHidBus::instance().plug(m_mouse);
-        {
-            DCDataHandle controller;
-            controller.slot_OpenDevice(0x4130, 0x3F7C);
-            controller.slot_SaveProfileToConfig1();
-            controller.destroyUselessThings();
-        }
-        SimHidBus::instance().unplug(m_mouse);
-        CurrentMouseType = 0;
-        CurrentConfigObject.clear();
-    }
-
     // The main window's connections of the lighting page.
     void wire()
     {
@@ -218,10 +194,6 @@ private:
             m_page->setMouseType(type);
             m_page->setLightSliderRanges(lightSliderRangeKindFor(type));
         });
-        connect(c, &DCDataHandle::sig_ShowWarningDialog, this,
-                [this](int type) { m_warnings << type; });
-        connect(c, &DCDataHandle::sig_ShowLoadingDialog, this, [this] { ++m_loadingShown; });
-        connect(c, &DCDataHandle::sig_EndLoadingDialog, this, [this] { ++m_loadingEnded; });
     }
 
     // The main window's connections of the screen dialog.
@@ -248,25 +220,12 @@ private:
         return qFromLittleEndian<quint32>(m_mouse->readMemory(address, 4).constData());
     }
 
-    void waitForTheDevice(int endedBefore)
-    {
-        QCoreApplication::processEvents();
-        ThreadCalls::runBlocking(m_controller, [] {});
-        QCoreApplication::processEvents();
-        QTRY_VERIFY(m_loadingEnded > endedBefore);
-        QTRY_COMPARE(m_loadingEnded, m_loadingShown);
-    }
-
-    std::unique_ptr<TestAppDir> m_appDir;
+    std::unique_ptr<SimBusFixture> m_bus;
     std::unique_ptr<TranslationFixture> m_texts;
-    std::unique_ptr<VirtualClockScope> m_clock;
     std::shared_ptr<SimKx860Mouse> m_mouse;
     std::unique_ptr<LightSettingWidget> m_page;
     DCDataHandle* m_controller = nullptr;
-    QThread* m_thread = nullptr;
-    QList<int> m_warnings;
-    int m_loadingShown = 0;
-    int m_loadingEnded = 0;
+    std::unique_ptr<ControllerOnThread> m_device;
     int m_mouseType = 0;
 };
 

@@ -3,6 +3,7 @@
 // puts it on a button, and reads back from the mouse's macro slot as the
 // events the page recorded: keys, a mouse button, a typed-in pointer move
 // and a gap longer than the mouse holds, held at its limit in the editor.
+#include "ControllerOnThread.h"
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
@@ -10,6 +11,7 @@
 #include "HidSystem.h"
 #include "Kx860KeyCodeTable.h"
 #include "MacroPageFixture.h"
+#include "QueuedTypes.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
 #include "ThreadCalls.h"
@@ -102,12 +104,7 @@ class TstMacroEditWithDevice : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        qRegisterMetaType<USHORT>("USHORT");
-        qRegisterMetaType<DWORD>("DWORD");
-        qRegisterMetaType<QList<DWORD>>("QList<DWORD>");
-    }
+    void initTestCase() { registerQueuedTypes(); }
 
     void init()
     {
@@ -119,13 +116,8 @@ private slots:
         CurrentConfigObject.clear();
         m_mouse = std::make_shared<SimKx860Mouse>(0x4130);
         SimHidBus::instance().plug(m_mouse);
-        m_controller = new DCDataHandle;
-        m_thread = new QThread;
-        m_controller->moveToThread(m_thread);
-        m_thread->start();
-        connect(m_controller, &DCDataHandle::sig_ShowWarningDialog, this,
-                [this](int type) { m_warnings << type; });
-        connect(m_controller, &DCDataHandle::sig_EndLoadingDialog, this, [this] { ++m_ended; });
+        m_device.reset(new ControllerOnThread);
+        m_controller = m_device->controller;
         connect(m_controller, &DCDataHandle::sig_OpenDeviceResult, m_page->page.get(),
                 [this](bool ok, int type, bool) {
                     if (ok) {
@@ -137,10 +129,8 @@ private slots:
 
     void cleanup()
     {
-        m_thread->quit();
-        m_thread->wait();
-        delete m_controller;
-        delete m_thread;
+        m_device.reset();
+        m_controller = nullptr;
         SimHidBus::instance().clear();
         m_mouse.reset();
         m_clock.reset();
@@ -189,11 +179,11 @@ private slots:
                                                {3, 162, 1, 0, -1, -1}}));
 
         // What the key setting dialog sends when the macro goes on a button.
-        const int ended = m_ended;
+        const int ended = m_device->loadingEnded;
         ThreadCalls::runQueued(
             m_controller, [this, path] { m_controller->slot_WriteSingleMacro(kButton, path); });
-        waitForTheDevice(ended);
-        QVERIFY(m_warnings.isEmpty());
+        m_device->waitForTheDevice(ended);
+        QVERIFY(m_device->warnings.isEmpty());
 
         int playWord = 0;
         const QList<PlayedEvent> played =
@@ -210,28 +200,16 @@ private slots:
 private:
     void openTheMouse()
     {
-        const int ended = m_ended;
-        ThreadCalls::runQueued(m_controller,
-                               [this] { m_controller->slot_OpenDevice(0x4130, 0x3F7C); });
-        waitForTheDevice(ended);
+        m_device->open(0x4130);
         QCOMPARE(CurrentMouseType, 11);
-        m_warnings.clear();
-    }
-
-    void waitForTheDevice(int endedBefore)
-    {
-        QCoreApplication::processEvents();
-        ThreadCalls::runBlocking(m_controller, [] {});
-        QTRY_VERIFY(m_ended > endedBefore);
+        m_device->warnings.clear();
     }
 
     std::unique_ptr<MacroPageFixture> m_page;
     std::unique_ptr<VirtualClockScope> m_clock;
     std::shared_ptr<SimKx860Mouse> m_mouse;
     DCDataHandle* m_controller = nullptr;
-    QThread* m_thread = nullptr;
-    QList<int> m_warnings;
-    int m_ended = 0;
+    std::unique_ptr<ControllerOnThread> m_device;
 };
 
 QTEST_MAIN(TstMacroEditWithDevice)

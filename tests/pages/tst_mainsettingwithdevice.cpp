@@ -4,6 +4,7 @@
 // changes on the page reaches the mouse's memory, its configuration file and
 // the gear file.
 #include "CPIForm.h"
+#include "ControllerOnThread.h"
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
@@ -13,9 +14,10 @@
 #include "JsonHandle.h"
 #include "MainSettingWidget.h"
 #include "MyPushButton.h"
+#include "QueuedTypes.h"
+#include "SimBusFixture.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
-#include "TestAppDir.h"
 #include "ThreadCalls.h"
 #include "TranslationFixture.h"
 #include "USpinBox.h"
@@ -31,46 +33,32 @@ class TstMainSettingWithDevice : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        qRegisterMetaType<QList<DWORD>>("QList<DWORD>");
-        qRegisterMetaType<USHORT>("USHORT");
-        qRegisterMetaType<DWORD>("DWORD");
-    }
+    void initTestCase() { registerQueuedTypes(); }
 
     void init()
     {
-        m_appDir.reset(new TestAppDir);
+        m_bus.reset(new SimBusFixture);
         m_texts.reset(new TranslationFixture);
-        m_clock.reset(new VirtualClockScope);
-        HidSystem::setMode(HidBackendMode::Sim);
-        SimHidBus::instance().clear();
         CurrentMouseType = 0;
         CurrentConfigObject.clear();
         m_mouse = std::make_shared<SimKx860Mouse>(0x4130);
-        storeMatchingConfiguration();
+        ControllerOnThread::storeMatchingConfiguration(m_mouse, 0x4130);
         SimHidBus::instance().plug(m_mouse);
 
         m_page.reset(new MainSettingWidget);
-        m_controller = new DCDataHandle;
-        m_thread = new QThread;
-        m_controller->moveToThread(m_thread);
-        m_thread->start();
+        m_device.reset(new ControllerOnThread);
+        m_controller = m_device->controller;
         wire();
     }
 
     void cleanup()
     {
-        m_thread->quit();
-        m_thread->wait();
-        delete m_controller;
-        delete m_thread;
+        m_device.reset();
+        m_controller = nullptr;
         m_page.reset();
-        SimHidBus::instance().clear();
         m_mouse.reset();
-        m_clock.reset();
         m_texts.reset();
-        m_appDir.reset();
+        m_bus.reset();
         CurrentMouseType = 0;
         CurrentConfigObject.clear();
     }
@@ -92,10 +80,10 @@ private slots:
     void aCpiChangeReachesTheMouseAndTheGearFile()
     {
         openTheMouse();
-        const int ended = m_loadingEnded;
+        const int ended = m_device->loadingEnded;
         QTest::mouseClick(m_page->cpiForm(2)->spinBox()->upButton(), Qt::LeftButton);
-        waitForTheDevice(ended);
-        QVERIFY(!m_warnings.contains(32));
+        m_device->waitForTheDevice(ended);
+        QVERIFY(!m_device->warnings.contains(32));
 
         // Stage 2 is now 1650: 33 units of 50 CPI in the mouse's stage table.
         QCOMPARE(m_mouse->readMemory(0x888, 10),
@@ -116,9 +104,9 @@ private slots:
     void aStageTurnedOff()
     {
         openTheMouse();
-        const int ended = m_loadingEnded;
+        const int ended = m_device->loadingEnded;
         QTest::mouseClick(m_page->cpiForm(1)->checkBox(), Qt::LeftButton);
-        waitForTheDevice(ended);
+        m_device->waitForTheDevice(ended);
         QCOMPARE(m_mouse->readMemory(0x888, 8), QByteArray("\x08\x00\x20\x00\x40\x00\x80\x00", 8));
         const QJsonArray rows = GearHandle().loadGearFile(11, 1).value("GearData").toArray();
         QCOMPARE(rows.at(1).toObject().value("GearEnable").toBool(), false);
@@ -133,11 +121,11 @@ private slots:
     void aReportRateChange()
     {
         openTheMouse();
-        const int ended = m_loadingEnded;
+        const int ended = m_device->loadingEnded;
         QTest::mouseClick(m_page->findChild<QRadioButton*>("USBReportRate_500RadioButton"),
                           Qt::LeftButton, {}, QPoint(5, 8));
-        waitForTheDevice(ended);
-        QVERIFY(!m_warnings.contains(32));
+        m_device->waitForTheDevice(ended);
+        QVERIFY(!m_device->warnings.contains(32));
         int rate = -1;
         ThreadCalls::runBlocking(m_controller,
                                  [&] { m_controller->manager()->GetUsbReportRate(&rate, 1); });
@@ -145,21 +133,6 @@ private slots:
     }
 
 private:
-    // Configuration 1 made equal to the mouse, so that opening it matches.
-    void storeMatchingConfiguration()
-    {
-        SimHidBus::instance().plug(m_mouse);
-        {
-            DCDataHandle controller;
-            controller.slot_OpenDevice(0x4130, 0x3F7C);
-            controller.slot_SaveProfileToConfig1();
-            controller.destroyUselessThings();
-        }
-        SimHidBus::instance().unplug(m_mouse);
-        CurrentMouseType = 0;
-        CurrentConfigObject.clear();
-    }
-
     // The main window's connections between this page and the controller.
     void wire()
     {
@@ -183,42 +156,21 @@ private:
             if (ok)
                 m_page->setMouseType(type);
         });
-        connect(c, &DCDataHandle::sig_ShowWarningDialog, this,
-                [this](int type) { m_warnings << type; });
-        connect(c, &DCDataHandle::sig_ShowLoadingDialog, this, [this] { ++m_loadingShown; });
-        connect(c, &DCDataHandle::sig_EndLoadingDialog, this, [this] { ++m_loadingEnded; });
     }
 
     void openTheMouse()
     {
         m_page->show();
-        ThreadCalls::runQueued(m_controller,
-                               [this] { m_controller->slot_OpenDevice(0x4130, 0x3F7C); });
-        waitForTheDevice(m_loadingEnded);
+        m_device->open(0x4130);
         QCOMPARE(m_page->mouseType(), 11);
     }
 
-    // Until the device thread has done what it was asked and its signals
-    // have arrived here.
-    void waitForTheDevice(int endedBefore)
-    {
-        QCoreApplication::processEvents();
-        ThreadCalls::runBlocking(m_controller, [] {});
-        QCoreApplication::processEvents();
-        QTRY_VERIFY(m_loadingEnded > endedBefore);
-        QTRY_COMPARE(m_loadingEnded, m_loadingShown);
-    }
-
-    std::unique_ptr<TestAppDir> m_appDir;
+    std::unique_ptr<SimBusFixture> m_bus;
     std::unique_ptr<TranslationFixture> m_texts;
-    std::unique_ptr<VirtualClockScope> m_clock;
     std::shared_ptr<SimKx860Mouse> m_mouse;
     std::unique_ptr<MainSettingWidget> m_page;
     DCDataHandle* m_controller = nullptr;
-    QThread* m_thread = nullptr;
-    QList<int> m_warnings;
-    int m_loadingShown = 0;
-    int m_loadingEnded = 0;
+    std::unique_ptr<ControllerOnThread> m_device;
 };
 
 QTEST_MAIN(TstMainSettingWithDevice)
