@@ -1,11 +1,16 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "HighestFunction.h"
+#include "LogHandler.h"
+#include "ProcessExit.h"
 #include "RestartHelper.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 
+#include <QAction>
 #include <QDebug>
+#include <QMenu>
 #include <QMessageBox>
 
 namespace {
@@ -61,6 +66,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->setupUi(this);
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("IronmantisQZR07Driver"));
+    initTray();
+    setWindowIcon(QIcon(QStringLiteral(":/icon/picture/48-icon.png")));
     setWindowFlags(Qt::FramelessWindowHint);
     setFixedSize(960, 640);
 
@@ -89,6 +96,27 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::initTray()
+{
+    m_trayIcon = new QSystemTrayIcon(this);
+    m_trayIcon->setIcon(QIcon(QStringLiteral(":/icon/picture/128-128.png")));
+    m_trayIcon->setToolTip(QStringLiteral("IronmantisQZR07Driver"));
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::on_activatedSysTrayIcon);
+    m_showAction = new QAction(translatedText(297), this);
+    connect(m_showAction, &QAction::triggered, this, &MainWindow::on_showMainAction);
+    m_exitAction = new QAction(translatedText(298), this);
+    connect(m_exitAction, &QAction::triggered, this, &MainWindow::on_exitAppAction);
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->addAction(m_showAction);
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(m_exitAction);
+    m_trayIcon->setContextMenu(m_trayMenu);
+    // Where the desktop has no tray there is no icon; closing then only
+    // hides the window.
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        m_trayIcon->show();
+}
 
 void MainWindow::initText()
 {
@@ -232,6 +260,66 @@ void MainWindow::on_ConfigureButton_4_clicked()
 void MainWindow::on_ConfigureButton_5_clicked()
 {
     setCurrentConfigure(5);
+}
+
+void MainWindow::on_ResetToOriginalButton_clicked()
+{
+    emit sig_WarningTypeOnMainWindow(0);
+}
+
+void MainWindow::slot_ResetMouseToOriginal()
+{
+    logInfo(QStringLiteral("ResetMouse"));
+    emit sig_ResetAllConfigFile();
+    deleteHighestFile();
+}
+
+void MainWindow::slot_BanTopButtonClick(bool state, bool isTransparent)
+{
+    ui->HideTopButtonWidget->setVisible(state);
+    ui->HideBottomButtonWidget->setVisible(state);
+    ui->HideTopButtonWidget->setStyleSheet(isTransparent
+                                               ? QStringLiteral("background-color:transparent;")
+                                               : QStringLiteral("background-color:black;"));
+}
+
+void MainWindow::slot_SetHeaderButtonEnabled(bool state)
+{
+    for (QPushButton* tab : {ui->MainSettingButton, ui->LightSettingButton, ui->MacroEditButton,
+                             ui->SupportButton, ui->CloudSyncButton})
+        tab->setEnabled(state);
+}
+
+void MainWindow::slot_GoToMatchCodePage()
+{
+    ui->HideTopButtonWidget->show();
+    ui->HideBottomButtonWidget->show();
+    ui->HideTopButtonWidget->setStyleSheet(QStringLiteral("background-color:black;"));
+    ui->stackedWidget->setCurrentIndex(kPairingPage);
+    ui->CodePage->showCodePage1();
+}
+
+void MainWindow::slot_stopCode()
+{
+    if (ui->stackedWidget->currentIndex() == kPairingPage)
+        leavePairingPage();
+}
+
+void MainWindow::on_activatedSysTrayIcon(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger)
+        bringToFront();
+}
+
+void MainWindow::on_showMainAction()
+{
+    raise();
+    showNormal();
+}
+
+void MainWindow::on_exitAppAction()
+{
+    exitProcess(0);
 }
 
 void MainWindow::on_minimumButton_clicked()

@@ -1,7 +1,11 @@
 #pragma once
 #include <QMainWindow>
+#include <QSystemTrayIcon>
 
 #include <memory>
+
+class QAction;
+class QMenu;
 
 namespace Ui {
 class MainWindow;
@@ -38,6 +42,7 @@ signals:
     void sig_WarningTypeOnMainWindow(int warningType);
     void sig_LoadFileAndeWriteIntoMouse(int configNumber);
     void sig_stopCode();
+    void sig_ResetAllConfigFile();
 
 public slots:
     // A later start of the program sent its application id: come to the
@@ -61,6 +66,24 @@ public slots:
     // any other n selects none).
     void showCurrentConfigButton(int configureButton);
 
+    // OK of the reset warning: every configuration file back to the factory
+    // one (by the device controller), the button functions forgotten.
+    void slot_ResetMouseToOriginal();
+    // While the macro page records: both covers shown (the top one
+    // transparent or black), or both hidden.
+    void slot_BanTopButtonClick(bool state, bool isTransparent);
+    void slot_SetHeaderButtonEnabled(bool state);
+    // The pairing page, both covers over the tabs and the bottom row.
+    void slot_GoToMatchCodePage();
+    // The pairing page ended its pairing: back to the support page.
+    void slot_stopCode();
+
+    // A single click on the tray icon brings the window forward.
+    void on_activatedSysTrayIcon(QSystemTrayIcon::ActivationReason reason);
+    void on_showMainAction();
+    // Ends the process with code 0.
+    void on_exitAppAction();
+
 private slots:
     void on_MainSettingButton_clicked();
     void on_LightSettingButton_clicked();
@@ -72,16 +95,22 @@ private slots:
     void on_ConfigureButton_3_clicked();
     void on_ConfigureButton_4_clicked();
     void on_ConfigureButton_5_clicked();
+    void on_ResetToOriginalButton_clicked();
     void on_minimumButton_clicked();
     void on_quitButton_clicked();
 
 private:
     void initText();
+    void initTray();
     void leavePairingPage();
     void styleConfigureButtons(int selected);
     void bringToFront();
 
     std::unique_ptr<Ui::MainWindow> ui;
+    QSystemTrayIcon* m_trayIcon = nullptr;
+    QMenu* m_trayMenu = nullptr;
+    QAction* m_showAction = nullptr;
+    QAction* m_exitAction = nullptr;
     bool m_loggedIn = false;
     int m_currentConfiguration = 1;
 };

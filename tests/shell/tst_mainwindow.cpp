@@ -1,3 +1,4 @@
+#include "ExitRecorder.h"
 #include "MainWindow.h"
 #include "TestAppDir.h"
 #include "TranslationFixture.h"
@@ -186,10 +187,77 @@ private slots:
         QCOMPARE(selectedConfigurations(), QStringLiteral("00000"));
     }
 
-    void closeButtonHidesTheWindow()
+    void closeHidesAndOnlyASingleTrayClickRestores_data()
     {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("single click") << int(QSystemTrayIcon::Trigger) << true;
+        QTest::newRow("double click") << int(QSystemTrayIcon::DoubleClick) << false;
+        QTest::newRow("context menu") << int(QSystemTrayIcon::Context) << false;
+    }
+    void closeHidesAndOnlyASingleTrayClickRestores()
+    {
+        QFETCH(int, reason);
+        QFETCH(bool, restored);
         QTest::mouseClick(button("quitButton"), Qt::LeftButton);
         QVERIFY(m_window->isHidden());
+        auto* tray = m_window->findChild<QSystemTrayIcon*>();
+        QVERIFY(tray);
+        emit tray->activated(QSystemTrayIcon::ActivationReason(reason));
+        QCOMPARE(!m_window->isHidden(), restored);
+        QVERIFY(!(m_window->windowFlags() & Qt::WindowStaysOnTopHint));
+    }
+
+    void trayExitEndsWithCodeZero()
+    {
+        ExitRecorder exits;
+        m_window->on_exitAppAction();
+        QCOMPARE(exits.codes(), QList<int>{0});
+    }
+
+    void resetAsksFirstThenResetsTheFilesAndForgetsTheButtonFunctions()
+    {
+        QTest::mouseClick(button("SupportButton"), Qt::LeftButton);
+        QSignalSpy warnings(m_window.get(), &MainWindow::sig_WarningTypeOnMainWindow);
+        QSignalSpy resets(m_window.get(), &MainWindow::sig_ResetAllConfigFile);
+        QTest::mouseClick(button("ResetToOriginalButton"), Qt::LeftButton);
+        QCOMPARE(warnings.count(), 1);
+        QCOMPARE(warnings.at(0).at(0).toInt(), 0);
+        QCOMPARE(resets.count(), 0);
+
+        m_dir->writeFile(QStringLiteral("keysetting/HighestFunction.ini"), "[Button1]\nstate=1\n");
+        m_window->slot_ResetMouseToOriginal();
+        QCOMPARE(resets.count(), 1);
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("keysetting/HighestFunction.ini"))));
+    }
+
+    void coversAndPairingPage()
+    {
+        auto* top = m_window->findChild<QWidget*>(QStringLiteral("HideTopButtonWidget"));
+        auto* bottom = m_window->findChild<QWidget*>(QStringLiteral("HideBottomButtonWidget"));
+        QVERIFY(top->isHidden() && bottom->isHidden());
+        m_window->slot_BanTopButtonClick(true, true);
+        QVERIFY(!top->isHidden() && !bottom->isHidden());
+        QCOMPARE(top->styleSheet(), QStringLiteral("background-color:transparent;"));
+        m_window->slot_BanTopButtonClick(false, false);
+        QVERIFY(top->isHidden() && bottom->isHidden());
+
+        m_window->slot_SetHeaderButtonEnabled(false);
+        for (const char* tab : kTabs)
+            QVERIFY(!button(tab)->isEnabled());
+        m_window->slot_SetHeaderButtonEnabled(true);
+
+        m_window->slot_GoToMatchCodePage();
+        QCOMPARE(pages()->currentIndex(), 5);
+        QVERIFY(!top->isHidden() && !bottom->isHidden());
+        QSignalSpy stops(m_window.get(), &MainWindow::sig_stopCode);
+        m_window->slot_stopCode();
+        QCOMPARE(stops.count(), 1);
+        QCOMPARE(pages()->currentIndex(), 3);
+        QVERIFY(!button("ResetToOriginalButton")->isHidden());
+        // Elsewhere than on the pairing page it does nothing.
+        m_window->slot_stopCode();
+        QCOMPARE(stops.count(), 1);
     }
 };
 
