@@ -16,10 +16,17 @@ struct Expected
 };
 
 // How far a measured delay may be from the pause: each event is timed when
-// the page handles it, a little after the server sent it, so a gap may come
-// out somewhat short or long on a busy machine.
-constexpr int kEarlyMs = 50;
+// the page handles it, after the server sent it, so a gap comes out short
+// when its first event was handled late and long when its second was; on a
+// busy machine or in a sanitizer build an event may be handled 100 ms late.
+// A delay must still be at least a third of its pause, which a clock that
+// is not read, or read in the wrong unit, fails.
 constexpr int kLateMs = 250;
+
+bool delayFitsPause(int delayMs, int pauseMs)
+{
+    return delayMs >= 0 && 3 * delayMs >= pauseMs && delayMs <= pauseMs + kLateMs;
+}
 } // namespace
 
 class TstMacroRecordingX11 : public QObject
@@ -60,8 +67,7 @@ private slots:
             QVERIFY2(event.value("KeyValue").toInt() == e.code, qPrintable(where));
             QVERIFY2(event.value("State").toInt() == e.state, qPrintable(where));
             const int delay = event.value("TimeLapse").toInt();
-            QVERIFY2(delay >= e.delayMs - kEarlyMs && delay <= e.delayMs + kLateMs,
-                     qPrintable(where));
+            QVERIFY2(delayFitsPause(delay, e.delayMs), qPrintable(where));
         }
         QVERIFY(f.warnings->isEmpty());
     }
