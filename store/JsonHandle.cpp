@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 JsonHandle::JsonHandle(QObject* parent) : QObject(parent) {}
 
@@ -306,34 +307,49 @@ bool JsonHandle::saveMacroData_Talvo(const MacroData_Talvo& block, int position,
                              turnMacroDataToJsonObject_Talvo(block));
 }
 
+namespace {
+// The two members of a configuration file that a save replaces.
+struct ConfigurationKeys
+{
+    const QString& record;
+    const QString& macros;
+};
+
+// One read and one atomic rewrite of a configuration file under its lock:
+// its record and its first macro entries replaced, every other member kept.
+bool saveRecordAndMacros(const JsonHandle& json, const QString& path, const ConfigurationKeys& keys,
+                         const QJsonObject& record, int macroCount,
+                         const std::function<QJsonObject(int)>& macroAt)
+{
+    StoreFileLock lock(path);
+    QJsonObject file = json.readObject(path);
+    file.insert(keys.record, record);
+    QJsonObject macros = file.value(keys.macros).toObject();
+    for (int i = 0; i < macroCount; ++i)
+        macros.insert(QString::number(i), macroAt(i));
+    file.insert(keys.macros, macros);
+    return json.writeJsonFile(path, file);
+}
+} // namespace
+
 bool JsonHandle::saveConfiguration_Talvo(const MouseData_Talvo& record,
                                          const MacroData_Talvo* blocks, int blockCount,
                                          int mouseType, int configNumber) const
 {
-    const QString path = currentConfigJsonFilePath(mouseType, configNumber);
-    StoreFileLock lock(path);
-    QJsonObject file = readObject(path);
-    file.insert(m_keyMouseData, turnMouseDataToJsonObject_Talvo(record));
-    QJsonObject macros = file.value(m_keyMacroData).toObject();
-    for (int i = 0; i < blockCount; ++i)
-        macros.insert(QString::number(i), turnMacroDataToJsonObject_Talvo(blocks[i]));
-    file.insert(m_keyMacroData, macros);
-    return writeJsonFile(path, file);
+    return saveRecordAndMacros(*this, currentConfigJsonFilePath(mouseType, configNumber),
+                               {m_keyMouseData, m_keyMacroData},
+                               turnMouseDataToJsonObject_Talvo(record), blockCount,
+                               [&](int i) { return turnMacroDataToJsonObject_Talvo(blocks[i]); });
 }
 
 bool JsonHandle::saveConfiguration_Vortane(const MouseData_Vortane& record,
                                            const MacroData_Vortane* macros, int macroCount,
                                            int mouseType, int configNumber) const
 {
-    const QString path = currentConfigJsonFilePath(mouseType, configNumber);
-    StoreFileLock lock(path);
-    QJsonObject file = readObject(path);
-    file.insert(m_keyMouseData, turnMouseDataToJsonObject_Vortane(record));
-    QJsonObject entries = file.value(m_keyMacroData).toObject();
-    for (int i = 0; i < macroCount; ++i)
-        entries.insert(QString::number(i), turnMacroDataToJsonObject_Vortane(macros[i]));
-    file.insert(m_keyMacroData, entries);
-    return writeJsonFile(path, file);
+    return saveRecordAndMacros(*this, currentConfigJsonFilePath(mouseType, configNumber),
+                               {m_keyMouseData, m_keyMacroData},
+                               turnMouseDataToJsonObject_Vortane(record), macroCount,
+                               [&](int i) { return turnMacroDataToJsonObject_Vortane(macros[i]); });
 }
 
 bool JsonHandle::macroEntryToMacro_Vortane(const QJsonObject& entry, MacroData_Vortane& macro) const
