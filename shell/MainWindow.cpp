@@ -1,12 +1,17 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "FindProcess.h"
 #include "HighestFunction.h"
+#include "LoadMessageDialog.h"
 #include "LogHandler.h"
 #include "ProcessExit.h"
 #include "RestartHelper.h"
+#include "SystemPointerSettings.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
+
+#include "MacroEditWidget.h"
 
 #include <QAction>
 #include <QDebug>
@@ -65,8 +70,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("MainWindow"));
+    m_findProcess = new FindProcess(this);
+    initGoogleAnalytics();
     setWindowTitle(QStringLiteral("IronmantisQZR07Driver"));
     initTray();
+    m_loadingDialog = new LoadMessageDialog(this);
+    m_loadingDialog->move(0, 0);
+    m_loadingDialog->slot_StopLoadingDialog();
+    initMouseDataHandle();
     setWindowIcon(QIcon(QStringLiteral(":/icon/picture/48-icon.png")));
     setWindowFlags(Qt::FramelessWindowHint);
     setFixedSize(960, 640);
@@ -78,7 +89,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
         b->show();
     ui->QuitUserButton->hide();
     ui->ResetToOriginalButton->hide();
+
+    connectPageSignals();
+    initLastVersion();
     ui->NameLabel->hide();
+    initCheckDevice();
+    initNeedDeviceDialog();
+
+    connect(ui->MacroEditPage, &MacroEditWidget::sig_BanClickTopButton, this,
+            &MainWindow::slot_BanTopButtonClick);
     ui->HideTopButtonWidget->hide();
     ui->HideBottomButtonWidget->hide();
     ui->HideTopButtonWidget->setStyleSheet(QStringLiteral("background-color:black;"));
@@ -93,9 +112,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     // The helper an earlier instance started has done its work (or waits in
     // vain): only the one recorded by the program is stopped.
     RestartHelper::stopStarted();
+    checkTokenIsExit();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    stopWorkerThreads();
+}
 
 void MainWindow::initTray()
 {
@@ -349,8 +372,26 @@ void MainWindow::slotMessageReceived(const QString& message)
     QMessageBox::warning(this, translatedText(343), translatedText(342), QMessageBox::Ok);
 }
 
-void MainWindow::slot_startWattingProcess()
+void MainWindow::slot_needDeviceDialogClienk()
 {
-    // A missing helper gives no message; the launcher logs why.
-    RestartHelper::start();
+    on_exitAppAction();
 }
+
+void MainWindow::setCurrentConfigButton(int configureButton)
+{
+    showCurrentConfigButton(configureButton);
+    emit sig_LoadFileAndeWriteIntoMouse(configureButton);
+}
+
+void MainWindow::slot_ShowCurrentConfigButton(int configureButton)
+{
+    setCurrentConfigButton(configureButton);
+}
+
+void MainWindow::initGoogleAnalytics() {}
+
+void MainWindow::slot_SendMessageToGA(QString, QString, QString, QString) {}
+
+void MainWindow::sendScreenView(const QString&) {}
+
+void MainWindow::sendNavigationEvent(const QString&, const QString&) {}

@@ -4,8 +4,21 @@
 
 #include <memory>
 
+#include "OperateToken.h"
+#include "WinTypes.h"
+
+class CheckDevice;
+class DCDataHandle;
+class FindProcess;
+class GoogleAnalyticsAdaptor;
+class LastVersion;
+class LoadMessageDialog;
+class NeedDeviceDialog;
 class QAction;
 class QMenu;
+class QThread;
+class QTimerEvent;
+class SystemPointerSettings;
 
 namespace Ui {
 class MainWindow;
@@ -24,9 +37,15 @@ struct BottomRow
 bool bottomRowForTab(int tab, BottomRow* row);
 
 // The program's one window: the frameless 960 x 640 form with the six pages in
-// its stacked widget, the page tabs and the configuration buttons. It answers a
-// second start of the program and stops a restart helper left running by an
-// earlier instance.
+// its stacked widget, the page tabs, the configuration buttons and the header.
+// It runs the device controller, the presence poller and the version request
+// on threads of their own and wires every page and worker together.
+//
+// Its definitions are split by concern: MainWindow.cpp (form, navigation,
+// tray, usage events), MainWindowDevice.cpp (worker threads, the connection
+// table, device arrival and loss, battery, pairing results) and
+// MainWindowDialogs.cpp (the dialogs it opens, the version checks, the
+// account state, the pointer and wheel settings, the restart helper).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -41,31 +60,54 @@ signals:
     void QuitTheApplication();
     void sig_WarningTypeOnMainWindow(int warningType);
     void sig_LoadFileAndeWriteIntoMouse(int configNumber);
-    void sig_stopCode();
+    void sig_LoadOnlyMouseFileIntoMouse(int configNumber);
+    void sig_LoadCurrentConfigImage(QString number);
+    void sig_ChangeCurrentPageFile(int configNumber);
+    void sig_CheckLastSoftwareVersion(QString versionType);
+    void sig_UpdateFirmwareNow();
+    void sig_UpdateFirmwareNow_Vortane();
+    void sig_RemoveReloadWidget();
+    void sig_RemoveWarningWidget();
+    void sig_ConstructAllThings();
+    void sig_DissMissAllThings();
     void sig_ResetAllConfigFile();
+    void sig_LoadSpecificConfigFileWithoutWriteIntoMouse(int configNumber);
+    void sig_startCode();
+    void sig_stopCode();
+    void sig_OpenDevice(uint Pid, uint Vid);
+    void sig_GetBatteryPower();
+    void sig_GetDPIValue();
+    void sig_CloseUpdateMouseDialog();
+    void sig_UpdateButtonEnable();
+    void sig_ShowWarningWidgetWithSpecifyMessage(int type, QString message);
+    void sig_CloseKeySettingDialog();
+    // The opened device is on show: the overlay is gone and page 0 carries
+    // the mouse's values. For tools that wait for a ready window (the
+    // screenshot of run.sh, the start-up benchmark).
+    void sig_DevicePageShown();
 
 public slots:
+    // ---- form and navigation (MainWindow.cpp)
     // A later start of the program sent its application id: come to the
     // front and tell the user the program is already running.
     void slotMessageReceived(const QString& message);
-
-    // OK of the warning that the device keeps coming and going: start the
-    // restart helper, which starts the program again once this instance has
-    // ended. The window goes on running.
-    void slot_startWattingProcess();
-
     void showMainSettingPage();
     // Tab 0..4 selected (any other value: none), the cloud page's password
     // fields emptied unless it is the cloud tab, the bottom row set for it.
     void SetMenuButtonStyleSheet(int button);
     void setBottomButtonShowOrHide(int state);
-    // Configuration n chosen by its button: shown as current, loaded into
-    // the mouse.
+    // Configuration n chosen by its button: usage event, shown as current,
+    // loaded into the mouse.
     void setCurrentConfigure(int configureButton);
     // Stores n as the current configuration and selects its button (1..5;
     // any other n selects none).
     void showCurrentConfigButton(int configureButton);
-
+    // setCurrentConfigure without the usage event.
+    void setCurrentConfigButton(int configureButton);
+    void slot_ShowCurrentConfigButton(int configureButton);
+    // A cloud download replaced the configuration files: old-format files
+    // converted (on the device thread), configuration n loaded.
+    void slot_LoadConfigFileAfterDownloadSucced(int configureButton);
     // OK of the reset warning: every configuration file back to the factory
     // one (by the device controller), the button functions forgotten.
     void slot_ResetMouseToOriginal();
@@ -77,12 +119,49 @@ public slots:
     void slot_GoToMatchCodePage();
     // The pairing page ended its pairing: back to the support page.
     void slot_stopCode();
-
     // A single click on the tray icon brings the window forward.
     void on_activatedSysTrayIcon(QSystemTrayIcon::ActivationReason reason);
     void on_showMainAction();
     // Ends the process with code 0.
     void on_exitAppAction();
+    // The device-needed overlay's exit button: ends the process with code 0.
+    void slot_needDeviceDialogClienk();
+    void slot_SendMessageToGA(QString category, QString action, QString label, QString viewScreen);
+    void sendScreenView(const QString& title);
+    void sendNavigationEvent(const QString& action, const QString& label);
+
+    // ---- device events (MainWindowDevice.cpp)
+    void slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid);
+    void slot_OpenDeviceResult(bool result, int mouseType, bool isWirelessState);
+    void slot_BatteryPower(DWORD value);
+    void slot_GetCurrentFirmVersion(int version);
+    void slot_SetTalvoMouseBooltDescriptor(int mouseType);
+    void slot_startCode(bool ok);
+    void slot_finishCode(bool ok);
+    void SetCurrentPid(USHORT currentPid);
+    bool checkIsInsertMoreThan6Times();
+
+    // ---- dialogs, versions, account, system settings (MainWindowDialogs.cpp)
+    void slot_showWarningDialog(int warningType);
+    void slot_showWarningDialogWithSpecifyMessage(int warningType, QString warningMessage);
+    void slot_ShowUpdateFirmwareWidget(bool isChangeable, bool isLocalUpdateState, int mouseType,
+                                       bool isUpdateNow);
+    void slot_showKeySettingDialog(int changedButton, int buttonChangeType, int buttonTrueValue,
+                                   int modifyKeyValue);
+    void showDrawBorder();
+    void slot_showEditHeadImageDialog();
+    void checkTokenIsExit();
+    void slot_quitUser();
+    void slot_SoftwareUpdateArrowsBySupprotWidget();
+    void slot_LastSoftWareVersionRet(int rCode, QString rMsg, QString version, QString path,
+                                     QString versionDate);
+    void slot_LastFirmWareVersionRet(int rCode, QString rMsg, QString version, QString path);
+    void slot_SetSysPointSpeed(int value);
+    void slot_SetSysTrolleyValue(int value);
+    // OK of the warning that the device keeps coming and going: start the
+    // restart helper, which starts the program again once this instance has
+    // ended. The window goes on running.
+    void slot_startWattingProcess();
 
 private slots:
     void on_MainSettingButton_clicked();
@@ -96,21 +175,65 @@ private slots:
     void on_ConfigureButton_4_clicked();
     void on_ConfigureButton_5_clicked();
     void on_ResetToOriginalButton_clicked();
+    void on_LoginButton_clicked();
+    void on_QuitUserButton_clicked();
     void on_minimumButton_clicked();
     void on_quitButton_clicked();
 
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
 private:
+    // ---- MainWindow.cpp
     void initText();
     void initTray();
+    void initGoogleAnalytics();
     void leavePairingPage();
     void styleConfigureButtons(int selected);
     void bringToFront();
 
+    // ---- MainWindowDevice.cpp
+    void initMouseDataHandle();
+    void connectPageSignals();
+    void initLastVersion();
+    void initCheckDevice();
+    void initNeedDeviceDialog();
+    bool checkIsVortaneMouseEnter(USHORT pid);
+    void applyMouseTypeToPages(int mouseType);
+    void wiredMouseOnSupportPage(bool isWirelessState);
+    void startTimeCount();
+    void stopTimeCount();
+    void compareFirmWareVersion();
+    void needDeviceDialogShow();
+    void needDeviceDialogHide();
+    // Quits the three worker threads and waits for them, bounded; every exit
+    // path of the process runs it first.
+    void stopWorkerThreads();
+
     std::unique_ptr<Ui::MainWindow> ui;
+    DCDataHandle* m_dataHandle = nullptr;
+    QThread* m_dataHandleThread = nullptr;
+    LastVersion* m_lastVersion = nullptr;
+    QThread* m_lastVersionThread = nullptr;
+    int m_firmwareVersion = 0;
+    bool m_loggedIn = false;
+    CheckDevice* m_checkDevice = nullptr;
+    QThread* m_checkDeviceThread = nullptr;
+    OperateToken m_token;
+    NeedDeviceDialog* m_needDeviceDialog = nullptr;
+    int m_currentConfiguration = 1;
+    QString m_softwarePath;
+    int m_bootDescriptor = 0;
+    USHORT m_currentPid = 0;
+    int m_deviceFoundCount = 0;
+    FindProcess* m_findProcess = nullptr;
+    LoadMessageDialog* m_loadingDialog = nullptr;
+    bool m_userStartedCheck = false;
+    int m_batteryTimerId = 0;
     QSystemTrayIcon* m_trayIcon = nullptr;
     QMenu* m_trayMenu = nullptr;
     QAction* m_showAction = nullptr;
     QAction* m_exitAction = nullptr;
-    bool m_loggedIn = false;
-    int m_currentConfiguration = 1;
+    GoogleAnalyticsAdaptor* m_analytics = nullptr;
+    std::unique_ptr<SystemPointerSettings> m_pointerSettings;
 };
