@@ -71,6 +71,10 @@ private slots:
         m_texts = std::make_unique<TranslationFixture>();
         m_window = std::make_unique<MainWindow>();
         m_window->show();
+        // Warnings are looked at as numbers here; their dialogs are tested
+        // with the dialogs.
+        QObject::disconnect(m_window.get(), &MainWindow::sig_WarningTypeOnMainWindow,
+                            m_window.get(), &MainWindow::slot_showWarningDialog);
     }
     void cleanup()
     {

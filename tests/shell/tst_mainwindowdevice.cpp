@@ -6,6 +6,7 @@
 #include "BatteryLook.h"
 #include "CheckDevice.h"
 #include "DCDataHandle.h"
+#include "DialogDriver.h"
 #include "GAnalytics.h"
 #include "LocalHttpServer.h"
 #include "MainWindow.h"
@@ -130,8 +131,14 @@ private slots:
         QFETCH(uint, firstPid);
         QFETCH(int, firstReports);
         QSignalSpy opens(m_window.get(), &MainWindow::sig_OpenDevice);
+        // Each of these reports opens the firmware update dialog.
+        DialogDriver driver;
+        for (int i = 0; i < firstReports; ++i)
+            driver.act("UpdateMouseDialog", [](QDialog* dialog) { dialog->reject(); });
         for (int i = 0; i < firstReports; ++i)
             m_window->slot_WarningDeviceNotInsert(true, firstPid, kVendor);
+        QVERIFY(driver.waitUntilDone());
+        QCOMPARE(driver.acted().size(), firstReports);
         QCOMPARE(opens.count(), 0);
         QCOMPARE(batteryTimers(), 0);
 
@@ -320,6 +327,8 @@ private slots:
         QTest::newRow("tray exit") << "tray";
         QTest::newRow("overlay exit") << "overlay";
         QTest::newRow("event loop ends") << "quit";
+        QTest::newRow("OK of warning 14") << "14";
+        QTest::newRow("OK of warning 31") << "31";
     }
     void exitPathsEndCleanlyWhileTheThreadsRun()
     {
@@ -394,8 +403,18 @@ int runExitChild(int argc, char** argv, const QString& path)
             window.findChild<NeedDeviceDialog*>()
                 ->findChild<QPushButton*>(QStringLiteral("OkButton"))
                 ->click();
-        } else {
+        } else if (path == QLatin1String("quit")) {
             QCoreApplication::quit();
+        } else {
+            // The warning's OK, clicked from its own event loop.
+            auto* clicker = new QTimer(&window);
+            QObject::connect(clicker, &QTimer::timeout, &window, [&window] {
+                for (QDialog* dialog : window.findChildren<QDialog*>())
+                    if (dialog->inherits("WarningDialog") && dialog->isVisible())
+                        dialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+            });
+            clicker->start(20);
+            window.slot_showWarningDialog(path.toInt());
         }
     });
     const int status = app.exec();

@@ -9,6 +9,7 @@
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
+#include "DialogDriver.h"
 #include "GearHandle.h"
 #include "JsonHandle.h"
 #include "MainSettingWidget.h"
@@ -18,6 +19,7 @@
 #include "Paths.h"
 #include "QueuedTypes.h"
 #include "SimBusFixture.h"
+#include "SimFault.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
@@ -191,6 +193,26 @@ private slots:
 
         // And plugged again, it is back.
         plugAndOpen(m_mouse);
+        QVERIFY(overlay()->isHidden());
+    }
+
+    // The profile cannot be read: warning 32, whose OK reads it again.
+    void aReadFailureWarnsAndItsOkReadsTheProfileAgain()
+    {
+        // Every read of the answer to a memory read fails, for a while.
+        m_mouse->addFault(SimFault(SimFault::FailRead, 0xA4, 100));
+        DialogDriver driver;
+        driver.act("WarningDialog", [this](QDialog* dialog) {
+            m_mouse->clearFaults();
+            dialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+        });
+        QSignalSpy shown(m_window.get(), &MainWindow::sig_DevicePageShown);
+        SimHidBus::instance().plug(m_mouse);
+        poll();
+        QVERIFY(driver.waitUntilDone());
+        QCOMPARE(driver.acted().at(0).property("warningType").toInt(), 32);
+        settle();
+        QCOMPARE(mainPage()->cpiList(), (QList<DWORD>{400, 800, 1600, 3200, 6400, 0, 0}));
         QVERIFY(overlay()->isHidden());
     }
 

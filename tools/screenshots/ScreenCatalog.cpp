@@ -430,6 +430,15 @@ QVector<Screen> screenCatalog()
     screens << Screen{QStringLiteral("main-window"),
                       [](QWidget* window) -> QWidget* { return new MainWindow(window); }};
     screens << mainWindowWithMouse();
+    // A dialog as the window runs it: a child overlay of the window itself.
+    screens << Screen{QStringLiteral("main-window-warning-03"), [](QWidget* host) -> QWidget* {
+                          auto* window = new MainWindow(host);
+                          auto* dialog = new WarningDialog(window);
+                          dialog->setWarningType(Warning::LogoutConfirm);
+                          dialog->move(0, 0);
+                          dialog->show();
+                          return window;
+                      }};
     screens << Screen{QStringLiteral("need-device"), [](QWidget* window) -> QWidget* {
                           return new NeedDeviceDialog(window, kNever);
                       }};
