@@ -92,12 +92,17 @@ signals:
     //
     // The device controller reports a successful open before it reads the
     // profile and pushes the stages, report rate, lighting and buttons to
-    // the pages. So on the open result the window sends a queued call to
-    // the device thread, which runs once that read has finished, and back:
+    // the pages. So on the open result the window sends a queued signal to
+    // the device thread, handled once that read has finished, and back:
     // its answer arrives after every page value of the open. It is emitted
     // then, if the stages came (a failed read leaves the page empty and
     // emits nothing).
     void sig_DevicePageShown();
+    // Hops to the device thread and back, connected before that thread
+    // starts (MainWindowDevice.cpp).
+    void sig_ConvertFormerFiles(QPrivateSignal);
+    void sig_DeviceThreadBarrier(QPrivateSignal);
+    void sig_DeviceThreadPassed(QPrivateSignal);
 
 public slots:
     // ---- form and navigation (MainWindow.cpp)
@@ -226,6 +231,7 @@ private:
     // After a successful open: sig_DevicePageShown once the open's page
     // values have all arrived.
     void announcePageWhenFilled();
+    void connectDeviceThreadHops();
 
     // ---- MainWindowDialogs.cpp
     // Rows of the warning dialog's connections for a dialog of that type.

@@ -166,6 +166,7 @@ void MainWindow::initMouseDataHandle()
     connect(this, &MainWindow::sig_ConstructAllThings, dc, &DCDataHandle::connectSignal);
     connect(dc, &DCDataHandle::sig_RemoveReloadWidget, this, &MainWindow::sig_RemoveReloadWidget);
 
+    connectDeviceThreadHops();
     startWorkerThread(m_dataHandle, m_dataHandleThread);
 
     // Every end of the process, and the event loop ending, stop the
@@ -327,26 +328,32 @@ void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirele
     announcePageWhenFilled();
 }
 
+void MainWindow::connectDeviceThreadHops()
+{
+    // Made before the device thread starts, so that the functions below are
+    // in place before that thread can run them.
+    DCDataHandle* const dc = m_dataHandle;
+    connect(
+        this, &MainWindow::sig_ConvertFormerFiles, dc, [dc] { dc->turnOldTxtFileToNewJsonFile(); },
+        Qt::QueuedConnection);
+    connect(
+        this, &MainWindow::sig_DeviceThreadBarrier, dc,
+        [this] { emit sig_DeviceThreadPassed(QPrivateSignal()); }, Qt::QueuedConnection);
+    connect(
+        this, &MainWindow::sig_DeviceThreadPassed, this,
+        [this] {
+            if (m_stagesArrived && m_needDeviceDialog->isHidden())
+                emit sig_DevicePageShown();
+        },
+        Qt::QueuedConnection);
+}
+
 void MainWindow::announcePageWhenFilled()
 {
     m_stagesArrived = false;
-    if (!m_dataHandle)
-        return;
-    // A queued call to the device thread runs after the profile read that
-    // follows the open; its queued answer arrives after the read's page
-    // values.
-    QMetaObject::invokeMethod(
-        m_dataHandle,
-        [this] {
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (m_stagesArrived && m_needDeviceDialog->isHidden())
-                        emit sig_DevicePageShown();
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    // Handled on the device thread after the profile read that follows the
+    // open; its answer arrives here after the read's page values.
+    emit sig_DeviceThreadBarrier(QPrivateSignal());
 }
 
 void MainWindow::applyMouseTypeToPages(int mouseType)
@@ -489,9 +496,6 @@ void MainWindow::slot_LoadConfigFileAfterDownloadSucced(int configureButton)
 {
     // The conversion rewrites the files the device thread reads and writes:
     // it runs there, before the load that follows (both queued, in order).
-    if (m_dataHandle)
-        QMetaObject::invokeMethod(
-            m_dataHandle, [dc = m_dataHandle] { dc->turnOldTxtFileToNewJsonFile(); },
-            Qt::QueuedConnection);
+    emit sig_ConvertFormerFiles(QPrivateSignal());
     setCurrentConfigButton(configureButton);
 }

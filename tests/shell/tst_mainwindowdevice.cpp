@@ -30,7 +30,6 @@
 #include <QUrlQuery>
 #include <QtTest>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -353,10 +352,12 @@ private slots:
 namespace {
 MainWindow* g_childWindow = nullptr;
 std::shared_ptr<SimKx860Mouse> g_childMouse;
-// Set on the device thread as the open of the mouse ends (its last usage
-// event), and what it was when the exit was asked for.
-std::atomic<bool> g_openEnded{false};
-bool g_openEndedBeforeExit = true;
+// The mouse's control-pipe reads when the exit was asked for. The open
+// running then (a few reads in, with its real-time sleeps ahead) reads its
+// profile through many more before it ends; an exit that cut it off would
+// leave at most a read or two more.
+int g_readsBeforeExit = -1;
+constexpr int kProfileReads = 10;
 
 void reportWorkers()
 {
@@ -368,11 +369,12 @@ void reportWorkers()
         g_childWindow && !g_childWindow->deviceController() && !g_childWindow->presencePoller();
     // The open had started when the exit came and was finished before the
     // threads stopped: the mouse saw transfers after the exit was asked for.
-    const bool afterTheOpen = !g_openEndedBeforeExit && g_openEnded.load();
-    std::printf("%s (stopped %d, open ended %d then %d)\n",
+    const int reads = g_childMouse ? g_childMouse->inputPollCount() : -1;
+    const bool afterTheOpen = g_readsBeforeExit >= 0 && reads >= g_readsBeforeExit + kProfileReads;
+    std::printf("%s (stopped %d, reads %d then %d)\n",
                 stopped && afterTheOpen ? "workers stopped after the open"
                                         : "workers still running or cut off",
-                int(stopped), int(g_openEndedBeforeExit), int(g_openEnded.load()));
+                int(stopped), g_readsBeforeExit, reads);
     std::fflush(stdout);
 }
 
@@ -383,20 +385,16 @@ int runExitChild(int argc, char** argv, const QString& path)
     // Real time: the open sleeps as on a real mouse, so the device thread is
     // in the middle of it when the exit comes.
     HidSystem::setMode(HidBackendMode::Sim);
+    SimHidBus::instance().clear();
     g_childMouse = std::make_shared<SimKx860Mouse>(kWiredQzr07);
     SimHidBus::instance().plug(g_childMouse);
     MainWindow window;
     g_childWindow = &window;
     window.show();
     std::atexit(reportWorkers);
-    QObject::connect(window.deviceController(), &DCDataHandle::sig_SendOperationEventMessageToGA,
-                     [](QString, QString action, QString, QString) {
-                         if (action == QStringLiteral("打开设备成功"))
-                             g_openEnded = true;
-                     });
     window.slot_WarningDeviceNotInsert(true, kWiredQzr07, kVendor);
     QTimer::singleShot(20, &window, [&window, path] {
-        g_openEndedBeforeExit = g_openEnded.load();
+        g_readsBeforeExit = g_childMouse->inputPollCount();
         if (path == QLatin1String("tray")) {
             window.findChild<QSystemTrayIcon*>()->contextMenu()->actions().last()->trigger();
         } else if (path == QLatin1String("overlay")) {

@@ -9,6 +9,7 @@
 // not 0 when a screen could not be rendered.
 #include "HidSystem.h"
 #include "ScreenCatalog.h"
+#include "SimHidBus.h"
 #include "StartUp.h"
 
 #include <QAbstractButton>
@@ -97,6 +98,7 @@ int main(int argc, char* argv[])
     // The windows look at the simulated bus only: no mouse unless a screen
     // plugs one.
     HidSystem::setMode(HidBackendMode::Sim);
+    SimHidBus::instance().clear();
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 2) {
         std::fprintf(stderr, "usage: screenshots <output folder> [row,row,...]\n");
