@@ -30,6 +30,7 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -352,12 +353,10 @@ private slots:
 namespace {
 MainWindow* g_childWindow = nullptr;
 std::shared_ptr<SimKx860Mouse> g_childMouse;
-// The mouse's control-pipe reads when the exit was asked for. The open
-// running then (a few reads in, with its real-time sleeps ahead) reads its
-// profile through many more before it ends; an exit that cut it off would
-// leave at most a read or two more.
-int g_readsBeforeExit = -1;
-constexpr int kProfileReads = 10;
+// An open of the mouse on the device thread, with its real-time sleeps:
+// the exit is asked for once it has begun.
+std::atomic<bool> g_openBegun{false};
+std::atomic<bool> g_openEnded{false};
 
 void reportWorkers()
 {
@@ -367,14 +366,12 @@ void reportWorkers()
     reported = true;
     const bool stopped =
         g_childWindow && !g_childWindow->deviceController() && !g_childWindow->presencePoller();
-    // The open had started when the exit came and was finished before the
-    // threads stopped: the mouse saw transfers after the exit was asked for.
-    const int reads = g_childMouse ? g_childMouse->inputPollCount() : -1;
-    const bool afterTheOpen = g_readsBeforeExit >= 0 && reads >= g_readsBeforeExit + kProfileReads;
-    std::printf("%s (stopped %d, reads %d then %d)\n",
+    // The open running when the exit came was finished before the end.
+    const bool afterTheOpen = g_openEnded.load();
+    std::printf("%s (stopped %d, open ended %d)\n",
                 stopped && afterTheOpen ? "workers stopped after the open"
                                         : "workers still running or cut off",
-                int(stopped), g_readsBeforeExit, reads);
+                int(stopped), int(afterTheOpen));
     std::fflush(stdout);
 }
 
@@ -392,9 +389,17 @@ int runExitChild(int argc, char** argv, const QString& path)
     g_childWindow = &window;
     window.show();
     std::atexit(reportWorkers);
-    window.slot_WarningDeviceNotInsert(true, kWiredQzr07, kVendor);
-    QTimer::singleShot(20, &window, [&window, path] {
-        g_readsBeforeExit = g_childMouse->inputPollCount();
+    DCDataHandle* dc = window.deviceController();
+    ThreadCalls::runQueued(dc, [dc] {
+        g_openBegun = true;
+        dc->slot_OpenDevice(USHORT(kWiredQzr07), USHORT(kVendor));
+        g_openEnded = true;
+    });
+    auto* exiter = new QTimer(&window);
+    QObject::connect(exiter, &QTimer::timeout, &window, [&window, path, exiter] {
+        if (!g_openBegun.load())
+            return;
+        exiter->stop();
         if (path == QLatin1String("tray")) {
             window.findChild<QSystemTrayIcon*>()->contextMenu()->actions().last()->trigger();
         } else if (path == QLatin1String("overlay")) {
@@ -415,6 +420,7 @@ int runExitChild(int argc, char** argv, const QString& path)
             window.slot_showWarningDialog(path.toInt());
         }
     });
+    exiter->start(1);
     const int status = app.exec();
     reportWorkers();
     g_childWindow = nullptr;
