@@ -22,7 +22,9 @@
 // protocol sleep), when its memory exceeds 1.5 times the bare window's plus
 // the decoded size of every compiled-in picture, or when a stall exceeds
 // 50 ms. --no-time-limit drops the time and stall checks and
-// --no-memory-limit the memory check (for sanitizer builds).
+// --no-memory-limit the memory check (for sanitizer builds);
+// --no-start-up-time-limit drops only the start-up time check (the times are
+// printed all the same).
 #include "CPIForm.h"
 #include "CheckDevice.h"
 #include "DCDataHandle.h"
@@ -213,6 +215,27 @@ struct Best
     }
 };
 
+// A stored configuration 1 equal to the simulated mouse in the program's
+// application directory, so that its page is filled at the open (with no
+// matching configuration the window asks the user first).
+void storeMatchingConfiguration(const QString& appDir)
+{
+    const QByteArray before = qgetenv("QZR07_APP_DIR");
+    qputenv("QZR07_APP_DIR", QFile::encodeName(appDir));
+    HidSystem::setMode(HidBackendMode::Sim);
+    SimHidBus::instance().clear();
+    auto mouse = std::make_shared<SimKx860Mouse>(0x4130);
+    mouse->setBusyPollsPerWrite(0);
+    SimHidBus::instance().plug(mouse);
+    {
+        DCDataHandle controller;
+        controller.slot_OpenDevice(0x4130, DeviceTable::kVendorId);
+        controller.slot_SaveProfileToConfig1();
+    }
+    SimHidBus::instance().clear();
+    qputenv("QZR07_APP_DIR", before);
+}
+
 // ---------------------------------------------------------------- pictures
 
 // The decoded size (4 bytes a pixel) of every compiled-in PNG.
@@ -304,6 +327,7 @@ Stalls measureStalls(bool repeatWhileOver)
 {
     Stalls stalls;
     QTemporaryDir appDir;
+    storeMatchingConfiguration(appDir.path());
     qputenv("QZR07_APP_DIR", appDir.path().toUtf8());
     HidSystem::setMode(HidBackendMode::Sim);
     SimHidBus::instance().clear();
@@ -381,6 +405,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool timeLimit = !args.contains("--no-time-limit");
+    const bool startUpTimeLimit = timeLimit && !args.contains("--no-start-up-time-limit");
     const bool memoryLimit = !args.contains("--no-memory-limit");
     qInstallMessageHandler(dropMessages); // the program logs only with "-d"
     registerQueuedTypes();
@@ -390,6 +415,7 @@ int main(int argc, char** argv)
     const QString programAppDir = work.filePath("app");
     QDir().mkpath(programAppDir + "/Language");
     QFile::copy(kTranslations, programAppDir + "/Language/translate.json");
+    storeMatchingConfiguration(programAppDir);
     const QByteArray platform = qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
                                     ? qgetenv("QT_QPA_PLATFORM")
                                     : QByteArray("offscreen");
@@ -414,7 +440,7 @@ int main(int argc, char** argv)
     };
     auto memoryAllowed = [&] { return kMemoryFactor * double(bare.peakRssKiB) + pictureKiB; };
     auto over = [&] {
-        return (timeLimit && program.shownMs > timeAllowed()) ||
+        return (startUpTimeLimit && program.shownMs > timeAllowed()) ||
                (memoryLimit && double(program.peakRssKiB) > memoryAllowed());
     };
     // The two alternate, so that a busy moment of the machine meets both.
@@ -441,12 +467,13 @@ int main(int argc, char** argv)
         std::printf("  ratio         %8.2f     %8.2f\n", program.shownMs / bare.shownMs,
                     double(program.peakRssKiB) / double(bare.peakRssKiB));
         std::printf("  time allowed  %8.1f ms  (1.5 x bare + %d ms first poll + %d ms open "
-                    "sleep)\n",
-                    timeAllowed(), kFirstPollMs, kOpenFixedSleepMs);
+                    "sleep)%s\n",
+                    timeAllowed(), kFirstPollMs, kOpenFixedSleepMs,
+                    startUpTimeLimit ? "" : ", not checked in this run");
         std::printf("  memory allowed          %8.0f KiB (1.5 x bare + %.0f KiB: %d compiled-in "
                     "pictures decoded)\n",
                     memoryAllowed(), pictureKiB, pictures);
-        if (timeLimit && program.shownMs > timeAllowed()) {
+        if (startUpTimeLimit && program.shownMs > timeAllowed()) {
             std::printf("FAIL: the program takes longer than allowed to show the mouse\n");
             ok = false;
         }

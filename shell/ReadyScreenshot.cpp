@@ -36,6 +36,8 @@ ReadyScreenshot::ReadyScreenshot(QWidget* window, const QString& path, int timeL
                               .arg(timeLimitMs / 1000.0));
     });
     m_timeLimit.start(timeLimitMs);
+    m_answerWait.setSingleShot(true);
+    connect(&m_answerWait, &QTimer::timeout, this, [this] { becomeReady(true); });
 }
 
 ReadyScreenshot::~ReadyScreenshot()
@@ -46,9 +48,22 @@ ReadyScreenshot::~ReadyScreenshot()
 
 void ReadyScreenshot::windowReady()
 {
+    becomeReady(false);
+}
+
+void ReadyScreenshot::deviceOpened()
+{
+    if (!m_ready && !m_finished && !m_answerWait.isActive())
+        m_answerWait.start(m_answerWaitMs);
+}
+
+void ReadyScreenshot::becomeReady(bool waitingForAnswer)
+{
     if (m_ready || m_finished)
         return;
     m_ready = true;
+    m_waitingForAnswer = waitingForAnswer;
+    m_answerWait.stop();
     if (!m_window) {
         finish(kWindowGone, QStringLiteral("No screenshot: the window is gone"));
         return;
@@ -77,7 +92,7 @@ void ReadyScreenshot::takePicture()
         finish(kWindowGone, QStringLiteral("No screenshot: the window is gone"));
         return;
     }
-    printLine(stdout, QString::fromLatin1(kShownLine));
+    printLine(stdout, QString::fromLatin1(m_waitingForAnswer ? kWaitingLine : kShownLine));
     const QPixmap picture = m_window->grab();
     QSaveFile file(m_path);
     const bool saved = !picture.isNull() && file.open(QIODevice::WriteOnly) &&
@@ -95,6 +110,7 @@ void ReadyScreenshot::finish(int status, const QString& message)
         return;
     m_finished = true;
     m_timeLimit.stop();
+    m_answerWait.stop();
     printLine(status == kSaved ? stdout : stderr, message);
     m_end(status);
 }

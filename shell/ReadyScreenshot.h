@@ -13,6 +13,13 @@
 // overlays) and saved atomically, and the end function runs with the status.
 // Without windowReady within the time limit the end function runs with
 // kTimedOut and no file is written.
+//
+// A mouse can open without its page being filled: when no stored
+// configuration equals it (on the first start, say) the window asks the user
+// first, and nobody can answer here. So once deviceOpened has been called,
+// a window not ready within kAnswerWaitMs is taken as it is, with the
+// question on show ("Window waits for an answer" in place of the shown
+// line).
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -40,6 +47,8 @@ public:
     static constexpr int kDefaultTimeLimitMs = 30000;
     // Printed on standard output when the ready frame has been painted.
     static constexpr const char* kShownLine = "Window shown";
+    static constexpr const char* kWaitingLine = "Window waits for an answer";
+    static constexpr int kAnswerWaitMs = 5000;
 
     // The PNG path of QZR07_SCREENSHOT; empty when unset.
     static QString pathFromEnvironment();
@@ -51,17 +60,22 @@ public:
     ~ReadyScreenshot() override;
 
     QString path() const { return m_path; }
+    // How long an opened mouse's window may take to be ready (tests shorten it).
+    void setAnswerWaitMs(int ms) { m_answerWaitMs = ms; }
     // True once the end function has run.
     bool isFinished() const { return m_finished; }
 
 public slots:
     // The window shows what the picture is for; later calls change nothing.
     void windowReady();
+    // The mouse is open: the window is ready soon, or asks the user first.
+    void deviceOpened();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void becomeReady(bool waitingForAnswer);
     void takePicture();
     void finish(int status, const QString& message);
 
@@ -69,7 +83,10 @@ private:
     QString m_path;
     EndFunction m_end;
     QTimer m_timeLimit;
+    QTimer m_answerWait;
+    int m_answerWaitMs = kAnswerWaitMs;
     bool m_ready = false;
+    bool m_waitingForAnswer = false;
     bool m_pictureQueued = false;
     bool m_finished = false;
 };

@@ -1,3 +1,4 @@
+#include "DCDataHandle.h"
 #include "LogHandler.h"
 #include "MainWindow.h"
 #include "QueuedTypes.h"
@@ -39,6 +40,11 @@ int main(int argc, char* argv[])
         screenshot = std::make_unique<ReadyScreenshot>(&window, screenshotPath);
         QObject::connect(&window, &MainWindow::sig_DevicePageShown, screenshot.get(),
                          &ReadyScreenshot::windowReady);
+        QObject::connect(window.deviceController(), &DCDataHandle::sig_OpenDeviceResult,
+                         screenshot.get(), [shot = screenshot.get()](bool opened, int, bool) {
+                             if (opened)
+                                 shot->deviceOpened();
+                         });
     }
     const QString styleSheet = readStyleSheet();
     if (!styleSheet.isEmpty())

@@ -146,6 +146,42 @@ private slots:
         QCOMPARE(end.statuses.size(), 1);
     }
 
+    // An opened mouse whose window asks the user first (nobody answers
+    // here) is taken as it is once the answer wait has passed; a window
+    // ready within the wait is taken at once, and only once.
+    void anOpenedMouseWaitingForAnAnswerIsTakenAsItIs_data()
+    {
+        QTest::addColumn<bool>("readyInTime");
+        QTest::newRow("asks the user") << false;
+        QTest::newRow("ready in time") << true;
+    }
+    void anOpenedMouseWaitingForAnAnswerIsTakenAsItIs()
+    {
+        QFETCH(bool, readyInTime);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("shot.png");
+        auto window = makeWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        EndRecord end;
+        ReadyScreenshot shot(window.get(), path, 10000, end.function());
+        shot.setAnswerWaitMs(readyInTime ? 5000 : 200);
+        QElapsedTimer clock;
+        clock.start();
+        shot.deviceOpened();
+        if (readyInTime)
+            shot.windowReady();
+        QTest::qWait(100);
+        QCOMPARE(QFile::exists(path), readyInTime);
+        QTRY_COMPARE(end.statuses, QList<int>{ReadyScreenshot::kSaved});
+        QVERIFY(readyInTime ? clock.elapsed() < 2000 : clock.elapsed() >= 200);
+        QCOMPARE(QImage(path).size(), QSize(960, 640) * window->devicePixelRatioF());
+        shot.deviceOpened();
+        shot.windowReady();
+        QTest::qWait(300);
+        QCOMPARE(end.statuses.size(), 1);
+    }
+
     // A file that cannot be written ends the program with its own status and
     // leaves nothing half-written behind.
     void anUnwritableFileEndsNotSaved()
