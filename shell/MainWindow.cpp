@@ -90,6 +90,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->QuitUserButton->hide();
     ui->ResetToOriginalButton->hide();
 
+    ui->MainSettingPage->initSystemMouseSettings(&pointerSettings());
     connectPageSignals();
     initLastVersion();
     ui->NameLabel->hide();

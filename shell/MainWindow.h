@@ -19,6 +19,7 @@ class QMenu;
 class QThread;
 class QTimerEvent;
 class SystemPointerSettings;
+class WarningDialog;
 
 namespace Ui {
 class MainWindow;
@@ -210,6 +211,12 @@ private:
     // path of the process runs it first.
     void stopWorkerThreads();
 
+    // ---- MainWindowDialogs.cpp
+    // Rows of the warning dialog's connections for a dialog of that type.
+    void connectWarningDialog(WarningDialog* dialog, int warningType);
+    // The desktop's pointer speed and wheel lines, created at first use.
+    SystemPointerSettings& pointerSettings();
+
     std::unique_ptr<Ui::MainWindow> ui;
     DCDataHandle* m_dataHandle = nullptr;
     QThread* m_dataHandleThread = nullptr;
@@ -236,4 +243,5 @@ private:
     QAction* m_exitAction = nullptr;
     GoogleAnalyticsAdaptor* m_analytics = nullptr;
     std::unique_ptr<SystemPointerSettings> m_pointerSettings;
+    int m_updateDialogsOpen = 0; // firmware-update dialogs running, nested ones too
 };

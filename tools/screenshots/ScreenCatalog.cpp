@@ -372,6 +372,15 @@ QVector<Screen> screenCatalog()
     // The window's own frame: header, tabs, support page, configuration row.
     screens << Screen{QStringLiteral("main-window"),
                       [](QWidget* window) -> QWidget* { return new MainWindow(window); }};
+    // A dialog as the window runs it: a child overlay of the window itself.
+    screens << Screen{QStringLiteral("main-window-warning-03"), [](QWidget* host) -> QWidget* {
+                          auto* window = new MainWindow(host);
+                          auto* dialog = new WarningDialog(window);
+                          dialog->setWarningType(Warning::LogoutConfirm);
+                          dialog->move(0, 0);
+                          dialog->show();
+                          return window;
+                      }};
     screens << Screen{QStringLiteral("need-device"), [](QWidget* window) -> QWidget* {
                           return new NeedDeviceDialog(window, kNever);
                       }};
