@@ -79,7 +79,7 @@ constexpr int kStallLimitMs = 50;
 constexpr int kProbeIntervalMs = 2;
 constexpr int kRuns = 3;    // runs of each child, the best counts
 constexpr int kMaxRuns = 6; // while over a limit, up to this many
-constexpr int kStallCycles = 3;
+constexpr int kStallCycles = 5;
 constexpr int kChildTimeLimitMs = 60000;
 constexpr int kWaitLimitMs = 20000;
 
@@ -466,6 +466,9 @@ int main(int argc, char** argv)
                     program.peakRssKiB);
         std::printf("  ratio         %8.2f     %8.2f\n", program.shownMs / bare.shownMs,
                     double(program.peakRssKiB) / double(bare.peakRssKiB));
+        const double ownMs = program.shownMs - kFirstPollMs - kOpenFixedSleepMs;
+        std::printf("  program less its fixed waits %.1f ms (%.2f x bare)\n", ownMs,
+                    ownMs / bare.shownMs);
         std::printf("  time allowed  %8.1f ms  (1.5 x bare + %d ms first poll + %d ms open "
                     "sleep)%s\n",
                     timeAllowed(), kFirstPollMs, kOpenFixedSleepMs,

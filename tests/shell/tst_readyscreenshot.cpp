@@ -1,7 +1,11 @@
+#include "ControllerOnThread.h"
 #include "ReadyScreenshot.h"
+#include "SimBusFixture.h"
+#include "SimKx860Mouse.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -9,6 +13,8 @@
 #include <memory>
 
 namespace {
+const QString kProgram = QStringLiteral(QZR07_EXECUTABLE);
+
 // What the end function was called with, in order.
 struct EndRecord
 {
@@ -205,6 +211,51 @@ private slots:
             QVERIFY(!QFile::exists(path));
         }
         QVERIFY(QDir(dir.filePath("locked")).isEmpty());
+    }
+
+    // The program itself, as run.sh starts it without a display: the
+    // simulated QZR07 opened, its page filled, the picture saved, and the
+    // program ended through its event loop with its threads stopped (a crash
+    // or a hang in the teardown would show in the status or the time limit).
+    // Without a stored configuration equal to the mouse the window asks
+    // first, and the picture shows the question.
+    void theProgramSavesItsReadyWindowAndEnds_data()
+    {
+        QTest::addColumn<bool>("matchingConfiguration");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("page filled") << true << QString(ReadyScreenshot::kShownLine);
+        QTest::newRow("first start, a question") << false << QString(ReadyScreenshot::kWaitingLine);
+    }
+    void theProgramSavesItsReadyWindowAndEnds()
+    {
+        QFETCH(bool, matchingConfiguration);
+        QFETCH(QString, line);
+        SimBusFixture bus(SimBusFixture::Time::Real);
+        if (matchingConfiguration)
+            ControllerOnThread::storeMatchingConfiguration(std::make_shared<SimKx860Mouse>(0x4130),
+                                                           0x4130);
+        const QString path = bus.appDir.filePath("shot.png");
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("QZR07_APP_DIR", bus.appDir.path());
+        environment.insert("QZR07_HID", "sim");
+        environment.insert("QZR07_SIM_DEVICES", "kx860");
+        environment.insert(ReadyScreenshot::kEnvironmentName, path);
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::SeparateChannels);
+        program.start(kProgram, QStringList());
+        QVERIFY(program.waitForStarted());
+        const bool ended = program.waitForFinished(45000);
+        if (!ended)
+            program.kill();
+        QVERIFY(ended);
+        const QStringList out =
+            QString::fromLocal8Bit(program.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), int(ReadyScreenshot::kSaved));
+        QCOMPARE(out, (QStringList{line, "Screenshot saved: " + path}));
+        QCOMPARE(QImage(path).size(), QSize(960, 640));
     }
 
     // By default the end goes through the event loop with the status.
