@@ -56,6 +56,10 @@ public:
 
     int currentConfiguration() const { return m_currentConfiguration; }
     bool isLoggedIn() const { return m_loggedIn; }
+    // The workers on their threads, for tests and tools that drive them
+    // (a poll, a wait until the device thread is idle).
+    DCDataHandle* deviceController() const { return m_dataHandle; }
+    CheckDevice* presencePoller() const { return m_checkDevice; }
 
 signals:
     void QuitTheApplication();
@@ -85,6 +89,14 @@ signals:
     // The opened device is on show: the overlay is gone and page 0 carries
     // the mouse's values. For tools that wait for a ready window (the
     // screenshot of run.sh, the start-up benchmark).
+    //
+    // The device controller reports a successful open before it reads the
+    // profile and pushes the stages, report rate, lighting and buttons to
+    // the pages. So on the open result the window sends a queued call to
+    // the device thread, which runs once that read has finished, and back:
+    // its answer arrives after every page value of the open. It is emitted
+    // then, if the stages came (a failed read leaves the page empty and
+    // emits nothing).
     void sig_DevicePageShown();
 
 public slots:
@@ -208,8 +220,12 @@ private:
     void needDeviceDialogShow();
     void needDeviceDialogHide();
     // Quits the three worker threads and waits for them, bounded; every exit
-    // path of the process runs it first.
+    // path of the process runs it first. The workers are deleted on their
+    // own threads as these end.
     void stopWorkerThreads();
+    // After a successful open: sig_DevicePageShown once the open's page
+    // values have all arrived.
+    void announcePageWhenFilled();
 
     // ---- MainWindowDialogs.cpp
     // Rows of the warning dialog's connections for a dialog of that type.
@@ -244,4 +260,7 @@ private:
     GoogleAnalyticsAdaptor* m_analytics = nullptr;
     std::unique_ptr<SystemPointerSettings> m_pointerSettings;
     int m_updateDialogsOpen = 0; // firmware-update dialogs running, nested ones too
+    // Device events (MainWindowDevice.cpp): the stages arrived since the
+    // last successful open.
+    bool m_stagesArrived = false;
 };

@@ -13,8 +13,8 @@
 #include "ProgramPointerSettings.h"
 #include "RestartHelper.h"
 #include "ServiceAddresses.h"
+#include "SimBusFixture.h"
 #include "SoftwareVersionReply.h"
-#include "TestAppDir.h"
 #include "TranslationFixture.h"
 #include "UpdateMouseDialog.h"
 #include "UrlCapture.h"
@@ -62,7 +62,7 @@ class TstMainWindowDialogs : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TestAppDir> m_dir;
+    std::unique_ptr<SimBusFixture> m_bus; // no device, an application directory of its own
     std::unique_ptr<TranslationFixture> m_texts;
     std::unique_ptr<MainWindow> m_window;
 
@@ -90,8 +90,8 @@ private:
     }
     void pointServiceAt(const LocalHttpServer& server)
     {
-        m_dir->writeFile(QStringLiteral("ServiceAddresses.ini"),
-                         "[Service]\nWebService=" + server.urlText().toUtf8() + "\n");
+        m_bus->appDir.writeFile(QStringLiteral("ServiceAddresses.ini"),
+                                "[Service]\nWebService=" + server.urlText().toUtf8() + "\n");
         QCOMPARE(ServiceAddresses::webService(), server.urlText());
     }
 
@@ -104,7 +104,7 @@ private slots:
     }
     void init()
     {
-        m_dir = std::make_unique<TestAppDir>();
+        m_bus = std::make_unique<SimBusFixture>();
         m_texts = std::make_unique<TranslationFixture>();
         CurrentMouseType = 0;
     }
@@ -112,7 +112,7 @@ private slots:
     {
         m_window.reset();
         m_texts.reset();
-        m_dir.reset();
+        m_bus.reset();
         CurrentMouseType = 0;
     }
 
@@ -170,7 +170,7 @@ private slots:
         const QString newer = QStringLiteral("0.9.014000.0101");
         const QString address = QStringLiteral("https://downloads.example.com/new.zip");
 
-        m_dir->writeFile(QStringLiteral("NoLongerRemind.ini"), "NotRemind=1\n");
+        m_bus->appDir.writeFile(QStringLiteral("NoLongerRemind.ini"), "NotRemind=1\n");
         window()->slot_LastSoftWareVersionRet(0, QString(), newer, address, QString());
         QCOMPARE(warnings.count(), 0); // quieted: automatic check
 
@@ -233,7 +233,8 @@ private slots:
         QFETCH(QString, nickName);
         QFETCH(bool, loggedIn);
         QFETCH(QString, shown);
-        m_dir->writeFile(QStringLiteral("system/system.ini"), systemIni(token, nickName).toUtf8());
+        m_bus->appDir.writeFile(QStringLiteral("system/system.ini"),
+                                systemIni(token, nickName).toUtf8());
         QCOMPARE(window()->isLoggedIn(), loggedIn);
         QCOMPARE(child<QPushButton>("LoginButton")->isHidden(), loggedIn);
         QCOMPARE(child<QLabel>("NameLabel")->isHidden(), !loggedIn);
@@ -246,8 +247,8 @@ private slots:
     void logoutDeletesTheSettingsAndTheNextRequestCarriesNoToken()
     {
         const QString token = QStringLiteral("token-of-the-account");
-        m_dir->writeFile(QStringLiteral("system/system.ini"),
-                         systemIni(token, QStringLiteral("player")).toUtf8());
+        m_bus->appDir.writeFile(QStringLiteral("system/system.ini"),
+                                systemIni(token, QStringLiteral("player")).toUtf8());
         LocalHttpServer server;
         server.answerAlways(LocalHttpServer::Response::json("{\"code\":0,\"data\":{}}"));
         pointServiceAt(server);
@@ -264,7 +265,7 @@ private slots:
         QVERIFY(driver.done());
         QCOMPARE(driver.acted().at(0).property("warningType").toInt(), 3);
         QVERIFY(!window()->isLoggedIn());
-        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("system/system.ini"))));
+        QVERIFY(!QFile::exists(m_bus->appDir.filePath(QStringLiteral("system/system.ini"))));
         QVERIFY(!child<QPushButton>("LoginButton")->isHidden());
         QVERIFY(child<QLabel>("NameLabel")->isHidden());
         QCOMPARE(pages()->currentIndex(), 0);
@@ -288,7 +289,7 @@ private slots:
         QVERIFY(!window()->isLoggedIn());
         DialogDriver driver;
         driver.act("UserDialog", [this](QDialog* dialog) {
-            m_dir->writeFile(
+            m_bus->appDir.writeFile(
                 QStringLiteral("system/system.ini"),
                 systemIni(QStringLiteral("0123456789ab"), QStringLiteral("gamer")).toUtf8());
             emit static_cast<UserDialog*>(dialog)->loginSucced();
@@ -379,12 +380,14 @@ private slots:
 
     void warning0OkForgetsTheButtonFunctions()
     {
-        m_dir->writeFile(QStringLiteral("keysetting/HighestFunction.ini"), "[Button1]\nstate=1\n");
+        m_bus->appDir.writeFile(QStringLiteral("keysetting/HighestFunction.ini"),
+                                "[Button1]\nstate=1\n");
         DialogDriver driver;
         driver.click("WarningDialog", QStringLiteral("OkButton"));
         window()->slot_showWarningDialog(Warning::ResetToFactory);
         QVERIFY(driver.done());
-        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("keysetting/HighestFunction.ini"))));
+        QVERIFY(!QFile::exists(
+            m_bus->appDir.filePath(QStringLiteral("keysetting/HighestFunction.ini"))));
     }
 
     void warning33GoesToPairingAndWarning35ToSupport()
@@ -423,7 +426,7 @@ private slots:
     void warning47OkStartsTheRestartHelper()
     {
         // An executable in the helper's place; its start is recorded.
-        m_dir->writeFile(QFileInfo(RestartHelper::helperPath()).fileName(), "#!/bin/sh\n");
+        m_bus->appDir.writeFile(QFileInfo(RestartHelper::helperPath()).fileName(), "#!/bin/sh\n");
         QFile(RestartHelper::helperPath())
             .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QStringList started;
@@ -565,8 +568,8 @@ private slots:
 
     void theMainPageStartsWithTheKeptPointerSettings()
     {
-        m_dir->writeFile(QStringLiteral("system/PointerSettings.ini"),
-                         "[General]\nPointerSpeed=15\nWheelScrollLines=-1\n");
+        m_bus->appDir.writeFile(QStringLiteral("system/PointerSettings.ini"),
+                                "[General]\nPointerSpeed=15\nWheelScrollLines=-1\n");
         QCOMPARE(child<QSlider>("PointSpeed_Slider")->value(), 15);
         QVERIFY(child<QRadioButton>("TrolleySpeed_RadioButton_2")->isChecked());
     }
