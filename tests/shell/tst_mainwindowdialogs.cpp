@@ -1,6 +1,7 @@
 // The dialogs the window opens over itself, the software version check, the
 // login state, the pointer and wheel settings and the restart helper's start.
 #include "CurrentMouseType.h"
+#include "DCDataHandle.h"
 #include "DialogDriver.h"
 #include "DrawDialog.h"
 #include "ExitRecorder.h"
@@ -9,6 +10,7 @@
 #include "LoadMessageDialog.h"
 #include "LocalHttpServer.h"
 #include "MainWindow.h"
+#include "NeedDeviceDialog.h"
 #include "ProgramLauncher.h"
 #include "ProgramPointerSettings.h"
 #include "RestartHelper.h"
@@ -562,6 +564,89 @@ private slots:
         });
         window()->showDrawBorder();
         QVERIFY(driver.done());
+    }
+
+    // ------------------------------------------------ with the device controller
+
+    // The busy forms close when the device controller says the transfer
+    // ended; other warnings do not listen to it.
+    void theDeviceControllerClosesOnlyTheBusyForms_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("12 download") << 12 << true;
+        QTest::newRow("13 transfer") << 13 << true;
+        QTest::newRow("42 busy without text") << 42 << false;
+        QTest::newRow("0 reset") << 0 << false;
+    }
+    void theDeviceControllerClosesOnlyTheBusyForms()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, closes);
+        DCDataHandle* controller = window()->deviceController();
+        QVERIFY(controller);
+        bool closedByIt = false;
+        DialogDriver driver;
+        driver.act("WarningDialog", [&](QDialog* dialog) {
+            emit controller->sig_closeUpdatingWidget();
+            closedByIt = !dialog->isVisible();
+            dialog->close();
+        });
+        window()->slot_showWarningDialog(type);
+        QVERIFY(driver.done());
+        QCOMPARE(closedByIt, closes);
+    }
+
+    void theDeviceControllerClosesTheUpdateDialog()
+    {
+        DCDataHandle* controller = window()->deviceController();
+        QVERIFY(controller);
+        DialogDriver driver;
+        driver.act("UpdateMouseDialog",
+                   [=](QDialog*) { emit controller->sig_CloseUpdateMouseDialog(); });
+        window()->slot_ShowUpdateFirmwareWidget(true, true, 0, false);
+        QVERIFY(driver.done());
+    }
+
+    // The device-needed overlay's panel stays hidden while any update dialog
+    // runs, a nested one too, and shows again after the last.
+    void theOverlayPanelIsHiddenAroundTheUpdateDialogs()
+    {
+        auto* overlay = window()->findChild<NeedDeviceDialog*>();
+        QVERIFY(overlay);
+        auto* panel = overlay->findChild<QWidget*>(QStringLiteral("WarningWidget"));
+        QVERIFY(panel && !panel->isHidden());
+        QList<bool> hidden;
+        DialogDriver driver;
+        driver.act("UpdateMouseDialog", [&](QDialog*) {
+            hidden << panel->isHidden();
+            window()->slot_ShowUpdateFirmwareWidget(true, true, 0, false);
+            hidden << panel->isHidden(); // the nested one has ended
+            emit window()->sig_CloseUpdateMouseDialog();
+        });
+        driver.act("UpdateMouseDialog", [&](QDialog* inner) {
+            hidden << panel->isHidden();
+            inner->close();
+        });
+        window()->slot_ShowUpdateFirmwareWidget(true, true, 0, false);
+        QVERIFY(driver.done());
+        QCOMPARE(hidden, (QList<bool>{true, true, true}));
+        QVERIFY(!panel->isHidden());
+    }
+
+    void warning47OkShowsTheOverlayAgain()
+    {
+        auto* overlay = window()->findChild<NeedDeviceDialog*>();
+        QVERIFY(overlay);
+        overlay->SetDialogHidden(true);
+        const ProgramStarter previous =
+            setProgramStarter([](const QString&, const QString&) { return true; });
+        DialogDriver driver;
+        driver.click("WarningDialog", QStringLiteral("OkButton"));
+        window()->slot_showWarningDialog(Warning::DeviceFoundTooOften);
+        setProgramStarter(previous);
+        QVERIFY(driver.done());
+        QVERIFY(overlay->isVisible());
     }
 
     // ------------------------------------------------- pointer and wheel
