@@ -12,7 +12,8 @@
 // runs of each count.
 //
 // Stalls: the real window on the simulated bus in this process, with a
-// repeating 2 ms timer whose longest gap is the longest stall: from plugging
+// repeating 2 ms timer whose longest gap (less the time the thread waited
+// for a processor) is the longest stall: from plugging
 // the mouse in until its page is shown, and from a click on configuration
 // button 3 (or a CPI step on page 0) until the device thread has written it
 // and the window has taken the answer.
@@ -257,8 +258,26 @@ qint64 decodedPictureBytes(int* count)
 
 // ---------------------------------------------------------------- stalls
 
-// The longest gap between two ticks of a short repeating timer on the GUI
-// thread since the last reset.
+// Nanoseconds the calling thread has spent runnable but waiting for a
+// processor (the second field of its schedstat); 0 where the kernel keeps no
+// such count.
+qint64 runQueueWaitNs()
+{
+    std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
+    if (!file)
+        return 0;
+    unsigned long long running = 0;
+    unsigned long long waiting = 0;
+    const bool read = std::fscanf(file, "%llu %llu", &running, &waiting) == 2;
+    std::fclose(file);
+    return read ? qint64(waiting) : 0;
+}
+
+// The longest stall of the GUI thread's event loop since the last reset: the
+// longest gap between two ticks of a short repeating timer, less the time the
+// thread was ready to run but the machine gave it no processor (other
+// programs' load is no stall of the window; waiting for a file, a lock or the
+// device thread is).
 class StallProbe : public QObject
 {
 public:
@@ -267,23 +286,45 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(kProbeIntervalMs);
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longestMs = std::max(m_longestMs, double(m_clock.nsecsElapsed()) / 1e6);
+            takeGap();
             m_clock.restart();
+            m_waitAtTick = runQueueWaitNs();
         });
     }
     void reset()
     {
         m_longestMs = 0;
+        m_longestWallMs = 0;
         m_clock.start();
+        m_waitAtTick = runQueueWaitNs();
         m_timer.start();
     }
-    // The longest gap, the one still open included.
-    double longestMs() const { return std::max(m_longestMs, double(m_clock.nsecsElapsed()) / 1e6); }
+    // The longest stall, the gap still open included.
+    double longestMs()
+    {
+        takeGap();
+        return m_longestMs;
+    }
+    // That gap's whole wall time.
+    double longestWallMs() const { return m_longestWallMs; }
 
 private:
+    void takeGap()
+    {
+        const double wallMs = double(m_clock.nsecsElapsed()) / 1e6;
+        const double waitedMs = double(runQueueWaitNs() - m_waitAtTick) / 1e6;
+        const double stallMs = std::max(0.0, wallMs - waitedMs);
+        if (stallMs > m_longestMs) {
+            m_longestMs = stallMs;
+            m_longestWallMs = wallMs;
+        }
+    }
+
     QTimer m_timer;
     QElapsedTimer m_clock;
+    qint64 m_waitAtTick = 0;
     double m_longestMs = 0;
+    double m_longestWallMs = 0;
 };
 
 template <typename Condition> bool waitFor(Condition condition, int limitMs = kWaitLimitMs)
@@ -319,6 +360,9 @@ struct Stalls
     double open = 1e12;
     double save = 1e12;
     double cpiStep = 1e12;
+    double openWall = 0;
+    double saveWall = 0;
+    double cpiStepWall = 0;
     int cycles = 0;
     QString failure;
 };
@@ -357,7 +401,10 @@ Stalls measureStalls(bool repeatWhileOver)
             stalls.failure = QStringLiteral("the plugged mouse was never shown");
             return stalls;
         }
-        stalls.open = std::min(stalls.open, probe.longestMs());
+        if (probe.longestMs() < stalls.open) {
+            stalls.open = probe.longestMs();
+            stalls.openWall = probe.longestWallMs();
+        }
 
         // Save: configuration 3 loaded into the mouse and made current.
         mouse->clearReceivedCommands();
@@ -368,7 +415,10 @@ Stalls measureStalls(bool repeatWhileOver)
             return stalls;
         }
         waitFor([] { return false; }, 50); // what the answers started on the GUI thread
-        stalls.save = std::min(stalls.save, probe.longestMs());
+        if (probe.longestMs() < stalls.save) {
+            stalls.save = probe.longestMs();
+            stalls.saveWall = probe.longestWallMs();
+        }
 
         // A CPI step on page 0: written to the mouse, saved in the files.
         CPIForm* row = page->cpiForm(0);
@@ -383,7 +433,10 @@ Stalls measureStalls(bool repeatWhileOver)
             return stalls;
         }
         waitFor([] { return false; }, 50);
-        stalls.cpiStep = std::min(stalls.cpiStep, probe.longestMs());
+        if (probe.longestMs() < stalls.cpiStep) {
+            stalls.cpiStep = probe.longestMs();
+            stalls.cpiStepWall = probe.longestWallMs();
+        }
         ++stalls.cycles;
 
         const bool over = std::max({stalls.open, stalls.save, stalls.cpiStep}) > kStallLimitMs;
@@ -491,9 +544,13 @@ int main(int argc, char** argv)
         ok = false;
     } else {
         std::printf("longest stall of the window's event loop (best of %d)\n", stalls.cycles);
-        std::printf("  opening the mouse              %6.1f ms\n", stalls.open);
-        std::printf("  configuration button 3         %6.1f ms\n", stalls.save);
-        std::printf("  a CPI step on page 0           %6.1f ms\n", stalls.cpiStep);
+        std::printf("  opening the mouse              %6.1f ms (of a %.1f ms gap)\n", stalls.open,
+                    stalls.openWall);
+        std::printf("  configuration button 3         %6.1f ms (of a %.1f ms gap)\n", stalls.save,
+                    stalls.saveWall);
+        std::printf("  a CPI step on page 0           %6.1f ms (of a %.1f ms gap)\n",
+                    stalls.cpiStep, stalls.cpiStepWall);
+        std::printf("  (a gap less the time the thread waited for a processor)\n");
         if (timeLimit && std::max({stalls.open, stalls.save, stalls.cpiStep}) > kStallLimitMs) {
             std::printf("FAIL: the event loop stalls longer than %d ms\n", kStallLimitMs);
             ok = false;
