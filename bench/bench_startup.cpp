@@ -19,15 +19,14 @@
 // and the window has taken the answer.
 //
 // Fails (exit 1) when the program's time exceeds 1.5 times the bare window's
-// plus its fixed waits (the presence poll interval and the open's 290 ms of
-// protocol sleep), when its memory exceeds 1.5 times the bare window's plus
+// plus its fixed wait (the open's 290 ms of protocol sleep; the presence
+// poller looks for the mouse as soon as its thread runs), when its memory exceeds 1.5 times the bare window's plus
 // the decoded size of every compiled-in picture, or when a stall exceeds
 // 50 ms. --no-time-limit drops the time and stall checks and
 // --no-memory-limit the memory check (for sanitizer builds);
 // --no-start-up-time-limit drops only the start-up time check (the times are
 // printed all the same).
 #include "CPIForm.h"
-#include "CheckDevice.h"
 #include "DCDataHandle.h"
 #include "HidSystem.h"
 #include "MainSettingWidget.h"
@@ -73,9 +72,6 @@ constexpr double kTimeFactor = 1.5;
 constexpr double kMemoryFactor = 1.5;
 // The QZR07's open: 29 exchanges with 10 ms of protocol sleep each.
 constexpr int kOpenFixedSleepMs = 290;
-// The presence poller looks for the mouse once per interval, the first time
-// one interval after the start.
-constexpr int kFirstPollMs = CheckDevice::kPollMs;
 constexpr int kStallLimitMs = 50;
 constexpr int kProbeIntervalMs = 2;
 constexpr int kRuns = 3;    // runs of each child, the best counts
@@ -489,7 +485,7 @@ int main(int argc, char** argv)
     const qint64 pictureBytes = decodedPictureBytes(&pictures);
     const double pictureKiB = double(pictureBytes) / 1024.0;
     auto timeAllowed = [&] {
-        return kTimeFactor * bare.shownMs + kFirstPollMs + kOpenFixedSleepMs;
+        return kTimeFactor * bare.shownMs + kOpenFixedSleepMs;
     };
     auto memoryAllowed = [&] { return kMemoryFactor * double(bare.peakRssKiB) + pictureKiB; };
     auto over = [&] {
@@ -519,12 +515,11 @@ int main(int argc, char** argv)
                     program.peakRssKiB);
         std::printf("  ratio         %8.2f     %8.2f\n", program.shownMs / bare.shownMs,
                     double(program.peakRssKiB) / double(bare.peakRssKiB));
-        const double ownMs = program.shownMs - kFirstPollMs - kOpenFixedSleepMs;
-        std::printf("  program less its fixed waits %.1f ms (%.2f x bare)\n", ownMs,
+        const double ownMs = program.shownMs - kOpenFixedSleepMs;
+        std::printf("  program less its fixed wait %.1f ms (%.2f x bare)\n", ownMs,
                     ownMs / bare.shownMs);
-        std::printf("  time allowed  %8.1f ms  (1.5 x bare + %d ms first poll + %d ms open "
-                    "sleep)%s\n",
-                    timeAllowed(), kFirstPollMs, kOpenFixedSleepMs,
+        std::printf("  time allowed  %8.1f ms  (1.5 x bare + %d ms open sleep)%s\n",
+                    timeAllowed(), kOpenFixedSleepMs,
                     startUpTimeLimit ? "" : ", not checked in this run");
         std::printf("  memory allowed          %8.0f KiB (1.5 x bare + %.0f KiB: %d compiled-in "
                     "pictures decoded)\n",

@@ -46,8 +46,14 @@ QList<int> startKnownIds()
 
 CheckDevice::CheckDevice(QObject* parent) : QObject(parent), m_knownIds(startKnownIds())
 {
+    // The first poll comes as soon as the event loop of the poller's thread
+    // runs, so that a mouse plugged in before the start is found at once; its
+    // timer then gives way to the one-second one. A timer, not a call: it
+    // moves with the object to its thread, fires only once that thread's loop
+    // runs (after the owner has made its connections) and stopTheTimer stops it.
     qDebug() << "startTheTimer";
-    m_timerId = startTimer(kPollMs, Qt::CoarseTimer);
+    m_timerId = startTimer(0, Qt::CoarseTimer);
+    m_firstPollTimerId = m_timerId;
 }
 
 void CheckDevice::startTheTimer()
@@ -60,6 +66,8 @@ void CheckDevice::stopTheTimer()
 {
     qDebug() << "stopTheTimer";
     killTimer(m_timerId);
+    if (m_timerId == m_firstPollTimerId)
+        m_firstPollTimerId = 0;
 }
 
 int CheckDevice::BootloaderVersionToMouseType(USHORT version)
@@ -160,6 +168,13 @@ void CheckDevice::PromoteFoundPid(int pid)
 
 void CheckDevice::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == m_firstPollTimerId) {
+        killTimer(m_firstPollTimerId);
+        // Unless startTheTimer already replaced it, the one-second timer follows.
+        if (m_timerId == m_firstPollTimerId)
+            m_timerId = startTimer(kPollMs, Qt::CoarseTimer);
+        m_firstPollTimerId = 0;
+    }
     tick();
     QObject::timerEvent(event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Notices the mouse, its receiver and its boot loader arriving and leaving.
-// Once a second it lists the present HID devices, picks the one device id
+// At its start and then once a second it lists the present HID devices, picks the one device id
 // that matters and signals when the found state or the found device changes.
 // Lives on a thread of its own; every member is touched only there.
 #include "ProductTable.h"
@@ -53,4 +53,6 @@ private:
     int m_currentId = 0;
     int m_reportedId = 0;
     int m_timerId = 0;
+    // The start's immediate poll while it is pending; 0 once it ran or was stopped.
+    int m_firstPollTimerId = 0;
 };

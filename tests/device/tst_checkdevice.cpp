@@ -4,6 +4,8 @@
 #include "SimHidBus.h"
 #include "SimHidDevice.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <QtTest>
 #include <memory>
 
@@ -169,6 +171,59 @@ private slots:
         SimHidBus::instance().clear();
         QTest::qWait(1300);
         QCOMPARE(found.count(), 1); // stopped: the loss is not seen
+    }
+
+    // The start's poll: on the poller's own thread, as the window runs it, a
+    // mouse plugged in before the start is reported well before the first
+    // interval has passed; the one-second polls follow.
+    void theFirstPollComesAtTheStart()
+    {
+        SimHidBus::instance().plug(makeDevice(0x3F7C, 0x4130));
+        auto* check = new CheckDevice;
+        QThread thread;
+        check->moveToThread(&thread);
+        QList<Found> received;
+        QElapsedTimer sinceStart;
+        qint64 firstAfterMs = -1;
+        connect(
+            check, &CheckDevice::sigFound, this,
+            [&](bool found, uint pid, uint vid) {
+                if (received.isEmpty())
+                    firstAfterMs = sinceStart.elapsed();
+                received << Found{found, pid, vid};
+            },
+            Qt::QueuedConnection);
+        connect(&thread, &QThread::finished, check, &QObject::deleteLater);
+        QTest::qWait(50);
+        QVERIFY(received.isEmpty()); // nothing before the thread runs
+        sinceStart.start();
+        thread.start();
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 2500);
+        QCOMPARE(received.first(), (Found{true, 0x4130, 0x3F7C}));
+        QVERIFY2(firstAfterMs < CheckDevice::kPollMs / 2, qPrintable(QString::number(firstAfterMs)));
+
+        SimHidBus::instance().clear();
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 2500);
+        QCOMPARE(received.last(), (Found{false, 0x4130, 0x3F7C}));
+        thread.quit();
+        QVERIFY(thread.wait(5000));
+    }
+
+    // Stopped before its thread's loop ran, the poller does not poll at all,
+    // and a restart polls on the one-second interval.
+    void aStopBeforeTheFirstPollHoldsIt()
+    {
+        SimHidBus::instance().plug(makeDevice(0x3F7C, 0x4130));
+        CheckDevice check;
+        QSignalSpy found(&check, &CheckDevice::sigFound);
+        check.stopTheTimer();
+        QTest::qWait(1300);
+        QCOMPARE(found.count(), 0);
+        check.startTheTimer();
+        QTest::qWait(300);
+        QCOMPARE(found.count(), 0);
+        QVERIFY(found.wait(2500));
+        QCOMPARE(foundSignals(found), (QList<Found>{{true, 0x4130, 0x3F7C}}));
     }
 
 private:
