@@ -20,9 +20,9 @@
 //
 // Fails (exit 1) when the program's time exceeds 1.5 times the bare window's
 // plus its fixed wait (the open's 290 ms of protocol sleep; the presence
-// poller looks for the mouse as soon as its thread runs), when its memory exceeds 1.5 times the bare window's plus
-// the decoded size of every compiled-in picture, or when a stall exceeds
-// 50 ms. --no-time-limit drops the time and stall checks and
+// poller looks for the mouse as soon as its thread runs), when its memory exceeds 1.5 times the
+// bare window's plus the decoded size of every compiled-in picture, or when a stall exceeds 50 ms.
+// --no-time-limit drops the time and stall checks and
 // --no-memory-limit the memory check (for sanitizer builds);
 // --no-start-up-time-limit drops only the start-up time check (the times are
 // printed all the same).
@@ -484,9 +484,7 @@ int main(int argc, char** argv)
     int pictures = 0;
     const qint64 pictureBytes = decodedPictureBytes(&pictures);
     const double pictureKiB = double(pictureBytes) / 1024.0;
-    auto timeAllowed = [&] {
-        return kTimeFactor * bare.shownMs + kOpenFixedSleepMs;
-    };
+    auto timeAllowed = [&] { return kTimeFactor * bare.shownMs + kOpenFixedSleepMs; };
     auto memoryAllowed = [&] { return kMemoryFactor * double(bare.peakRssKiB) + pictureKiB; };
     auto over = [&] {
         return (startUpTimeLimit && program.shownMs > timeAllowed()) ||
@@ -518,9 +516,8 @@ int main(int argc, char** argv)
         const double ownMs = program.shownMs - kOpenFixedSleepMs;
         std::printf("  program less its fixed wait %.1f ms (%.2f x bare)\n", ownMs,
                     ownMs / bare.shownMs);
-        std::printf("  time allowed  %8.1f ms  (1.5 x bare + %d ms open sleep)%s\n",
-                    timeAllowed(), kOpenFixedSleepMs,
-                    startUpTimeLimit ? "" : ", not checked in this run");
+        std::printf("  time allowed  %8.1f ms  (1.5 x bare + %d ms open sleep)%s\n", timeAllowed(),
+                    kOpenFixedSleepMs, startUpTimeLimit ? "" : ", not checked in this run");
         std::printf("  memory allowed          %8.0f KiB (1.5 x bare + %.0f KiB: %d compiled-in "
                     "pictures decoded)\n",
                     memoryAllowed(), pictureKiB, pictures);

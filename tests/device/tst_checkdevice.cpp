@@ -200,7 +200,8 @@ private slots:
         thread.start();
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 2500);
         QCOMPARE(received.first(), (Found{true, 0x4130, 0x3F7C}));
-        QVERIFY2(firstAfterMs < CheckDevice::kPollMs / 2, qPrintable(QString::number(firstAfterMs)));
+        QVERIFY2(firstAfterMs < CheckDevice::kPollMs / 2,
+                 qPrintable(QString::number(firstAfterMs)));
 
         SimHidBus::instance().clear();
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 2500);
