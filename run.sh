@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the program and starts it: on the attached mouse when there is one,
-# else on a simulated mouse. Without a display it runs under a virtual X server
-# and saves a screenshot of its window.
+# else on a simulated mouse. With a display it runs until the user quits it.
+# Without one it runs under a virtual X server, saves a screenshot of its
+# window once the mouse is open and its main page filled, then ends by
+# itself (nobody can close a window there); its exit status is the
+# program's.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$root/tools/setup.sh"
@@ -17,11 +20,7 @@ if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
 fi
 
 shot="$root/screenshot.png"
-echo "No display: running under a virtual X server; the screenshot goes to $shot"
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-    "$1" "${@:3}" &
-    pid=$!
-    sleep "${QZR07_SCREENSHOT_DELAY:-4}"
-    import -window root -crop 960x640+0+0 +repage "$2" && echo "Screenshot saved: $2"
-    wait $pid
-' _ "$app" "$shot" "$@"
+echo "No display: running under a virtual X server until the mouse is shown; the screenshot goes to $shot"
+# The program saves the picture and quits (or gives up after 30 s).
+rm -f "$shot"
+QZR07_SCREENSHOT="$shot" exec xvfb-run -a -s "-screen 0 1280x800x24" "$app" "$@"

@@ -38,6 +38,9 @@ public:
     void setCurrentConfigNumber(int number);
     // Every text of the page from the loaded translation row.
     void setTexts();
+    // Shows the desktop's pointer speed and wheel lines (nothing is emitted);
+    // for a page the form built without them.
+    void initSystemMouseSettings(const SystemPointerSettings* settings);
 
     int mouseType() const { return m_mouseType; }
     int currentConfigNumber() const { return m_configNumber; }
@@ -79,7 +82,6 @@ public slots:
 
 private:
     void initKeyLabels();
-    void initSystemMouseSettings(const SystemPointerSettings* settings);
     void initKeyButtons();
     void initCPIForms();
     void initPageText();

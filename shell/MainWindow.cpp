@@ -1,17 +1,25 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "AnalyticsEventNames.h"
 #include "FindProcess.h"
+#include "GoogleAnalyticsAdaptor.h"
 #include "HighestFunction.h"
 #include "LoadMessageDialog.h"
 #include "LogHandler.h"
 #include "ProcessExit.h"
 #include "RestartHelper.h"
+#include "ServiceAddresses.h"
 #include "SystemPointerSettings.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 
+#include "CloudSyncWidget.h"
+#include "CodeWidget.h"
+#include "LightSettingWidget.h"
 #include "MacroEditWidget.h"
+#include "MainSettingWidget.h"
+#include "SupportWidget.h"
 
 #include <QAction>
 #include <QDebug>
@@ -22,6 +30,8 @@ namespace {
 constexpr int kPairingPage = 5;
 constexpr int kSupportPage = 3;
 constexpr int kCloudTab = 4;
+constexpr int kAnalyticsSendIntervalMs = 5000;
+const QString kNavigationView = QStringLiteral("Navigation");
 
 // The pictures of a tab by its place in the row (left, centre, right).
 QString tabStyle(const QString& picture, bool selected)
@@ -90,6 +100,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->QuitUserButton->hide();
     ui->ResetToOriginalButton->hide();
 
+    ui->MainSettingPage->initSystemMouseSettings(&pointerSettings());
     connectPageSignals();
     initLastVersion();
     ui->NameLabel->hide();
@@ -117,7 +128,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
 
 MainWindow::~MainWindow()
 {
+    setProcessExitPreparation({});
     stopWorkerThreads();
+    delete m_analytics;
 }
 
 void MainWindow::initTray()
@@ -209,17 +222,20 @@ void MainWindow::showMainSettingPage()
 
 void MainWindow::on_MainSettingButton_clicked()
 {
+    sendScreenView(translatedText(189));
     showMainSettingPage();
 }
 
 void MainWindow::on_LightSettingButton_clicked()
 {
+    sendScreenView(translatedText(190));
     SetMenuButtonStyleSheet(1);
     ui->stackedWidget->setCurrentIndex(1);
 }
 
 void MainWindow::on_MacroEditButton_clicked()
 {
+    sendScreenView(translatedText(191));
     SetMenuButtonStyleSheet(2);
     ui->stackedWidget->setCurrentIndex(2);
     ui->MacroEditPage->slot_reLoadMacroNamelist();
@@ -227,6 +243,7 @@ void MainWindow::on_MacroEditButton_clicked()
 
 void MainWindow::on_SupportButton_clicked()
 {
+    sendScreenView(translatedText(192));
     SetMenuButtonStyleSheet(3);
     ui->stackedWidget->setCurrentIndex(3);
 }
@@ -237,12 +254,14 @@ void MainWindow::on_CloudSyncButton_clicked()
         emit sig_WarningTypeOnMainWindow(10);
         return;
     }
+    sendScreenView(translatedText(97));
     SetMenuButtonStyleSheet(kCloudTab);
     ui->stackedWidget->setCurrentIndex(kCloudTab);
 }
 
 void MainWindow::setCurrentConfigure(int configureButton)
 {
+    sendNavigationEvent(translatedText(192 + configureButton) + GA_BUTTON, GA_PAGE_MOUSE);
     showCurrentConfigButton(configureButton);
     emit sig_LoadFileAndeWriteIntoMouse(configureButton);
 }
@@ -287,6 +306,7 @@ void MainWindow::on_ConfigureButton_5_clicked()
 
 void MainWindow::on_ResetToOriginalButton_clicked()
 {
+    sendNavigationEvent(translatedText(198), GA_PAGE_MOUSE);
     emit sig_WarningTypeOnMainWindow(0);
 }
 
@@ -347,11 +367,13 @@ void MainWindow::on_exitAppAction()
 
 void MainWindow::on_minimumButton_clicked()
 {
+    sendNavigationEvent(QStringLiteral("最小化"), GA_PAGE_NORMAL);
     showMinimized();
 }
 
 void MainWindow::on_quitButton_clicked()
 {
+    sendNavigationEvent(QStringLiteral("关闭"), GA_PAGE_NORMAL);
     // The close button only hides the window; the program goes on.
     hide();
 }
@@ -388,10 +410,38 @@ void MainWindow::slot_ShowCurrentConfigButton(int configureButton)
     setCurrentConfigButton(configureButton);
 }
 
-void MainWindow::initGoogleAnalytics() {}
+// ------------------------------------------------------------ usage events
 
-void MainWindow::slot_SendMessageToGA(QString, QString, QString, QString) {}
+void MainWindow::initGoogleAnalytics()
+{
+    m_analytics = new GoogleAnalyticsAdaptor(ServiceAddresses::analyticsTrackingId());
+    m_analytics->setSendInterval(kAnalyticsSendIntervalMs);
+    connect(ui->MainSettingPage, &MainSettingWidget::sig_SendEventMessageToGA, this,
+            &MainWindow::slot_SendMessageToGA);
+    connect(ui->LightSettingPage, &LightSettingWidget::sig_SendEventMessageToGA, this,
+            &MainWindow::slot_SendMessageToGA);
+    connect(ui->MacroEditPage, &MacroEditWidget::sig_SendEventMessageToGA, this,
+            &MainWindow::slot_SendMessageToGA);
+    connect(ui->SupportPage, &SupportWidget::sig_SendUIEventMessageToGA, this,
+            &MainWindow::slot_SendMessageToGA);
+    connect(ui->CloudSyncPage, &CloudSyncWidget::sig_SendUIEventMessageToGA, this,
+            &MainWindow::slot_SendMessageToGA);
+    connect(ui->CodePage, &CodeWidget::sig_SendUIEventMessageToGA, this,
+            &MainWindow::slot_SendMessageToGA);
+}
 
-void MainWindow::sendScreenView(const QString&) {}
+void MainWindow::slot_SendMessageToGA(QString category, QString action, QString label,
+                                      QString viewScreen)
+{
+    m_analytics->sendEvent(viewScreen, category, action, label);
+}
 
-void MainWindow::sendNavigationEvent(const QString&, const QString&) {}
+void MainWindow::sendScreenView(const QString& title)
+{
+    m_analytics->sendScreenView(title, QString());
+}
+
+void MainWindow::sendNavigationEvent(const QString& action, const QString& label)
+{
+    m_analytics->sendEvent(kNavigationView, GA_UI_EVENT, action, label);
+}

@@ -19,6 +19,7 @@ class QMenu;
 class QThread;
 class QTimerEvent;
 class SystemPointerSettings;
+class WarningDialog;
 
 namespace Ui {
 class MainWindow;
@@ -55,6 +56,10 @@ public:
 
     int currentConfiguration() const { return m_currentConfiguration; }
     bool isLoggedIn() const { return m_loggedIn; }
+    // The workers on their threads, for tests and tools that drive them
+    // (a poll, a wait until the device thread is idle).
+    DCDataHandle* deviceController() const { return m_dataHandle; }
+    CheckDevice* presencePoller() const { return m_checkDevice; }
 
 signals:
     void QuitTheApplication();
@@ -84,7 +89,20 @@ signals:
     // The opened device is on show: the overlay is gone and page 0 carries
     // the mouse's values. For tools that wait for a ready window (the
     // screenshot of run.sh, the start-up benchmark).
+    //
+    // The device controller reports a successful open before it reads the
+    // profile and pushes the stages, report rate, lighting and buttons to
+    // the pages. So on the open result the window sends a queued signal to
+    // the device thread, handled once that read has finished, and back:
+    // its answer arrives after every page value of the open. It is emitted
+    // then, if the stages came (a failed read leaves the page empty and
+    // emits nothing).
     void sig_DevicePageShown();
+    // Hops to the device thread and back, connected before that thread
+    // starts (MainWindowDevice.cpp).
+    void sig_ConvertFormerFiles(QPrivateSignal);
+    void sig_DeviceThreadBarrier(QPrivateSignal);
+    void sig_DeviceThreadPassed(QPrivateSignal);
 
 public slots:
     // ---- form and navigation (MainWindow.cpp)
@@ -207,8 +225,19 @@ private:
     void needDeviceDialogShow();
     void needDeviceDialogHide();
     // Quits the three worker threads and waits for them, bounded; every exit
-    // path of the process runs it first.
+    // path of the process runs it first. The workers are deleted on their
+    // own threads as these end.
     void stopWorkerThreads();
+    // After a successful open: sig_DevicePageShown once the open's page
+    // values have all arrived.
+    void announcePageWhenFilled();
+    void connectDeviceThreadHops();
+
+    // ---- MainWindowDialogs.cpp
+    // Rows of the warning dialog's connections for a dialog of that type.
+    void connectWarningDialog(WarningDialog* dialog, int warningType);
+    // The desktop's pointer speed and wheel lines, created at first use.
+    SystemPointerSettings& pointerSettings();
 
     std::unique_ptr<Ui::MainWindow> ui;
     DCDataHandle* m_dataHandle = nullptr;
@@ -236,4 +265,8 @@ private:
     QAction* m_exitAction = nullptr;
     GoogleAnalyticsAdaptor* m_analytics = nullptr;
     std::unique_ptr<SystemPointerSettings> m_pointerSettings;
+    int m_updateDialogsOpen = 0; // firmware-update dialogs running, nested ones too
+    // Device events (MainWindowDevice.cpp): the stages arrived since the
+    // last successful open.
+    bool m_stagesArrived = false;
 };

@@ -1,65 +1,481 @@
 // The window's worker threads, the connections between the pages and the
 // workers, and what the window does when a device comes, goes or reports.
+//
+// Threads: the device controller, the presence poller and the version
+// request each live on a QThread of their own. Every exit of the process
+// (the tray's exit, the overlay's exit, the warnings that end the program,
+// the event loop ending) first quits those threads and waits for them, so
+// that no device transfer or file rewrite is cut off and no worker outlives
+// the objects it talks to.
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "BatteryLook.h"
 #include "CheckDevice.h"
+#include "CloudSyncWidget.h"
+#include "CodeWidget.h"
+#include "CurrentMouseType.h"
 #include "DCDataHandle.h"
+#include "FindProcess.h"
 #include "LastVersion.h"
+#include "LightSettingWidget.h"
+#include "LoadMessageDialog.h"
+#include "MacroEditWidget.h"
+#include "MainSettingWidget.h"
 #include "NeedDeviceDialog.h"
+#include "Paths.h"
+#include "ProcessExit.h"
+#include "QueuedTypes.h"
+#include "SupportWidget.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QThread>
 #include <QTimerEvent>
 
-void MainWindow::initMouseDataHandle() {}
+namespace {
+constexpr int kPairingPage = 5;
+// The 100th report of a found device, and every later one, no longer opens
+// it: the device keeps coming and going, and a restart is offered instead.
+constexpr int kFoundReportLimit = 100;
+constexpr int kBatteryPollMs = 3000;
+// How long an exit waits for each worker thread to finish what it runs.
+constexpr unsigned long kThreadStopWaitMs = 4000;
+// The vendor id given when the window opens the device again itself.
+constexpr uint kReopenVendorId = 16252;
+// The updater of the maker's other protocol family, which takes over a mouse
+// in its boot loader.
+const QString kUpdaterProgramName = QStringLiteral("TalvoUpdataOnce.exe");
+const QString kSoftwareVersionType = QStringLiteral("ironmantisqzr7");
 
-void MainWindow::connectPageSignals() {}
+constexpr int kWarningPairingDone = 30;
+constexpr int kWarningPairingFailed = 31;
+constexpr int kWarningRestartOffered = 47;
 
-void MainWindow::initLastVersion() {}
-
-void MainWindow::initCheckDevice() {}
-
-void MainWindow::initNeedDeviceDialog() {}
-
-void MainWindow::stopWorkerThreads() {}
-
-void MainWindow::slot_WarningDeviceNotInsert(bool, uint, uint) {}
-
-bool MainWindow::checkIsVortaneMouseEnter(USHORT)
+// Mouse types whose lighting sliders use the short breathing range.
+bool usesShortBreathRange(int mouseType)
 {
-    return false;
+    return (mouseType >= 7 && mouseType <= 12) || mouseType == 14;
 }
 
-void MainWindow::slot_OpenDeviceResult(bool, int, bool) {}
+// Starts a worker's thread; the worker is deleted on that thread as it ends.
+void startWorkerThread(QObject* worker, QThread* thread)
+{
+    QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+    thread->start(QThread::InheritPriority);
+}
 
-void MainWindow::applyMouseTypeToPages(int) {}
+// Quits a worker's thread and waits for it, bounded. True when it ended
+// (its worker is then gone); a thread still busy after the wait is left
+// running, and so is its object.
+bool stopWorkerThread(QThread* thread)
+{
+    if (!thread)
+        return true;
+    thread->quit();
+    if (thread->wait(kThreadStopWaitMs)) {
+        delete thread;
+        return true;
+    }
+    qWarning() << "a worker thread did not end in time";
+    return false;
+}
+} // namespace
 
-void MainWindow::wiredMouseOnSupportPage(bool) {}
+// ------------------------------------------------------------ workers
 
-void MainWindow::startTimeCount() {}
+void MainWindow::initMouseDataHandle()
+{
+    // The types the connections below carry between threads.
+    registerQueuedTypes();
+    m_dataHandle = new DCDataHandle;
+    m_dataHandleThread = new QThread;
+    m_dataHandle->moveToThread(m_dataHandleThread);
+    DCDataHandle* const dc = m_dataHandle;
+    MainSettingWidget* const mainPage = ui->MainSettingPage;
+    LightSettingWidget* const lightPage = ui->LightSettingPage;
+    CloudSyncWidget* const cloudPage = ui->CloudSyncPage;
 
-void MainWindow::stopTimeCount() {}
+    connect(dc, &DCDataHandle::sig_ShowWarningDialog, this, &MainWindow::slot_showWarningDialog,
+            Qt::QueuedConnection);
+    connect(dc, &DCDataHandle::sig_VersionNumber, ui->SupportPage,
+            &SupportWidget::setVersionNumber);
+    connect(dc, &DCDataHandle::sig_VersionNumber, this, &MainWindow::slot_GetCurrentFirmVersion);
+    connect(dc, &DCDataHandle::sig_SetCurrentCpiListValueOnPage, mainPage,
+            &MainSettingWidget::slot_SetCpidListValueOnPage);
+    // After the page's own connection, so the page has the stages first.
+    connect(dc, &DCDataHandle::sig_SetCurrentCpiListValueOnPage, this,
+            [this] { m_stagesArrived = true; });
+    connect(dc, &DCDataHandle::sig_SetCurrentReportRate, mainPage,
+            &MainSettingWidget::slot_SetUSBReportRateOnPage);
+    connect(dc, &DCDataHandle::sig_SetLightParameterOnPage, lightPage,
+            &LightSettingWidget::slot_SetLightParameter);
+    connect(mainPage, &MainSettingWidget::sig_ChangeCPIListValue, dc,
+            &DCDataHandle::slot_setCPIListValueOnMouse);
+    connect(lightPage, &LightSettingWidget::sig_MouseColor, dc, &DCDataHandle::slot_SetMouseColor);
+    connect(lightPage, &LightSettingWidget::sig_MouseLightMode, dc,
+            &DCDataHandle::slot_setMouseLightMode);
+    connect(lightPage, &LightSettingWidget::sig_MouseContinueLightDegree, dc,
+            &DCDataHandle::slot_MouseContinueLightDegree);
+    connect(this, &MainWindow::sig_LoadFileAndeWriteIntoMouse, dc,
+            &DCDataHandle::slot_LoadLocalConfigFileAndWriteIntoMouse, Qt::QueuedConnection);
+    connect(this, &MainWindow::sig_LoadOnlyMouseFileIntoMouse, dc,
+            &DCDataHandle::slot_LoadOnlyLocalMouseConfigFileAndWriteIntoMouse,
+            Qt::QueuedConnection);
+    connect(this, &MainWindow::sig_LoadCurrentConfigImage, dc,
+            &DCDataHandle::slot_WriteImageToMouse);
+    connect(mainPage, &MainSettingWidget::sig_ChangeUSBReportRate, dc,
+            &DCDataHandle::slot_ChangeUsbReportRate);
+    connect(lightPage, &LightSettingWidget::sig_MouseBreathSpeed, dc,
+            &DCDataHandle::slot_MouseBreathSpeed);
+    connect(dc, &DCDataHandle::sig_SetCurrentConfigure, this, &MainWindow::showCurrentConfigButton,
+            Qt::QueuedConnection);
+    connect(dc, &DCDataHandle::sig_CurrentButtonIsOriginalButton, mainPage,
+            &MainSettingWidget::slot_SetMouseButtonStyleSheetIsOriginal);
+    connect(dc, &DCDataHandle::sig_startCode, this, &MainWindow::slot_startCode);
+    connect(dc, &DCDataHandle::sig_finishCode, this, &MainWindow::slot_finishCode);
+    connect(this, &MainWindow::sig_startCode, dc, &DCDataHandle::slot_startCode);
+    connect(this, &MainWindow::sig_stopCode, dc, &DCDataHandle::slot_stopCode);
+    connect(this, &MainWindow::sig_OpenDevice, dc, &DCDataHandle::slot_OpenDevice);
+    connect(dc, &DCDataHandle::sig_OpenDeviceResult, this, &MainWindow::slot_OpenDeviceResult);
+    connect(cloudPage, &CloudSyncWidget::sig_LoadConfigFileAfterDownloadSucced, this,
+            &MainWindow::slot_LoadConfigFileAfterDownloadSucced);
+    connect(this, &MainWindow::sig_ResetAllConfigFile, dc,
+            &DCDataHandle::slot_ResetConfigToOriginal);
+    connect(this, &MainWindow::sig_GetBatteryPower, dc, &DCDataHandle::slot_GetBatteryPower);
+    connect(dc, &DCDataHandle::sig_BatteryPower, this, &MainWindow::slot_BatteryPower);
+    connect(dc, &DCDataHandle::sig_ShowLoadingDialog, m_loadingDialog,
+            &LoadMessageDialog::slot_StartLoadingDialog);
+    connect(dc, &DCDataHandle::sig_EndLoadingDialog, m_loadingDialog,
+            &LoadMessageDialog::slot_StopLoadingDialog);
+    connect(cloudPage, &CloudSyncWidget::sig_ShowLoadingDialog, m_loadingDialog,
+            &LoadMessageDialog::slot_StartLoadingDialog);
+    connect(cloudPage, &CloudSyncWidget::sig_EndLoadingDialog, m_loadingDialog,
+            &LoadMessageDialog::slot_StopLoadingDialog);
+    connect(dc, &DCDataHandle::sig_TrueMouseValue, mainPage,
+            &MainSettingWidget::slot_SetKeyTrueValue);
+    connect(dc, &DCDataHandle::sig_StartToUploadFile, cloudPage,
+            &CloudSyncWidget::slot_startToUploadConfigFiles);
+    connect(cloudPage, &CloudSyncWidget::sig_RemoveOldFile, dc,
+            &DCDataHandle::slot_removeOldTxtFile);
+    connect(dc, &DCDataHandle::sig_SendOperationEventMessageToGA, this,
+            &MainWindow::slot_SendMessageToGA);
+    connect(dc, &DCDataHandle::sig_ShowUpdateWidget, this,
+            &MainWindow::slot_ShowUpdateFirmwareWidget);
+    connect(this, &MainWindow::sig_DissMissAllThings, dc, &DCDataHandle::destroyUselessThings);
+    connect(this, &MainWindow::sig_ConstructAllThings, dc, &DCDataHandle::connectSignal);
+    connect(dc, &DCDataHandle::sig_RemoveReloadWidget, this, &MainWindow::sig_RemoveReloadWidget);
+
+    connectDeviceThreadHops();
+    startWorkerThread(m_dataHandle, m_dataHandleThread);
+
+    // Every end of the process, and the event loop ending, stop the
+    // threads first.
+    setProcessExitPreparation([this] { stopWorkerThreads(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { stopWorkerThreads(); });
+}
+
+void MainWindow::connectPageSignals()
+{
+    MainSettingWidget* const mainPage = ui->MainSettingPage;
+    SupportWidget* const supportPage = ui->SupportPage;
+    CloudSyncWidget* const cloudPage = ui->CloudSyncPage;
+    MacroEditWidget* const macroPage = ui->MacroEditPage;
+    CodeWidget* const codePage = ui->CodePage;
+
+    connect(mainPage, &MainSettingWidget::sig_showDrawDialog, this, &MainWindow::showDrawBorder);
+    connect(mainPage, &MainSettingWidget::sig_showKeySettingDialog, this,
+            &MainWindow::slot_showKeySettingDialog);
+    connect(mainPage, &MainSettingWidget::sig_SetPointSpeed, this,
+            &MainWindow::slot_SetSysPointSpeed);
+    connect(mainPage, &MainSettingWidget::sig_SetTrolleySpeed, this,
+            &MainWindow::slot_SetSysTrolleyValue);
+    connect(supportPage, &SupportWidget::sig_ShowWarningWidgetOnSupportWidget, this,
+            &MainWindow::slot_showWarningDialog);
+    connect(supportPage, &SupportWidget::sig_ShowWarningWidgetWithSpecifyMessageOnSupportWidget,
+            this, &MainWindow::slot_showWarningDialogWithSpecifyMessage);
+    connect(this, &MainWindow::sig_ShowWarningWidgetWithSpecifyMessage, this,
+            &MainWindow::slot_showWarningDialogWithSpecifyMessage);
+    connect(supportPage, &SupportWidget::sig_ShowUpdateWidget, this,
+            &MainWindow::slot_ShowUpdateFirmwareWidget);
+    connect(cloudPage, &CloudSyncWidget::sig_ShowWarningDialogOnCloudSyncWidget, this,
+            &MainWindow::slot_showWarningDialog);
+    connect(cloudPage, &CloudSyncWidget::sig_ShowWarningDialogWithSpecifyMessageOnCloudSyncWidget,
+            this, &MainWindow::slot_showWarningDialogWithSpecifyMessage);
+    connect(cloudPage, &CloudSyncWidget::sig_LoadMacroFile, macroPage,
+            &MacroEditWidget::slot_reLoadMacroNamelist);
+    connect(macroPage, &MacroEditWidget::sig_ShowWarningWidgetOnMacroEditWidget, this,
+            &MainWindow::slot_showWarningDialog);
+    connect(macroPage, &MacroEditWidget::sig_HeaderButtonEnable, this,
+            &MainWindow::slot_SetHeaderButtonEnabled);
+    connect(this, &MainWindow::sig_WarningTypeOnMainWindow, this,
+            &MainWindow::slot_showWarningDialog);
+    connect(codePage, &CodeWidget::sig_startCode, this, &MainWindow::sig_startCode);
+    connect(codePage, &CodeWidget::sig_stopCode, this, &MainWindow::slot_stopCode);
+}
+
+void MainWindow::initLastVersion()
+{
+    m_lastVersion = new LastVersion;
+    m_lastVersionThread = new QThread;
+    m_lastVersion->moveToThread(m_lastVersionThread);
+    connect(this, &MainWindow::sig_CheckLastSoftwareVersion, m_lastVersion,
+            &LastVersion::TlLastSoftwareVersionJson, Qt::QueuedConnection);
+    connect(ui->SupportPage, &SupportWidget::sig_CheckSoftwareIsLastVersion, this,
+            &MainWindow::slot_SoftwareUpdateArrowsBySupprotWidget);
+    connect(m_lastVersion, &LastVersion::sigLastVersionRet, this,
+            &MainWindow::slot_LastSoftWareVersionRet, Qt::QueuedConnection);
+    startWorkerThread(m_lastVersion, m_lastVersionThread);
+}
+
+void MainWindow::initCheckDevice()
+{
+    m_checkDevice = new CheckDevice;
+    m_checkDeviceThread = new QThread;
+    m_checkDevice->moveToThread(m_checkDeviceThread);
+    connect(m_checkDevice, &CheckDevice::sigFound, this, &MainWindow::slot_WarningDeviceNotInsert);
+    connect(m_dataHandle, &DCDataHandle::sig_StartCheckDeviceTimer, m_checkDevice,
+            &CheckDevice::startTheTimer);
+    connect(m_dataHandle, &DCDataHandle::sig_StopCheckDeviceTimer, m_checkDevice,
+            &CheckDevice::stopTheTimer);
+    connect(m_checkDevice, &CheckDevice::sigBlootDescriptor, this,
+            &MainWindow::slot_SetTalvoMouseBooltDescriptor);
+    startWorkerThread(m_checkDevice, m_checkDeviceThread);
+}
+
+void MainWindow::initNeedDeviceDialog()
+{
+    m_needDeviceDialog = new NeedDeviceDialog(this);
+    connect(m_needDeviceDialog, &NeedDeviceDialog::sig_closeWindow, this,
+            &MainWindow::slot_needDeviceDialogClienk);
+    connect(m_needDeviceDialog, &NeedDeviceDialog::sig_ShowUpdateWidget, this,
+            &MainWindow::slot_ShowUpdateFirmwareWidget);
+    m_needDeviceDialog->move(0, 0);
+    needDeviceDialogShow();
+}
+
+void MainWindow::stopWorkerThreads()
+{
+    // The poller first, so that no new arrival is reported meanwhile; the
+    // device thread last, after it has finished the transfer it runs.
+    if (stopWorkerThread(m_checkDeviceThread))
+        m_checkDevice = nullptr;
+    m_checkDeviceThread = nullptr;
+    if (stopWorkerThread(m_lastVersionThread))
+        m_lastVersion = nullptr;
+    m_lastVersionThread = nullptr;
+    if (stopWorkerThread(m_dataHandleThread))
+        m_dataHandle = nullptr;
+    m_dataHandleThread = nullptr;
+}
+
+// ------------------------------------------------------- arrival and loss
+
+void MainWindow::slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid)
+{
+    qDebug() << "slot_WarningDeviceNotInsert";
+    qDebug("vid %x, pid %x ", Vid, Pid);
+    qDebug() << "=======================";
+    m_currentPid = USHORT(Pid & 0xFFFF);
+
+    if (isfind) {
+        const bool updateMode = m_currentPid == CheckDevice::kUpdateModeId && m_dataHandle &&
+                                !m_dataHandle->isUpdatingFirmware();
+        if (updateMode || checkIsVortaneMouseEnter(m_currentPid)) {
+            slot_ShowUpdateFirmwareWidget(true, true, m_bootDescriptor, true);
+            return;
+        }
+        ui->MacroEditPage->EditArrayEditable(false);
+        ++m_deviceFoundCount;
+        if (m_deviceFoundCount < kFoundReportLimit) {
+            emit sig_OpenDevice(Pid, Vid);
+            startTimeCount();
+            return;
+        }
+        m_needDeviceDialog->SetDialogHidden(true);
+        emit sig_WarningTypeOnMainWindow(kWarningRestartOffered);
+        return;
+    }
+
+    if (ui->stackedWidget->currentIndex() == kPairingPage)
+        leavePairingPage();
+    ui->MacroEditPage->stopRecordIfRunning();
+    needDeviceDialogShow();
+    emit sig_DissMissAllThings();
+    emit sig_RemoveWarningWidget();
+    emit sig_CloseKeySettingDialog();
+    stopTimeCount();
+}
+
+bool MainWindow::checkIsVortaneMouseEnter(USHORT pid)
+{
+    const bool updaterRunning = m_findProcess->isRunning(kUpdaterProgramName);
+    qDebug() << "checkIsVortaneMouseEnter" << updaterRunning;
+    return pid == CheckDevice::kBootLoaderId && !updaterRunning;
+}
+
+void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirelessState)
+{
+    qDebug() << "slot_OpenDeviceResult" << result << mouseType;
+    if (!result)
+        return;
+    m_userStartedCheck = false;
+    emit sig_CheckLastSoftwareVersion(kSoftwareVersionType);
+    needDeviceDialogHide();
+    wiredMouseOnSupportPage(isWirelessState);
+    showMainSettingPage();
+    applyMouseTypeToPages(mouseType);
+    announcePageWhenFilled();
+}
+
+void MainWindow::connectDeviceThreadHops()
+{
+    // Made before the device thread starts, so that the functions below are
+    // in place before that thread can run them.
+    DCDataHandle* const dc = m_dataHandle;
+    connect(
+        this, &MainWindow::sig_ConvertFormerFiles, dc, [dc] { dc->turnOldTxtFileToNewJsonFile(); },
+        Qt::QueuedConnection);
+    connect(
+        this, &MainWindow::sig_DeviceThreadBarrier, dc,
+        [this] { emit sig_DeviceThreadPassed(QPrivateSignal()); }, Qt::QueuedConnection);
+    connect(
+        this, &MainWindow::sig_DeviceThreadPassed, this,
+        [this] {
+            if (m_stagesArrived && m_needDeviceDialog->isHidden())
+                emit sig_DevicePageShown();
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::announcePageWhenFilled()
+{
+    m_stagesArrived = false;
+    // Handled on the device thread after the profile read that follows the
+    // open; its answer arrives here after the read's page values.
+    emit sig_DeviceThreadBarrier(QPrivateSignal());
+}
+
+void MainWindow::applyMouseTypeToPages(int mouseType)
+{
+    ui->MacroEditPage->setMouseType(mouseType);
+    ui->LightSettingPage->setMouseType(mouseType);
+    ui->MainSettingPage->setMouseType(mouseType);
+    ui->SupportPage->setMouseType(mouseType);
+    ui->CloudSyncPage->setMouseType(mouseType);
+    const QString family = MouseFamilyName(mouseType);
+    ui->TitleLabel->setStyleSheet(
+        QStringLiteral("border-image: url(:/picture/%1/picture/%2/logo_talvo.png);")
+            .arg(family, family.toUpper()));
+    if (mouseType >= 2 && mouseType <= 18)
+        ui->LightSettingPage->setLightSliderRanges(usesShortBreathRange(mouseType) ? 1 : 0);
+}
+
+void MainWindow::wiredMouseOnSupportPage(bool isWirelessState)
+{
+    ui->BattaryButton->setVisible(isWirelessState);
+    ui->BatteryLabel->setVisible(isWirelessState);
+    ui->WiredWidget->setStyleSheet(
+        QStringLiteral("background:transparent;border-image: url(:/picture/picture/KX860/%1);")
+            .arg(isWirelessState ? QStringLiteral("wireless.png") : QStringLiteral("wire.png")));
+}
+
+// ------------------------------------------------------------- battery
+
+void MainWindow::startTimeCount()
+{
+    if (m_batteryTimerId != 0)
+        stopTimeCount();
+    m_batteryTimerId = startTimer(kBatteryPollMs, Qt::CoarseTimer);
+    qDebug() << "MainWindow::startTimeCount" << m_batteryTimerId;
+}
+
+void MainWindow::stopTimeCount()
+{
+    if (m_batteryTimerId != 0)
+        killTimer(m_batteryTimerId);
+    qDebug() << "MainWindow::stopTimeCount" << m_batteryTimerId;
+    m_batteryTimerId = 0;
+}
 
 void MainWindow::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == m_batteryTimerId) {
+        emit sig_GetBatteryPower();
+        return;
+    }
     QMainWindow::timerEvent(event);
 }
 
-void MainWindow::slot_BatteryPower(DWORD) {}
+void MainWindow::slot_BatteryPower(DWORD value)
+{
+    qDebug() << "slot_BatteryPower" << value;
+    const BatteryLook look = batteryLookFor(value);
+    ui->BatteryLabel->setText(look.text);
+    ui->BattaryButton->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(look.picture));
+}
 
-void MainWindow::slot_GetCurrentFirmVersion(int) {}
+// ------------------------------------------------------ other device events
 
-void MainWindow::compareFirmWareVersion() {}
+void MainWindow::slot_GetCurrentFirmVersion(int version)
+{
+    qDebug() << "slot_GetCurrentFirmVersion" << version;
+    m_firmwareVersion = version;
+    compareFirmWareVersion();
+}
 
-void MainWindow::slot_SetTalvoMouseBooltDescriptor(int) {}
+void MainWindow::compareFirmWareVersion()
+{
+    qDebug() << "compareFirmWareVersion" << CurrentMouseType.load() << m_firmwareVersion;
+}
 
-void MainWindow::needDeviceDialogShow() {}
+void MainWindow::slot_SetTalvoMouseBooltDescriptor(int mouseType)
+{
+    qDebug() << "slot_SetTalvoMouseBooltDescriptor" << mouseType;
+    m_bootDescriptor = mouseType;
+}
 
-void MainWindow::needDeviceDialogHide() {}
+void MainWindow::needDeviceDialogShow()
+{
+    emit sig_RemoveReloadWidget();
+    m_needDeviceDialog->SetDialogHidden(false);
+    m_needDeviceDialog->raise();
+    slot_BatteryPower(0);
+    m_firmwareVersion = 0;
+}
 
-void MainWindow::slot_startCode(bool) {}
+void MainWindow::needDeviceDialogHide()
+{
+    m_needDeviceDialog->SetDialogHidden(true);
+}
 
-void MainWindow::slot_finishCode(bool) {}
+void MainWindow::slot_startCode(bool ok)
+{
+    if (ok) {
+        qDebug() << "切换界面";
+        ui->CodePage->showCodePage2();
+        return;
+    }
+    emit sig_WarningTypeOnMainWindow(kWarningPairingFailed);
+    showMainSettingPage();
+    qDebug() << "弹出对话框提示再次对码";
+}
+
+void MainWindow::slot_finishCode(bool ok)
+{
+    if (!ok) {
+        emit sig_WarningTypeOnMainWindow(kWarningPairingFailed);
+        showMainSettingPage();
+        qDebug() << "弹出对话框提示再次对码";
+        return;
+    }
+    qDebug() << "对码完成 slot_finishCode";
+    showMainSettingPage();
+    setCurrentConfigure(1);
+    emit sig_WarningTypeOnMainWindow(kWarningPairingDone);
+    // Open the newly paired mouse: one more found report.
+    slot_WarningDeviceNotInsert(true, m_currentPid, kReopenVendorId);
+}
 
 void MainWindow::SetCurrentPid(USHORT currentPid)
 {
@@ -68,10 +484,18 @@ void MainWindow::SetCurrentPid(USHORT currentPid)
 
 bool MainWindow::checkIsInsertMoreThan6Times()
 {
-    return false;
+    ++m_deviceFoundCount;
+    if (m_deviceFoundCount < kFoundReportLimit)
+        return false;
+    m_needDeviceDialog->SetDialogHidden(true);
+    emit sig_WarningTypeOnMainWindow(kWarningRestartOffered);
+    return true;
 }
 
 void MainWindow::slot_LoadConfigFileAfterDownloadSucced(int configureButton)
 {
+    // The conversion rewrites the files the device thread reads and writes:
+    // it runs there, before the load that follows (both queued, in order).
+    emit sig_ConvertFormerFiles(QPrivateSignal());
     setCurrentConfigButton(configureButton);
 }

@@ -1,44 +1,381 @@
 // The dialogs the window opens over itself, the software version check,
 // the login state, the desktop pointer and wheel settings and the restart
 // helper.
+//
+// Every dialog is a local object of the slot that opens it, a child overlay
+// of the window run with exec. While it runs, queued signals still arrive and
+// further dialogs open on top of it, in a deeper frame; so dialogs always end
+// in the reverse order of their opening. Every connection into a dialog uses
+// the dialog as its receiver, never a lambda holding its address, so that a
+// close request arriving after the dialog has gone reaches nothing.
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "AnalyticsEventNames.h"
+#include "CloudSyncWidget.h"
+#include "CurrentMouseType.h"
+#include "DCDataHandle.h"
+#include "DrawDialog.h"
+#include "EditHeadImageDialog.h"
+#include "KeySettingDialog.h"
+#include "LoadMessageDialog.h"
+#include "LogHandler.h"
+#include "MainSettingWidget.h"
+#include "NeedDeviceDialog.h"
+#include "NoLongerRemind.h"
 #include "RestartHelper.h"
+#include "SoftwareVersionReply.h"
+#include "SupportWidget.h"
 #include "SystemPointerSettings.h"
+#include "TranslateArray.h"
+#include "UpdateMouseDialog.h"
+#include "UserDialog.h"
+#include "WarningDialog.h"
+#include "WarningType.h"
 
-void MainWindow::slot_showWarningDialog(int) {}
+#include <QCoreApplication>
+#include <QDebug>
 
-void MainWindow::slot_showWarningDialogWithSpecifyMessage(int, QString) {}
+namespace {
+constexpr int kTokenMinimumLength = 11; // a shorter token means logged out
+constexpr int kNickNameShownLength = 7;
+constexpr int kLoginText = 212;
+constexpr int kRegisterText = 213;
+constexpr int kQuitUserText = 199;
 
-void MainWindow::slot_ShowUpdateFirmwareWidget(bool, bool, int, bool) {}
+// Shows the overlay over the window's client area and runs it.
+int runOverlay(QDialog& dialog)
+{
+    dialog.show();
+    dialog.move(0, 0);
+    return dialog.exec();
+}
 
-void MainWindow::slot_showKeySettingDialog(int, int, int, int) {}
+QString shortenedNickName(const QString& nickName)
+{
+    if (nickName.size() <= kNickNameShownLength)
+        return nickName;
+    return nickName.left(kNickNameShownLength) + QStringLiteral("...");
+}
 
-void MainWindow::showDrawBorder() {}
+bool tokenMeansLoggedIn(const QString& token)
+{
+    return token.size() >= kTokenMinimumLength;
+}
 
-void MainWindow::slot_showEditHeadImageDialog() {}
+bool isBusyWarning(int type)
+{
+    return type == Warning::DownloadRunning || type == Warning::FirmwareTransferRunning ||
+           type == Warning::Busy42;
+}
+} // namespace
 
-void MainWindow::on_LoginButton_clicked() {}
+// ------------------------------------------------------------------ warnings
 
-void MainWindow::on_QuitUserButton_clicked() {}
+void MainWindow::slot_showWarningDialog(int warningType)
+{
+    // A window hidden in the tray comes back for every warning.
+    show();
+    if (warningType == Warning::ReadOrWriteError)
+        emit sig_RemoveReloadWidget(); // an older read/write warning gives way
 
-void MainWindow::checkTokenIsExit() {}
+    WarningDialog dialog(this);
+    dialog.show();
+    dialog.move(0, 0);
+    dialog.SetPid(m_currentPid);
+    dialog.SetDownloadAddress(m_softwarePath);
+    dialog.SetMouseType(CurrentMouseType.load());
+    connectWarningDialog(&dialog, warningType);
+    if (isBusyWarning(warningType))
+        dialog.setUpdatingType(warningType);
+    else
+        dialog.setWarningType(warningType);
+    dialog.exec();
+}
 
-void MainWindow::slot_quitUser() {}
+void MainWindow::connectWarningDialog(WarningDialog* dialog, int warningType)
+{
+    connect(dialog, &WarningDialog::sig_QuitUser, this, &MainWindow::slot_quitUser);
+    connect(dialog, &WarningDialog::sig_ResetMouseToOriginal, this,
+            &MainWindow::slot_ResetMouseToOriginal);
+    connect(ui->SupportPage, &SupportWidget::sig_closeUpdateWidget, dialog, &QDialog::close);
+    connect(this, &MainWindow::sig_RemoveWarningWidget, dialog, &QDialog::close);
+    if (m_dataHandle && (warningType == Warning::DownloadRunning ||
+                         warningType == Warning::FirmwareTransferRunning))
+        connect(m_dataHandle, &DCDataHandle::sig_closeUpdatingWidget, dialog, &QDialog::close);
+    // Also once the wake-up link has turned it into warning 33.
+    if (warningType == Warning::ReadOrWriteError)
+        connect(this, &MainWindow::sig_RemoveReloadWidget, dialog, &QDialog::close);
+    if (m_dataHandle) {
+        connect(dialog, &WarningDialog::sig_ChangeConfiFileBeforeStartToUploadFile, m_dataHandle,
+                &DCDataHandle::slot_TurnNewFileToOldFile);
+        connect(dialog, &WarningDialog::sig_GetMouseProfileAgain, m_dataHandle,
+                &DCDataHandle::slot_GetProfileFromMouse);
+        connect(dialog, &WarningDialog::sig_SaveCurrentProfileFileToConfig1, m_dataHandle,
+                &DCDataHandle::slot_SaveProfileToConfig1);
+        connect(dialog, &WarningDialog::sig_OpenMouseAgain, m_dataHandle,
+                &DCDataHandle::slot_OpenDeviceAgain);
+    }
+    connect(dialog, &WarningDialog::sig_StarToDownloadFile, ui->CloudSyncPage,
+            &CloudSyncWidget::slot_startToDownLoadFiles);
+    connect(dialog, &WarningDialog::sig_DownloadAndUpdateFirmwareNow, ui->SupportPage,
+            &SupportWidget::slot_StartUpdateFirmWare);
+    connect(dialog, &WarningDialog::sig_UpdateFirmwareNow, this,
+            &MainWindow::sig_UpdateFirmwareNow);
+    connect(dialog, &WarningDialog::sig_UpdateFirmwareNow_Vortane, this,
+            &MainWindow::sig_UpdateFirmwareNow_Vortane);
+    connect(dialog, &WarningDialog::sig_ConfigRevcover, this,
+            &MainWindow::on_ConfigureButton_1_clicked);
+    connect(dialog, &WarningDialog::sig_GoToMatchCodePage, this,
+            &MainWindow::slot_GoToMatchCodePage);
+    connect(dialog, &WarningDialog::sig_GoToSupportWidget, this,
+            &MainWindow::on_SupportButton_clicked);
+    connect(dialog, &WarningDialog::sig_ShowUpdateWidget, this,
+            &MainWindow::slot_ShowUpdateFirmwareWidget);
+    connect(dialog, &WarningDialog::sig_UpdateButtonEnable, this,
+            &MainWindow::sig_UpdateButtonEnable);
+    connect(dialog, &WarningDialog::sig_exitSoftware, this, &MainWindow::on_exitAppAction);
+    connect(dialog, &WarningDialog::sig_RestartSoftware, this,
+            &MainWindow::slot_startWattingProcess);
+    connect(dialog, &WarningDialog::sig_SendUIEventMessageToGA, this,
+            &MainWindow::slot_SendMessageToGA);
+}
 
-void MainWindow::slot_SoftwareUpdateArrowsBySupprotWidget() {}
+void MainWindow::slot_showWarningDialogWithSpecifyMessage(int warningType, QString warningMessage)
+{
+    WarningDialog dialog(this);
+    dialog.show();
+    dialog.move(0, 0);
+    dialog.setWarningMessage(warningType, warningMessage);
+    dialog.exec();
+}
 
-void MainWindow::slot_LastSoftWareVersionRet(int, QString, QString, QString, QString) {}
+// ------------------------------------------------------------ other dialogs
 
-void MainWindow::slot_LastFirmWareVersionRet(int, QString, QString, QString) {}
+void MainWindow::slot_ShowUpdateFirmwareWidget(bool isChangeable, bool isLocalUpdateState,
+                                               int mouseType, bool isUpdateNow)
+{
+    qDebug() << "slot_ShowUpdateFirmwareWidget";
+    // The device-needed overlay keeps its dark cover; only its panel would
+    // show through.
+    if (m_needDeviceDialog)
+        m_needDeviceDialog->SetWarningWidgetHidden(true);
+    ++m_updateDialogsOpen;
 
-void MainWindow::slot_SetSysPointSpeed(int) {}
+    UpdateMouseDialog dialog(this);
+    dialog.show();
+    dialog.move(0, 0);
+    dialog.setUpdateState(isChangeable, isLocalUpdateState);
+    connect(this, &MainWindow::sig_UpdateFirmwareNow, &dialog,
+            &UpdateMouseDialog::slot_UpdateFirmware);
+    connect(this, &MainWindow::sig_UpdateFirmwareNow_Vortane, &dialog,
+            &UpdateMouseDialog::slot_runUpdateExe);
+    connect(&dialog, &UpdateMouseDialog::sig_ShowWarningDialog, this,
+            &MainWindow::slot_showWarningDialog);
+    if (m_dataHandle) {
+        connect(&dialog, &UpdateMouseDialog::sig_UpdateFirmwareTalvo, m_dataHandle,
+                &DCDataHandle::slot_UpdateFirmwareTalvo);
+        connect(m_dataHandle, &DCDataHandle::sig_CloseUpdateMouseDialog, &dialog, &QDialog::close);
+    }
+    connect(this, &MainWindow::sig_UpdateButtonEnable, &dialog,
+            &UpdateMouseDialog::slot_UpdateButtonEnable);
+    connect(this, &MainWindow::sig_CloseUpdateMouseDialog, &dialog, &QDialog::close);
+    connect(&dialog, &UpdateMouseDialog::sig_SendUIEventMessageToGA, this,
+            &MainWindow::slot_SendMessageToGA);
+    if (mouseType != 0) {
+        dialog.setUpdateState(false, isLocalUpdateState);
+        dialog.changeMouseType(mouseType);
+        if (isUpdateNow)
+            dialog.slot_runUpdateExe();
+    }
+    if (m_firmwareVersion != 0)
+        dialog.setVersion(QString::number(m_firmwareVersion));
+    dialog.exec();
 
-void MainWindow::slot_SetSysTrolleyValue(int) {}
+    // Only the last update dialog to end gives the panel back.
+    if (--m_updateDialogsOpen == 0 && m_needDeviceDialog)
+        m_needDeviceDialog->SetWarningWidgetHidden(false);
+}
+
+void MainWindow::slot_showKeySettingDialog(int changedButton, int buttonChangeType,
+                                           int buttonTrueValue, int modifyKeyValue)
+{
+    KeySettingDialog dialog(this);
+    dialog.show();
+    dialog.move(0, 0);
+    dialog.setMouseType(CurrentMouseType.load());
+    dialog.setChangedButton(changedButton);
+    dialog.setTrueMouseValue(buttonChangeType, buttonTrueValue, modifyKeyValue);
+    // The mouse went away: nothing left to assign.
+    connect(this, &MainWindow::sig_CloseKeySettingDialog, &dialog, &QDialog::close);
+    if (m_dataHandle) {
+        connect(&dialog, &KeySettingDialog::sig_ButtonChangeToKey, m_dataHandle,
+                &DCDataHandle::slot_ChangeButtonToKey);
+        connect(&dialog, &KeySettingDialog::sig_WriteSingleMacro, m_dataHandle,
+                &DCDataHandle::slot_WriteSingleMacro);
+        connect(&dialog, &KeySettingDialog::sig_WriteListMacro, m_dataHandle,
+                &DCDataHandle::slot_WriteListMacro);
+    }
+    connect(&dialog, &KeySettingDialog::sig_ShowWarningDialog, this,
+            &MainWindow::slot_showWarningDialog);
+    connect(&dialog, &KeySettingDialog::sig_SendEventMessageToGA, this,
+            &MainWindow::slot_SendMessageToGA);
+    dialog.exec();
+}
+
+void MainWindow::showDrawBorder()
+{
+    DrawDialog dialog(this);
+    if (m_dataHandle)
+        dialog.setOLEDScreenLightIntensity(m_dataHandle->getOLEDScreenLightIntensity());
+    dialog.show();
+    dialog.move(0, 0);
+    dialog.setMouseParameter(CurrentMouseType.load(), m_firmwareVersion, m_currentConfiguration);
+    if (m_dataHandle) {
+        connect(&dialog, &DrawDialog::sig_SetImageOnMouse, m_dataHandle,
+                &DCDataHandle::slot_WriteImageToMouse);
+        connect(&dialog, &DrawDialog::sig_OLEDScreenParameter, m_dataHandle,
+                &DCDataHandle::slot_OLEDScreenpParameter);
+        connect(&dialog, &DrawDialog::sig_OLEDScreenLightIntensity, m_dataHandle,
+                &DCDataHandle::slot_SetOLEDScreenLightIntensity);
+    }
+    connect(&dialog, &DrawDialog::sig_WarningTypeOnMainWindow, this,
+            &MainWindow::sig_WarningTypeOnMainWindow);
+    connect(&dialog, &DrawDialog::sig_SendEventMessageToGA, this,
+            &MainWindow::slot_SendMessageToGA);
+    dialog.exec();
+}
+
+void MainWindow::on_LoginButton_clicked()
+{
+    sendNavigationEvent(translatedText(kLoginText) + QStringLiteral("/") +
+                            translatedText(kRegisterText) + GA_BUTTON,
+                        GA_PAGE_USER);
+    UserDialog dialog(this);
+    connect(&dialog, &UserDialog::loginSucced, this, &MainWindow::checkTokenIsExit);
+    connect(&dialog, &UserDialog::sig_ShowWarningDialog, this, &MainWindow::slot_showWarningDialog);
+    connect(&dialog, &UserDialog::sig_SendUIEventMessageToGA, this,
+            &MainWindow::slot_SendMessageToGA);
+    runOverlay(dialog);
+}
+
+void MainWindow::slot_showEditHeadImageDialog()
+{
+    EditHeadImageDialog dialog(this);
+    runOverlay(dialog);
+}
+
+// ------------------------------------------------------------------- account
+
+void MainWindow::checkTokenIsExit()
+{
+    if (!tokenMeansLoggedIn(m_token.GetToken()))
+        return;
+    logInfo(QStringLiteral("TokenIsExit"));
+    const QString nickName = shortenedNickName(m_token.GetNickName());
+    ui->NameLabel->setText(nickName);
+    m_loggedIn = true;
+    ui->LoginButton->hide();
+    ui->NameLabel->show();
+    ui->CloudSyncPage->setUserNameLineEdit(nickName);
+    ui->CloudSyncPage->refreshDownloadButton();
+}
+
+void MainWindow::on_QuitUserButton_clicked()
+{
+    sendNavigationEvent(translatedText(kQuitUserText) + GA_BUTTON, GA_PAGE_USER);
+    slot_showWarningDialog(Warning::LogoutConfirm);
+}
+
+void MainWindow::slot_quitUser()
+{
+    ui->LoginButton->show();
+    ui->NameLabel->hide();
+    m_loggedIn = false;
+    // The account and everything else system.ini holds go with the file;
+    // every reader of it (the requests' token) reads "NULL" from now on.
+    m_token.RemoveSystemSettings();
+    ui->CloudSyncPage->clearPasswordEdits();
+    showMainSettingPage();
+}
+
+// ------------------------------------------------------------------ versions
+
+void MainWindow::slot_SoftwareUpdateArrowsBySupprotWidget()
+{
+    emit sig_CheckLastSoftwareVersion(QStringLiteral("ironmantisqzr7"));
+    m_userStartedCheck = true;
+}
+
+void MainWindow::slot_LastSoftWareVersionRet(int rCode, QString rMsg, QString version, QString path,
+                                             QString)
+{
+    const QString prefix = QStringLiteral("Software slot_LastVersionRet ");
+    const QString applicationVersion = QCoreApplication::applicationVersion();
+    logInfo(prefix + QString::number(rCode));
+    logInfo(prefix + rMsg);
+    logInfo(prefix + version);
+    // The download address is not written to the log.
+    logInfo(prefix +
+            (path.isEmpty() ? QStringLiteral("(no address)") : QStringLiteral("(address given)")));
+    logInfo(prefix + applicationVersion);
+    ui->SupportPage->setCheckSoftwareUpdateButtonEnabled(true);
+
+    // The reminder file is read only for a check the user did not ask for.
+    const int notRemind = m_userStartedCheck || rCode != 0 ? 0 : readNotRemind();
+    const SoftwareVersionDecision decision = decideSoftwareVersionReply(
+        rCode, version, applicationVersion, m_userStartedCheck, notRemind);
+    if (decision.storesPath)
+        m_softwarePath = path;
+    if (decision.warning == SoftwareVersionDecision::kNoWarning)
+        return;
+    if (decision.withServiceMessage)
+        emit sig_ShowWarningWidgetWithSpecifyMessage(decision.warning, rMsg);
+    else
+        emit sig_WarningTypeOnMainWindow(decision.warning);
+}
+
+void MainWindow::slot_LastFirmWareVersionRet(int rCode, QString rMsg, QString version, QString path)
+{
+    const QString prefix = QStringLiteral("FirmWare slot_LastVersionRet ");
+    logInfo(prefix + QString::number(rCode));
+    logInfo(prefix + rMsg);
+    logInfo(prefix + version);
+    logInfo(prefix +
+            (path.isEmpty() ? QStringLiteral("(no address)") : QStringLiteral("(address given)")));
+    bool isNumber = false;
+    const int offered = version.toInt(&isNumber);
+    if (rCode == 0 && isNumber && offered > m_firmwareVersion)
+        emit sig_WarningTypeOnMainWindow(Warning::FirmwareReply);
+}
+
+// ---------------------------------------------------- pointer speed and wheel
+
+SystemPointerSettings& MainWindow::pointerSettings()
+{
+    if (!m_pointerSettings)
+        m_pointerSettings = createSystemPointerSettings();
+    return *m_pointerSettings;
+}
+
+void MainWindow::slot_SetSysPointSpeed(int value)
+{
+    m_loadingDialog->showBriefly();
+    pointerSettings().setPointerSpeed(value);
+}
+
+void MainWindow::slot_SetSysTrolleyValue(int value)
+{
+    pointerSettings().setWheelScrollLines(value);
+    m_loadingDialog->showBriefly();
+}
+
+// ------------------------------------------------------------ restart helper
 
 void MainWindow::slot_startWattingProcess()
 {
+    if (m_needDeviceDialog)
+        m_needDeviceDialog->SetDialogHidden(false);
     // A missing helper gives no message; the launcher logs why.
     RestartHelper::start();
 }

@@ -1,8 +1,12 @@
+#include "DCDataHandle.h"
 #include "LogHandler.h"
 #include "MainWindow.h"
 #include "QueuedTypes.h"
+#include "ReadyScreenshot.h"
 #include "SingleApplication.h"
 #include "StartUp.h"
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -28,6 +32,20 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(kApplicationVersion);
 
     MainWindow window;
+    // Without a display (run.sh under a virtual X server): a picture of the
+    // window once the mouse is on show, then the program ends.
+    std::unique_ptr<ReadyScreenshot> screenshot;
+    const QString screenshotPath = ReadyScreenshot::pathFromEnvironment();
+    if (!screenshotPath.isEmpty()) {
+        screenshot = std::make_unique<ReadyScreenshot>(&window, screenshotPath);
+        QObject::connect(&window, &MainWindow::sig_DevicePageShown, screenshot.get(),
+                         &ReadyScreenshot::windowReady);
+        QObject::connect(window.deviceController(), &DCDataHandle::sig_OpenDeviceResult,
+                         screenshot.get(), [shot = screenshot.get()](bool opened, int, bool) {
+                             if (opened)
+                                 shot->deviceOpened();
+                         });
+    }
     const QString styleSheet = readStyleSheet();
     if (!styleSheet.isEmpty())
         window.setStyleSheet(styleSheet);

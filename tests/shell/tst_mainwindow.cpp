@@ -1,6 +1,6 @@
 #include "ExitRecorder.h"
 #include "MainWindow.h"
-#include "TestAppDir.h"
+#include "SimBusFixture.h"
 #include "TranslationFixture.h"
 
 #include <QLineEdit>
@@ -25,7 +25,9 @@ class TstMainWindow : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TestAppDir> m_dir;
+    // The simulated bus with no device, in an application directory of its
+    // own: the window's poller and device controller run on their threads.
+    std::unique_ptr<SimBusFixture> m_bus;
     std::unique_ptr<TranslationFixture> m_texts;
     std::unique_ptr<MainWindow> m_window;
 
@@ -65,16 +67,20 @@ private:
 private slots:
     void init()
     {
-        m_dir = std::make_unique<TestAppDir>();
+        m_bus = std::make_unique<SimBusFixture>();
         m_texts = std::make_unique<TranslationFixture>();
         m_window = std::make_unique<MainWindow>();
         m_window->show();
+        // Warnings are looked at as numbers here; their dialogs are tested
+        // with the dialogs.
+        QObject::disconnect(m_window.get(), &MainWindow::sig_WarningTypeOnMainWindow,
+                            m_window.get(), &MainWindow::slot_showWarningDialog);
     }
     void cleanup()
     {
         m_window.reset();
         m_texts.reset();
-        m_dir.reset();
+        m_bus.reset();
     }
 
     void formStartsOnTheSupportPageWithTheConfigurationRow()
@@ -225,10 +231,12 @@ private slots:
         QCOMPARE(warnings.at(0).at(0).toInt(), 0);
         QCOMPARE(resets.count(), 0);
 
-        m_dir->writeFile(QStringLiteral("keysetting/HighestFunction.ini"), "[Button1]\nstate=1\n");
+        m_bus->appDir.writeFile(QStringLiteral("keysetting/HighestFunction.ini"),
+                                "[Button1]\nstate=1\n");
         m_window->slot_ResetMouseToOriginal();
         QCOMPARE(resets.count(), 1);
-        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("keysetting/HighestFunction.ini"))));
+        QVERIFY(!QFile::exists(
+            m_bus->appDir.filePath(QStringLiteral("keysetting/HighestFunction.ini"))));
     }
 
     void coversAndPairingPage()

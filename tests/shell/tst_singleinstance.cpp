@@ -94,6 +94,15 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(logText(app).contains("\"KX810\""), 10000);
         QCOMPARE(first.state(), QProcess::Running);
+
+        // The first now shows its box, in a loop of its own: a further start
+        // still exits -1 and is still heard.
+        QProcess third;
+        third.start(kExecutable, QStringList());
+        QVERIFY(third.waitForFinished(15000));
+        QCOMPARE(third.exitCode(), 255);
+        QTRY_COMPARE_WITH_TIMEOUT(logText(app).count("\"KX810\""), 2, 10000);
+        QCOMPARE(first.state(), QProcess::Running);
         stop(first);
     }
 

@@ -1,7 +1,12 @@
 #include "ScreenCatalog.h"
 
+#include "CheckDevice.h"
 #include "CloudSyncWidget.h"
 #include "CodeWidget.h"
+#include "CurrentGearConfig.h"
+#include "CurrentMouseType.h"
+#include "DCDataHandle.h"
+#include "DeviceClock.h"
 #include "DrawBorderWidget.h"
 #include "DrawDialog.h"
 #include "EditHeadImageDialog.h"
@@ -18,6 +23,8 @@
 #include "MouseModels.h"
 #include "NeedDeviceDialog.h"
 #include "Paths.h"
+#include "SimHidBus.h"
+#include "SimKx860Mouse.h"
 #include "SupportWidget.h"
 #include "UpdateMouseDialog.h"
 #include "UserDialog.h"
@@ -27,6 +34,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -34,6 +43,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <utility>
 
@@ -364,14 +374,71 @@ Screen warningWithMessage(int type, const QString& message, const QString& suffi
             }};
 }
 
+// The whole window once the simulated QZR07 on the cable has been found and
+// opened: page 0 with the mouse's stages, the wired indicator, the model's
+// logo. Its files go to a scratch application directory.
+Screen mainWindowWithMouse()
+{
+    return Screen{QStringLiteral("main-window-mouse"), [](QWidget* window) -> QWidget* {
+                      auto* scratch = new ScratchAppDir(nullptr);
+                      auto mouse = std::make_shared<SimKx860Mouse>(kWiredPid);
+                      SimHidBus::instance().plug(mouse);
+                      DeviceClock::setVirtual(true);
+                      {
+                          // Configuration 1 equal to the mouse, as after a
+                          // first use.
+                          DCDataHandle opener;
+                          opener.slot_OpenDevice(kWiredPid, DeviceTable::kVendorId);
+                          opener.slot_SaveProfileToConfig1();
+                          opener.destroyUselessThings();
+                      }
+                      CurrentMouseType = 0;
+                      CurrentConfigObject.clear();
+                      auto* main = new MainWindow(window);
+                      // Removed after the window, whose destructor stops
+                      // its threads; the mouse leaves the bus then.
+                      scratch->setParent(main);
+                      QObject::connect(scratch, &QObject::destroyed, [mouse] {
+                          SimHidBus::instance().unplug(mouse);
+                          DeviceClock::setVirtual(false);
+                      });
+                      QEventLoop shown;
+                      QObject::connect(main, &MainWindow::sig_DevicePageShown, &shown,
+                                       &QEventLoop::quit);
+                      QTimer::singleShot(10000, &shown, &QEventLoop::quit);
+                      CheckDevice* poller = main->presencePoller();
+                      QMetaObject::invokeMethod(
+                          poller, [poller] { poller->tick(); }, Qt::QueuedConnection);
+                      shown.exec();
+                      // The loading cover ends its turn.
+                      auto* loading = main->findChild<LoadMessageDialog*>();
+                      QElapsedTimer waited;
+                      waited.start();
+                      while (loading && loading->isVisible() && waited.elapsed() < 3000)
+                          QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                      return main;
+                  }};
+}
+
 } // namespace
 
 QVector<Screen> screenCatalog()
 {
     QVector<Screen> screens;
-    // The window's own frame: header, tabs, support page, configuration row.
+    // The window's own frame before any mouse: the device-needed overlay
+    // over header, tabs and support page.
     screens << Screen{QStringLiteral("main-window"),
                       [](QWidget* window) -> QWidget* { return new MainWindow(window); }};
+    screens << mainWindowWithMouse();
+    // A dialog as the window runs it: a child overlay of the window itself.
+    screens << Screen{QStringLiteral("main-window-warning-03"), [](QWidget* host) -> QWidget* {
+                          auto* window = new MainWindow(host);
+                          auto* dialog = new WarningDialog(window);
+                          dialog->setWarningType(Warning::LogoutConfirm);
+                          dialog->move(0, 0);
+                          dialog->show();
+                          return window;
+                      }};
     screens << Screen{QStringLiteral("need-device"), [](QWidget* window) -> QWidget* {
                           return new NeedDeviceDialog(window, kNever);
                       }};

@@ -7,7 +7,9 @@
 // list of the texts that had to be cut to fit or that scroll in their box
 // (elided.txt). The exit code is
 // not 0 when a screen could not be rendered.
+#include "HidSystem.h"
 #include "ScreenCatalog.h"
+#include "SimHidBus.h"
 #include "StartUp.h"
 
 #include <QAbstractButton>
@@ -93,6 +95,10 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The windows look at the simulated bus only: no mouse unless a screen
+    // plugs one.
+    HidSystem::setMode(HidBackendMode::Sim);
+    SimHidBus::instance().clear();
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 2) {
         std::fprintf(stderr, "usage: screenshots <output folder> [row,row,...]\n");

@@ -1,0 +1,560 @@
+// How long the program takes to show the attached mouse and how much memory
+// it needs for it, beside a bare Qt widgets window of the same size; and how
+// long the window's event loop stalls while a mouse opens and while a
+// configuration is saved.
+//
+// Start-up: the program (on the simulated bus, with a simulated QZR07
+// plugged in) and the bare window (bench_bare_window) each run as a child
+// process with QZR07_SCREENSHOT set: the time from the spawn to the
+// "Window shown" line the child prints at the first frame that shows the
+// opened mouse with page 0 filled (the bare window: its first frame), and
+// the peak resident memory from wait4. The fastest and smallest of several
+// runs of each count.
+//
+// Stalls: the real window on the simulated bus in this process, with a
+// repeating 2 ms timer whose longest gap (less the time the thread waited
+// for a processor) is the longest stall: from plugging
+// the mouse in until its page is shown, and from a click on configuration
+// button 3 (or a CPI step on page 0) until the device thread has written it
+// and the window has taken the answer.
+//
+// Fails (exit 1) when the program's time exceeds 1.5 times the bare window's
+// plus its fixed waits (the presence poll interval and the open's 290 ms of
+// protocol sleep), when its memory exceeds 1.5 times the bare window's plus
+// the decoded size of every compiled-in picture, or when a stall exceeds
+// 50 ms. --no-time-limit drops the time and stall checks and
+// --no-memory-limit the memory check (for sanitizer builds);
+// --no-start-up-time-limit drops only the start-up time check (the times are
+// printed all the same).
+#include "CPIForm.h"
+#include "CheckDevice.h"
+#include "DCDataHandle.h"
+#include "HidSystem.h"
+#include "MainSettingWidget.h"
+#include "MainWindow.h"
+#include "NeedDeviceDialog.h"
+#include "QueuedTypes.h"
+#include "ReadyScreenshot.h"
+#include "SimHidBus.h"
+#include "SimKx860Mouse.h"
+#include "USpinBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageReader>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+const QString kProgram = QStringLiteral(QZR07_PROGRAM);
+const QString kBareWindow = QStringLiteral(QZR07_BARE_WINDOW);
+const QString kTranslations = QStringLiteral(QZR07_TRANSLATIONS);
+
+constexpr double kTimeFactor = 1.5;
+constexpr double kMemoryFactor = 1.5;
+// The QZR07's open: 29 exchanges with 10 ms of protocol sleep each.
+constexpr int kOpenFixedSleepMs = 290;
+// The presence poller looks for the mouse once per interval, the first time
+// one interval after the start.
+constexpr int kFirstPollMs = CheckDevice::kPollMs;
+constexpr int kStallLimitMs = 50;
+constexpr int kProbeIntervalMs = 2;
+constexpr int kRuns = 3;    // runs of each child, the best counts
+constexpr int kMaxRuns = 6; // while over a limit, up to this many
+constexpr int kStallCycles = 5;
+constexpr int kChildTimeLimitMs = 60000;
+constexpr int kWaitLimitMs = 20000;
+
+void dropMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// ---------------------------------------------------------------- children
+
+struct ChildRun
+{
+    bool shown = false;
+    double shownMs = 0;
+    long peakRssKiB = 0;
+    int exitStatus = -1; // -1: did not exit normally
+    QString stderrPath;
+};
+
+QByteArrayList environmentWith(const QMap<QByteArray, QByteArray>& settings)
+{
+    QByteArrayList entries;
+    for (char** e = environ; *e; ++e) {
+        const QByteArray entry(*e);
+        if (!settings.contains(entry.left(entry.indexOf('='))))
+            entries << entry;
+    }
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        entries << it.key() + '=' + it.value();
+    return entries;
+}
+
+// Runs a program until it ends (killed after kChildTimeLimitMs): the time
+// from the spawn to its "Window shown" line and its peak resident memory.
+ChildRun runChild(const QString& program, const QMap<QByteArray, QByteArray>& settings,
+                  const QString& stderrPath)
+{
+    ChildRun run;
+    run.stderrPath = stderrPath;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return run;
+    const QByteArray path = QFile::encodeName(program);
+    const QByteArray errPath = QFile::encodeName(stderrPath);
+    const QByteArrayList environment = environmentWith(settings);
+    std::vector<char*> argv{const_cast<char*>(path.constData()), nullptr};
+    std::vector<char*> envp;
+    for (const QByteArray& entry : environment)
+        envp.push_back(const_cast<char*>(entry.constData()));
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int spawned =
+        posix_spawn(&pid, path.constData(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return run;
+    }
+
+    QByteArray pending;
+    for (;;) {
+        const int left = kChildTimeLimitMs - int(msSince(start));
+        pollfd fd{out[0], POLLIN, 0};
+        const int ready = left > 0 ? poll(&fd, 1, left) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        char buffer[512];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break; // the child closed its output: it is ending
+        pending.append(buffer, int(n));
+        int end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            if (!run.shown && pending.left(end) == ReadyScreenshot::kShownLine) {
+                run.shown = true;
+                run.shownMs = msSince(start);
+            }
+            pending.remove(0, end + 1);
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    run.peakRssKiB = usage.ru_maxrss;
+    if (WIFEXITED(status))
+        run.exitStatus = WEXITSTATUS(status);
+    return run;
+}
+
+struct Best
+{
+    double shownMs = 1e12;
+    long peakRssKiB = 0;
+    int runs = 0;
+    bool failed = false;
+    QString failure;
+
+    void take(const ChildRun& run, const char* name)
+    {
+        ++runs;
+        if (!run.shown || run.exitStatus != 0) {
+            failed = true;
+            QFile err(run.stderrPath);
+            err.open(QIODevice::ReadOnly);
+            failure = QStringLiteral("%1: %2, exit status %3\n%4")
+                          .arg(QString::fromLatin1(name),
+                               run.shown ? QStringLiteral("shown") : QStringLiteral("never shown"))
+                          .arg(run.exitStatus)
+                          .arg(QString::fromLocal8Bit(err.readAll().right(2000)));
+            return;
+        }
+        shownMs = std::min(shownMs, run.shownMs);
+        peakRssKiB = peakRssKiB ? std::min(peakRssKiB, run.peakRssKiB) : run.peakRssKiB;
+    }
+};
+
+// A stored configuration 1 equal to the simulated mouse in the program's
+// application directory, so that its page is filled at the open (with no
+// matching configuration the window asks the user first).
+void storeMatchingConfiguration(const QString& appDir)
+{
+    const QByteArray before = qgetenv("QZR07_APP_DIR");
+    qputenv("QZR07_APP_DIR", QFile::encodeName(appDir));
+    HidSystem::setMode(HidBackendMode::Sim);
+    SimHidBus::instance().clear();
+    auto mouse = std::make_shared<SimKx860Mouse>(0x4130);
+    mouse->setBusyPollsPerWrite(0);
+    SimHidBus::instance().plug(mouse);
+    {
+        DCDataHandle controller;
+        controller.slot_OpenDevice(0x4130, DeviceTable::kVendorId);
+        controller.slot_SaveProfileToConfig1();
+    }
+    SimHidBus::instance().clear();
+    qputenv("QZR07_APP_DIR", before);
+}
+
+// ---------------------------------------------------------------- pictures
+
+// The decoded size (4 bytes a pixel) of every compiled-in PNG.
+qint64 decodedPictureBytes(int* count)
+{
+    qint64 bytes = 0;
+    *count = 0;
+    QDirIterator it(QStringLiteral(":/"), {QStringLiteral("*.png")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QSize size = QImageReader(it.next()).size();
+        if (size.isValid()) {
+            bytes += qint64(size.width()) * size.height() * 4;
+            ++*count;
+        }
+    }
+    return bytes;
+}
+
+// ---------------------------------------------------------------- stalls
+
+// Nanoseconds the calling thread has spent runnable but waiting for a
+// processor (the second field of its schedstat); 0 where the kernel keeps no
+// such count.
+qint64 runQueueWaitNs()
+{
+    std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
+    if (!file)
+        return 0;
+    unsigned long long running = 0;
+    unsigned long long waiting = 0;
+    const bool read = std::fscanf(file, "%llu %llu", &running, &waiting) == 2;
+    std::fclose(file);
+    return read ? qint64(waiting) : 0;
+}
+
+// The longest stall of the GUI thread's event loop since the last reset: the
+// longest gap between two ticks of a short repeating timer, less the time the
+// thread was ready to run but the machine gave it no processor (other
+// programs' load is no stall of the window; waiting for a file, a lock or the
+// device thread is).
+class StallProbe : public QObject
+{
+public:
+    StallProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(kProbeIntervalMs);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            takeGap();
+            m_clock.restart();
+            m_waitAtTick = runQueueWaitNs();
+        });
+    }
+    void reset()
+    {
+        m_longestMs = 0;
+        m_longestWallMs = 0;
+        m_clock.start();
+        m_waitAtTick = runQueueWaitNs();
+        m_timer.start();
+    }
+    // The longest stall, the gap still open included.
+    double longestMs()
+    {
+        takeGap();
+        return m_longestMs;
+    }
+    // That gap's whole wall time.
+    double longestWallMs() const { return m_longestWallMs; }
+
+private:
+    void takeGap()
+    {
+        const double wallMs = double(m_clock.nsecsElapsed()) / 1e6;
+        const double waitedMs = double(runQueueWaitNs() - m_waitAtTick) / 1e6;
+        const double stallMs = std::max(0.0, wallMs - waitedMs);
+        if (stallMs > m_longestMs) {
+            m_longestMs = stallMs;
+            m_longestWallMs = wallMs;
+        }
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_waitAtTick = 0;
+    double m_longestMs = 0;
+    double m_longestWallMs = 0;
+};
+
+template <typename Condition> bool waitFor(Condition condition, int limitMs = kWaitLimitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Waits until the device thread has run everything queued to it before,
+// and the window has taken what it sent back meanwhile.
+bool waitForDeviceThread(MainWindow& window)
+{
+    bool back = false;
+    QObject* controller = window.deviceController();
+    QMetaObject::invokeMethod(
+        controller,
+        [&window, &back] {
+            QMetaObject::invokeMethod(
+                &window, [&back] { back = true; }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    return waitFor([&back] { return back; });
+}
+
+struct Stalls
+{
+    double open = 1e12;
+    double save = 1e12;
+    double cpiStep = 1e12;
+    double openWall = 0;
+    double saveWall = 0;
+    double cpiStepWall = 0;
+    int cycles = 0;
+    QString failure;
+};
+
+Stalls measureStalls(bool repeatWhileOver)
+{
+    Stalls stalls;
+    QTemporaryDir appDir;
+    storeMatchingConfiguration(appDir.path());
+    qputenv("QZR07_APP_DIR", appDir.path().toUtf8());
+    HidSystem::setMode(HidBackendMode::Sim);
+    SimHidBus::instance().clear();
+    auto mouse = std::make_shared<SimKx860Mouse>(0x4130);
+    mouse->setBusyPollsPerWrite(0);
+
+    MainWindow window;
+    window.show();
+    bool shown = false;
+    QObject::connect(&window, &MainWindow::sig_DevicePageShown, [&shown] { shown = true; });
+    auto* overlay = window.findChild<NeedDeviceDialog*>();
+    auto* button3 = window.findChild<QPushButton*>(QStringLiteral("ConfigureButton_3"));
+    auto* page = window.findChild<MainSettingWidget*>(QStringLiteral("MainSettingPage"));
+    if (!overlay || !button3 || !page) {
+        stalls.failure = QStringLiteral("the window lacks its overlay, button or page");
+        return stalls;
+    }
+    waitFor([] { return false; }, 300); // the first frames, before any mouse
+
+    StallProbe probe;
+    for (int cycle = 0; cycle < kStallCycles; ++cycle) {
+        // Open: from the plug to the page shown.
+        shown = false;
+        probe.reset();
+        SimHidBus::instance().plug(mouse);
+        if (!waitFor([&shown] { return shown; })) {
+            stalls.failure = QStringLiteral("the plugged mouse was never shown");
+            return stalls;
+        }
+        if (probe.longestMs() < stalls.open) {
+            stalls.open = probe.longestMs();
+            stalls.openWall = probe.longestWallMs();
+        }
+
+        // Save: configuration 3 loaded into the mouse and made current.
+        mouse->clearReceivedCommands();
+        probe.reset();
+        button3->click();
+        if (!waitForDeviceThread(window) || mouse->receivedCommands().isEmpty()) {
+            stalls.failure = QStringLiteral("configuration 3 did not reach the mouse");
+            return stalls;
+        }
+        waitFor([] { return false; }, 50); // what the answers started on the GUI thread
+        if (probe.longestMs() < stalls.save) {
+            stalls.save = probe.longestMs();
+            stalls.saveWall = probe.longestWallMs();
+        }
+
+        // A CPI step on page 0: written to the mouse, saved in the files.
+        CPIForm* row = page->cpiForm(0);
+        mouse->clearReceivedCommands();
+        probe.reset();
+        if (cycle % 2 == 0)
+            row->spinBox()->slot_UpButtonClicked();
+        else
+            row->spinBox()->slot_DownButtonClicked();
+        if (!waitForDeviceThread(window) || mouse->receivedCommands().isEmpty()) {
+            stalls.failure = QStringLiteral("the CPI step did not reach the mouse");
+            return stalls;
+        }
+        waitFor([] { return false; }, 50);
+        if (probe.longestMs() < stalls.cpiStep) {
+            stalls.cpiStep = probe.longestMs();
+            stalls.cpiStepWall = probe.longestWallMs();
+        }
+        ++stalls.cycles;
+
+        const bool over = std::max({stalls.open, stalls.save, stalls.cpiStep}) > kStallLimitMs;
+        if (!repeatWhileOver || !over || cycle + 1 == kStallCycles)
+            break;
+        SimHidBus::instance().unplug(mouse);
+        if (!waitFor([overlay] { return overlay->isVisible(); })) {
+            stalls.failure = QStringLiteral("unplugging did not bring the overlay back");
+            return stalls;
+        }
+    }
+    SimHidBus::instance().clear();
+    return stalls;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const bool timeLimit = !args.contains("--no-time-limit");
+    const bool startUpTimeLimit = timeLimit && !args.contains("--no-start-up-time-limit");
+    const bool memoryLimit = !args.contains("--no-memory-limit");
+    qInstallMessageHandler(dropMessages); // the program logs only with "-d"
+    registerQueuedTypes();
+
+    // ---- start-up, as child processes
+    QTemporaryDir work;
+    const QString programAppDir = work.filePath("app");
+    QDir().mkpath(programAppDir + "/Language");
+    QFile::copy(kTranslations, programAppDir + "/Language/translate.json");
+    storeMatchingConfiguration(programAppDir);
+    const QByteArray platform = qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
+                                    ? qgetenv("QT_QPA_PLATFORM")
+                                    : QByteArray("offscreen");
+    const QMap<QByteArray, QByteArray> programSettings{
+        {"QT_QPA_PLATFORM", platform},
+        {"QZR07_APP_DIR", QFile::encodeName(programAppDir)},
+        {"QZR07_HID", "sim"},
+        {"QZR07_SIM_DEVICES", "kx860"},
+        {"QZR07_HID_TRACE", ""},
+        {ReadyScreenshot::kEnvironmentName, QFile::encodeName(work.filePath("program.png"))}};
+    const QMap<QByteArray, QByteArray> bareSettings{
+        {"QT_QPA_PLATFORM", platform},
+        {ReadyScreenshot::kEnvironmentName, QFile::encodeName(work.filePath("bare.png"))}};
+
+    Best program;
+    Best bare;
+    int pictures = 0;
+    const qint64 pictureBytes = decodedPictureBytes(&pictures);
+    const double pictureKiB = double(pictureBytes) / 1024.0;
+    auto timeAllowed = [&] {
+        return kTimeFactor * bare.shownMs + kFirstPollMs + kOpenFixedSleepMs;
+    };
+    auto memoryAllowed = [&] { return kMemoryFactor * double(bare.peakRssKiB) + pictureKiB; };
+    auto over = [&] {
+        return (startUpTimeLimit && program.shownMs > timeAllowed()) ||
+               (memoryLimit && double(program.peakRssKiB) > memoryAllowed());
+    };
+    // The two alternate, so that a busy moment of the machine meets both.
+    while (!program.failed && !bare.failed &&
+           (program.runs < kRuns || (over() && program.runs < kMaxRuns))) {
+        bare.take(runChild(kBareWindow, bareSettings, work.filePath("bare.err")), "bare window");
+        program.take(runChild(kProgram, programSettings, work.filePath("program.err")), "program");
+    }
+
+    // ---- stalls, in this process
+    const Stalls stalls = measureStalls(timeLimit);
+
+    bool ok = true;
+    if (bare.failed || program.failed) {
+        std::printf("FAIL: %s\n", qPrintable(bare.failed ? bare.failure : program.failure));
+        ok = false;
+    } else {
+        std::printf("start-up to the first frame that shows the mouse (best of %d runs each)\n",
+                    program.runs);
+        std::printf("  bare window   %8.1f ms  %8ld KiB peak resident\n", bare.shownMs,
+                    bare.peakRssKiB);
+        std::printf("  program       %8.1f ms  %8ld KiB peak resident\n", program.shownMs,
+                    program.peakRssKiB);
+        std::printf("  ratio         %8.2f     %8.2f\n", program.shownMs / bare.shownMs,
+                    double(program.peakRssKiB) / double(bare.peakRssKiB));
+        const double ownMs = program.shownMs - kFirstPollMs - kOpenFixedSleepMs;
+        std::printf("  program less its fixed waits %.1f ms (%.2f x bare)\n", ownMs,
+                    ownMs / bare.shownMs);
+        std::printf("  time allowed  %8.1f ms  (1.5 x bare + %d ms first poll + %d ms open "
+                    "sleep)%s\n",
+                    timeAllowed(), kFirstPollMs, kOpenFixedSleepMs,
+                    startUpTimeLimit ? "" : ", not checked in this run");
+        std::printf("  memory allowed          %8.0f KiB (1.5 x bare + %.0f KiB: %d compiled-in "
+                    "pictures decoded)\n",
+                    memoryAllowed(), pictureKiB, pictures);
+        if (startUpTimeLimit && program.shownMs > timeAllowed()) {
+            std::printf("FAIL: the program takes longer than allowed to show the mouse\n");
+            ok = false;
+        }
+        if (memoryLimit && double(program.peakRssKiB) > memoryAllowed()) {
+            std::printf("FAIL: the program needs more memory than allowed\n");
+            ok = false;
+        }
+    }
+
+    if (!stalls.failure.isEmpty()) {
+        std::printf("FAIL: stall measurement: %s\n", qPrintable(stalls.failure));
+        ok = false;
+    } else {
+        std::printf("longest stall of the window's event loop (best of %d)\n", stalls.cycles);
+        std::printf("  opening the mouse              %6.1f ms (of a %.1f ms gap)\n", stalls.open,
+                    stalls.openWall);
+        std::printf("  configuration button 3         %6.1f ms (of a %.1f ms gap)\n", stalls.save,
+                    stalls.saveWall);
+        std::printf("  a CPI step on page 0           %6.1f ms (of a %.1f ms gap)\n",
+                    stalls.cpiStep, stalls.cpiStepWall);
+        std::printf("  (a gap less the time the thread waited for a processor)\n");
+        if (timeLimit && std::max({stalls.open, stalls.save, stalls.cpiStep}) > kStallLimitMs) {
+            std::printf("FAIL: the event loop stalls longer than %d ms\n", kStallLimitMs);
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,682 @@
+// The dialogs the window opens over itself, the software version check, the
+// login state, the pointer and wheel settings and the restart helper's start.
+#include "CurrentMouseType.h"
+#include "DCDataHandle.h"
+#include "DialogDriver.h"
+#include "DrawDialog.h"
+#include "ExitRecorder.h"
+#include "KeySettingDialog.h"
+#include "LastVersion.h"
+#include "LoadMessageDialog.h"
+#include "LocalHttpServer.h"
+#include "MainWindow.h"
+#include "NeedDeviceDialog.h"
+#include "ProgramLauncher.h"
+#include "ProgramPointerSettings.h"
+#include "RestartHelper.h"
+#include "ServiceAddresses.h"
+#include "SimBusFixture.h"
+#include "SoftwareVersionReply.h"
+#include "TranslationFixture.h"
+#include "UpdateMouseDialog.h"
+#include "UrlCapture.h"
+#include "UserDialog.h"
+#include "WarningDialog.h"
+#include "WarningType.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString kAppVersion = QStringLiteral("0.9.013950.0311");
+constexpr USHORT kQzr07Receiver = 0x1804;
+
+QString systemIni(const QString& token, const QString& nickName)
+{
+    return QStringLiteral("[INFO]\ntoken=%1\nnickName=%2\nemail=user@example.com\n")
+        .arg(token, nickName);
+}
+
+// Closes the first warning dialog of the window from the event loop, after
+// noting whether it was on screen: for dialogs that run while the window is
+// hidden, which no driver can see.
+void closeWarningSoon(MainWindow* window, bool* wasVisible, bool* found)
+{
+    QTimer::singleShot(20, window, [=] {
+        auto* dialog = window->findChild<WarningDialog*>();
+        *found = dialog != nullptr;
+        if (dialog) {
+            *wasVisible = dialog->isVisible();
+            dialog->close();
+        }
+    });
+}
+} // namespace
+
+class TstMainWindowDialogs : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<SimBusFixture> m_bus; // no device, an application directory of its own
+    std::unique_ptr<TranslationFixture> m_texts;
+    std::unique_ptr<MainWindow> m_window;
+
+    MainWindow* window()
+    {
+        if (!m_window) {
+            m_window = std::make_unique<MainWindow>();
+            m_window->show();
+        }
+        return m_window.get();
+    }
+    template <typename T> T* child(const char* name)
+    {
+        return window()->findChild<T*>(QLatin1String(name));
+    }
+    QStackedWidget* pages() { return child<QStackedWidget>("stackedWidget"); }
+    // The window's own answer to its warning signals is left out, so that a
+    // test sees which warning a reply asks for without a dialog running.
+    void observeWarningSignalsOnly()
+    {
+        disconnect(window(), &MainWindow::sig_WarningTypeOnMainWindow, nullptr, nullptr);
+        disconnect(window(), &MainWindow::sig_ShowWarningWidgetWithSpecifyMessage, nullptr,
+                   nullptr);
+        disconnect(window(), &MainWindow::sig_CheckLastSoftwareVersion, nullptr, nullptr);
+    }
+    void pointServiceAt(const LocalHttpServer& server)
+    {
+        m_bus->appDir.writeFile(QStringLiteral("ServiceAddresses.ini"),
+                                "[Service]\nWebService=" + server.urlText().toUtf8() + "\n");
+        QCOMPARE(ServiceAddresses::webService(), server.urlText());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // Nothing here may reach a real desktop's pointer devices.
+        qunsetenv("DISPLAY");
+        QCoreApplication::setApplicationVersion(kAppVersion);
+    }
+    void init()
+    {
+        m_bus = std::make_unique<SimBusFixture>();
+        m_texts = std::make_unique<TranslationFixture>();
+        CurrentMouseType = 0;
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_texts.reset();
+        m_bus.reset();
+        CurrentMouseType = 0;
+    }
+
+    // ------------------------------------------------------------- versions
+
+    void versionReplyDecision_data()
+    {
+        QTest::addColumn<int>("rCode");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("userStarted");
+        QTest::addColumn<int>("notRemind");
+        QTest::addColumn<int>("warning");
+        QTest::addColumn<bool>("storesPath");
+        QTest::addColumn<bool>("withMessage");
+        const QString newer = QStringLiteral("0.9.014000.0101");
+        const QString older = QStringLiteral("0.9.010000.0101");
+        QTest::newRow("newer, automatic") << 0 << newer << false << 0 << 1 << true << false;
+        QTest::newRow("newer, asked") << 0 << newer << true << 0 << 52 << true << false;
+        QTest::newRow("older counts as new") << 0 << older << false << 0 << 1 << true << false;
+        QTest::newRow("older, asked") << 0 << older << true << 0 << 52 << true << false;
+        QTest::newRow("equal, automatic") << 0 << kAppVersion << false << 0 << -1 << false << false;
+        QTest::newRow("equal, asked") << 0 << kAppVersion << true << 0 << 53 << false << false;
+        QTest::newRow("empty, automatic") << 0 << QString() << false << 0 << -1 << false << false;
+        QTest::newRow("empty, asked") << 0 << QString() << true << 0 << 53 << false << false;
+        QTest::newRow("failed, automatic") << -1 << newer << false << 0 << -1 << false << false;
+        QTest::newRow("failed, asked") << -1 << QString() << true << 0 << 54 << false << true;
+        QTest::newRow("service code, asked") << 10011 << newer << true << 0 << 54 << false << true;
+        QTest::newRow("not remind quiets 1") << 0 << newer << false << 1 << -1 << false << false;
+        QTest::newRow("not remind keeps 52") << 0 << newer << true << 1 << 52 << true << false;
+        QTest::newRow("other remind value") << 0 << newer << false << 2 << 1 << true << false;
+    }
+    void versionReplyDecision()
+    {
+        QFETCH(int, rCode);
+        QFETCH(QString, server);
+        QFETCH(bool, userStarted);
+        QFETCH(int, notRemind);
+        QFETCH(int, warning);
+        QFETCH(bool, storesPath);
+        QFETCH(bool, withMessage);
+        const SoftwareVersionDecision decision =
+            decideSoftwareVersionReply(rCode, server, kAppVersion, userStarted, notRemind);
+        QCOMPARE(decision.warning, warning);
+        QCOMPARE(decision.storesPath, storesPath);
+        QCOMPARE(decision.withServiceMessage, withMessage);
+    }
+
+    // The window reads the reminder file, keeps the offered address for the
+    // next warning dialog and asks for the warning the decision names.
+    void versionReplyInTheWindow()
+    {
+        observeWarningSignalsOnly();
+        QSignalSpy warnings(window(), &MainWindow::sig_WarningTypeOnMainWindow);
+        QSignalSpy withMessage(window(), &MainWindow::sig_ShowWarningWidgetWithSpecifyMessage);
+        const QString newer = QStringLiteral("0.9.014000.0101");
+        const QString address = QStringLiteral("https://downloads.example.com/new.zip");
+
+        m_bus->appDir.writeFile(QStringLiteral("NoLongerRemind.ini"), "NotRemind=1\n");
+        window()->slot_LastSoftWareVersionRet(0, QString(), newer, address, QString());
+        QCOMPARE(warnings.count(), 0); // quieted: automatic check
+
+        QSignalSpy asked(window(), &MainWindow::sig_CheckLastSoftwareVersion);
+        window()->slot_SoftwareUpdateArrowsBySupprotWidget();
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.at(0).at(0).toString(), QStringLiteral("ironmantisqzr7"));
+        window()->slot_LastSoftWareVersionRet(0, QString(), newer, address, QString());
+        QCOMPARE(warnings.count(), 1);
+        QCOMPARE(warnings.at(0).at(0).toInt(), 52);
+        window()->slot_LastSoftWareVersionRet(-1, QStringLiteral("down"), QString(), QString(),
+                                              QString());
+        QCOMPARE(withMessage.count(), 1);
+        QCOMPARE(withMessage.at(0).at(0).toInt(), 54);
+        QCOMPARE(withMessage.at(0).at(1).toString(), QStringLiteral("down"));
+
+        // The stored address is what the next warning 52 opens.
+        UrlCapture urls;
+        DialogDriver driver;
+        driver.click("WarningDialog", QStringLiteral("OkButton"));
+        window()->slot_showWarningDialog(Warning::NewerSoftwareAsked);
+        QVERIFY(driver.done());
+        QVERIFY2(driver.errors().isEmpty(), qPrintable(driver.errors().join('\n')));
+        QCOMPARE(urls.urls(), QList<QUrl>{QUrl(address)});
+    }
+
+    void firmwareReplyNewerThanTheMouseAsksForWarning35()
+    {
+        observeWarningSignalsOnly();
+        QSignalSpy warnings(window(), &MainWindow::sig_WarningTypeOnMainWindow);
+        window()->slot_LastFirmWareVersionRet(0, QString(), QStringLiteral("2"), QString());
+        window()->slot_LastFirmWareVersionRet(0, QString(), QString(), QString());
+        window()->slot_LastFirmWareVersionRet(-1, QString(), QStringLiteral("9"), QString());
+        QCOMPARE(warnings.count(), 1);
+        QCOMPARE(warnings.at(0).at(0).toInt(), 35);
+    }
+
+    // ------------------------------------------------------------- account
+
+    void loginStateFromTheStoredToken_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("nickName");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("token of 10") << "0123456789"
+                                     << "player" << false << "";
+        QTest::newRow("token of 11") << "0123456789a"
+                                     << "player" << true << "player";
+        QTest::newRow("nickname of 7") << "0123456789ab"
+                                       << "player7" << true << "player7";
+        QTest::newRow("nickname of 8") << "0123456789ab"
+                                       << "player78" << true << "player7...";
+        QTest::newRow("nickname of 10") << "0123456789ab"
+                                        << "abcdefghij" << true << "abcdefg...";
+    }
+    void loginStateFromTheStoredToken()
+    {
+        QFETCH(QString, token);
+        QFETCH(QString, nickName);
+        QFETCH(bool, loggedIn);
+        QFETCH(QString, shown);
+        m_bus->appDir.writeFile(QStringLiteral("system/system.ini"),
+                                systemIni(token, nickName).toUtf8());
+        QCOMPARE(window()->isLoggedIn(), loggedIn);
+        QCOMPARE(child<QPushButton>("LoginButton")->isHidden(), loggedIn);
+        QCOMPARE(child<QLabel>("NameLabel")->isHidden(), !loggedIn);
+        if (loggedIn)
+            QCOMPARE(child<QLabel>("NameLabel")->text(), shown);
+    }
+
+    // Logging out asks first (warning 3), then forgets the account with the
+    // whole settings file; the next request of the service carries "NULL".
+    void logoutDeletesTheSettingsAndTheNextRequestCarriesNoToken()
+    {
+        const QString token = QStringLiteral("token-of-the-account");
+        m_bus->appDir.writeFile(QStringLiteral("system/system.ini"),
+                                systemIni(token, QStringLiteral("player")).toUtf8());
+        LocalHttpServer server;
+        server.answerAlways(LocalHttpServer::Response::json("{\"code\":0,\"data\":{}}"));
+        pointServiceAt(server);
+        LastVersion request;
+        request.TlLastSoftwareVersionJson(QStringLiteral("ironmantisqzr7"));
+        QVERIFY(server.waitForRequests(1));
+        QCOMPARE(server.requests().at(0).header("Authorization"), token.toUtf8());
+
+        QVERIFY(window()->isLoggedIn());
+        window()->SetMenuButtonStyleSheet(4);
+        DialogDriver driver;
+        driver.click("WarningDialog", QStringLiteral("OkButton"));
+        QTest::mouseClick(child<QPushButton>("QuitUserButton"), Qt::LeftButton);
+        QVERIFY(driver.done());
+        QCOMPARE(driver.acted().at(0).property("warningType").toInt(), 3);
+        QVERIFY(!window()->isLoggedIn());
+        QVERIFY(!QFile::exists(m_bus->appDir.filePath(QStringLiteral("system/system.ini"))));
+        QVERIFY(!child<QPushButton>("LoginButton")->isHidden());
+        QVERIFY(child<QLabel>("NameLabel")->isHidden());
+        QCOMPARE(pages()->currentIndex(), 0);
+
+        // The login also asked the cloud page's service for its files: only
+        // version requests count.
+        const auto versionRequests = [&server] {
+            QList<QByteArray> tokens;
+            for (const LocalHttpServer::Request& r : server.requests())
+                if (r.path == "/v1/driver/version")
+                    tokens << r.header("Authorization");
+            return tokens;
+        };
+        request.TlLastSoftwareVersionJson(QStringLiteral("ironmantisqzr7"));
+        QTRY_COMPARE(versionRequests().size(), 2);
+        QCOMPARE(versionRequests().at(1), QByteArray("NULL"));
+    }
+
+    void aLoginInTheAccountDialogShowsTheUser()
+    {
+        QVERIFY(!window()->isLoggedIn());
+        DialogDriver driver;
+        driver.act("UserDialog", [this](QDialog* dialog) {
+            m_bus->appDir.writeFile(
+                QStringLiteral("system/system.ini"),
+                systemIni(QStringLiteral("0123456789ab"), QStringLiteral("gamer")).toUtf8());
+            emit static_cast<UserDialog*>(dialog)->loginSucced();
+            dialog->close();
+        });
+        QTest::mouseClick(child<QPushButton>("LoginButton"), Qt::LeftButton);
+        QVERIFY(driver.done());
+        QVERIFY(window()->isLoggedIn());
+        QCOMPARE(child<QLabel>("NameLabel")->text(), QStringLiteral("gamer"));
+    }
+
+    // ------------------------------------------------------------- warnings
+
+    void aWarningBringsTheHiddenWindowBack()
+    {
+        window()->hide();
+        DialogDriver driver;
+        driver.click("WarningDialog", QStringLiteral("OkButton"));
+        window()->slot_showWarningDialog(Warning::CloudNeedsLogin);
+        QVERIFY(driver.done());
+        QVERIFY(window()->isVisible());
+        const DialogSnapshot& shown = driver.acted().at(0);
+        QCOMPARE(shown.text(QStringLiteral("Title_Label")), QStringLiteral("T11"));
+        QCOMPARE(shown.widgets.value(QStringLiteral("WarningWidget")).geometry.topLeft(),
+                 WarningDialog::kPanelPosition);
+    }
+
+    void aWarningWithAMessageLeavesTheWindowHidden()
+    {
+        window()->hide();
+        bool visible = true, found = false;
+        closeWarningSoon(window(), &visible, &found);
+        window()->slot_showWarningDialogWithSpecifyMessage(Warning::SoftwareCheckFailed,
+                                                           QStringLiteral("no service"));
+        QVERIFY(found);
+        QVERIFY(!visible);
+        QVERIFY(window()->isHidden());
+    }
+
+    void aWarningWithAMessageHasNoFollowUps()
+    {
+        QSignalSpy quits(window(), &MainWindow::sig_ResetAllConfigFile);
+        DialogDriver driver;
+        driver.act("WarningDialog", [](QDialog* dialog) {
+            // As if the type's follow-up ran: nothing of the window hears it.
+            emit static_cast<WarningDialog*>(dialog)->sig_ResetMouseToOriginal();
+            dialog->close();
+        });
+        window()->slot_showWarningDialogWithSpecifyMessage(Warning::FirmwareCheckFailed,
+                                                           QStringLiteral("x"));
+        QVERIFY(driver.done());
+        QCOMPARE(driver.acted().at(0).text(QStringLiteral("Title_Label")), QStringLiteral("T25"));
+        QCOMPARE(quits.count(), 0);
+    }
+
+    // What a button of a warning leads to in the window.
+    void warningButtonsReachTheWindow_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QByteArray>("signal");
+        QTest::newRow("0 OK resets")
+            << 0 << "OkButton" << QByteArray(SIGNAL(sig_ResetAllConfigFile()));
+        QTest::newRow("7 OK enables the update button")
+            << 7 << "OkButton" << QByteArray(SIGNAL(sig_UpdateButtonEnable()));
+        QTest::newRow("38 Cancel loads configuration 1")
+            << 38 << "Cancle_Button" << QByteArray(SIGNAL(sig_LoadFileAndeWriteIntoMouse(int)));
+        QTest::newRow("39 OK updates")
+            << 39 << "OkButton" << QByteArray(SIGNAL(sig_UpdateFirmwareNow()));
+        QTest::newRow("41 OK updates by the updater")
+            << 41 << "OkButton" << QByteArray(SIGNAL(sig_UpdateFirmwareNow_Vortane()));
+    }
+    void warningButtonsReachTheWindow()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, button);
+        QFETCH(QByteArray, signal);
+        QSignalSpy reached(window(), signal.constData());
+        DialogDriver driver;
+        driver.click("WarningDialog", button);
+        window()->slot_showWarningDialog(type);
+        QVERIFY(driver.done());
+        QVERIFY2(driver.errors().isEmpty(), qPrintable(driver.errors().join('\n')));
+        QCOMPARE(reached.count(), 1);
+        if (type == Warning::NoMatchingConfiguration)
+            QCOMPARE(reached.at(0).at(0).toInt(), 1);
+    }
+
+    void warning0OkForgetsTheButtonFunctions()
+    {
+        m_bus->appDir.writeFile(QStringLiteral("keysetting/HighestFunction.ini"),
+                                "[Button1]\nstate=1\n");
+        DialogDriver driver;
+        driver.click("WarningDialog", QStringLiteral("OkButton"));
+        window()->slot_showWarningDialog(Warning::ResetToFactory);
+        QVERIFY(driver.done());
+        QVERIFY(!QFile::exists(
+            m_bus->appDir.filePath(QStringLiteral("keysetting/HighestFunction.ini"))));
+    }
+
+    void warning33GoesToPairingAndWarning35ToSupport()
+    {
+        DialogDriver driver;
+        driver.click("WarningDialog", QStringLiteral("OkButton"));
+        window()->slot_showWarningDialog(Warning::WakeUpMouse);
+        QVERIFY(driver.done());
+        QCOMPARE(pages()->currentIndex(), 5);
+
+        window()->showMainSettingPage();
+        DialogDriver second;
+        second.click("WarningDialog", QStringLiteral("OkButton"));
+        window()->slot_showWarningDialog(Warning::FirmwareReply);
+        QVERIFY(second.done());
+        QCOMPARE(pages()->currentIndex(), 3);
+    }
+
+    void exitWarningsEndTheProcessWithZero_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("14") << 14;
+        QTest::newRow("31") << 31;
+    }
+    void exitWarningsEndTheProcessWithZero()
+    {
+        QFETCH(int, type);
+        ExitRecorder exits;
+        DialogDriver driver;
+        driver.click("WarningDialog", QStringLiteral("OkButton"));
+        window()->slot_showWarningDialog(type);
+        QVERIFY(driver.done());
+        QCOMPARE(exits.codes(), QList<int>{0});
+    }
+
+    void warning47OkStartsTheRestartHelper()
+    {
+        // An executable in the helper's place; its start is recorded.
+        m_bus->appDir.writeFile(QFileInfo(RestartHelper::helperPath()).fileName(), "#!/bin/sh\n");
+        QFile(RestartHelper::helperPath())
+            .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QStringList started;
+        const ProgramStarter previous =
+            setProgramStarter([&started](const QString& program, const QString&) {
+                started << program;
+                return true;
+            });
+        DialogDriver driver;
+        driver.click("WarningDialog", QStringLiteral("OkButton"));
+        window()->slot_showWarningDialog(Warning::DeviceFoundTooOften);
+        setProgramStarter(previous);
+        QVERIFY(driver.done());
+        QCOMPARE(driver.acted().at(0).text(QStringLiteral("OkButton")), QStringLiteral("T347"));
+        QCOMPARE(started, QStringList{RestartHelper::helperPath()});
+        QVERIFY(window()->isVisible());
+    }
+
+    // The dialog takes the open mouse's type and product id.
+    void theWarningKnowsTheOpenMouse()
+    {
+        CurrentMouseType = 4;
+        DialogDriver driver;
+        driver.click("WarningDialog", QStringLiteral("OkButton"));
+        window()->slot_showWarningDialog(Warning::MacroListWritten);
+        QVERIFY(driver.done());
+        QCOMPARE(driver.acted().at(0).text(QStringLiteral("WarningTextEdit")),
+                 QStringLiteral("T68"));
+
+        window()->SetCurrentPid(kQzr07Receiver);
+        DialogDriver second;
+        second.act("WarningDialog", [](QDialog* dialog) { dialog->close(); });
+        window()->slot_showWarningDialog(Warning::ReadOrWriteError);
+        QVERIFY(second.done());
+        QVERIFY(second.acted().at(0).shown(QStringLiteral("WakeUpMouseFailePushButton")));
+    }
+
+    // The wake-up link turns warning 32 into 33, which a newer read/write
+    // warning still replaces.
+    void aNewReadWriteWarningReplacesTheOldOneAlsoAfterTheWakeUpLink()
+    {
+        window()->SetCurrentPid(kQzr07Receiver);
+        DialogDriver driver;
+        driver.click("WarningDialog", QStringLiteral("WakeUpMouseFailePushButton"));
+        driver.act("WarningDialog", [this](QDialog* dialog) {
+            QCOMPARE(static_cast<WarningDialog*>(dialog)->warningType(), 33);
+            window()->slot_showWarningDialog(Warning::ReadOrWriteError);
+        });
+        driver.click("WarningDialog", QStringLiteral("OkButton"));
+        window()->slot_showWarningDialog(Warning::ReadOrWriteError);
+        QVERIFY(driver.done());
+        QVERIFY2(driver.errors().isEmpty(), qPrintable(driver.errors().join('\n')));
+        QVERIFY(window()->findChildren<WarningDialog*>().isEmpty());
+    }
+
+    // Dialogs close out of order while nested ones run: each ends in its own
+    // frame, and a close request after they are gone reaches nothing.
+    void nestedDialogsClosedOutOfOrder()
+    {
+        DialogDriver driver;
+        driver.act("WarningDialog",
+                   [this](QDialog*) { window()->slot_showWarningDialog(Warning::ResetToFactory); });
+        driver.act("WarningDialog", [this](QDialog* top) {
+            QCOMPARE(static_cast<WarningDialog*>(top)->warningType(), 0);
+            QCOMPARE(window()->findChildren<WarningDialog*>().size(), 2);
+            emit window()->sig_RemoveReloadWidget(); // the read/write warning below
+            QVERIFY(top->isVisible());
+            emit window()->sig_RemoveWarningWidget(); // and this one
+        });
+        window()->slot_showWarningDialog(Warning::ReadOrWriteError);
+        QVERIFY(driver.done());
+        QVERIFY(window()->findChildren<WarningDialog*>().isEmpty());
+
+        DialogDriver keys;
+        keys.act("KeySettingDialog", [](QDialog* dialog) {
+            emit static_cast<KeySettingDialog*>(dialog)->sig_ShowWarningDialog(
+                Warning::MacroOnWheelButton);
+        });
+        keys.act("WarningDialog", [this](QDialog*) {
+            // The mouse went away while both were open.
+            emit window()->sig_RemoveWarningWidget();
+            emit window()->sig_CloseKeySettingDialog();
+        });
+        window()->slot_showKeySettingDialog(4, 31, 1, 0);
+        QVERIFY(keys.done());
+        QVERIFY(window()->findChildren<KeySettingDialog*>().isEmpty());
+        QVERIFY(window()->findChildren<WarningDialog*>().isEmpty());
+
+        emit window()->sig_RemoveReloadWidget();
+        emit window()->sig_RemoveWarningWidget();
+        emit window()->sig_CloseKeySettingDialog();
+        emit window()->sig_CloseUpdateMouseDialog();
+        emit window()->sig_UpdateFirmwareNow();
+    }
+
+    // ------------------------------------------------------- other dialogs
+
+    void theKeyDialogClosesWhenTheMouseGoes()
+    {
+        CurrentMouseType = 11;
+        DialogDriver driver;
+        driver.act("KeySettingDialog", [this](QDialog* dialog) {
+            QCOMPARE(static_cast<KeySettingDialog*>(dialog)->changedButton(), 5);
+            QCOMPARE(dialog->pos(), QPoint(0, 0));
+            emit window()->sig_CloseKeySettingDialog();
+        });
+        window()->slot_showKeySettingDialog(5, 31, 2, 0);
+        QVERIFY(driver.done());
+    }
+
+    void theUpdateDialogForTheMouseTypeGiven()
+    {
+        DialogDriver driver;
+        driver.act("UpdateMouseDialog", [this](QDialog* dialog) {
+            auto* update = static_cast<UpdateMouseDialog*>(dialog);
+            QCOMPARE(update->currentMouseType(), 11);
+            QVERIFY(!update->isChangeable());
+            QVERIFY(!update->isUpdateRunning());
+            emit window()->sig_CloseUpdateMouseDialog();
+        });
+        window()->slot_ShowUpdateFirmwareWidget(true, true, 11, false);
+        QVERIFY(driver.done());
+    }
+
+    void theScreenDialogForTheCurrentConfiguration()
+    {
+        CurrentMouseType = 11;
+        window()->showCurrentConfigButton(3);
+        DialogDriver driver;
+        driver.act("DrawDialog", [](QDialog* dialog) {
+            QCOMPARE(static_cast<DrawDialog*>(dialog)->configNumber(), QStringLiteral("3"));
+            dialog->close();
+        });
+        window()->showDrawBorder();
+        QVERIFY(driver.done());
+    }
+
+    // ------------------------------------------------ with the device controller
+
+    // The busy forms close when the device controller says the transfer
+    // ended; other warnings do not listen to it.
+    void theDeviceControllerClosesOnlyTheBusyForms_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("12 download") << 12 << true;
+        QTest::newRow("13 transfer") << 13 << true;
+        QTest::newRow("42 busy without text") << 42 << false;
+        QTest::newRow("0 reset") << 0 << false;
+    }
+    void theDeviceControllerClosesOnlyTheBusyForms()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, closes);
+        DCDataHandle* controller = window()->deviceController();
+        QVERIFY(controller);
+        bool closedByIt = false;
+        DialogDriver driver;
+        driver.act("WarningDialog", [&](QDialog* dialog) {
+            emit controller->sig_closeUpdatingWidget();
+            closedByIt = !dialog->isVisible();
+            dialog->close();
+        });
+        window()->slot_showWarningDialog(type);
+        QVERIFY(driver.done());
+        QCOMPARE(closedByIt, closes);
+    }
+
+    void theDeviceControllerClosesTheUpdateDialog()
+    {
+        DCDataHandle* controller = window()->deviceController();
+        QVERIFY(controller);
+        DialogDriver driver;
+        driver.act("UpdateMouseDialog",
+                   [=](QDialog*) { emit controller->sig_CloseUpdateMouseDialog(); });
+        window()->slot_ShowUpdateFirmwareWidget(true, true, 0, false);
+        QVERIFY(driver.done());
+    }
+
+    // The device-needed overlay's panel stays hidden while any update dialog
+    // runs, a nested one too, and shows again after the last.
+    void theOverlayPanelIsHiddenAroundTheUpdateDialogs()
+    {
+        auto* overlay = window()->findChild<NeedDeviceDialog*>();
+        QVERIFY(overlay);
+        auto* panel = overlay->findChild<QWidget*>(QStringLiteral("WarningWidget"));
+        QVERIFY(panel && !panel->isHidden());
+        QList<bool> hidden;
+        DialogDriver driver;
+        driver.act("UpdateMouseDialog", [&](QDialog*) {
+            hidden << panel->isHidden();
+            window()->slot_ShowUpdateFirmwareWidget(true, true, 0, false);
+            hidden << panel->isHidden(); // the nested one has ended
+            emit window()->sig_CloseUpdateMouseDialog();
+        });
+        driver.act("UpdateMouseDialog", [&](QDialog* inner) {
+            hidden << panel->isHidden();
+            inner->close();
+        });
+        window()->slot_ShowUpdateFirmwareWidget(true, true, 0, false);
+        QVERIFY(driver.done());
+        QCOMPARE(hidden, (QList<bool>{true, true, true}));
+        QVERIFY(!panel->isHidden());
+    }
+
+    void warning47OkShowsTheOverlayAgain()
+    {
+        auto* overlay = window()->findChild<NeedDeviceDialog*>();
+        QVERIFY(overlay);
+        overlay->SetDialogHidden(true);
+        const ProgramStarter previous =
+            setProgramStarter([](const QString&, const QString&) { return true; });
+        DialogDriver driver;
+        driver.click("WarningDialog", QStringLiteral("OkButton"));
+        window()->slot_showWarningDialog(Warning::DeviceFoundTooOften);
+        setProgramStarter(previous);
+        QVERIFY(driver.done());
+        QVERIFY(overlay->isVisible());
+    }
+
+    // ------------------------------------------------- pointer and wheel
+
+    void theMainPageStartsWithTheKeptPointerSettings()
+    {
+        m_bus->appDir.writeFile(QStringLiteral("system/PointerSettings.ini"),
+                                "[General]\nPointerSpeed=15\nWheelScrollLines=-1\n");
+        QCOMPARE(child<QSlider>("PointSpeed_Slider")->value(), 15);
+        QVERIFY(child<QRadioButton>("TrolleySpeed_RadioButton_2")->isChecked());
+    }
+
+    void pointerSpeedAndWheelLinesReachTheSettings()
+    {
+        auto* loading = window()->findChild<LoadMessageDialog*>();
+        QVERIFY(loading);
+        window()->slot_SetSysPointSpeed(15);
+        QVERIFY(loading->isTurning());
+        QCOMPARE(ProgramPointerSettings().pointerSpeed(), 15);
+        QTRY_VERIFY(!loading->isTurning());
+        QVERIFY(loading->isHidden());
+
+        window()->slot_SetSysTrolleyValue(SystemPointerSettings::kWheelOneScreen);
+        QCOMPARE(ProgramPointerSettings().wheelScrollLines(),
+                 SystemPointerSettings::kWheelOneScreen);
+        QVERIFY(loading->isTurning());
+        window()->slot_SetSysTrolleyValue(7);
+        QCOMPARE(ProgramPointerSettings().wheelScrollLines(), 7);
+    }
+};
+
+QTEST_MAIN(TstMainWindowDialogs)
+#include "tst_mainwindowdialogs.moc"

@@ -1,0 +1,265 @@
+// The whole program from its window: the real main window with its device
+// controller and presence poller on their threads, over the simulated bus in
+// virtual time, offscreen. Clicks go through the window's own hit-testing, so
+// whatever covers a button (the device-needed overlay) takes the click.
+// Polls are driven one at a time on the poller's thread.
+#include "CPIForm.h"
+#include "CheckDevice.h"
+#include "ControllerOnThread.h"
+#include "CurrentGearConfig.h"
+#include "CurrentMouseType.h"
+#include "DCDataHandle.h"
+#include "DialogDriver.h"
+#include "GearHandle.h"
+#include "JsonHandle.h"
+#include "MainSettingWidget.h"
+#include "MainWindow.h"
+#include "MyPushButton.h"
+#include "NeedDeviceDialog.h"
+#include "Paths.h"
+#include "QueuedTypes.h"
+#include "SimBusFixture.h"
+#include "SimFault.h"
+#include "SimHidBus.h"
+#include "SimKx860Mouse.h"
+#include "SimKx860Receiver.h"
+#include "ThreadCalls.h"
+#include "TranslationFixture.h"
+#include "USpinBox.h"
+
+#include <QAbstractSpinBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+constexpr USHORT kWiredQzr07 = 0x4130;
+constexpr USHORT kQzr07Receiver = 0x1804;
+// Stage 0 of configuration 3 as the test stores it: 600 CPI (12 units of 50).
+constexpr BYTE kConfig3Stage0 = 12;
+} // namespace
+
+class TstWindowEndToEnd : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<SimBusFixture> m_bus;
+    std::unique_ptr<TranslationFixture> m_texts;
+    std::shared_ptr<SimKx860Mouse> m_mouse;
+    std::unique_ptr<MainWindow> m_window;
+
+    template <typename T> T* child(const char* name) const
+    {
+        return m_window->findChild<T*>(QLatin1String(name));
+    }
+    MainSettingWidget* mainPage() const { return child<MainSettingWidget>("MainSettingPage"); }
+    NeedDeviceDialog* overlay() const { return m_window->findChild<NeedDeviceDialog*>(); }
+
+    // One poll of the presence poller, and its report handled here.
+    void poll()
+    {
+        CheckDevice* poller = m_window->presencePoller();
+        ThreadCalls::runBlocking(poller, [poller] { poller->tick(); });
+        QCoreApplication::processEvents();
+    }
+    // Until the device thread has done what it was asked and its answers
+    // (and what they asked of it in turn) have arrived.
+    void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::processEvents();
+            ThreadCalls::runBlocking(m_window->deviceController(), [] {});
+            QCoreApplication::processEvents();
+        }
+    }
+    // Plugs a device and waits until the window shows it.
+    void plugAndOpen(const std::shared_ptr<SimHidDevice>& device)
+    {
+        QSignalSpy shown(m_window.get(), &MainWindow::sig_DevicePageShown);
+        SimHidBus::instance().plug(device);
+        poll();
+        QTRY_COMPARE(shown.count(), 1);
+        settle();
+    }
+    // The widget the window's hit-testing finds at the centre of target.
+    QWidget* widgetAt(QWidget* target) const
+    {
+        return m_window->childAt(target->mapTo(m_window.get(), target->rect().center()));
+    }
+    // A click where target is on the window, on whatever is there.
+    void clickAt(QWidget* target)
+    {
+        const QPoint at = target->mapTo(m_window.get(), target->rect().center());
+        QWidget* hit = m_window->childAt(at);
+        QVERIFY(hit);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(m_window.get(), at));
+    }
+
+    // Configuration 3 differs from the mouse in its first stage.
+    static void storeConfiguration3()
+    {
+        MouseData_Talvo record{};
+        JsonHandle().getMouseData_Talvo(record, 11, 1);
+        record.settings.cpiStages[0] = kConfig3Stage0;
+        QVERIFY(JsonHandle().saveMouseData_Talvo(record, 11, 3));
+    }
+
+private slots:
+    void initTestCase() { registerQueuedTypes(); }
+
+    void init()
+    {
+        m_bus = std::make_unique<SimBusFixture>();
+        m_texts = std::make_unique<TranslationFixture>();
+        CurrentMouseType = 0;
+        CurrentConfigObject.clear();
+        m_mouse = std::make_shared<SimKx860Mouse>(kWiredQzr07);
+        ControllerOnThread::storeMatchingConfiguration(m_mouse, kWiredQzr07);
+        storeConfiguration3();
+        m_window = std::make_unique<MainWindow>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_mouse.reset();
+        m_texts.reset();
+        m_bus.reset();
+        CurrentMouseType = 0;
+        CurrentConfigObject.clear();
+    }
+
+    void aPluggedMouseIsShownAndItsConfigurationsAndStagesReachIt()
+    {
+        auto* button3 = child<QPushButton>("ConfigureButton_3");
+        // No mouse: the overlay takes every click.
+        QVERIFY(overlay()->isVisible());
+        QVERIFY(overlay()->isAncestorOf(widgetAt(button3)));
+
+        plugAndOpen(m_mouse);
+        QVERIFY(overlay()->isHidden());
+        QCOMPARE(child<QStackedWidget>("stackedWidget")->currentIndex(), 0);
+        QCOMPARE(mainPage()->mouseType(), 11);
+        QCOMPARE(mainPage()->cpiList(), (QList<DWORD>{400, 800, 1600, 3200, 6400, 0, 0}));
+        QCOMPARE(mainPage()->cpiForm(4)->spinBox()->value(), 6400);
+        QVERIFY(mainPage()->keyButton(4)->isVisible());
+        QVERIFY(child<QWidget>("WiredWidget")->styleSheet().contains("KX860/wire.png"));
+        QVERIFY(child<QPushButton>("BattaryButton")->isHidden());
+        QVERIFY(
+            child<QLabel>("TitleLabel")->styleSheet().contains("kx860/picture/KX860/logo_talvo"));
+
+        // Configuration 3, clicked where it shows, once the loading cover
+        // has ended its turn.
+        QTRY_COMPARE(widgetAt(button3), static_cast<QWidget*>(button3));
+        clickAt(button3);
+        settle();
+        QCOMPARE(m_window->currentConfiguration(), 3);
+        QCOMPARE(mainPage()->currentConfigNumber(), 3);
+        QCOMPARE(m_mouse->readMemory(0x888, 2), QByteArray("\x0c\x00", 2));
+        QCOMPARE(mainPage()->cpiList().first(), DWORD(600));
+
+        // One stage up on the page: 1650 in the mouse, configuration 3's file
+        // and its gear file.
+        QWidget* up = mainPage()->cpiForm(2)->spinBox()->upButton();
+        QTRY_COMPARE(widgetAt(up), up);
+        clickAt(up);
+        settle();
+        QCOMPARE(m_mouse->readMemory(0x88C, 2), QByteArray("\x21\x00", 2));
+        MouseData_Talvo record{};
+        JsonHandle().getMouseData_Talvo(record, 11, 3);
+        QCOMPARE(int(record.settings.cpiStages[2]), 33);
+        const QJsonArray rows = GearHandle().loadGearFile(11, 3).value("GearData").toArray();
+        QCOMPARE(rows.at(2).toObject().value("GearCurrentValue").toInt(), 1650);
+    }
+
+    void unpluggingBringsTheOverlayBack()
+    {
+        plugAndOpen(m_mouse);
+        SimHidBus::instance().unplug(m_mouse);
+        poll();
+        settle();
+        QVERIFY(overlay()->isVisible());
+        QVERIFY(overlay()->isAncestorOf(widgetAt(child<QPushButton>("ConfigureButton_3"))));
+        QVERIFY(!m_window->deviceController()->manager());
+
+        // And plugged again, it is back.
+        plugAndOpen(m_mouse);
+        QVERIFY(overlay()->isHidden());
+    }
+
+    // The profile cannot be read: warning 32, whose OK reads it again.
+    void aReadFailureWarnsAndItsOkReadsTheProfileAgain()
+    {
+        // Every read of the answer to a memory read fails, for a while.
+        m_mouse->addFault(SimFault(SimFault::FailRead, 0xA4, 100));
+        DialogDriver driver;
+        driver.act("WarningDialog", [this](QDialog* dialog) {
+            m_mouse->clearFaults();
+            dialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+        });
+        QSignalSpy shown(m_window.get(), &MainWindow::sig_DevicePageShown);
+        SimHidBus::instance().plug(m_mouse);
+        poll();
+        QVERIFY(driver.waitUntilDone());
+        QCOMPARE(driver.acted().at(0).property("warningType").toInt(), 32);
+        settle();
+        QCOMPARE(mainPage()->cpiList(), (QList<DWORD>{400, 800, 1600, 3200, 6400, 0, 0}));
+        QVERIFY(overlay()->isHidden());
+    }
+
+    void aReceiverShowsTheMousesBattery()
+    {
+        m_mouse->setBatteryWord(648); // the mouse's reading for 81 %
+        plugAndOpen(std::make_shared<SimKx860Receiver>(kQzr07Receiver, m_mouse));
+        QVERIFY(child<QWidget>("WiredWidget")->styleSheet().contains("KX860/wireless.png"));
+        QVERIFY(child<QPushButton>("BattaryButton")->isVisible());
+        // What the battery timer asks every 3000 ms.
+        emit m_window->sig_GetBatteryPower();
+        settle();
+        QCOMPARE(child<QLabel>("BatteryLabel")->text(), QStringLiteral("81%"));
+        QVERIFY(child<QPushButton>("BattaryButton")
+                    ->styleSheet()
+                    .contains(":/picture/picture/top_icon_battery5.png"));
+    }
+
+    // After a download the former files are converted on the device thread,
+    // never on the GUI thread, and before the configuration is loaded.
+    void aDownloadConvertsTheFormerFilesOnTheDeviceThread()
+    {
+        plugAndOpen(m_mouse);
+        const QString folder = ConfigFilesDir() + QStringLiteral("/MouseFile/kx860");
+        const QString factoryFormer = folder + QStringLiteral("/OriginalFile/Config0.txt");
+        m_bus->appDir.writeFile(QDir(m_bus->appDir.path()).relativeFilePath(factoryFormer), "x");
+        m_bus->appDir.writeFile(
+            QDir(m_bus->appDir.path()).relativeFilePath(folder + "/AFile/Config1.txt"), "x");
+
+        std::atomic<bool> release{false};
+        ThreadCalls::runQueued(m_window->deviceController(), [&release] {
+            while (!release.load())
+                std::this_thread::yield();
+        });
+        m_window->slot_LoadConfigFileAfterDownloadSucced(2);
+        // The device thread is held: nothing has touched the files yet.
+        QVERIFY(QFile::exists(factoryFormer));
+        release = true;
+        settle();
+        QVERIFY(!QFile::exists(factoryFormer));
+        QCOMPARE(m_window->currentConfiguration(), 2);
+        int loaded = 0;
+        DCDataHandle* dc = m_window->deviceController();
+        ThreadCalls::runBlocking(dc, [dc, &loaded] { loaded = dc->configNumber(); });
+        QCOMPARE(loaded, 2);
+    }
+};
+
+QTEST_MAIN(TstWindowEndToEnd)
+#include "tst_windowendtoend.moc"
