@@ -5,6 +5,7 @@
 #include "ReadyScreenshot.h"
 #include "SingleApplication.h"
 #include "StartUp.h"
+#include "TerminationSignals.h"
 
 #include <memory>
 
@@ -23,6 +24,13 @@ int main(int argc, char* argv[])
         app.sendMessage(kApplicationId, 5000);
         return -1;
     }
+
+    // The end of the session (SIGTERM), of the terminal (SIGHUP) or Ctrl+C
+    // end the program through its event loop, so the window stops its
+    // worker threads before the process goes.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app,
+                     [] { QCoreApplication::exit(0); });
 
     registerQueuedTypes();
     substituteMissingFonts();

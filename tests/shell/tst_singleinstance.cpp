@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <csignal>
+
 namespace {
 const QString kExecutable = QStringLiteral(QZR07_EXECUTABLE);
 
@@ -104,6 +106,30 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(logText(app).count("\"KX810\""), 2, 10000);
         QCOMPARE(first.state(), QProcess::Running);
         stop(first);
+    }
+
+    // The end of the session sends SIGTERM (the terminal's end SIGHUP):
+    // the program ends through its event loop, its worker threads stopped,
+    // with status 0.
+    void aTerminationRequestEndsTheProgramInOrder_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void aTerminationRequestEndsTheProgramInOrder()
+    {
+        QFETCH(int, signalNumber);
+        TestAppDir app;
+        const QString serverName = InstanceGuard::serverNameFor("KX810", app.path());
+        QProcess program;
+        program.start(kExecutable, QStringList());
+        QVERIFY(program.waitForStarted());
+        QVERIFY(waitUntilListening(serverName, 15000));
+        QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+        QVERIFY(program.waitForFinished(15000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
     }
 
     void aStartAfterTheFirstWasKilledSucceeds()
