@@ -31,12 +31,6 @@ configure_and_build() {
         export CCACHE_BASEDIR="$root"
         launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi
-    # Ninja schedules the build's some 130 programs with far less overhead
-    # than recursive make; a folder configured before keeps its generator.
-    local generator=()
-    if [[ ! -f "$build_dir/CMakeCache.txt" ]] && command -v ninja >/dev/null; then
-        generator=(-G Ninja)
-    fi
-    cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
+    cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
     cmake --build "$build_dir" -j"${QZR07_JOBS:-$(nproc)}"
 }
