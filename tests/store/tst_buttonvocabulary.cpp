@@ -6,7 +6,6 @@
 #include "TranslateArray.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTextStream>
 #include <QtTest>
 
@@ -52,7 +51,7 @@ QList<int> codesFromTo(int first, int last, const QList<int>& without = {})
 // The English column of the program's own text table.
 QJsonArray englishTexts()
 {
-    QFile table(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../Language/texts.tsv");
+    QFile table(QStringLiteral(QZR07_TEXT_TABLE));
     QJsonArray row;
     if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
         return row;
