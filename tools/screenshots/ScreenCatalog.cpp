@@ -181,6 +181,9 @@ public:
     {
         qputenv("QZR07_APP_DIR", m_dir.path().toLocal8Bit());
     }
+    // Whatever the screen did, the rows rendered after it read the
+    // program's own directory (its translations) again.
+    ~ScratchAppDir() override { restore(); }
     // The program's own directory again for everything after the build.
     void restore() { qputenv("QZR07_APP_DIR", m_former); }
 
