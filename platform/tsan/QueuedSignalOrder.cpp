@@ -6,10 +6,14 @@
 // to it here, and nothing else gains an order, so a direct read of another
 // thread's data stays the race it is:
 //  - A queued signal reaches its slot on the receiver's thread: every emission
-//    releases on its sender, and the delivery of a queued call from a sender
-//    acquires on that sender before the slot runs. Whatever the sender wrote before
+//    releases on its sender as it begins and again once it has ended (the
+//    copies Qt makes of the arguments for a queued call are written in
+//    between), and the delivery of a queued call from a sender acquires on
+//    that sender before the slot runs. Whatever the sender wrote before
 //    emitting (an object it set up and moved to a worker thread, say) is then
-//    ordered before the slot.
+//    ordered before the slot. A slot that starts before its emission has
+//    ended can still meet the argument copies unordered: tools/tsan.supp
+//    names that copy.
 //  - QThread::wait returns once the thread has finished: everything the
 //    thread did, the deletion of its objects at its end included, is ordered
 //    before the return. Qt runs those threads detached and wakes the waiter
@@ -55,6 +59,11 @@ void releaseOnSender(QObject* sender, int, void**)
     // QThread::started is emitted on the new thread itself.
     if (sender == QThread::currentThread())
         markEndOfThisThread(static_cast<const QThread*>(sender));
+}
+
+void releaseOnSenderAfterEmission(QObject* sender, int)
+{
+    __tsan_release(slotOfSender(sender));
 }
 
 bool acquireOnSenderOfQueuedCall(void** data)
@@ -126,7 +135,8 @@ template <typename F> F qtFunction(const char* mangledName)
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, mangledName));
 }
 
-QSignalSpyCallbackSet s_callbacks = {releaseOnSender, nullptr, nullptr, nullptr};
+QSignalSpyCallbackSet s_callbacks = {releaseOnSender, nullptr, releaseOnSenderAfterEmission,
+                                     nullptr};
 
 const bool s_installed = [] {
     qt_register_signal_spy_callbacks(&s_callbacks);
