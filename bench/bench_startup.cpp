@@ -35,6 +35,7 @@
 #include "QueuedTypes.h"
 #include "ReadyScreenshot.h"
 #include "SimHidBus.h"
+#include "ThreadCalls.h"
 #include "SimKx860Mouse.h"
 #include "USpinBox.h"
 
@@ -341,13 +342,10 @@ bool waitForDeviceThread(MainWindow& window)
 {
     bool back = false;
     QObject* controller = window.deviceController();
-    QMetaObject::invokeMethod(
-        controller,
-        [&window, &back] {
-            QMetaObject::invokeMethod(
-                &window, [&back] { back = true; }, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    // ThreadCalls shows Qt's hand-over of each call to ThreadSanitizer.
+    ThreadCalls::runQueued(controller, [&window, &back] {
+        ThreadCalls::runQueued(&window, [&back] { back = true; });
+    });
     return waitFor([&back] { return back; });
 }
 
