@@ -71,13 +71,18 @@ bool FindProcess::isRunning(const QString& name) const
 {
     if (name.isEmpty() || name.contains('/'))
         return false;
-    const QString wanted = QDir::cleanPath(AppDirPath() + "/" + name);
+    // The executable's path as the kernel gives it has its links resolved.
+    const QString appDir = QDir(AppDirPath()).canonicalPath();
+    if (appDir.isEmpty())
+        return false;
+    const QString inAppDir = appDir + QLatin1Char('/');
     for (DWORD id : processIds()) {
         const QString path = executablePath(id);
         if (path.isEmpty())
             continue;
-        qDebug() << "processName" << path.section('/', -1);
-        if (path == wanted)
+        const QString fileName = path.section('/', -1);
+        qDebug() << "processName" << fileName;
+        if (fileName == name && path.startsWith(inAppDir))
             return true;
     }
     return false;

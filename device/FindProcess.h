@@ -14,8 +14,9 @@ class FindProcess : public QObject
 public:
     explicit FindProcess(QObject* parent = nullptr);
 
-    // True when a process runs whose executable is {app}/name (exact,
-    // case-sensitive).
+    // True when a process runs whose executable is named name (exact,
+    // case-sensitive) and lies in the application directory or a folder
+    // below it (the updater runs from a model's update folder).
     bool isRunning(const QString& name) const;
     // File names of the running processes whose executable could be read.
     QStringList runningProcessNames() const;

@@ -26,7 +26,6 @@ constexpr int kOfferedMouseType = 11; // the one tile the dialog offers
 
 const char* const kViewScreen = "更新界面";
 const char* const kFirmwareFileName = "Nuc123.bin";
-const char* const kUpdaterFileName = "TalvoUpdataOnce.exe";
 
 const char* const kEnabledButtonStyle =
     "QPushButton{background-color: rgba(0,216,98, 0.2);border:  1px solid #3fc5dd;color:white;}"
@@ -214,7 +213,7 @@ void UpdateMouseDialog::runOutsideUpdater()
 {
     startCloseCountdown();
     const QString program =
-        updateFolder() + currentMouseTypeName() + QLatin1Char('/') + kUpdaterFileName;
+        updateFolder() + currentMouseTypeName() + QLatin1Char('/') + UpdaterProgramName();
     logInfo(QStringLiteral("runUpdateExe ") + fileUrlText(program));
     const LaunchResult result = launchProgram(program);
     if (result == LaunchResult::Started)

@@ -224,6 +224,8 @@ private:
     void compareFirmWareVersion();
     void needDeviceDialogShow();
     void needDeviceDialogHide();
+    // A pairing did not start or did not end: warning 31, page 0.
+    void pairingFailed();
     // Quits the three worker threads and waits for them, bounded; every exit
     // path of the process runs it first. The workers are deleted on their
     // own threads as these end.

@@ -25,8 +25,11 @@
 #include "NeedDeviceDialog.h"
 #include "Paths.h"
 #include "ProcessExit.h"
+#include "ProductTable.h"
 #include "QueuedTypes.h"
+#include "SoftwareVersionReply.h"
 #include "SupportWidget.h"
+#include "WarningType.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -41,16 +44,6 @@ constexpr int kFoundReportLimit = 100;
 constexpr int kBatteryPollMs = 3000;
 // How long an exit waits for each worker thread to finish what it runs.
 constexpr unsigned long kThreadStopWaitMs = 4000;
-// The vendor id given when the window opens the device again itself.
-constexpr uint kReopenVendorId = 16252;
-// The updater of the maker's other protocol family, which takes over a mouse
-// in its boot loader.
-const QString kUpdaterProgramName = QStringLiteral("TalvoUpdataOnce.exe");
-const QString kSoftwareVersionType = QStringLiteral("ironmantisqzr7");
-
-constexpr int kWarningPairingDone = 30;
-constexpr int kWarningPairingFailed = 31;
-constexpr int kWarningRestartOffered = 47;
 
 // Mouse types whose lighting sliders use the short breathing range.
 bool usesShortBreathRange(int mouseType)
@@ -286,14 +279,10 @@ void MainWindow::slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid)
             return;
         }
         ui->MacroEditPage->EditArrayEditable(false);
-        ++m_deviceFoundCount;
-        if (m_deviceFoundCount < kFoundReportLimit) {
-            emit sig_OpenDevice(Pid, Vid);
-            startTimeCount();
+        if (checkIsInsertMoreThan6Times())
             return;
-        }
-        m_needDeviceDialog->SetDialogHidden(true);
-        emit sig_WarningTypeOnMainWindow(kWarningRestartOffered);
+        emit sig_OpenDevice(Pid, Vid);
+        startTimeCount();
         return;
     }
 
@@ -309,7 +298,7 @@ void MainWindow::slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid)
 
 bool MainWindow::checkIsVortaneMouseEnter(USHORT pid)
 {
-    const bool updaterRunning = m_findProcess->isRunning(kUpdaterProgramName);
+    const bool updaterRunning = m_findProcess->isRunning(UpdaterProgramName());
     qDebug() << "checkIsVortaneMouseEnter" << updaterRunning;
     return pid == CheckDevice::kBootLoaderId && !updaterRunning;
 }
@@ -456,25 +445,28 @@ void MainWindow::slot_startCode(bool ok)
         ui->CodePage->showCodePage2();
         return;
     }
-    emit sig_WarningTypeOnMainWindow(kWarningPairingFailed);
-    showMainSettingPage();
-    qDebug() << "弹出对话框提示再次对码";
+    pairingFailed();
 }
 
 void MainWindow::slot_finishCode(bool ok)
 {
     if (!ok) {
-        emit sig_WarningTypeOnMainWindow(kWarningPairingFailed);
-        showMainSettingPage();
-        qDebug() << "弹出对话框提示再次对码";
+        pairingFailed();
         return;
     }
     qDebug() << "对码完成 slot_finishCode";
     showMainSettingPage();
     setCurrentConfigure(1);
-    emit sig_WarningTypeOnMainWindow(kWarningPairingDone);
+    emit sig_WarningTypeOnMainWindow(Warning::PairingDone);
     // Open the newly paired mouse: one more found report.
-    slot_WarningDeviceNotInsert(true, m_currentPid, kReopenVendorId);
+    slot_WarningDeviceNotInsert(true, m_currentPid, ProductTable::kVendorId);
+}
+
+void MainWindow::pairingFailed()
+{
+    emit sig_WarningTypeOnMainWindow(Warning::PairingFailed);
+    showMainSettingPage();
+    qDebug() << "弹出对话框提示再次对码";
 }
 
 void MainWindow::SetCurrentPid(USHORT currentPid)
@@ -488,7 +480,7 @@ bool MainWindow::checkIsInsertMoreThan6Times()
     if (m_deviceFoundCount < kFoundReportLimit)
         return false;
     m_needDeviceDialog->SetDialogHidden(true);
-    emit sig_WarningTypeOnMainWindow(kWarningRestartOffered);
+    emit sig_WarningTypeOnMainWindow(Warning::DeviceFoundTooOften);
     return true;
 }
 

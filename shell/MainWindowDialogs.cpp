@@ -63,6 +63,12 @@ bool tokenMeansLoggedIn(const QString& token)
     return token.size() >= kTokenMinimumLength;
 }
 
+// The download address is not written to the log, only whether one came.
+QString addressLogText(const QString& path)
+{
+    return path.isEmpty() ? QStringLiteral("(no address)") : QStringLiteral("(address given)");
+}
+
 bool isBusyWarning(int type)
 {
     return type == Warning::DownloadRunning || type == Warning::FirmwareTransferRunning ||
@@ -303,7 +309,7 @@ void MainWindow::slot_quitUser()
 
 void MainWindow::slot_SoftwareUpdateArrowsBySupprotWidget()
 {
-    emit sig_CheckLastSoftwareVersion(QStringLiteral("ironmantisqzr7"));
+    emit sig_CheckLastSoftwareVersion(kSoftwareVersionType);
     m_userStartedCheck = true;
 }
 
@@ -315,9 +321,7 @@ void MainWindow::slot_LastSoftWareVersionRet(int rCode, QString rMsg, QString ve
     logInfo(prefix + QString::number(rCode));
     logInfo(prefix + rMsg);
     logInfo(prefix + version);
-    // The download address is not written to the log.
-    logInfo(prefix +
-            (path.isEmpty() ? QStringLiteral("(no address)") : QStringLiteral("(address given)")));
+    logInfo(prefix + addressLogText(path));
     logInfo(prefix + applicationVersion);
     ui->SupportPage->setCheckSoftwareUpdateButtonEnabled(true);
 
@@ -341,8 +345,7 @@ void MainWindow::slot_LastFirmWareVersionRet(int rCode, QString rMsg, QString ve
     logInfo(prefix + QString::number(rCode));
     logInfo(prefix + rMsg);
     logInfo(prefix + version);
-    logInfo(prefix +
-            (path.isEmpty() ? QStringLiteral("(no address)") : QStringLiteral("(address given)")));
+    logInfo(prefix + addressLogText(path));
     bool isNumber = false;
     const int offered = version.toInt(&isNumber);
     if (rCode == 0 && isNumber && offered > m_firmwareVersion)

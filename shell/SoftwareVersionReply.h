@@ -4,6 +4,9 @@
 // table.
 #include <QString>
 
+// The program's key in the service's software version request.
+inline const QString kSoftwareVersionType = QStringLiteral("ironmantisqzr7");
+
 struct SoftwareVersionDecision
 {
     static constexpr int kNoWarning = -1;

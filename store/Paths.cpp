@@ -111,6 +111,11 @@ QString PlayerCustomDir()
     return folder;
 }
 
+QString UpdaterProgramName()
+{
+    return QStringLiteral("TalvoUpdataOnce.exe");
+}
+
 QString TranslateJsonPath()
 {
     return AppDirPath() + "/Language/translate.json";

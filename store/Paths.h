@@ -19,3 +19,7 @@ QString MacroFilesDir();
 QString PlayerCustomDir();
 QString TranslateJsonPath();
 QString currentFirmWareDate(int mouseType);
+
+// The file name of the maker's updater program, which the firmware update
+// dialog starts from a model's update folder.
+QString UpdaterProgramName();

@@ -46,6 +46,21 @@ private slots:
         QVERIFY(!finder.isRunning(name));
     }
 
+    // The update dialog starts the updater from a model's update folder.
+    void theUpdaterIsFoundInItsUpdateFolder()
+    {
+        TestAppDir app;
+        const QString name = QStringLiteral("TalvoUpdataOnce.exe");
+        QVERIFY(QDir().mkpath(app.filePath("Update/kx860")));
+        QProcess updater;
+        QVERIFY(startCopyOfSleep(updater, app.filePath("Update/kx860/" + name)));
+        FindProcess finder;
+        QVERIFY(finder.isRunning(name));
+        QVERIFY(!finder.isRunning(QStringLiteral("kx860/") + name)); // a path is not a name
+        stop(updater);
+        QVERIFY(!finder.isRunning(name));
+    }
+
     void aProgramOfTheSameNameElsewhereIsNotOurs()
     {
         TestAppDir app;
