@@ -470,7 +470,9 @@ int main(int argc, char** argv)
         {"QT_QPA_PLATFORM", platform},
         {"QZR07_APP_DIR", QFile::encodeName(programAppDir)},
         {"QZR07_HID", "sim"},
-        {"QZR07_SIM_DEVICES", "kx860"},
+        // Like the benchmark's own mouse, it finishes its writes at once, so
+        // its open is the 29 exchanges of kOpenFixedSleepMs.
+        {"QZR07_SIM_DEVICES", "kx860:ready"},
         {"QZR07_HID_TRACE", ""},
         {ReadyScreenshot::kEnvironmentName, QFile::encodeName(work.filePath("program.png"))}};
     const QMap<QByteArray, QByteArray> bareSettings{

@@ -2,7 +2,8 @@
 // Notices the mouse, its receiver and its boot loader arriving and leaving.
 // At its start and then once a second it lists the present HID devices, picks the one device id
 // that matters and signals when the found state or the found device changes.
-// Lives on a thread of its own; every member is touched only there.
+// Lives on a thread of its own; every member is touched only there (its
+// owner may poll once before moving it there, as the window does at start).
 #include "ProductTable.h"
 #include "WinTypes.h"
 

@@ -26,6 +26,8 @@
 #include <QMenu>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace {
 constexpr int kPairingPage = 5;
 constexpr int kSupportPage = 3;
@@ -76,20 +78,30 @@ bool bottomRowForTab(int tab, BottomRow* row)
     return true;
 }
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWindow)
+MainWindow::MainWindow(QWidget* parent, const std::function<void()>& prepareForPages)
+    : QMainWindow(parent), ui(new Ui::MainWindow)
 {
-    ui->setupUi(this);
+    // Frameless from the start: a change of the flags later would create
+    // the native window again and style every widget once more.
+    setWindowFlags(Qt::FramelessWindowHint);
     setObjectName(QStringLiteral("MainWindow"));
     m_findProcess = new FindProcess(this);
+    // The device side first: a mouse already plugged in opens while the
+    // pages below are built.
+    startDeviceThread();
+    pollForAttachedDevice();
+    if (prepareForPages)
+        prepareForPages();
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("MainWindow"));
     initGoogleAnalytics();
     setWindowTitle(QStringLiteral("IronmantisQZR07Driver"));
     initTray();
     m_loadingDialog = new LoadMessageDialog(this);
     m_loadingDialog->move(0, 0);
     m_loadingDialog->slot_StopLoadingDialog();
-    initMouseDataHandle();
+    connectPagesToDevice();
     setWindowIcon(QIcon(QStringLiteral(":/icon/picture/48-icon.png")));
-    setWindowFlags(Qt::FramelessWindowHint);
     setFixedSize(960, 640);
 
     if (ui->stackedWidget->currentIndex() == kPairingPage)
@@ -124,6 +136,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     // vain): only the one recorded by the program is stopped.
     RestartHelper::stopStarted();
     checkTokenIsExit();
+    m_pagesBuilt = true;
+    const Arrival early = std::exchange(m_arrivalBeforePages, Arrival::None);
+    if (early == Arrival::UpdateDialog) {
+        // Its dialog runs modally: from the event loop, not inside the
+        // constructor.
+        QMetaObject::invokeMethod(
+            this, [this] { showArrival(Arrival::UpdateDialog); }, Qt::QueuedConnection);
+    } else {
+        showArrival(early);
+    }
 }
 
 MainWindow::~MainWindow()

@@ -2,6 +2,7 @@
 #include <QMainWindow>
 #include <QSystemTrayIcon>
 
+#include <functional>
 #include <memory>
 
 #include "OperateToken.h"
@@ -51,7 +52,11 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // The device thread starts and a mouse already plugged in begins to open
+    // before the pages are built; prepareForPages (the process's fonts and
+    // texts, say) runs in between, while the mouse opens.
+    explicit MainWindow(QWidget* parent = nullptr,
+                        const std::function<void()>& prepareForPages = {});
     ~MainWindow() override;
 
     int currentConfiguration() const { return m_currentConfiguration; }
@@ -98,6 +103,9 @@ signals:
     // then, if the stages came (a failed read leaves the page empty and
     // emits nothing).
     void sig_DevicePageShown();
+    // A mouse has opened (the window has taken the device controller's
+    // successful open result); its page values follow.
+    void sig_DeviceOpened();
     // Hops to the device thread and back, connected before that thread
     // starts (MainWindowDevice.cpp).
     void sig_ConvertFormerFiles(QPrivateSignal);
@@ -157,7 +165,6 @@ public slots:
     void slot_startCode(bool ok);
     void slot_finishCode(bool ok);
     void SetCurrentPid(USHORT currentPid);
-    bool checkIsInsertMoreThan6Times();
 
     // ---- dialogs, versions, account, system settings (MainWindowDialogs.cpp)
     void slot_showWarningDialog(int warningType);
@@ -211,7 +218,25 @@ private:
     void bringToFront();
 
     // ---- MainWindowDevice.cpp
-    void initMouseDataHandle();
+    // What a found report leads to.
+    enum class Arrival
+    {
+        None,
+        UpdateDialog,  // update mode or a boot loader: the firmware update dialog
+        FoundTooOften, // the found-report limit reached: warning 47, no open
+        Opening        // the open was asked of the device thread
+    };
+    // Before the pages are built: the device controller and its thread,
+    // every row from it, and the presence poller's first poll, so that a
+    // mouse already plugged in opens while the window is being built.
+    void startDeviceThread();
+    void connectDeviceToWindow();
+    void pollForAttachedDevice();
+    // Decides on a found report and asks for the open; touches no widget.
+    Arrival answerArrival(uint pid, uint vid);
+    // What the window shows of a found report.
+    void showArrival(Arrival arrival);
+    void connectPagesToDevice();
     void connectPageSignals();
     void initLastVersion();
     void initCheckDevice();
@@ -271,4 +296,8 @@ private:
     // Device events (MainWindowDevice.cpp): the stages arrived since the
     // last successful open.
     bool m_stagesArrived = false;
+    // The pages exist (the end of the constructor); a found report before
+    // that waits in m_arrivalBeforePages.
+    bool m_pagesBuilt = false;
+    Arrival m_arrivalBeforePages = Arrival::None;
 };

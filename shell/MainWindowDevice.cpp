@@ -77,32 +77,102 @@ bool stopWorkerThread(QThread* thread)
 
 // ------------------------------------------------------------ workers
 
-void MainWindow::initMouseDataHandle()
+void MainWindow::startDeviceThread()
 {
     // The types the connections below carry between threads.
     registerQueuedTypes();
     m_dataHandle = new DCDataHandle;
     m_dataHandleThread = new QThread;
     m_dataHandle->moveToThread(m_dataHandleThread);
+    m_checkDevice = new CheckDevice;
+    connectDeviceToWindow();
+    connectDeviceThreadHops();
+    startWorkerThread(m_dataHandle, m_dataHandleThread);
+
+    // Every end of the process, and the event loop ending, stop the
+    // threads first.
+    setProcessExitPreparation([this] { stopWorkerThreads(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { stopWorkerThreads(); });
+}
+
+void MainWindow::connectDeviceToWindow()
+{
+    // Every row from the device controller, made before its thread starts.
+    // The pages and the loading overlay do not exist yet, so their rows go
+    // through the window: the events queued for it wait until the window's
+    // construction has ended and its event loop runs, and by then every page
+    // exists.
+    DCDataHandle* const dc = m_dataHandle;
+
+    connect(dc, &DCDataHandle::sig_ShowWarningDialog, this, &MainWindow::slot_showWarningDialog,
+            Qt::QueuedConnection);
+    connect(dc, &DCDataHandle::sig_VersionNumber, this,
+            [this](int version) { ui->SupportPage->setVersionNumber(version); });
+    connect(dc, &DCDataHandle::sig_VersionNumber, this, &MainWindow::slot_GetCurrentFirmVersion);
+    connect(dc, &DCDataHandle::sig_SetCurrentCpiListValueOnPage, this,
+            [this](const QList<DWORD>& stages) {
+                ui->MainSettingPage->slot_SetCpidListValueOnPage(stages);
+                m_stagesArrived = true;
+            });
+    connect(dc, &DCDataHandle::sig_SetCurrentReportRate, this,
+            [this](int rate) { ui->MainSettingPage->slot_SetUSBReportRateOnPage(rate); });
+    connect(dc, &DCDataHandle::sig_SetLightParameterOnPage, this,
+            [this](const LightColorParam& param) {
+                ui->LightSettingPage->slot_SetLightParameter(param);
+            });
+    connect(dc, &DCDataHandle::sig_SetCurrentConfigure, this, &MainWindow::showCurrentConfigButton,
+            Qt::QueuedConnection);
+    connect(dc, &DCDataHandle::sig_CurrentButtonIsOriginalButton, this,
+            [this](bool original, int button) {
+                ui->MainSettingPage->slot_SetMouseButtonStyleSheetIsOriginal(original, button);
+            });
+    connect(dc, &DCDataHandle::sig_startCode, this, &MainWindow::slot_startCode);
+    connect(dc, &DCDataHandle::sig_finishCode, this, &MainWindow::slot_finishCode);
+    connect(this, &MainWindow::sig_OpenDevice, dc, &DCDataHandle::slot_OpenDevice);
+    connect(dc, &DCDataHandle::sig_OpenDeviceResult, this, &MainWindow::slot_OpenDeviceResult);
+    connect(dc, &DCDataHandle::sig_BatteryPower, this, &MainWindow::slot_BatteryPower);
+    connect(dc, &DCDataHandle::sig_ShowLoadingDialog, this,
+            [this] { m_loadingDialog->slot_StartLoadingDialog(); });
+    connect(dc, &DCDataHandle::sig_EndLoadingDialog, this,
+            [this] { m_loadingDialog->slot_StopLoadingDialog(); });
+    connect(dc, &DCDataHandle::sig_TrueMouseValue, this,
+            [this](int button, int changeType, int value, int modifier) {
+                ui->MainSettingPage->slot_SetKeyTrueValue(button, changeType, value, modifier);
+            });
+    connect(dc, &DCDataHandle::sig_StartToUploadFile, this,
+            [this] { ui->CloudSyncPage->slot_startToUploadConfigFiles(); });
+    connect(dc, &DCDataHandle::sig_SendOperationEventMessageToGA, this,
+            &MainWindow::slot_SendMessageToGA);
+    connect(dc, &DCDataHandle::sig_ShowUpdateWidget, this,
+            &MainWindow::slot_ShowUpdateFirmwareWidget);
+    connect(dc, &DCDataHandle::sig_RemoveReloadWidget, this, &MainWindow::sig_RemoveReloadWidget);
+    connect(dc, &DCDataHandle::sig_StartCheckDeviceTimer, m_checkDevice,
+            &CheckDevice::startTheTimer);
+    connect(dc, &DCDataHandle::sig_StopCheckDeviceTimer, m_checkDevice,
+            &CheckDevice::stopTheTimer);
+    // The window's requests that an early open may meet.
+    connect(this, &MainWindow::sig_DissMissAllThings, dc, &DCDataHandle::destroyUselessThings);
+    connect(this, &MainWindow::sig_ConstructAllThings, dc, &DCDataHandle::connectSignal);
+}
+
+void MainWindow::pollForAttachedDevice()
+{
+    // The poller's first poll, made here on the GUI thread before the poller
+    // moves to its own: a mouse plugged in before the start begins to open
+    // (some 300 ms of protocol pauses) while the pages are being built.
+    connect(m_checkDevice, &CheckDevice::sigFound, this, &MainWindow::slot_WarningDeviceNotInsert);
+    connect(m_checkDevice, &CheckDevice::sigBlootDescriptor, this,
+            &MainWindow::slot_SetTalvoMouseBooltDescriptor);
+    m_checkDevice->tick();
+}
+
+void MainWindow::connectPagesToDevice()
+{
     DCDataHandle* const dc = m_dataHandle;
     MainSettingWidget* const mainPage = ui->MainSettingPage;
     LightSettingWidget* const lightPage = ui->LightSettingPage;
     CloudSyncWidget* const cloudPage = ui->CloudSyncPage;
 
-    connect(dc, &DCDataHandle::sig_ShowWarningDialog, this, &MainWindow::slot_showWarningDialog,
-            Qt::QueuedConnection);
-    connect(dc, &DCDataHandle::sig_VersionNumber, ui->SupportPage,
-            &SupportWidget::setVersionNumber);
-    connect(dc, &DCDataHandle::sig_VersionNumber, this, &MainWindow::slot_GetCurrentFirmVersion);
-    connect(dc, &DCDataHandle::sig_SetCurrentCpiListValueOnPage, mainPage,
-            &MainSettingWidget::slot_SetCpidListValueOnPage);
-    // After the page's own connection, so the page has the stages first.
-    connect(dc, &DCDataHandle::sig_SetCurrentCpiListValueOnPage, this,
-            [this] { m_stagesArrived = true; });
-    connect(dc, &DCDataHandle::sig_SetCurrentReportRate, mainPage,
-            &MainSettingWidget::slot_SetUSBReportRateOnPage);
-    connect(dc, &DCDataHandle::sig_SetLightParameterOnPage, lightPage,
-            &LightSettingWidget::slot_SetLightParameter);
     connect(mainPage, &MainSettingWidget::sig_ChangeCPIListValue, dc,
             &DCDataHandle::slot_setCPIListValueOnMouse);
     connect(lightPage, &LightSettingWidget::sig_MouseColor, dc, &DCDataHandle::slot_SetMouseColor);
@@ -121,51 +191,19 @@ void MainWindow::initMouseDataHandle()
             &DCDataHandle::slot_ChangeUsbReportRate);
     connect(lightPage, &LightSettingWidget::sig_MouseBreathSpeed, dc,
             &DCDataHandle::slot_MouseBreathSpeed);
-    connect(dc, &DCDataHandle::sig_SetCurrentConfigure, this, &MainWindow::showCurrentConfigButton,
-            Qt::QueuedConnection);
-    connect(dc, &DCDataHandle::sig_CurrentButtonIsOriginalButton, mainPage,
-            &MainSettingWidget::slot_SetMouseButtonStyleSheetIsOriginal);
-    connect(dc, &DCDataHandle::sig_startCode, this, &MainWindow::slot_startCode);
-    connect(dc, &DCDataHandle::sig_finishCode, this, &MainWindow::slot_finishCode);
     connect(this, &MainWindow::sig_startCode, dc, &DCDataHandle::slot_startCode);
     connect(this, &MainWindow::sig_stopCode, dc, &DCDataHandle::slot_stopCode);
-    connect(this, &MainWindow::sig_OpenDevice, dc, &DCDataHandle::slot_OpenDevice);
-    connect(dc, &DCDataHandle::sig_OpenDeviceResult, this, &MainWindow::slot_OpenDeviceResult);
     connect(cloudPage, &CloudSyncWidget::sig_LoadConfigFileAfterDownloadSucced, this,
             &MainWindow::slot_LoadConfigFileAfterDownloadSucced);
     connect(this, &MainWindow::sig_ResetAllConfigFile, dc,
             &DCDataHandle::slot_ResetConfigToOriginal);
     connect(this, &MainWindow::sig_GetBatteryPower, dc, &DCDataHandle::slot_GetBatteryPower);
-    connect(dc, &DCDataHandle::sig_BatteryPower, this, &MainWindow::slot_BatteryPower);
-    connect(dc, &DCDataHandle::sig_ShowLoadingDialog, m_loadingDialog,
-            &LoadMessageDialog::slot_StartLoadingDialog);
-    connect(dc, &DCDataHandle::sig_EndLoadingDialog, m_loadingDialog,
-            &LoadMessageDialog::slot_StopLoadingDialog);
     connect(cloudPage, &CloudSyncWidget::sig_ShowLoadingDialog, m_loadingDialog,
             &LoadMessageDialog::slot_StartLoadingDialog);
     connect(cloudPage, &CloudSyncWidget::sig_EndLoadingDialog, m_loadingDialog,
             &LoadMessageDialog::slot_StopLoadingDialog);
-    connect(dc, &DCDataHandle::sig_TrueMouseValue, mainPage,
-            &MainSettingWidget::slot_SetKeyTrueValue);
-    connect(dc, &DCDataHandle::sig_StartToUploadFile, cloudPage,
-            &CloudSyncWidget::slot_startToUploadConfigFiles);
     connect(cloudPage, &CloudSyncWidget::sig_RemoveOldFile, dc,
             &DCDataHandle::slot_removeOldTxtFile);
-    connect(dc, &DCDataHandle::sig_SendOperationEventMessageToGA, this,
-            &MainWindow::slot_SendMessageToGA);
-    connect(dc, &DCDataHandle::sig_ShowUpdateWidget, this,
-            &MainWindow::slot_ShowUpdateFirmwareWidget);
-    connect(this, &MainWindow::sig_DissMissAllThings, dc, &DCDataHandle::destroyUselessThings);
-    connect(this, &MainWindow::sig_ConstructAllThings, dc, &DCDataHandle::connectSignal);
-    connect(dc, &DCDataHandle::sig_RemoveReloadWidget, this, &MainWindow::sig_RemoveReloadWidget);
-
-    connectDeviceThreadHops();
-    startWorkerThread(m_dataHandle, m_dataHandleThread);
-
-    // Every end of the process, and the event loop ending, stop the
-    // threads first.
-    setProcessExitPreparation([this] { stopWorkerThreads(); });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { stopWorkerThreads(); });
 }
 
 void MainWindow::connectPageSignals()
@@ -223,16 +261,10 @@ void MainWindow::initLastVersion()
 
 void MainWindow::initCheckDevice()
 {
-    m_checkDevice = new CheckDevice;
+    // Its rows were made with its first poll; from now on it polls on its
+    // own thread.
     m_checkDeviceThread = new QThread;
     m_checkDevice->moveToThread(m_checkDeviceThread);
-    connect(m_checkDevice, &CheckDevice::sigFound, this, &MainWindow::slot_WarningDeviceNotInsert);
-    connect(m_dataHandle, &DCDataHandle::sig_StartCheckDeviceTimer, m_checkDevice,
-            &CheckDevice::startTheTimer);
-    connect(m_dataHandle, &DCDataHandle::sig_StopCheckDeviceTimer, m_checkDevice,
-            &CheckDevice::stopTheTimer);
-    connect(m_checkDevice, &CheckDevice::sigBlootDescriptor, this,
-            &MainWindow::slot_SetTalvoMouseBooltDescriptor);
     startWorkerThread(m_checkDevice, m_checkDeviceThread);
 }
 
@@ -272,17 +304,13 @@ void MainWindow::slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid)
     m_currentPid = USHORT(Pid & 0xFFFF);
 
     if (isfind) {
-        const bool updateMode = m_currentPid == CheckDevice::kUpdateModeId && m_dataHandle &&
-                                !m_dataHandle->isUpdatingFirmware();
-        if (updateMode || checkIsVortaneMouseEnter(m_currentPid)) {
-            slot_ShowUpdateFirmwareWidget(true, true, m_bootDescriptor, true);
-            return;
-        }
-        ui->MacroEditPage->EditArrayEditable(false);
-        if (checkIsInsertMoreThan6Times())
-            return;
-        emit sig_OpenDevice(Pid, Vid);
-        startTimeCount();
+        const Arrival arrival = answerArrival(Pid, Vid);
+        // The first poll reports before the pages exist: they learn of the
+        // arrival once they are built.
+        if (m_pagesBuilt)
+            showArrival(arrival);
+        else
+            m_arrivalBeforePages = arrival;
         return;
     }
 
@@ -296,11 +324,47 @@ void MainWindow::slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid)
     stopTimeCount();
 }
 
+MainWindow::Arrival MainWindow::answerArrival(uint pid, uint vid)
+{
+    const bool updateMode = m_currentPid == CheckDevice::kUpdateModeId && m_dataHandle &&
+                            !m_dataHandle->isUpdatingFirmware();
+    if (updateMode || checkIsVortaneMouseEnter(m_currentPid))
+        return Arrival::UpdateDialog;
+    ++m_deviceFoundCount;
+    if (m_deviceFoundCount >= kFoundReportLimit)
+        return Arrival::FoundTooOften;
+    emit sig_OpenDevice(pid, vid);
+    return Arrival::Opening;
+}
+
+void MainWindow::showArrival(Arrival arrival)
+{
+    switch (arrival) {
+    case Arrival::None:
+        return;
+    case Arrival::UpdateDialog:
+        slot_ShowUpdateFirmwareWidget(true, true, m_bootDescriptor, true);
+        return;
+    case Arrival::FoundTooOften:
+        ui->MacroEditPage->EditArrayEditable(false);
+        m_needDeviceDialog->SetDialogHidden(true);
+        emit sig_WarningTypeOnMainWindow(Warning::DeviceFoundTooOften);
+        return;
+    case Arrival::Opening:
+        ui->MacroEditPage->EditArrayEditable(false);
+        startTimeCount();
+        return;
+    }
+}
+
 bool MainWindow::checkIsVortaneMouseEnter(USHORT pid)
 {
+    // Only a boot loader needs the look at the running processes.
+    if (pid != CheckDevice::kBootLoaderId)
+        return false;
     const bool updaterRunning = m_findProcess->isRunning(UpdaterProgramName());
     qDebug() << "checkIsVortaneMouseEnter" << updaterRunning;
-    return pid == CheckDevice::kBootLoaderId && !updaterRunning;
+    return !updaterRunning;
 }
 
 void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirelessState)
@@ -314,8 +378,10 @@ void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirele
     wiredMouseOnSupportPage(isWirelessState);
     showMainSettingPage();
     applyMouseTypeToPages(mouseType);
+    emit sig_DeviceOpened();
     announcePageWhenFilled();
 }
+//
 
 void MainWindow::connectDeviceThreadHops()
 {
@@ -472,16 +538,6 @@ void MainWindow::pairingFailed()
 void MainWindow::SetCurrentPid(USHORT currentPid)
 {
     m_currentPid = currentPid;
-}
-
-bool MainWindow::checkIsInsertMoreThan6Times()
-{
-    ++m_deviceFoundCount;
-    if (m_deviceFoundCount < kFoundReportLimit)
-        return false;
-    m_needDeviceDialog->SetDialogHidden(true);
-    emit sig_WarningTypeOnMainWindow(Warning::DeviceFoundTooOften);
-    return true;
 }
 
 void MainWindow::slot_LoadConfigFileAfterDownloadSucced(int configureButton)

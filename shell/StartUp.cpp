@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QList>
 
+#include <fontconfig/fontconfig.h>
+
 bool argumentsRequestFileLog(const QStringList& arguments)
 {
     return arguments.contains(QStringLiteral("-d"), Qt::CaseSensitive);
@@ -48,10 +50,10 @@ void loadFontFolder()
 
 void substituteMissingFonts()
 {
-    const QString family = QStringLiteral("Source Han Sans CN");
-    if (QFontDatabase().families().contains(family))
-        return;
-    QFont::insertSubstitutions(family,
+    // A substitute is used only where the family itself is not installed,
+    // so the list can be set without asking the font database (which would
+    // load every font's description before the window needs one).
+    QFont::insertSubstitutions(QStringLiteral("Source Han Sans CN"),
                                {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK"),
                                 QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
 }
@@ -79,6 +81,18 @@ void loadSysLanguage()
     const QLocale::Language language = QLocale().language();
     qDebug() << "loadSysLanguage" << int(language);
     setLanguageRow(languageRowFor(language));
+}
+
+FontConfigurationWarmUp::FontConfigurationWarmUp()
+    // The library builds its configuration once, safely from any thread; a
+    // second caller meanwhile builds its own and keeps the first made.
+    : m_thread([] { FcInit(); })
+{
+}
+
+FontConfigurationWarmUp::~FontConfigurationWarmUp()
+{
+    m_thread.join();
 }
 
 static void initShellResources()

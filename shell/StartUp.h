@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <thread>
+
 // The application id of the single-instance check, and the message a second
 // start sends to the first.
 inline const QString kApplicationId = QStringLiteral("KX810");
@@ -27,6 +29,21 @@ void substituteMissingFonts();
 int languageRowFor(QLocale::Language language);
 void setLanguageRow(int row);
 void loadSysLanguage();
+
+// Loads the system's font configuration on a thread of its own from its
+// construction; the destructor waits for it. Made first in main, so the
+// configuration is ready when the first widget asks for a font.
+class FontConfigurationWarmUp
+{
+public:
+    FontConfigurationWarmUp();
+    ~FontConfigurationWarmUp();
+    FontConfigurationWarmUp(const FontConfigurationWarmUp&) = delete;
+    FontConfigurationWarmUp& operator=(const FontConfigurationWarmUp&) = delete;
+
+private:
+    std::thread m_thread;
+};
 
 // The compiled-in style sheet, or "" when it cannot be opened.
 QString readStyleSheet();

@@ -11,6 +11,9 @@
 
 int main(int argc, char* argv[])
 {
+    // The system's font configuration loads while the application object
+    // is made (the first widget would otherwise wait for it).
+    const FontConfigurationWarmUp fontWarmUp;
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 
     QStringList arguments;
@@ -33,13 +36,19 @@ int main(int argc, char* argv[])
                      [] { QCoreApplication::exit(0); });
 
     registerQueuedTypes();
-    substituteMissingFonts();
-    loadFontFolder();
-    loadSysLanguage();
     QCoreApplication::setApplicationName(kApplicationName);
     QCoreApplication::setApplicationVersion(kApplicationVersion);
 
-    MainWindow window;
+    const QString styleSheet = readStyleSheet();
+    if (!styleSheet.isEmpty())
+        app.setStyleSheet(styleSheet);
+    // The fonts and texts of the pages are set up while a mouse already
+    // plugged in opens.
+    MainWindow window(nullptr, [] {
+        substituteMissingFonts();
+        loadFontFolder();
+        loadSysLanguage();
+    });
     // Without a display (run.sh under a virtual X server): a picture of the
     // window once the mouse is on show, then the program ends.
     std::unique_ptr<ReadyScreenshot> screenshot;
@@ -48,15 +57,9 @@ int main(int argc, char* argv[])
         screenshot = std::make_unique<ReadyScreenshot>(&window, screenshotPath);
         QObject::connect(&window, &MainWindow::sig_DevicePageShown, screenshot.get(),
                          &ReadyScreenshot::windowReady);
-        QObject::connect(window.deviceController(), &DCDataHandle::sig_OpenDeviceResult,
-                         screenshot.get(), [shot = screenshot.get()](bool opened, int, bool) {
-                             if (opened)
-                                 shot->deviceOpened();
-                         });
+        QObject::connect(&window, &MainWindow::sig_DeviceOpened, screenshot.get(),
+                         &ReadyScreenshot::deviceOpened);
     }
-    const QString styleSheet = readStyleSheet();
-    if (!styleSheet.isEmpty())
-        window.setStyleSheet(styleSheet);
     window.show();
     QObject::connect(&window, &MainWindow::QuitTheApplication, &app, &QCoreApplication::quit);
     QObject::connect(&app, &SingleApplication::messageReceived, &window,

@@ -9,7 +9,7 @@ CurrentGearConfig CurrentConfigObject;
 QJsonObject CurrentGearConfig::loadConfig(int mouseType, int configNumber)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_object = GearHandle().loadGearFile(mouseType, configNumber);
+    m_object = GearHandle().loadGearFile(mouseType, configNumber, &m_inFile);
     m_mouseType = mouseType;
     m_configNumber = configNumber;
     return m_object;
@@ -18,7 +18,7 @@ QJsonObject CurrentGearConfig::loadConfig(int mouseType, int configNumber)
 QJsonObject CurrentGearConfig::resetConfigToDefault(int mouseType, int configNumber)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_object = GearHandle().createDefaultGearFile(mouseType, configNumber);
+    m_object = GearHandle().createDefaultGearFile(mouseType, configNumber, &m_inFile);
     m_mouseType = mouseType;
     m_configNumber = configNumber;
     return m_object;
@@ -30,6 +30,7 @@ void CurrentGearConfig::replace(int mouseType, int configNumber, const QJsonObje
     m_object = object;
     m_mouseType = mouseType;
     m_configNumber = configNumber;
+    m_inFile = false;
 }
 
 void CurrentGearConfig::clear()
@@ -38,6 +39,7 @@ void CurrentGearConfig::clear()
     m_object = QJsonObject();
     m_mouseType = 0;
     m_configNumber = -1;
+    m_inFile = false;
 }
 
 QJsonObject CurrentGearConfig::object() const
@@ -83,7 +85,7 @@ bool CurrentGearConfig::setGearCurrentValue(int mouseType, int configNumber, int
                  << "dropped: the current one is" << m_configNumber;
         return false;
     }
-    return GearHandle().setGearCurrentValue(mouseType, configNumber, m_object, index, value);
+    return applyEdit(mouseType, configNumber, &GearHandle::editGearCurrentValue, index, value);
 }
 
 bool CurrentGearConfig::setGearEnable(int mouseType, int configNumber, int index, bool enable)
@@ -94,5 +96,22 @@ bool CurrentGearConfig::setGearEnable(int mouseType, int configNumber, int index
                  << "dropped: the current one is" << m_configNumber;
         return false;
     }
-    return GearHandle().setGearEnable(mouseType, configNumber, m_object, index, enable);
+    return applyEdit(
+        mouseType, configNumber,
+        [](QJsonObject& object, int row, int on) { return GearHandle::editGearEnable(object, row, on != 0); },
+        index, enable ? 1 : 0);
+}
+
+bool CurrentGearConfig::applyEdit(int mouseType, int configNumber,
+                                  bool (*edit)(QJsonObject&, int, int), int index, int value)
+{
+    QJsonObject edited = m_object;
+    if (!edit(edited, index, value))
+        return false;
+    if (m_inFile && edited == m_object)
+        return true;
+    // The object takes the edit even when the file cannot be written.
+    m_object = edited;
+    m_inFile = GearHandle().writeGearFile(mouseType, configNumber, m_object);
+    return m_inFile;
 }

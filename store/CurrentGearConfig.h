@@ -34,17 +34,26 @@ public:
     int gearCurrentValue(int index) const;
 
     // False, with nothing changed, when the object belongs to another
-    // configuration or has no such row.
+    // configuration or has no such row. An edit that leaves the object as
+    // its file already holds it writes nothing (the page sets every row it
+    // shows, most of them to the values they have).
     bool setGearCurrentValue(int mouseType, int configNumber, int index, int value);
     bool setGearEnable(int mouseType, int configNumber, int index, bool enable);
 
 private:
     bool isOwnedBy(int mouseType, int configNumber) const; // caller holds m_mutex
+    // Applies an edit of GearHandle to the object and writes the file unless
+    // the file holds the edited object already. Caller holds m_mutex.
+    bool applyEdit(int mouseType, int configNumber,
+                   bool (*edit)(QJsonObject&, int, int), int index, int value);
 
     mutable std::mutex m_mutex;
     int m_mouseType = 0;
     int m_configNumber = -1; // none yet
     QJsonObject m_object;
+    // The configuration's file holds m_object (after a load, a reset or a
+    // successful write; not after replace or a failed write).
+    bool m_inFile = false;
 };
 
 // The program's one current gear object.

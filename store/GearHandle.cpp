@@ -46,21 +46,27 @@ QJsonObject GearHandle::createDefaultGearObject(int mouseType) const
     return object;
 }
 
-QJsonObject GearHandle::createDefaultGearFile(int mouseType, int configNumber) const
+QJsonObject GearHandle::createDefaultGearFile(int mouseType, int configNumber,
+                                              bool* written) const
 {
     const QJsonObject object = createDefaultGearObject(mouseType);
-    writeGearFile(mouseType, configNumber, object);
+    const bool ok = writeGearFile(mouseType, configNumber, object);
+    if (written)
+        *written = ok;
     return object;
 }
 
-QJsonObject GearHandle::loadGearFile(int mouseType, int configNumber) const
+QJsonObject GearHandle::loadGearFile(int mouseType, int configNumber, bool* inFile) const
 {
     const QString path = CpiSettingJsonPath(mouseType, configNumber);
     StoreFileLock lock(path); // the check and the rebuild are one step
     const QJsonObject object = JsonHandle().readObject(path);
-    if (hasUsableGearData(object))
+    if (hasUsableGearData(object)) {
+        if (inFile)
+            *inFile = true;
         return object;
-    return createDefaultGearFile(mouseType, configNumber);
+    }
+    return createDefaultGearFile(mouseType, configNumber, inFile);
 }
 
 bool GearHandle::writeGearFile(int mouseType, int configNumber, const QJsonObject& object) const
@@ -73,8 +79,8 @@ int GearHandle::getGearCurrentValue(const QJsonObject& object, int index) const
     return object.value(kGearData).toArray().at(index).toObject().value(kGearCurrentValue).toInt();
 }
 
-bool GearHandle::setGearMember(int mouseType, int configNumber, QJsonObject& object, int index,
-                               const QString& key, const QJsonValue& value) const
+bool GearHandle::editGearMember(QJsonObject& object, int index, const QString& key,
+                                const QJsonValue& value)
 {
     if (!object.value(kGearData).isArray())
         return false;
@@ -86,17 +92,29 @@ bool GearHandle::setGearMember(int mouseType, int configNumber, QJsonObject& obj
     row.insert(key, value);
     rows.replace(index, row);
     object.insert(kGearData, rows);
-    return writeGearFile(mouseType, configNumber, object);
+    return true;
+}
+
+bool GearHandle::editGearCurrentValue(QJsonObject& object, int index, int value)
+{
+    return editGearMember(object, index, kGearCurrentValue, value);
+}
+
+bool GearHandle::editGearEnable(QJsonObject& object, int index, bool enable)
+{
+    return editGearMember(object, index, kGearEnable, enable);
 }
 
 bool GearHandle::setGearCurrentValue(int mouseType, int configNumber, QJsonObject& object,
                                      int index, int value) const
 {
-    return setGearMember(mouseType, configNumber, object, index, kGearCurrentValue, value);
+    return editGearCurrentValue(object, index, value) &&
+           writeGearFile(mouseType, configNumber, object);
 }
 
 bool GearHandle::setGearEnable(int mouseType, int configNumber, QJsonObject& object, int index,
                                bool enable) const
 {
-    return setGearMember(mouseType, configNumber, object, index, kGearEnable, enable);
+    return editGearEnable(object, index, enable) &&
+           writeGearFile(mouseType, configNumber, object);
 }

@@ -15,11 +15,14 @@ public:
 
     QJsonObject createDefaultGearObject(int mouseType) const;
     // Writes the default object to the configuration's file and returns it.
-    QJsonObject createDefaultGearFile(int mouseType, int configNumber) const;
+    // *written (when given) tells whether the file now holds it.
+    QJsonObject createDefaultGearFile(int mouseType, int configNumber,
+                                      bool* written = nullptr) const;
     // The file's object. A file that is missing or cannot be used (not an
     // object, or no seven "GearData" rows) is rebuilt from the defaults, so
-    // that later edits are saved again.
-    QJsonObject loadGearFile(int mouseType, int configNumber) const;
+    // that later edits are saved again. *inFile (when given) tells whether
+    // the file holds the returned object.
+    QJsonObject loadGearFile(int mouseType, int configNumber, bool* inFile = nullptr) const;
     bool writeGearFile(int mouseType, int configNumber, const QJsonObject& object) const;
 
     // 0 when the row or its value is missing.
@@ -31,11 +34,15 @@ public:
                              int value) const;
     bool setGearEnable(int mouseType, int configNumber, QJsonObject& object, int index,
                        bool enable) const;
+    // The same changes to the object alone; false, with the object as it
+    // was, when it has no such row.
+    static bool editGearCurrentValue(QJsonObject& object, int index, int value);
+    static bool editGearEnable(QJsonObject& object, int index, bool enable);
 
     // Seven row objects under "GearData".
     static bool hasUsableGearData(const QJsonObject& object);
 
 private:
-    bool setGearMember(int mouseType, int configNumber, QJsonObject& object, int index,
-                       const QString& key, const QJsonValue& value) const;
+    static bool editGearMember(QJsonObject& object, int index, const QString& key,
+                               const QJsonValue& value);
 };

@@ -82,6 +82,24 @@ const CatalogEntry kCatalog[] = {
     {"kx530", makeKx530Mouse}, {"kx860-bootloader", makeKx860BootLoader},
 };
 
+// The field word of a mouse that finishes every write at once, with no busy
+// status poll first: its exchanges are one send and one read each.
+bool isReadyWord(const QString& field)
+{
+    return field.compare(QLatin1String("ready"), Qt::CaseInsensitive) == 0;
+}
+
+void answerWritesAtOnce(const std::shared_ptr<SimHidDevice>& device)
+{
+    std::shared_ptr<SimKx860Mouse> kx860 = std::dynamic_pointer_cast<SimKx860Mouse>(device);
+    if (const auto receiver = std::dynamic_pointer_cast<SimKx860Receiver>(device))
+        kx860 = receiver->mouse();
+    if (kx860)
+        kx860->setBusyPollsPerWrite(0);
+    if (const auto kx810 = std::dynamic_pointer_cast<SimKx810Mouse>(device))
+        kx810->setBusyPollsPerWrite(0);
+}
+
 const CatalogEntry* findEntry(const QString& name)
 {
     for (const CatalogEntry& entry : kCatalog) {
@@ -106,13 +124,18 @@ SimDeviceCatalog::createDevices(const QString& list, bool* allKnown, const Devic
             continue; // a default layout alone, read by defaultLayout()
         const QStringList fields = entry.split(QLatin1Char(':'));
         const QString name = fields.first().trimmed().toLower();
-        // Each field after the name is a layout word or the product id.
+        // Each field after the name is a layout word, "ready" or the product id.
         bool fieldsOk = true;
+        bool ready = false;
         USHORT pid = 0;
         for (int i = 1; i < fields.size(); ++i) {
             const QString field = fields.at(i).trimmed();
             if (field.isEmpty() || SimKx860Layout::fromWord(field, &layout))
                 continue;
+            if (isReadyWord(field)) {
+                ready = true;
+                continue;
+            }
             bool ok = false;
             pid = USHORT(field.toUInt(&ok, 16));
             fieldsOk = fieldsOk && ok;
@@ -124,6 +147,8 @@ SimDeviceCatalog::createDevices(const QString& list, bool* allKnown, const Devic
             known = false;
             continue;
         }
+        if (ready)
+            answerWritesAtOnce(device);
         created << device;
         present << device;
     }

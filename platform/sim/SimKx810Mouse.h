@@ -96,6 +96,7 @@ public:
     QByteArray picture() const;
     void setPicture(const QByteArray& picture);
     void setBusyPollsPerWrite(int polls);
+    int busyPollsPerWrite() const { return m_busyPollsPerWrite; }
 
     // Every command and write accepted, as sent after the report id (short
     // commands 5 bytes, long writes 1031 bytes).

@@ -73,6 +73,7 @@ public:
     void setProfileWord(WORD word);
     void setBatteryWord(DWORD word);
     void setBusyPollsPerWrite(int polls);
+    int busyPollsPerWrite() const { return m_busyPollsPerWrite; }
     // A switched-off mouse does not answer through its receiver.
     void setSwitchedOn(bool on);
 

@@ -6,6 +6,7 @@
 #include "HidrawBackend.h"
 #include "SimDeviceCatalog.h"
 #include "SimHidBus.h"
+#include "SimKx810Mouse.h"
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
 #include "TestAppDir.h"
@@ -184,6 +185,35 @@ private slots:
         QCOMPARE(receiver->mouse()->productId(), USHORT(0x4137));
         QCOMPARE(SimHidBus::instance().devices().size(), 1);
         QVERIFY(SimDeviceCatalog::names().contains(QStringLiteral("kx860-receiver")));
+    }
+
+    // "ready" makes a mouse finish its writes without a busy poll; the
+    // receiver's word reaches its mouse.
+    void readyWordDropsTheBusyPoll_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("busyPolls");
+        QTest::newRow("kx860") << "kx860" << 1;
+        QTest::newRow("kx860 ready") << "kx860:ready" << 0;
+        QTest::newRow("kx860 ready with id and layout") << "kx860:413b:unnumbered:ready" << 0;
+        QTest::newRow("receiver ready") << "kx860-receiver:ready" << 0;
+        QTest::newRow("kx810") << "kx810" << 1;
+        QTest::newRow("kx810 ready") << "kx810:READY" << 0;
+    }
+    void readyWordDropsTheBusyPoll()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, busyPolls);
+        bool known = false;
+        const auto devices = SimDeviceCatalog::createDevices(list, &known);
+        QVERIFY(known);
+        QCOMPARE(devices.size(), 1);
+        std::shared_ptr<SimKx860Mouse> kx860 = std::dynamic_pointer_cast<SimKx860Mouse>(devices[0]);
+        if (const auto receiver = std::dynamic_pointer_cast<SimKx860Receiver>(devices[0]))
+            kx860 = receiver->mouse();
+        const auto kx810 = std::dynamic_pointer_cast<SimKx810Mouse>(devices[0]);
+        QVERIFY(kx860 || kx810);
+        QCOMPARE(kx860 ? kx860->busyPollsPerWrite() : kx810->busyPollsPerWrite(), busyPolls);
     }
 
     void everyCollectionIsAnEntryWithIdsInItsPath()

@@ -181,6 +181,62 @@ private slots:
         QCOMPARE(rows.at(2).toObject().value("GearCurrentValue").toInt(), 1650);
     }
 
+    // A mouse plugged in before the start begins to open while the window
+    // is being built: the constructor makes the poller's first poll, and the
+    // device thread's answers wait for the finished window. The poller's own
+    // polls then see the same mouse and ask for nothing more.
+    void aMousePluggedBeforeTheStartOpensWhileTheWindowIsBuilt()
+    {
+        m_window.reset();
+        SimHidBus::instance().plug(m_mouse);
+        int prepared = 0;
+        m_window = std::make_unique<MainWindow>(nullptr, [&prepared] { ++prepared; });
+        QCOMPARE(prepared, 1);
+        QSignalSpy shown(m_window.get(), &MainWindow::sig_DevicePageShown);
+        m_window->show();
+        QTRY_COMPARE(shown.count(), 1);
+        settle();
+        QVERIFY(overlay()->isHidden());
+        QCOMPARE(mainPage()->mouseType(), 11);
+        QCOMPARE(mainPage()->cpiList(), (QList<DWORD>{400, 800, 1600, 3200, 6400, 0, 0}));
+        QCOMPARE(mainPage()->cpiForm(4)->spinBox()->value(), 6400);
+        QVERIFY(child<QWidget>("WiredWidget")->styleSheet().contains("KX860/wire.png"));
+
+        DCDataHandle* const dc = m_window->deviceController();
+        int opens = 0;
+        ThreadCalls::runBlocking(dc, [dc, &opens] { opens = dc->openCount(); });
+        poll();
+        poll();
+        settle();
+        int later = 0;
+        ThreadCalls::runBlocking(dc, [dc, &later] { later = dc->openCount(); });
+        QCOMPARE(opens, 1);
+        QCOMPARE(later, 1);
+        QCOMPARE(shown.count(), 1);
+    }
+
+    // A mouse in update mode before the start: once the window runs, the
+    // firmware update dialog opens (from the event loop, not inside the
+    // constructor), and nothing is opened.
+    void aMouseInUpdateModeBeforeTheStartGetsTheUpdateDialog()
+    {
+        m_window.reset();
+        SimHidBus::instance().plugFromList(QStringLiteral("kx860-bootloader"));
+        DialogDriver driver;
+        driver.act("UpdateMouseDialog", [](QDialog* dialog) { dialog->reject(); });
+        m_window = std::make_unique<MainWindow>();
+        QVERIFY(driver.acted().isEmpty());
+        m_window->show();
+        QVERIFY(driver.waitUntilDone());
+        QCOMPARE(driver.acted().size(), 1);
+        settle();
+        DCDataHandle* const dc = m_window->deviceController();
+        int opens = -1;
+        ThreadCalls::runBlocking(dc, [dc, &opens] { opens = dc->openCount(); });
+        QCOMPARE(opens, 0);
+        QVERIFY(overlay()->isVisible());
+    }
+
     void unpluggingBringsTheOverlayBack()
     {
         plugAndOpen(m_mouse);

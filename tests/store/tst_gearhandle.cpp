@@ -200,6 +200,58 @@ private slots:
         QCOMPARE(CurrentConfigObject.object(), QJsonObject());
     }
 
+    // An edit to the value the file already holds writes nothing; every
+    // other edit, and any edit while the object is not the file's, writes.
+    void editsWriteOnlyWhatTheFileLacks_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("value"); // for row 1, which holds 201
+        QTest::addColumn<bool>("written");
+        QTest::newRow("loaded, same value") << "loaded" << 201 << false;
+        QTest::newRow("loaded, new value") << "loaded" << 1600 << true;
+        QTest::newRow("replaced, same value") << "replaced" << 201 << true;
+        QTest::newRow("rebuilt from the defaults, same value") << "rebuilt" << 0 << false;
+        QTest::newRow("after a failed write, same value") << "failed" << 1600 << true;
+    }
+
+    void editsWriteOnlyWhatTheFileLacks()
+    {
+        QFETCH(QString, state);
+        QFETCH(int, value);
+        QFETCH(bool, written);
+        TestAppDir app;
+        GearHandle gear;
+        const QString path = CpiSettingJsonPath(11, 2);
+        gear.writeGearFile(11, 2, numberedGearObject(11, 200));
+        if (state == "loaded") {
+            CurrentConfigObject.loadConfig(11, 2);
+        } else if (state == "replaced") {
+            CurrentConfigObject.replace(11, 2, numberedGearObject(11, 200));
+        } else if (state == "rebuilt") {
+            writeRawFile(path, "not json");
+            CurrentConfigObject.loadConfig(11, 2);
+        } else if (state == "failed") {
+            CurrentConfigObject.loadConfig(11, 2);
+            // The folder becomes a file for a moment: the write fails, the
+            // object keeps the edit, and the same edit later writes again.
+            const QString folder = QFileInfo(path).absolutePath();
+            QVERIFY(QDir(folder).removeRecursively());
+            writeRawFile(folder, "in the way");
+            QVERIFY(!CurrentConfigObject.setGearCurrentValue(11, 2, 1, value));
+            QFile::remove(folder);
+            QVERIFY(QDir().mkpath(folder));
+            gear.writeGearFile(11, 2, numberedGearObject(11, 200));
+        }
+        const QByteArray marker = QByteArrayLiteral("{\"marker\": true}");
+        writeRawFile(path, marker);
+
+        QVERIFY(CurrentConfigObject.setGearCurrentValue(11, 2, 1, value));
+        QCOMPARE(CurrentConfigObject.gearCurrentValue(1), value);
+        QCOMPARE(readRawFile(path) != marker, written);
+        if (written)
+            QCOMPARE(readFileObject(path), CurrentConfigObject.object());
+    }
+
     // The device thread switches configurations while the GUI thread edits
     // the one it last saw: every file must keep its own configuration's rows.
     void switchingWhileEditingNeverCrossesConfigurations()
