@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <mutex>
+#include <sys/prctl.h>
 
 namespace {
 struct ClockState
@@ -19,6 +20,18 @@ ClockState& state()
 {
     static ClockState s;
     return s;
+}
+
+// A protocol pause lasts what the protocol asks: the kernel may otherwise
+// let a sleeping thread overrun by its timer slack (50 us by default), once
+// per exchange. Set once per thread, at its first pause.
+void tightenTimerSlack()
+{
+    thread_local bool tightened = false;
+    if (tightened)
+        return;
+    tightened = true;
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 
 qint64 realNowMs()
@@ -49,8 +62,10 @@ void deviceSleep(int ms)
             observer = s.observer;
         }
     }
-    if (!virtualTime)
+    if (!virtualTime) {
+        tightenTimerSlack();
         QThread::msleep(ulong(ms));
+    }
     else if (observer)
         observer(ms);
 }

@@ -1,4 +1,3 @@
-#include "DCDataHandle.h"
 #include "LogHandler.h"
 #include "MainWindow.h"
 #include "QueuedTypes.h"
@@ -39,15 +38,16 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(kApplicationName);
     QCoreApplication::setApplicationVersion(kApplicationVersion);
 
-    const QString styleSheet = readStyleSheet();
-    if (!styleSheet.isEmpty())
-        app.setStyleSheet(styleSheet);
-    // The fonts and texts of the pages are set up while a mouse already
-    // plugged in opens.
-    MainWindow window(nullptr, [] {
+    // The fonts, texts and style sheet of the pages are set up while a mouse
+    // already plugged in opens; the sheet is the application's before any
+    // page exists, so each widget is styled once, as it is made.
+    MainWindow window(nullptr, [&app] {
         substituteMissingFonts();
         loadFontFolder();
         loadSysLanguage();
+        const QString styleSheet = readStyleSheet();
+        if (!styleSheet.isEmpty())
+            app.setStyleSheet(styleSheet);
     });
     // Without a display (run.sh under a virtual X server): a picture of the
     // window once the mouse is on show, then the program ends.
