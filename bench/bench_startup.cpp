@@ -19,9 +19,10 @@
 // and the window has taken the answer.
 //
 // Fails (exit 1) when the program's time exceeds 1.5 times the bare window's
-// plus its fixed wait (the open's 290 ms of protocol sleep; the presence
-// poller looks for the mouse as soon as its thread runs), when its memory exceeds 1.5 times the
-// bare window's plus the decoded size of every compiled-in picture, or when a stall exceeds 50 ms.
+// plus its fixed wait (the open's 290 ms of protocol sleep; the window polls
+// for the mouse before it builds its pages), when its memory exceeds 1.5
+// times the bare window's plus the decoded size of every compiled-in
+// picture, or when a stall exceeds 50 ms.
 // --no-time-limit drops the time and stall checks and
 // --no-memory-limit the memory check (for sanitizer builds);
 // --no-start-up-time-limit drops only the start-up time check (the times are
