@@ -4,7 +4,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocalServer>
+#include <QFile>
 #include <QLocalSocket>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 QString InstanceGuard::serverNameFor(const QString& applicationId, const QString& scope)
@@ -17,16 +21,14 @@ QString InstanceGuard::serverNameFor(const QString& applicationId, const QString
         .arg(QString::fromLatin1(hash));
 }
 
-namespace {
-constexpr int kLockStaleMs = 0; // only a dead owner makes the lock stale
-} // namespace
-
 InstanceGuard::InstanceGuard(const QString& applicationId, const QString& scope, QObject* parent)
     : QObject(parent), m_serverName(serverNameFor(applicationId, scope))
 {
-    m_lock = std::make_unique<QLockFile>(QDir::temp().filePath(m_serverName + ".lock"));
-    m_lock->setStaleLockTime(kLockStaleMs);
-    m_primary = m_lock->tryLock(0);
+    // The file itself stays: removing it while others may have it open
+    // would let two processes hold locks on two files of one name.
+    const QByteArray path = QFile::encodeName(QDir::temp().filePath(m_serverName + ".lock"));
+    m_lockFd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    m_primary = m_lockFd >= 0 && ::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0;
     if (m_primary)
         listen();
 }
@@ -35,6 +37,8 @@ InstanceGuard::~InstanceGuard()
 {
     if (m_server)
         m_server->close();
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
 }
 
 void InstanceGuard::listen()

@@ -1,15 +1,14 @@
 #pragma once
-#include <QLockFile>
 #include <QObject>
 #include <QString>
-#include <memory>
 
 class QLocalServer;
 
 // Makes one process the primary instance of an application id and lets later
-// starts hand it a message. A lock file decides who is primary (the lock of a
-// process that died or was killed is stale and taken over); the primary then
-// listens on a local socket, replacing any socket file a dead primary left.
+// starts hand it a message. An advisory lock on a file decides who is primary
+// (the kernel releases it when its process ends, however it ends: nothing
+// is written, no stale lock to detect); the primary then listens on a local
+// socket, replacing any socket file a dead primary left.
 class InstanceGuard : public QObject
 {
     Q_OBJECT
@@ -37,7 +36,7 @@ private:
     void readConnection();
 
     QString m_serverName;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFd = -1; // holds the lock while open
     QLocalServer* m_server = nullptr;
     bool m_primary = false;
 };
