@@ -84,7 +84,6 @@ MainWindow::MainWindow(QWidget* parent, const std::function<void()>& prepareForP
     // Frameless from the start: a change of the flags later would create
     // the native window again and style every widget once more.
     setWindowFlags(Qt::FramelessWindowHint);
-    setObjectName(QStringLiteral("MainWindow"));
     m_findProcess = new FindProcess(this);
     // The device side first: a mouse already plugged in opens while the
     // pages below are built.
