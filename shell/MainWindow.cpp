@@ -87,8 +87,8 @@ MainWindow::MainWindow(QWidget* parent, const std::function<void()>& prepareForP
     m_findProcess = new FindProcess(this);
     // The device side first: a mouse already plugged in opens while the
     // pages below are built.
-    startDeviceThread();
-    pollForAttachedDevice();
+    initMouseDataHandle();
+    initCheckDevice();
     if (prepareForPages)
         prepareForPages();
     ui->setupUi(this);
@@ -115,7 +115,6 @@ MainWindow::MainWindow(QWidget* parent, const std::function<void()>& prepareForP
     connectPageSignals();
     initLastVersion();
     ui->NameLabel->hide();
-    initCheckDevice();
     initNeedDeviceDialog();
 
     connect(ui->MacroEditPage, &MacroEditWidget::sig_BanClickTopButton, this,

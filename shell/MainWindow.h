@@ -226,12 +226,11 @@ private:
         FoundTooOften, // the found-report limit reached: warning 47, no open
         Opening        // the open was asked of the device thread
     };
-    // Before the pages are built: the device controller and its thread,
-    // every row from it, and the presence poller's first poll, so that a
-    // mouse already plugged in opens while the window is being built.
-    void startDeviceThread();
+    // Before the pages are built: the device controller and its thread with
+    // every row from it, then the presence poller with its first poll, so
+    // that a mouse already plugged in opens while the window is being built.
+    void initMouseDataHandle();
     void connectDeviceToWindow();
-    void pollForAttachedDevice();
     // Decides on a found report and asks for the open; touches no widget.
     Arrival answerArrival(uint pid, uint vid);
     // What the window shows of a found report.
@@ -240,6 +239,8 @@ private:
     void connectPageSignals();
     void initLastVersion();
     void initCheckDevice();
+    // One more found report; true once the limit is reached (no more opens).
+    bool checkIsInsertMoreThan6Times();
     void initNeedDeviceDialog();
     bool checkIsVortaneMouseEnter(USHORT pid);
     void applyMouseTypeToPages(int mouseType);

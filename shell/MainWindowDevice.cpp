@@ -77,14 +77,13 @@ bool stopWorkerThread(QThread* thread)
 
 // ------------------------------------------------------------ workers
 
-void MainWindow::startDeviceThread()
+void MainWindow::initMouseDataHandle()
 {
     // The types the connections below carry between threads.
     registerQueuedTypes();
     m_dataHandle = new DCDataHandle;
     m_dataHandleThread = new QThread;
     m_dataHandle->moveToThread(m_dataHandleThread);
-    m_checkDevice = new CheckDevice;
     connectDeviceToWindow();
     connectDeviceThreadHops();
     startWorkerThread(m_dataHandle, m_dataHandleThread);
@@ -146,24 +145,10 @@ void MainWindow::connectDeviceToWindow()
     connect(dc, &DCDataHandle::sig_ShowUpdateWidget, this,
             &MainWindow::slot_ShowUpdateFirmwareWidget);
     connect(dc, &DCDataHandle::sig_RemoveReloadWidget, this, &MainWindow::sig_RemoveReloadWidget);
-    connect(dc, &DCDataHandle::sig_StartCheckDeviceTimer, m_checkDevice,
-            &CheckDevice::startTheTimer);
-    connect(dc, &DCDataHandle::sig_StopCheckDeviceTimer, m_checkDevice,
-            &CheckDevice::stopTheTimer);
-    // The window's requests that an early open may meet.
+    // The window's requests about the device itself: open it, drop it, take
+    // its reports again.
     connect(this, &MainWindow::sig_DissMissAllThings, dc, &DCDataHandle::destroyUselessThings);
     connect(this, &MainWindow::sig_ConstructAllThings, dc, &DCDataHandle::connectSignal);
-}
-
-void MainWindow::pollForAttachedDevice()
-{
-    // The poller's first poll, made here on the GUI thread before the poller
-    // moves to its own: a mouse plugged in before the start begins to open
-    // (some 300 ms of protocol pauses) while the pages are being built.
-    connect(m_checkDevice, &CheckDevice::sigFound, this, &MainWindow::slot_WarningDeviceNotInsert);
-    connect(m_checkDevice, &CheckDevice::sigBlootDescriptor, this,
-            &MainWindow::slot_SetTalvoMouseBooltDescriptor);
-    m_checkDevice->tick();
 }
 
 void MainWindow::connectPagesToDevice()
@@ -261,8 +246,19 @@ void MainWindow::initLastVersion()
 
 void MainWindow::initCheckDevice()
 {
-    // Its rows were made with its first poll; from now on it polls on its
-    // own thread.
+    m_checkDevice = new CheckDevice;
+    connect(m_checkDevice, &CheckDevice::sigFound, this, &MainWindow::slot_WarningDeviceNotInsert);
+    connect(m_dataHandle, &DCDataHandle::sig_StartCheckDeviceTimer, m_checkDevice,
+            &CheckDevice::startTheTimer);
+    connect(m_dataHandle, &DCDataHandle::sig_StopCheckDeviceTimer, m_checkDevice,
+            &CheckDevice::stopTheTimer);
+    connect(m_checkDevice, &CheckDevice::sigBlootDescriptor, this,
+            &MainWindow::slot_SetTalvoMouseBooltDescriptor);
+    // The first poll is made here on the GUI thread, before the poller moves
+    // to its own: a mouse plugged in before the start begins to open (some
+    // 300 ms of protocol pauses) while the pages are being built. Its later
+    // reports arrive queued, once the window's event loop runs.
+    m_checkDevice->tick();
     m_checkDeviceThread = new QThread;
     m_checkDevice->moveToThread(m_checkDeviceThread);
     startWorkerThread(m_checkDevice, m_checkDeviceThread);
@@ -330,8 +326,7 @@ MainWindow::Arrival MainWindow::answerArrival(uint pid, uint vid)
                             !m_dataHandle->isUpdatingFirmware();
     if (updateMode || checkIsVortaneMouseEnter(m_currentPid))
         return Arrival::UpdateDialog;
-    ++m_deviceFoundCount;
-    if (m_deviceFoundCount >= kFoundReportLimit)
+    if (checkIsInsertMoreThan6Times())
         return Arrival::FoundTooOften;
     emit sig_OpenDevice(pid, vid);
     return Arrival::Opening;
@@ -355,6 +350,12 @@ void MainWindow::showArrival(Arrival arrival)
         startTimeCount();
         return;
     }
+}
+
+bool MainWindow::checkIsInsertMoreThan6Times()
+{
+    ++m_deviceFoundCount;
+    return m_deviceFoundCount >= kFoundReportLimit;
 }
 
 bool MainWindow::checkIsVortaneMouseEnter(USHORT pid)

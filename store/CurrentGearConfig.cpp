@@ -85,7 +85,11 @@ bool CurrentGearConfig::setGearCurrentValue(int mouseType, int configNumber, int
                  << "dropped: the current one is" << m_configNumber;
         return false;
     }
-    return applyEdit(mouseType, configNumber, &GearHandle::editGearCurrentValue, index, value);
+    if (m_inFile && GearHandle::holdsGearCurrentValue(m_object, index, value))
+        return true;
+    // The object takes the edit even when the file cannot be written.
+    m_inFile = GearHandle().setGearCurrentValue(mouseType, configNumber, m_object, index, value);
+    return m_inFile;
 }
 
 bool CurrentGearConfig::setGearEnable(int mouseType, int configNumber, int index, bool enable)
@@ -96,22 +100,8 @@ bool CurrentGearConfig::setGearEnable(int mouseType, int configNumber, int index
                  << "dropped: the current one is" << m_configNumber;
         return false;
     }
-    return applyEdit(
-        mouseType, configNumber,
-        [](QJsonObject& object, int row, int on) { return GearHandle::editGearEnable(object, row, on != 0); },
-        index, enable ? 1 : 0);
-}
-
-bool CurrentGearConfig::applyEdit(int mouseType, int configNumber,
-                                  bool (*edit)(QJsonObject&, int, int), int index, int value)
-{
-    QJsonObject edited = m_object;
-    if (!edit(edited, index, value))
-        return false;
-    if (m_inFile && edited == m_object)
+    if (m_inFile && GearHandle::holdsGearEnable(m_object, index, enable))
         return true;
-    // The object takes the edit even when the file cannot be written.
-    m_object = edited;
-    m_inFile = GearHandle().writeGearFile(mouseType, configNumber, m_object);
+    m_inFile = GearHandle().setGearEnable(mouseType, configNumber, m_object, index, enable);
     return m_inFile;
 }

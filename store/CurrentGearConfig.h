@@ -42,10 +42,6 @@ public:
 
 private:
     bool isOwnedBy(int mouseType, int configNumber) const; // caller holds m_mutex
-    // Applies an edit of GearHandle to the object and writes the file unless
-    // the file holds the edited object already. Caller holds m_mutex.
-    bool applyEdit(int mouseType, int configNumber,
-                   bool (*edit)(QJsonObject&, int, int), int index, int value);
 
     mutable std::mutex m_mutex;
     int m_mouseType = 0;

@@ -79,8 +79,8 @@ int GearHandle::getGearCurrentValue(const QJsonObject& object, int index) const
     return object.value(kGearData).toArray().at(index).toObject().value(kGearCurrentValue).toInt();
 }
 
-bool GearHandle::editGearMember(QJsonObject& object, int index, const QString& key,
-                                const QJsonValue& value)
+bool GearHandle::setGearMember(int mouseType, int configNumber, QJsonObject& object, int index,
+                               const QString& key, const QJsonValue& value) const
 {
     if (!object.value(kGearData).isArray())
         return false;
@@ -92,29 +92,37 @@ bool GearHandle::editGearMember(QJsonObject& object, int index, const QString& k
     row.insert(key, value);
     rows.replace(index, row);
     object.insert(kGearData, rows);
-    return true;
+    return writeGearFile(mouseType, configNumber, object);
 }
 
-bool GearHandle::editGearCurrentValue(QJsonObject& object, int index, int value)
+bool GearHandle::holdsGearMember(const QJsonObject& object, int index, const QString& key,
+                                 const QJsonValue& value)
 {
-    return editGearMember(object, index, kGearCurrentValue, value);
+    const QJsonArray rows = object.value(kGearData).toArray();
+    if (index < 0 || index >= rows.size())
+        return false;
+    const QJsonObject row = rows.at(index).toObject();
+    return row.contains(key) && row.value(key) == value;
 }
 
-bool GearHandle::editGearEnable(QJsonObject& object, int index, bool enable)
+bool GearHandle::holdsGearCurrentValue(const QJsonObject& object, int index, int value)
 {
-    return editGearMember(object, index, kGearEnable, enable);
+    return holdsGearMember(object, index, kGearCurrentValue, value);
+}
+
+bool GearHandle::holdsGearEnable(const QJsonObject& object, int index, bool enable)
+{
+    return holdsGearMember(object, index, kGearEnable, enable);
 }
 
 bool GearHandle::setGearCurrentValue(int mouseType, int configNumber, QJsonObject& object,
                                      int index, int value) const
 {
-    return editGearCurrentValue(object, index, value) &&
-           writeGearFile(mouseType, configNumber, object);
+    return setGearMember(mouseType, configNumber, object, index, kGearCurrentValue, value);
 }
 
 bool GearHandle::setGearEnable(int mouseType, int configNumber, QJsonObject& object, int index,
                                bool enable) const
 {
-    return editGearEnable(object, index, enable) &&
-           writeGearFile(mouseType, configNumber, object);
+    return setGearMember(mouseType, configNumber, object, index, kGearEnable, enable);
 }

@@ -34,15 +34,16 @@ public:
                              int value) const;
     bool setGearEnable(int mouseType, int configNumber, QJsonObject& object, int index,
                        bool enable) const;
-    // The same changes to the object alone; false, with the object as it
-    // was, when it has no such row.
-    static bool editGearCurrentValue(QJsonObject& object, int index, int value);
-    static bool editGearEnable(QJsonObject& object, int index, bool enable);
+    // True when the object has the row and it holds that value already.
+    static bool holdsGearCurrentValue(const QJsonObject& object, int index, int value);
+    static bool holdsGearEnable(const QJsonObject& object, int index, bool enable);
 
     // Seven row objects under "GearData".
     static bool hasUsableGearData(const QJsonObject& object);
 
 private:
-    static bool editGearMember(QJsonObject& object, int index, const QString& key,
-                               const QJsonValue& value);
+    bool setGearMember(int mouseType, int configNumber, QJsonObject& object, int index,
+                       const QString& key, const QJsonValue& value) const;
+    static bool holdsGearMember(const QJsonObject& object, int index, const QString& key,
+                                const QJsonValue& value);
 };
