@@ -50,7 +50,7 @@ QStringList elidedTexts(const QWidget* screen)
     return cut;
 }
 
-bool renderRow(int row, const QDir& output, const QString& styleSheet)
+bool renderRow(int row, const QDir& output)
 {
     setLanguageRow(row);
     const QString folder = QStringLiteral("row-%1").arg(row);
@@ -62,12 +62,13 @@ bool renderRow(int row, const QDir& output, const QString& styleSheet)
     QTextStream elided(&report);
     bool ok = true;
     for (const Screen& screen : screenCatalog()) {
-        // The host stands for the main window: its size, its black
-        // background and the program's style sheet.
+        // The host stands for the main window's central widget: its size
+        // and its black background, set as the window's form sets it (the
+        // style sheet is the application's, as in the program).
         QWidget window;
         window.setObjectName(QStringLiteral("centralWidget"));
         window.setFixedSize(960, 640);
-        window.setStyleSheet(styleSheet);
+        window.setStyleSheet(QStringLiteral("QWidget#centralWidget{background:#000000;}"));
         window.setAutoFillBackground(true);
         window.setPalette(QPalette(Qt::black));
         QWidget* widget = screen.build(&window);
@@ -112,11 +113,12 @@ int main(int argc, char* argv[])
     }
     substituteMissingFonts();
     loadFontFolder();
-    const QString styleSheet = readStyleSheet();
+    // As the program does: the application's, before any widget is made.
+    app.setStyleSheet(readStyleSheet());
     const QDir output(arguments.at(1));
     output.mkpath(QStringLiteral("."));
     bool ok = true;
     for (const int row : rows)
-        ok = renderRow(row, output, styleSheet) && ok;
+        ok = renderRow(row, output) && ok;
     return ok ? 0 : 1;
 }
