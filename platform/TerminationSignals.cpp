@@ -37,19 +37,37 @@ void setHandler(void (*handler)(int))
     for (int signalNumber : kHandledSignals)
         sigaction(signalNumber, &action, nullptr);
 }
+
+// The pipe and the handlers, once per process until an object that owned
+// them ends. Only the GUI thread sets them up.
+bool installHandlers()
+{
+    if (g_writeEnd.load() >= 0)
+        return true;
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0)
+        return false;
+    g_readEnd = fds[1];
+    g_writeEnd.store(fds[0]);
+    setHandler(forwardSignal);
+    return true;
+}
+
+bool g_owned = false;
 } // namespace
+
+void TerminationSignals::catchEarly()
+{
+    installHandlers();
+}
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
 {
-    int fds[2];
-    if (g_writeEnd.load() >= 0 ||
-        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0)
+    if (g_owned || !installHandlers())
         return;
-    g_readEnd = fds[1];
-    g_writeEnd.store(fds[0]);
+    g_owned = true;
     m_notifier = new QSocketNotifier(g_readEnd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPendingSignal);
-    setHandler(forwardSignal);
 }
 
 TerminationSignals::~TerminationSignals()
@@ -61,6 +79,7 @@ TerminationSignals::~TerminationSignals()
     ::close(writeEnd);
     ::close(g_readEnd);
     g_readEnd = -1;
+    g_owned = false;
 }
 
 void TerminationSignals::readPendingSignal()

@@ -7,6 +7,10 @@
 //
 // The signal handler only writes one byte to a socket pair (the one thing
 // that is safe there); a socket notifier reads it on the event loop.
+//
+// catchEarly() installs the handlers before the object can exist (before the
+// application object): a request that comes while the program starts waits
+// in the socket pair and is heard once the object's event loop runs.
 #include <QObject>
 
 class QSocketNotifier;
@@ -19,6 +23,10 @@ public:
     // handlers are restored to the default when it is destroyed.
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
+
+    // Installs the handlers now, without an object to hear them yet; the
+    // next object takes over the requests that came in between.
+    static void catchEarly();
 
     bool isInstalled() const { return m_notifier != nullptr; }
 

@@ -10,6 +10,10 @@
 
 int main(int argc, char* argv[])
 {
+    // A termination request during the start (a second start's probe may
+    // see this one listening at once) ends the program through its event
+    // loop as well, not by the signal's default.
+    TerminationSignals::catchEarly();
     // The system's font configuration loads while the application object
     // is made (the first widget would otherwise wait for it).
     const FontConfigurationWarmUp fontWarmUp;
@@ -29,7 +33,8 @@ int main(int argc, char* argv[])
 
     // The end of the session (SIGTERM), of the terminal (SIGHUP) or Ctrl+C
     // end the program through its event loop, so the window stops its
-    // worker threads before the process goes.
+    // worker threads before the process goes; a request that came earlier
+    // is heard when the loop starts.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app,
                      [] { QCoreApplication::exit(0); });

@@ -40,6 +40,22 @@ private slots:
         QCOMPARE(requested.count(), 1);
     }
 
+    // A request between the early handlers and the object (the program's
+    // start) is not lost, and comes once.
+    void aRequestBeforeTheObjectIsHeardByIt()
+    {
+        TerminationSignals::catchEarly();
+        ::raise(SIGTERM);
+        ::raise(SIGHUP);
+        TerminationSignals termination;
+        QVERIFY(termination.isInstalled());
+        QSignalSpy requested(&termination, &TerminationSignals::terminationRequested);
+        QVERIFY(requested.wait(5000));
+        QTest::qWait(50);
+        QCOMPARE(requested.count(), 1);
+        QCOMPARE(requested.first().first().toInt(), int(SIGHUP));
+    }
+
     void onlyOneObjectHandles()
     {
         TerminationSignals first;
