@@ -53,12 +53,29 @@ bool installHandlers()
     return true;
 }
 
+void removeHandlers()
+{
+    setHandler(SIG_DFL);
+    const int writeEnd = g_writeEnd.exchange(-1);
+    if (writeEnd < 0)
+        return;
+    ::close(writeEnd);
+    ::close(g_readEnd);
+    g_readEnd = -1;
+}
+
 bool g_owned = false;
 } // namespace
 
 void TerminationSignals::catchEarly()
 {
     installHandlers();
+}
+
+void TerminationSignals::releaseEarly()
+{
+    if (!g_owned)
+        removeHandlers();
 }
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
@@ -74,11 +91,7 @@ TerminationSignals::~TerminationSignals()
 {
     if (!m_notifier)
         return;
-    setHandler(SIG_DFL);
-    const int writeEnd = g_writeEnd.exchange(-1);
-    ::close(writeEnd);
-    ::close(g_readEnd);
-    g_readEnd = -1;
+    removeHandlers();
     g_owned = false;
 }
 

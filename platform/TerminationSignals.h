@@ -27,6 +27,9 @@ public:
     // Installs the handlers now, without an object to hear them yet; the
     // next object takes over the requests that came in between.
     static void catchEarly();
+    // Gives the signals their defaults again while no object holds them
+    // (a start that only passes a message on and ends).
+    static void releaseEarly();
 
     bool isInstalled() const { return m_notifier != nullptr; }
 

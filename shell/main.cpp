@@ -27,6 +27,7 @@ int main(int argc, char* argv[])
 
     SingleApplication app(kApplicationId, argc, argv);
     if (app.isRunning()) {
+        TerminationSignals::releaseEarly();
         app.sendMessage(kApplicationId, 5000);
         return -1;
     }

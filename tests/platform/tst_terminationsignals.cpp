@@ -56,6 +56,24 @@ private slots:
         QCOMPARE(requested.first().first().toInt(), int(SIGHUP));
     }
 
+    void releasingTheEarlyHandlersGivesTheDefaults()
+    {
+        TerminationSignals::catchEarly();
+        struct sigaction current = {};
+        QCOMPARE(sigaction(SIGINT, nullptr, &current), 0);
+        QVERIFY(current.sa_handler != SIG_DFL);
+        TerminationSignals::releaseEarly();
+        QCOMPARE(sigaction(SIGINT, nullptr, &current), 0);
+        QVERIFY(current.sa_handler == SIG_DFL);
+        // An object owns them: releasing leaves them to it.
+        TerminationSignals termination;
+        TerminationSignals::releaseEarly();
+        QVERIFY(termination.isInstalled());
+        QSignalSpy requested(&termination, &TerminationSignals::terminationRequested);
+        ::raise(SIGINT);
+        QVERIFY(requested.wait(5000));
+    }
+
     void onlyOneObjectHandles()
     {
         TerminationSignals first;
