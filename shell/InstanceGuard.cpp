@@ -3,8 +3,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLocalServer>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 
 #include <fcntl.h>

@@ -382,7 +382,6 @@ void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirele
     emit sig_DeviceOpened();
     announcePageWhenFilled();
 }
-//
 
 void MainWindow::connectDeviceThreadHops()
 {
