@@ -128,8 +128,23 @@ bool CheckDevice::chooseCurrentId()
     return false;
 }
 
+void CheckDevice::endStartPoll()
+{
+    if (m_firstPollTimerId == 0)
+        return;
+    killTimer(m_firstPollTimerId);
+    // Unless startTheTimer already replaced it, the one-second timer follows.
+    if (m_timerId == m_firstPollTimerId)
+        m_timerId = startTimer(kPollMs, Qt::CoarseTimer);
+    m_firstPollTimerId = 0;
+}
+
 void CheckDevice::tick()
 {
+    // The first poll is the start's, whether its timer or the owner made it
+    // (the window polls once before the poller moves to its thread): the
+    // one-second interval follows it, with no second poll at once.
+    endStartPoll();
     if (!ScanHidDevices())
         return;
     const bool foundNow = chooseCurrentId();
@@ -168,13 +183,6 @@ void CheckDevice::PromoteFoundPid(int pid)
 
 void CheckDevice::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == m_firstPollTimerId) {
-        killTimer(m_firstPollTimerId);
-        // Unless startTheTimer already replaced it, the one-second timer follows.
-        if (m_timerId == m_firstPollTimerId)
-            m_timerId = startTimer(kPollMs, Qt::CoarseTimer);
-        m_firstPollTimerId = 0;
-    }
     tick();
     QObject::timerEvent(event);
 }

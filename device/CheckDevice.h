@@ -3,7 +3,8 @@
 // At its start and then once a second it lists the present HID devices, picks the one device id
 // that matters and signals when the found state or the found device changes.
 // Lives on a thread of its own; every member is touched only there (its
-// owner may poll once before moving it there, as the window does at start).
+// owner may poll once before moving it there, as the window does at start;
+// that poll counts as the start's, and the next comes a second later).
 #include "ProductTable.h"
 #include "WinTypes.h"
 
@@ -43,6 +44,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // The start's poll has been made: the one-second timer takes over.
+    void endStartPoll();
     bool ScanHidDevices();
     void PromoteFoundPid(int pid);
     bool chooseCurrentId();

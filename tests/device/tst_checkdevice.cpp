@@ -5,6 +5,7 @@
 #include "SimHidDevice.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
 #include <memory>
@@ -208,6 +209,37 @@ private slots:
         QCOMPARE(received.last(), (Found{false, 0x4130, 0x3F7C}));
         thread.quit();
         QVERIFY(thread.wait(5000));
+    }
+
+    // An owner's own poll before the thread starts (as the window makes it)
+    // is the start's poll: the next one comes on the one-second interval, so
+    // a loss right after is seen then, not at once.
+    void anOwnersFirstPollIsTheStartsPoll()
+    {
+        SimHidBus::instance().plug(makeDevice(0x3F7C, 0x4130));
+        auto* check = new CheckDevice;
+        QList<Found> received;
+        connect(
+            check, &CheckDevice::sigFound, this,
+            [&](bool found, uint pid, uint vid) { received << Found{found, pid, vid}; },
+            Qt::QueuedConnection);
+        check->tick();
+        QThread thread;
+        check->moveToThread(&thread);
+        connect(&thread, &QThread::finished, check, &QObject::deleteLater);
+        // A failed check still stops the thread before it goes.
+        const auto stopThread = qScopeGuard([&thread] {
+            thread.quit();
+            thread.wait(5000);
+        });
+        SimHidBus::instance().clear();
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        thread.start();
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 2500);
+        QCOMPARE(received, (QList<Found>{{true, 0x4130, 0x3F7C}, {false, 0x4130, 0x3F7C}}));
+        QVERIFY2(sinceStart.elapsed() >= CheckDevice::kPollMs * 3 / 4,
+                 qPrintable(QString::number(sinceStart.elapsed())));
     }
 
     // Stopped before its thread's loop ran, the poller does not poll at all,
