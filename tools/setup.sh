@@ -29,6 +29,9 @@ configure_and_build() {
     # the project (paths are taken relative to the checkout).
     if command -v ccache >/dev/null; then
         export CCACHE_BASEDIR="$root"
+        # Debug information names the build folder; leave it out of the hash
+        # so that another checkout reuses the objects.
+        export CCACHE_NOHASHDIR=1
         launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi
     cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
