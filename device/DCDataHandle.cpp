@@ -586,7 +586,12 @@ void DCDataHandle::slot_SaveProfileToConfig1()
         return;
     emit sig_ShowLoadingDialog();
     qDebug() << "slot_SaveProfileToConfig1";
+    // The mouse's settings become configuration 1, which is current from
+    // now on: the window marks it, and later changes are saved to it.
+    m_configNumber = 1;
+    m_manager->SetConfigureNumber(1);
     m_manager->SaveConfigFileByConfigureNumber(1);
+    emit sig_SetCurrentConfigure(1);
     if (!m_manager->WriteProfileIntoMouse())
         warningReadOrWriteError();
     refreshAllPages();

@@ -9,6 +9,7 @@
 #include "OperateToken.h"
 #include "Paths.h"
 #include "SaveConfigInfo.h"
+#include "ServiceAddresses.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 #include "UpdatePasswdAccount.h"
@@ -49,6 +50,7 @@ namespace {
 
 constexpr int kLoginExpired = 10011;
 constexpr int kWrongCurrentPassword = 10003;
+constexpr int kServiceNotSetUpText = 450;
 
 const QString kLocalFile = QStringLiteral("/LocalFile");
 const QString kMacroFiles = QStringLiteral("/MacroFiles");
@@ -526,6 +528,9 @@ void CloudSyncWidget::slot_changePasswordResult(int rCode, const QString& rMsg)
         showWarning(Warning::PasswordChanged);
     } else if (rCode == kWrongCurrentPassword) {
         setElidedLabelText(ui->changePasswordMessageLabel, translatedText(231));
+    } else if (rMsg == ServiceAddresses::notSetUpMessage()) {
+        setElidedLabelText(ui->changePasswordMessageLabel, translatedText(kServiceNotSetUpText));
+        showWarning(Warning::ServiceNotSetUp);
     } else {
         setReplyCodeText(ui->changePasswordMessageLabel, rCode);
     }

@@ -29,6 +29,10 @@ const char* const kEndpointPaths[] = {
     "/v1/driver/version",
 };
 constexpr int kEndpointCount = int(sizeof(kEndpointPaths) / sizeof(kEndpointPaths[0]));
+
+// Marks the reply of a request that was never sent for want of a usable
+// service address.
+const char* const kNotSetUpProperty = "qzr07ServiceNotSetUp";
 } // namespace
 
 TLAccountManage::TLAccountManage(QObject* parent)
@@ -121,6 +125,7 @@ QNetworkReply* TLAccountManage::refuse(QNetworkAccessManager::Operation operatio
     qWarning().noquote() << metaObject()->className()
                          << "sends nothing: the web service address is not set or not allowed";
     auto* reply = new RefusedReply(operation, request, this);
+    reply->setProperty(kNotSetUpProperty, true);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { emit sigFinished(reply); });
     return reply;
 }
@@ -135,6 +140,12 @@ TLAccountManage::ServiceReply TLAccountManage::evaluateReply(QNetworkReply* repl
 {
     ServiceReply result;
     reply->deleteLater();
+    if (reply->property(kNotSetUpProperty).toBool()) {
+        // Nothing was sent: the windows say that the service is not set up,
+        // not that the network failed.
+        result.msg = ServiceAddresses::notSetUpMessage();
+        return result;
+    }
     if (!replySucceeded(reply)) {
         result.msg = translated(networkText);
         qDebug().noquote() << metaObject()->className() << "failed in transfer:" << reply->error()

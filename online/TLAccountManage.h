@@ -18,7 +18,8 @@ class QNetworkRequest;
 //
 // The service's base address comes from ServiceAddresses; when it is not set,
 // or not an allowed address, nothing is sent and the request finishes at once
-// with the network-error result.
+// with the network-error code (-1) and the message
+// ServiceAddresses::notSetUpMessage(), which the windows show as warning 56.
 class TLAccountManage : public QObject
 {
     Q_OBJECT
@@ -78,7 +79,9 @@ protected:
         bool failedInTransfer = true; // no body was read: network or HTTP failure
     };
 
-    // Evaluates the envelope of a finished reply: a reply that failed, did not
+    // Evaluates the envelope of a finished reply: a request never sent (no
+    // usable address) gives -1 with ServiceAddresses::notSetUpMessage(); a
+    // reply that failed, did not
     // have status 200 or was too large gives -1 with the network text, a body
     // that is not a JSON object -1 with the server text; otherwise "code"
     // (defaultCode when it is missing or not a whole number), "msg" and

@@ -7,6 +7,7 @@
 #include "LoginAccount.h"
 #include "NewPassword.h"
 #include "RegisterAccount.h"
+#include "ServiceAddresses.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 #include "ValidatePassword.h"
@@ -24,6 +25,8 @@ const QString kPlainTab = QStringLiteral("QPushButton{background:transparent;col
 
 // The view screen of every button event of the dialog.
 const QString kViewScreen = QStringLiteral("用户登录/注册界面");
+
+constexpr int kServiceNotSetUpText = 450;
 
 } // namespace
 
@@ -132,8 +135,14 @@ void UserDialog::showText(QLabel* label, int number)
 
 void UserDialog::showReply(QLabel* label, const char* slot, int code, const QString& message)
 {
-    setReplyCodeText(label, code);
     qDebug() << slot << code << message;
+    if (message == ServiceAddresses::notSetUpMessage()) {
+        // Nothing was sent: the line says so, and the warning names the file.
+        showText(label, kServiceNotSetUpText);
+        emit sig_ShowWarningDialog(Warning::ServiceNotSetUp);
+        return;
+    }
+    setReplyCodeText(label, code);
 }
 
 // ---------------------------------------------------------------- navigation

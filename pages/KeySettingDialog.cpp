@@ -211,6 +211,8 @@ void KeySettingDialog::setTrueMouseValue(int changeType, int trueMouseValue, int
 {
     ui->TrueMouseValueLabel->clear();
     ui->TrueMouseValueLabel->show();
+    // The box shows the key's state: ticked for a disabled key.
+    ui->ForbidenPressKeyCheckBox->setChecked(changeType == MouseButtonChangeToForbidden);
     qDebug() << "setTrueMouseValue changeType trueMouseValue " << changeType << trueMouseValue;
     switch (changeType) {
     case MouseButtonChangeToKey:

@@ -44,6 +44,9 @@ MainSettingWidget::MainSettingWidget(QWidget* parent, const SystemPointerSetting
     ui->Sensor_Label->hide();
     ui->Sensor_RadioButton_1->hide();
     ui->Sensor_RadioButton_2->hide();
+    // The screen button's caption lies over the button: the click goes
+    // through it, so the whole button answers.
+    ui->OLEDLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 MainSettingWidget::~MainSettingWidget()

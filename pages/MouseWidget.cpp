@@ -6,7 +6,7 @@
 #include "TranslateArray.h"
 
 namespace {
-constexpr int kNoticeText = 200;
+constexpr int kNoticeText = 200; // a connected mouse
 
 struct ProductName
 {
@@ -32,7 +32,8 @@ QString mouseTileName(int mouseType)
     return familyPictureKey(mouseType);
 }
 
-MouseWidget::MouseWidget(QWidget* parent) : QWidget(parent), ui(new Ui::MouseWidget)
+MouseWidget::MouseWidget(QWidget* parent)
+    : QWidget(parent), ui(new Ui::MouseWidget), m_notice(kNoticeText)
 {
     ui->setupUi(this);
     setFixedSize(size()); // the form's size; the tile has no layout to ask
@@ -47,7 +48,13 @@ MouseWidget::~MouseWidget()
 
 void MouseWidget::setTexts()
 {
-    setElidedLabelText(ui->warningLabel, translatedText(kNoticeText));
+    setElidedLabelText(ui->warningLabel, translatedText(m_notice));
+}
+
+void MouseWidget::setNotice(int textNumber)
+{
+    m_notice = textNumber;
+    setTexts();
 }
 
 void MouseWidget::setMouseWidget(int type, bool selected, bool selectable)

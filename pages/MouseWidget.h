@@ -27,6 +27,10 @@ public:
     int mouseType() const { return m_mouseType; }
     bool isSelected() const { return m_selected; }
     bool isSelectable() const { return m_selectable; }
+    // The notice under the chosen tile: what the mouse is (connected, in
+    // update mode, only chosen), as a text number.
+    void setNotice(int textNumber);
+    int notice() const { return m_notice; }
     void setTexts();
 
 signals:
@@ -40,4 +44,5 @@ private:
     int m_mouseType = 0;
     bool m_selected = false;
     bool m_selectable = false;
+    int m_notice;
 };

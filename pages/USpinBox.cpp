@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -123,7 +124,23 @@ void USpinBox::commitOnLeave()
 
 bool USpinBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_lineEdit && event->type() == QEvent::HoverLeave && m_enabled)
+    if (watched == m_lineEdit && m_enabled && endsTheEntry(event))
         commitOnLeave();
     return QWidget::eventFilter(watched, event);
+}
+
+bool USpinBox::endsTheEntry(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::HoverLeave: // the pointer leaves the entry
+    case QEvent::FocusOut:   // a click elsewhere, or Tab to the next field
+        return true;
+    case QEvent::KeyPress: {
+        const int key = static_cast<const QKeyEvent*>(event)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
+               key == Qt::Key_Backtab;
+    }
+    default:
+        return false;
+    }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The CPI entry of a stage row: a line edit with up and down buttons. The
 // buttons step by the model's step and report at once; a typed value is
-// committed when the pointer leaves the entry (Enter commits nothing), then
-// clamped to the model's range and brought down to the step grid.
+// committed when the entry ends (Enter, Tab, the focus going elsewhere or the
+// pointer leaving the entry), then clamped to the model's range and brought
+// down to the step grid.
 #include "CpiStepRules.h"
 
 #include <QWidget>
@@ -47,6 +48,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Enter, Tab or Shift+Tab, the focus going or the pointer leaving.
+    static bool endsTheEntry(const QEvent* event);
     void commitOnLeave();
 
     QLineEdit* m_lineEdit;

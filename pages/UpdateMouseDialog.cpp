@@ -14,13 +14,32 @@
 #include "WarningType.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 constexpr int kLanguageNameText = 0;
 constexpr int kUpdateButtonText = 209;
 constexpr int kClosingText = 210;
 constexpr int kVersionText = 211;
+constexpr int kChooseMouseText = 454;
+constexpr int kFirmwareMissingText = 455;
+constexpr int kFirmwareUnusableText = 456;
+
+// The tile's notice for each state of the mouse.
+int noticeText(UpdateMouseDialog::MouseState state)
+{
+    switch (state) {
+    case UpdateMouseDialog::MouseState::Connected:
+        return 200;
+    case UpdateMouseDialog::MouseState::InUpdateMode:
+        return 452;
+    case UpdateMouseDialog::MouseState::NotConnected:
+        return 453;
+    }
+    return 200;
+}
 
 constexpr int kOfferedMouseType = 11; // the one tile the dialog offers
 
@@ -57,6 +76,7 @@ UpdateMouseDialog::UpdateMouseDialog(QWidget* parent)
     m_longTimer.setSingleShot(true);
     ui->timeLabel->hide();
     ui->closeWidgetLabel->hide();
+    ui->chooseMouseLabel->hide();
     initText();
     ui->MoustToLeftButton->hide();
     ui->MoustToRightButton->hide();
@@ -81,6 +101,36 @@ void UpdateMouseDialog::initText()
         QStringLiteral("border-image: url(%1);").arg(bannerPath(language)));
     // The Korean notice needs two lines.
     ui->UpdateWarningLabel->setFixedSize(712, language == QLatin1String("Korean") ? 60 : 37);
+}
+
+UpdateMouseDialog::MouseState UpdateMouseDialog::mouseStateFor(int mouseType,
+                                                               bool foundInUpdateMode)
+{
+    if (foundInUpdateMode)
+        return MouseState::InUpdateMode;
+    return mouseType != 0 ? MouseState::Connected : MouseState::NotConnected;
+}
+
+void UpdateMouseDialog::setMouseState(MouseState state)
+{
+    for (MouseWidget* tile : qAsConst(m_tiles))
+        tile->setNotice(noticeText(state));
+}
+
+bool UpdateMouseDialog::chooseOnlyOfferedModel()
+{
+    if (m_mouseType != 0 || m_tiles.size() != 1 || !m_tiles.first()->isSelectable())
+        return false;
+    MouseWidget* tile = m_tiles.first();
+    tile->setSelected(true);
+    slot_OtherMouseBeGray(tile->mouseType());
+    return true;
+}
+
+void UpdateMouseDialog::askToChooseAModel()
+{
+    setElidedLabelText(ui->chooseMouseLabel, translatedText(kChooseMouseText));
+    ui->chooseMouseLabel->show();
 }
 
 void UpdateMouseDialog::addMouseWidget(int type, bool selected, bool selectable)
@@ -158,6 +208,7 @@ void UpdateMouseDialog::on_updateFirmwareButton_clicked()
     sendUIEvent(translatedText(kUpdateButtonText));
     if (m_mouseType == 0) {
         logInfo(QStringLiteral("updateFirmware refused: no mouse chosen"));
+        askToChooseAModel();
         return;
     }
     if (m_isChangeable)
@@ -200,9 +251,13 @@ void UpdateMouseDialog::flashInProgram()
     const QString modelKey = currentMouseTypeName();
     const QString path = updateFolder() + modelKey + QLatin1Char('/') + kFirmwareFileName;
     if (!isFlashableFirmwareFile(path)) {
-        // Missing, empty or larger than the mouse's flash: nothing is sent.
+        // Missing, empty or larger than the mouse's flash: nothing is sent,
+        // and the warning names the file, as it lies in the program's folder.
         logInfo(QStringLiteral("updateFirmware refused: no usable image at ") + path);
-        emit sig_ShowWarningDialog(Warning::FirmwareUpdateFailed);
+        const int text = QFileInfo::exists(path) ? kFirmwareUnusableText : kFirmwareMissingText;
+        const QString shownPath = QDir(AppDirPath()).relativeFilePath(path);
+        emit sig_ShowWarningDialogWithMessage(Warning::FirmwareUpdateFailed,
+                                              translatedText(text).arg(shownPath));
         slot_UpdateButtonEnable();
         return;
     }
@@ -273,6 +328,7 @@ void UpdateMouseDialog::slot_longTimeOut()
 
 void UpdateMouseDialog::slot_OtherMouseBeGray(int mouseType)
 {
+    ui->chooseMouseLabel->hide();
     setCurrentMouseType(mouseType);
     for (MouseWidget* tile : qAsConst(m_tiles))
         if (tile->mouseType() != mouseType)

@@ -12,7 +12,10 @@
 // An update starts once: the update button is disabled while it runs, and a
 // second request (the device controller's isUpdateNow, setVersion) is
 // ignored until slot_UpdateButtonEnable gives the button back. Without a
-// chosen model (type 0) nothing is updated.
+// chosen model (type 0) nothing is updated and the dialog asks to choose
+// one; where it offers a single model, chooseOnlyOfferedModel takes it. A
+// firmware image that is missing or that the transfer would refuse is named
+// in the failure warning.
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -29,6 +32,17 @@ class UpdateMouseDialog : public QDialog
 public:
     static constexpr int kCloseSeconds = 20;
 
+    // What the mouse to update is, as the chosen tile tells it.
+    enum class MouseState
+    {
+        Connected,    // the open mouse
+        InUpdateMode, // found in update mode or as its boot loader
+        NotConnected, // none connected: only chosen in the dialog
+    };
+    // The state of a dialog opened for mouseType (0: none given), found in
+    // update mode or not.
+    static MouseState mouseStateFor(int mouseType, bool foundInUpdateMode);
+
     explicit UpdateMouseDialog(QWidget* parent = nullptr);
     ~UpdateMouseDialog() override;
 
@@ -36,6 +50,10 @@ public:
     bool setCurrentMouseType(int type);
     void changeMouseType(int type);
     void setVersion(QString version);
+    void setMouseState(MouseState state);
+    // With no model chosen and one tile offered, that model is chosen (its
+    // tile selected); true when it was.
+    bool chooseOnlyOfferedModel();
     void initText();
 
     int currentMouseType() const { return m_mouseType; }
@@ -46,6 +64,7 @@ public:
 
 signals:
     void sig_ShowWarningDialog(int warningType);
+    void sig_ShowWarningDialogWithMessage(int warningType, QString message);
     void sig_UpdateFirmwareTalvo(QString firmwarePath, QString mouseType);
     void sig_SendUIEventMessageToGA(QString category, QString action, QString Label,
                                     QString viewScreen);
@@ -71,6 +90,7 @@ private:
     void removeAllWidgeetInHorizontalLayout();
     void setWidgetInHorizontalLayout();
     void flashInProgram();
+    void askToChooseAModel();
     void runOutsideUpdater();
     void sendUIEvent(const QString& name);
 

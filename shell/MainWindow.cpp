@@ -11,6 +11,7 @@
 #include "RestartHelper.h"
 #include "ServiceAddresses.h"
 #include "SystemPointerSettings.h"
+#include "SystemTrayPresence.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 
@@ -114,7 +115,7 @@ MainWindow::MainWindow(QWidget* parent, const std::function<void()>& prepareForP
     ui->MainSettingPage->initSystemMouseSettings(&pointerSettings());
     connectPageSignals();
     initLastVersion();
-    ui->NameLabel->hide();
+    initNameLabel();
     initNeedDeviceDialog();
 
     connect(ui->MacroEditPage, &MacroEditWidget::sig_BanClickTopButton, this,
@@ -168,10 +169,22 @@ void MainWindow::initTray()
     m_trayMenu->addSeparator();
     m_trayMenu->addAction(m_exitAction);
     m_trayIcon->setContextMenu(m_trayMenu);
-    // Where the desktop has no tray there is no icon; closing then only
-    // hides the window.
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    // Where the desktop has no tray there is no icon (and closing the
+    // window ends the program).
+    if (systemTrayAvailable())
         m_trayIcon->show();
+}
+
+void MainWindow::initNameLabel()
+{
+    // Once logged in the nickname takes the place of Log in: white on the
+    // black header like it, its end where the button's end is.
+    QLabel* const name = ui->NameLabel;
+    name->setStyleSheet(QStringLiteral("QLabel{color:white;background:transparent;}"));
+    name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const int loginRight = ui->LoginButton->geometry().right();
+    name->setContentsMargins(0, 0, qMax(0, name->geometry().right() - loginRight), 0);
+    name->hide();
 }
 
 void MainWindow::initText()
@@ -394,7 +407,16 @@ void MainWindow::on_minimumButton_clicked()
 void MainWindow::on_quitButton_clicked()
 {
     sendNavigationEvent(QStringLiteral("关闭"), GA_PAGE_NORMAL);
-    // The close button only hides the window; the program goes on.
+    // Without a tray nothing could bring a hidden window back: close then
+    // ends the program as the tray's Exit does.
+    if (!systemTrayAvailable()) {
+        on_exitAppAction();
+        return;
+    }
+    // The window goes into the tray; the program and its work on the mouse
+    // go on. A tray that came after the start gets its icon now.
+    if (!m_trayIcon->isVisible())
+        m_trayIcon->show();
     hide();
 }
 

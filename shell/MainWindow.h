@@ -211,6 +211,7 @@ protected:
 private:
     // ---- MainWindow.cpp
     void initText();
+    void initNameLabel();
     void initTray();
     void initGoogleAnalytics();
     void leavePairingPage();

@@ -31,6 +31,7 @@
 #include "UpdateMouseDialog.h"
 #include "UserDialog.h"
 #include "WarningDialog.h"
+#include "WarningTable.h"
 #include "WarningType.h"
 
 #include <QCoreApplication>
@@ -105,7 +106,11 @@ void MainWindow::connectWarningDialog(WarningDialog* dialog, int warningType)
     connect(dialog, &WarningDialog::sig_ResetMouseToOriginal, this,
             &MainWindow::slot_ResetMouseToOriginal);
     connect(ui->SupportPage, &SupportWidget::sig_closeUpdateWidget, dialog, &QDialog::close);
-    connect(this, &MainWindow::sig_RemoveWarningWidget, dialog, &QDialog::close);
+    // The mouse going away closes the warnings about it; the result of a
+    // firmware update, after which the mouse leaves and comes back, stays
+    // until the user closes it.
+    if (!Warning::entry(warningType).staysWhenDeviceGoes)
+        connect(this, &MainWindow::sig_RemoveWarningWidget, dialog, &QDialog::close);
     if (m_dataHandle && (warningType == Warning::DownloadRunning ||
                          warningType == Warning::FirmwareTransferRunning))
         connect(m_dataHandle, &DCDataHandle::sig_closeUpdatingWidget, dialog, &QDialog::close);
@@ -178,6 +183,8 @@ void MainWindow::slot_ShowUpdateFirmwareWidget(bool isChangeable, bool isLocalUp
             &UpdateMouseDialog::slot_runUpdateExe);
     connect(&dialog, &UpdateMouseDialog::sig_ShowWarningDialog, this,
             &MainWindow::slot_showWarningDialog);
+    connect(&dialog, &UpdateMouseDialog::sig_ShowWarningDialogWithMessage, this,
+            &MainWindow::slot_showWarningDialogWithSpecifyMessage);
     if (m_dataHandle) {
         connect(&dialog, &UpdateMouseDialog::sig_UpdateFirmwareTalvo, m_dataHandle,
                 &DCDataHandle::slot_UpdateFirmwareTalvo);
@@ -188,11 +195,17 @@ void MainWindow::slot_ShowUpdateFirmwareWidget(bool isChangeable, bool isLocalUp
     connect(this, &MainWindow::sig_CloseUpdateMouseDialog, &dialog, &QDialog::close);
     connect(&dialog, &UpdateMouseDialog::sig_SendUIEventMessageToGA, this,
             &MainWindow::slot_SendMessageToGA);
+    // A found update mode or boot loader is always a mouse in update mode.
+    dialog.setMouseState(UpdateMouseDialog::mouseStateFor(mouseType, isUpdateNow));
     if (mouseType != 0) {
         dialog.setUpdateState(false, isLocalUpdateState);
         dialog.changeMouseType(mouseType);
         if (isUpdateNow)
             dialog.slot_runUpdateExe();
+    } else {
+        // No model given (the repair link, a boot loader that did not name
+        // its mouse): the only model the dialog offers is the one to update.
+        dialog.chooseOnlyOfferedModel();
     }
     if (m_firmwareVersion != 0)
         dialog.setVersion(QString::number(m_firmwareVersion));
@@ -280,6 +293,7 @@ void MainWindow::checkTokenIsExit()
     logInfo(QStringLiteral("TokenIsExit"));
     const QString nickName = shortenedNickName(m_token.GetNickName());
     ui->NameLabel->setText(nickName);
+    ui->NameLabel->setToolTip(m_token.GetNickName());
     m_loggedIn = true;
     ui->LoginButton->hide();
     ui->NameLabel->show();

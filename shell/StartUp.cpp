@@ -11,12 +11,21 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QList>
+#include <QLoggingCategory>
 
 #include <fontconfig/fontconfig.h>
 
 bool argumentsRequestFileLog(const QStringList& arguments)
 {
     return arguments.contains(QStringLiteral("-d"), Qt::CaseSensitive);
+}
+
+void applyMessageRules(bool fileLog)
+{
+    // Rules set here rank below the environment's, so a user or a test that
+    // asks for debug messages on the terminal still gets them.
+    QLoggingCategory::setFilterRules(fileLog ? QString()
+                                             : QStringLiteral("*.debug=false\n*.info=false"));
 }
 
 QFont loadFontFile(const QString& path)

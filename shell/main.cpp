@@ -22,7 +22,9 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (argumentsRequestFileLog(arguments))
+    const bool fileLog = argumentsRequestFileLog(arguments);
+    applyMessageRules(fileLog);
+    if (fileLog)
         installLogMessageHandler();
 
     SingleApplication app(kApplicationId, argc, argv);

@@ -25,6 +25,11 @@ public:
     // The analytics property the hits are sent to.
     static QString analyticsTrackingId();
 
+    // The message of a request that is never sent because the web service
+    // has no usable address: the windows show warning 56 (ServiceNotSetUp)
+    // for it, in place of the network-error text.
+    static QString notSetUpMessage() { return QStringLiteral("Online service not set up"); }
+
     // The keys of the file, group included.
     static QString webServiceKey() { return QStringLiteral("/Service/WebService"); }
     static QString siteKey() { return QStringLiteral("/Service/Site"); }

@@ -4,6 +4,7 @@
 #include "AnalyticsEventNames.h"
 #include "MouseModels.h"
 #include "NoLongerRemind.h"
+#include "ServiceAddresses.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 #include "WarningTable.h"
@@ -28,6 +29,7 @@ const QString kViewScreen = QString::fromUtf8("提示");
 constexpr int kWakeUpLinkText = 223;
 constexpr int kRemindBoxText = 368;
 constexpr int kNetworkErrorText = 359;
+constexpr int kServiceNotSetUpText = 451;
 constexpr int kSiteButtonText = 207;
 constexpr QPoint kOneButtonOk{125, 135};
 constexpr QPoint kSupportOnlyButton{125, 135};
@@ -213,6 +215,12 @@ void WarningDialog::setUpdatingType(int type)
 void WarningDialog::setWarningMessage(int type, const QString& message)
 {
     qDebug() << "setWarningMessage" << message;
+    // A request that was never sent for want of an address says so, in
+    // place of a network failure it never had.
+    if (message == ServiceAddresses::notSetUpMessage()) {
+        setWarningType(Warning::ServiceNotSetUp);
+        return;
+    }
     restoreForm();
     showPanel();
     m_type = type;
@@ -252,10 +260,14 @@ void WarningDialog::on_SupportButton_clicked()
 {
     sendButtonEvent(ui->SupportButton->text(), ui->Title_Label->text());
     const QUrl site = makerSiteUrl();
-    if (site.isEmpty())
+    if (site.isEmpty()) {
+        // The warning stays, as it does after the site opened; it now says
+        // why nothing opens.
         qWarning() << "the maker's web site is not configured";
-    else
+        setTextEditText(ui->WarningTextEdit, translatedText(kServiceNotSetUpText));
+    } else {
         QDesktopServices::openUrl(site);
+    }
 }
 
 void WarningDialog::on_WakeUpMouseFailePushButton_clicked()

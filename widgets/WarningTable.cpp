@@ -46,7 +46,7 @@ std::array<Entry, kCount> buildTable()
         two(DownloadConfirm, 7, 8, F::StartDownload),
         two(Unused5, 9, 10),
         one(OnlyLeftButton, 13, 14),
-        one(FirmwareUpdateFailed, 35, 36, F::UpdateButtonEnable),
+        withTitleForMessage(one(FirmwareUpdateFailed, 35, 36, F::UpdateButtonEnable)),
         one(FirmwareUpdateDone, 37, 38, F::OpenMouseAgain, 39),
         withTitleForMessage(one(FirmwareCheckFailed, 25, 26)),
         one(CloudNeedsLogin, 11, 12),
@@ -96,10 +96,15 @@ std::array<Entry, kCount> buildTable()
         one(SoftwareIsLatest, 369, 370),
         withTitleForMessage(one(SoftwareCheckFailed, 205, N)),
         one(ScreenPictureNotSaved, 364, 365),
+        one(ServiceNotSetUp, 450, 451),
     }};
     t[NewerSoftware].remindBox = true;
     t[ReadOrWriteError].wakeUpLink = true;
     t[MacroListWritten].messageForKx410 = 68;
+    // The end of a firmware update is read after the mouse has left and
+    // come back: the loss of the device does not take it away.
+    t[FirmwareUpdateDone].staysWhenDeviceGoes = true;
+    t[FirmwareUpdateFailed].staysWhenDeviceGoes = true;
     return t;
 }
 

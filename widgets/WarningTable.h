@@ -56,11 +56,12 @@ struct Entry
     int cancelText;
     FollowUp ok;
     FollowUp cancel;
-    int messageForKx410 = kNoText; // replaces the message for the KX410 series
-    bool remindBox = false;        // the "no longer remind" box is offered
-    bool wakeUpLink = false;       // the wake-up link, for a receiver's product id
-    bool titleWithMessage = false; // keeps its title when shown with a given message
-    int busyText = kNoText;        // the busy form's text
+    int messageForKx410 = kNoText;    // replaces the message for the KX410 series
+    bool remindBox = false;           // the "no longer remind" box is offered
+    bool wakeUpLink = false;          // the wake-up link, for a receiver's product id
+    bool titleWithMessage = false;    // keeps its title when shown with a given message
+    int busyText = kNoText;           // the busy form's text
+    bool staysWhenDeviceGoes = false; // not closed when the mouse goes away
 };
 
 // The row of a type; a type without a row gets an empty two-button warning

@@ -3,6 +3,7 @@
 #include "OnlineFixture.h"
 #include "OperateToken.h"
 #include "RequestKinds.h"
+#include "ServiceAddresses.h"
 #include "ThreadCalls.h"
 
 #include <QThread>
@@ -251,7 +252,8 @@ private slots:
         const RequestOutcome outcome = request->wait(1000);
         QVERIFY(outcome.answered);
         QCOMPARE(outcome.code, -1);
-        QCOMPARE(outcome.msg, k.networkText);
+        // Not the network text: nothing went over the network.
+        QCOMPARE(outcome.msg, ServiceAddresses::notSetUpMessage());
         QCOMPARE(online.server.requestCount(), 0);
     }
 

@@ -1,6 +1,7 @@
 // The CPI sliders, the CPI spin boxes and the general value slider, driven
 // as the user drives them: presses, drags, releases, the wheel, the step
-// buttons and typed entries committed when the pointer leaves the entry.
+// buttons and typed entries committed when the entry ends (Enter, Tab, the
+// focus or the pointer leaving it).
 #include "MoveSlider.h"
 #include "OneKindSingleStepCPISlider.h"
 #include "OneKindStepUSpinBox.h"
@@ -161,38 +162,70 @@ private slots:
         QCOMPARE(reported.count(), 4);
     }
 
-    // A typed value counts when the pointer leaves the entry: clamped,
-    // snapped, reported; an emptied entry gets the last value back.
-    void typedValuesCommitOnHoverLeave_data()
+    // A typed value counts when the entry ends: Enter, Tab, the focus going
+    // elsewhere or the pointer leaving the entry. It is clamped, snapped and
+    // reported once; an emptied entry gets the last value back.
+    void typedValuesCommitWhenTheEntryEnds_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("ending");
         QTest::addColumn<QList<int>>("reported");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("4999") << "4999" << QList<int>{4900} << "4900";
-        QTest::newRow("9999") << "9999" << QList<int>{5000} << "5000";
-        QTest::newRow("below the minimum") << "150" << QList<int>{200} << "200";
-        QTest::newRow("emptied") << "" << QList<int>{1600} << "1600";
-        QTest::newRow("unchanged") << "1600" << QList<int>{} << "1600";
+        struct Value
+        {
+            const char* typed;
+            QList<int> reported;
+            const char* shown;
+        };
+        const Value values[] = {{"4999", {4900}, "4900"},
+                                {"9999", {5000}, "5000"},
+                                {"150", {200}, "200"},
+                                {"", {1600}, "1600"},
+                                {"1600", {}, "1600"}};
+        for (const char* ending :
+             {"pointer leaves", "Return", "Enter", "Tab", "Shift+Tab", "focus elsewhere"})
+            for (const Value& value : values)
+                QTest::addRow("%s, '%s'", ending, value.typed)
+                    << QString(value.typed) << QString(ending) << value.reported
+                    << QString(value.shown);
     }
-    void typedValuesCommitOnHoverLeave()
+    void typedValuesCommitWhenTheEntryEnds()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, ending);
         QFETCH(QList<int>, reported);
         QFETCH(QString, shown);
-        OneKindStepUSpinBox box(nullptr, 200, 5000, 100);
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QWidget window;
+        OneKindStepUSpinBox box(&window, 200, 5000, 100);
+        QLineEdit elsewhere(&window); // the next field
+        elsewhere.move(0, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
         box.setEnabled(true);
         box.setValue(1600);
         QSignalSpy spy(&box, &USpinBox::sig_SpinBoxValueChange);
         typeInto(box.lineEdit(), typed);
         QCOMPARE(box.lineEdit()->text(), typed);
-        QTest::keyClick(box.lineEdit(), Qt::Key_Return); // Enter commits nothing
-        QVERIFY(spy.isEmpty());
-        hoverLeave(box.lineEdit());
+        QVERIFY(spy.isEmpty()); // typing alone commits nothing
+        if (ending == QLatin1String("pointer leaves"))
+            hoverLeave(box.lineEdit());
+        else if (ending == QLatin1String("Return"))
+            QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+        else if (ending == QLatin1String("Enter"))
+            QTest::keyClick(box.lineEdit(), Qt::Key_Enter, Qt::KeypadModifier);
+        else if (ending == QLatin1String("Tab"))
+            QTest::keyClick(box.lineEdit(), Qt::Key_Tab);
+        else if (ending == QLatin1String("Shift+Tab"))
+            QTest::keyClick(box.lineEdit(), Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            elsewhere.setFocus(Qt::MouseFocusReason);
         QCOMPARE(ints(spy), reported);
         QCOMPARE(box.lineEdit()->text(), shown);
         QVERIFY(!box.lineEdit()->hasFocus());
+        // The end of the entry reported it; its other signs report nothing more.
+        hoverLeave(box.lineEdit());
+        QCOMPARE(ints(spy), reported);
     }
 
     void aDisabledSpinBoxCommitsNothing()

@@ -489,6 +489,8 @@ private slots:
         QTest::newRow("own function") << -1 << -1 << -1 << QString();
     }
 
+    // The dialog as it opens on a key: the line tells its assignment, and
+    // the Disable box is ticked exactly when the key is disabled.
     void showsTheCurrentAssignment()
     {
         QFETCH(int, changeType);
@@ -496,11 +498,15 @@ private slots:
         QFETCH(int, modifyKey);
         QFETCH(QString, line);
         Dialog d(5);
+        // A box ticked before (the dialog of another key) shows this key's state.
+        d.child<QCheckBox>("ForbidenPressKeyCheckBox")->setChecked(true);
         d.dialog.setTrueMouseValue(changeType, trueValue, modifyKey);
         auto* label = d.child<QLabel>("TrueMouseValueLabel");
         QCOMPARE(label->isVisible(), !line.isNull());
         if (!line.isNull())
             QCOMPARE(label->text(), line);
+        // The Disable box is ticked exactly for a disabled key.
+        QCOMPARE(d.child<QCheckBox>("ForbidenPressKeyCheckBox")->isChecked(), changeType == 41);
     }
 
     void showsItsTextsAndTitle()

@@ -14,6 +14,7 @@
 #include "TranslationFixture.h"
 #include "USpinBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QJsonArray>
@@ -75,6 +76,38 @@ void hover(QWidget* widget, QEvent::Type type)
 {
     QHoverEvent event(type, QPointF(5, 5), QPointF(-1, -1));
     QApplication::sendEvent(widget, &event);
+}
+
+// Points spread over a widget's whole area, its edges one pixel in.
+QList<QPoint> pointsAcross(const QWidget* widget)
+{
+    QList<QPoint> points;
+    const QRect area = widget->rect().adjusted(1, 1, -1, -1);
+    for (int i = 0; i <= 6; ++i)
+        for (int j = 0; j <= 2; ++j)
+            points << QPoint(area.left() + area.width() * i / 6,
+                             area.top() + area.height() * j / 2);
+    return points;
+}
+
+// Where on the button a click through the page's hit-testing lands on a
+// widget that is no button (a caption lying over it, say). (Neighbouring key
+// buttons of a row share their edges; that is the row's layout.)
+QStringList coveredPoints(QWidget* page, QAbstractButton* button)
+{
+    QStringList covered;
+    for (const QPoint& point : pointsAcross(button)) {
+        const QPoint onPage = button->mapTo(page, point);
+        QWidget* hit = page->childAt(onPage);
+        if (hit != button && !button->isAncestorOf(hit) && !qobject_cast<QAbstractButton*>(hit))
+            covered << QStringLiteral("%1,%2 by %3")
+                           .arg(point.x())
+                           .arg(point.y())
+                           .arg(hit ? QString::fromLatin1(hit->metaObject()->className()) +
+                                          QLatin1Char(' ') + hit->objectName()
+                                    : QStringLiteral("nothing"));
+    }
+    return covered;
 }
 
 QList<QStringList> events(const QSignalSpy& spy)
@@ -509,6 +542,54 @@ private slots:
         QCOMPARE(draw.count(), 1);
         QCOMPARE(events(usage),
                  (QList<QStringList>{{GA_UI_EVENT, "T112", GA_PAGE_NORMAL, "T189"}}));
+    }
+
+    // The screen button opens its dialog from wherever on it the user
+    // clicks, its caption included, as the window's hit-testing finds it.
+    void theScreenButtonAnswersOnItsWholeArea()
+    {
+        MainSettingWidget page;
+        page.setMouseType(11);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* button = page.findChild<QPushButton*>("DrawButton");
+        QSignalSpy draw(&page, &MainSettingWidget::sig_showDrawDialog);
+        int clicks = 0;
+        for (const QPoint& point : pointsAcross(button)) {
+            const QPoint onPage = button->mapTo(&page, point);
+            QWidget* hit = page.childAt(onPage);
+            QVERIFY(hit);
+            QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&page, onPage));
+            QCOMPARE(draw.count(), ++clicks);
+        }
+    }
+
+    // No visible button of the page is covered anywhere by another widget.
+    void noButtonIsCovered_data()
+    {
+        QTest::addColumn<int>("mouseType");
+        QTest::newRow("QZR07") << 11;
+        QTest::newRow("KX810") << 3;
+        QTest::newRow("KX410") << 4;
+    }
+    void noButtonIsCovered()
+    {
+        QFETCH(int, mouseType);
+        MainSettingWidget page;
+        page.setMouseType(mouseType);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        for (QAbstractButton* button : page.findChildren<QAbstractButton*>()) {
+            if (!button->isVisible())
+                continue;
+            const QStringList covered = coveredPoints(&page, button);
+            QVERIFY2(covered.isEmpty(),
+                     qPrintable(QString::fromLatin1(button->metaObject()->className()) +
+                                QLatin1Char(' ') + button->objectName() + QStringLiteral(" at ") +
+                                QString::number(button->x()) + QLatin1Char(',') +
+                                QString::number(button->y()) + QStringLiteral(": ") +
+                                covered.join(QStringLiteral("; "))));
+        }
     }
 
 private:

@@ -100,6 +100,7 @@ private slots:
         connect(&controller, &DCDataHandle::sig_CloseUpdateMouseDialog, &dialog, &QDialog::close);
         QSignalSpy controllerWarnings(&controller, &DCDataHandle::sig_ShowWarningDialog);
         QSignalSpy dialogWarnings(&dialog, &UpdateMouseDialog::sig_ShowWarningDialog);
+        QSignalSpy namedWarnings(&dialog, &UpdateMouseDialog::sig_ShowWarningDialogWithMessage);
 
         QTest::mouseClick(dialog.findChild<QPushButton*>("updateFirmwareButton"), Qt::LeftButton);
         if (flashed) {
@@ -109,8 +110,9 @@ private slots:
         } else {
             QVERIFY(bootLoader->flashedImage().isEmpty());
             QVERIFY(controllerWarnings.isEmpty());
-            QCOMPARE(dialogWarnings.count(), 1);
-            QCOMPARE(dialogWarnings.first().first().toInt(), int(Warning::FirmwareUpdateFailed));
+            QCOMPARE(dialogWarnings.count(), 0);
+            QCOMPARE(namedWarnings.count(), 1); // naming the file
+            QCOMPARE(namedWarnings.first().first().toInt(), int(Warning::FirmwareUpdateFailed));
             QVERIFY(dialog.isVisible());
         }
     }

@@ -139,17 +139,27 @@ private slots:
         QFETCH(qint64, size);
         QFETCH(bool, sent);
         TestAppDir dir;
+        TranslationFixture texts;
+        texts.setText(455, QStringLiteral("missing: %1"));
+        texts.setText(456, QStringLiteral("unusable: %1"));
         if (size >= 0)
             writeFile(dir, firmwareRelative(true), size, false);
         UpdateMouseDialog dialog;
         attach(dialog, 11);
         QSignalSpy flashes(&dialog, &UpdateMouseDialog::sig_UpdateFirmwareTalvo);
         QSignalSpy warnings(&dialog, &UpdateMouseDialog::sig_ShowWarningDialog);
+        QSignalSpy named(&dialog, &UpdateMouseDialog::sig_ShowWarningDialogWithMessage);
         dialog.on_updateFirmwareButton_clicked();
         QCOMPARE(flashes.count(), sent ? 1 : 0);
-        QCOMPARE(warnings.count(), sent ? 0 : 1);
+        QCOMPARE(warnings.count(), 0);
+        QCOMPARE(named.count(), sent ? 0 : 1);
         if (!sent) {
-            QCOMPARE(warnings.first().first().toInt(), int(Warning::FirmwareUpdateFailed));
+            // The failure names the file as it lies in the program's folder,
+            // and says whether it is missing or unusable.
+            QCOMPARE(named.first().at(0).toInt(), int(Warning::FirmwareUpdateFailed));
+            QCOMPARE(named.first().at(1).toString(),
+                     QStringLiteral("%1: %2").arg(size < 0 ? "missing" : "unusable",
+                                                  firmwareRelative(true)));
             QVERIFY(button(dialog, "updateFirmwareButton")->isEnabled());
         }
     }
@@ -275,6 +285,7 @@ private slots:
     void updatesNothingWithoutAChosenModel()
     {
         TestAppDir dir;
+        TranslationFixture texts;
         writeFile(dir, firmwareRelative(true), 1000, false);
         writeFile(dir, QStringLiteral("Update/Local/kx860/TalvoUpdataOnce.exe"), 10, true);
         LaunchRecorder launcher;
@@ -290,6 +301,65 @@ private slots:
         QCOMPARE(warnings.count(), 0);
         QVERIFY(launcher.started.isEmpty());
         QVERIFY(button(dialog, "updateFirmwareButton")->isEnabled());
+        // The dialog says what is missing, until a model is chosen.
+        QVERIFY(!label(dialog, "chooseMouseLabel")->isHidden());
+        QCOMPARE(label(dialog, "chooseMouseLabel")->text(), QStringLiteral("T454"));
+        QTest::mouseClick(dialog.tiles().first()->findChild<QPushButton*>("selectButton"),
+                          Qt::LeftButton);
+        QVERIFY(label(dialog, "chooseMouseLabel")->isHidden());
+    }
+
+    // Opened without a model (the repair link, a boot loader that names
+    // none), the dialog's only model is chosen by itself and can be updated.
+    void theOnlyOfferedModelIsChosenByItself()
+    {
+        TestAppDir dir;
+        writeFile(dir, firmwareRelative(true), 1000, false);
+        UpdateMouseDialog dialog;
+        dialog.setUpdateState(true, true);
+        dialog.show();
+        QVERIFY(dialog.chooseOnlyOfferedModel());
+        QCOMPARE(dialog.currentMouseType(), 11);
+        QVERIFY(dialog.tiles().first()->isSelected());
+        QVERIFY(!dialog.chooseOnlyOfferedModel()); // once chosen, it stays
+        QSignalSpy warnings(&dialog, &UpdateMouseDialog::sig_ShowWarningDialog);
+        QSignalSpy flashes(&dialog, &UpdateMouseDialog::sig_UpdateFirmwareTalvo);
+        QTest::mouseClick(button(dialog, "updateFirmwareButton"), Qt::LeftButton);
+        QCOMPARE(warnings.count(), 1); // the dialog was changeable: it asks first
+        QCOMPARE(warnings.first().first().toInt(), int(Warning::UpdateFirmwareConfirm));
+        dialog.slot_UpdateFirmware();
+        QCOMPARE(flashes.count(), 1);
+        QVERIFY(!label(dialog, "chooseMouseLabel")->isVisible());
+    }
+
+    // The note under the chosen tile says what the mouse is.
+    void theTileSaysWhatTheMouseIs_data()
+    {
+        QTest::addColumn<int>("mouseType");
+        QTest::addColumn<bool>("inUpdateMode");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("the open mouse") << 11 << false << "T200";
+        QTest::newRow("found in update mode") << 11 << true << "T452";
+        QTest::newRow("a boot loader naming no mouse") << 0 << true << "T452";
+        QTest::newRow("none connected") << 0 << false << "T453";
+    }
+    void theTileSaysWhatTheMouseIs()
+    {
+        QFETCH(int, mouseType);
+        QFETCH(bool, inUpdateMode);
+        QFETCH(QString, notice);
+        TestAppDir dir;
+        TranslationFixture texts;
+        UpdateMouseDialog dialog;
+        dialog.setMouseState(UpdateMouseDialog::mouseStateFor(mouseType, inUpdateMode));
+        if (mouseType != 0)
+            attach(dialog, mouseType);
+        else
+            dialog.chooseOnlyOfferedModel();
+        dialog.show();
+        auto* shown = dialog.tiles().first()->findChild<QLabel*>("warningLabel");
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->text(), notice);
     }
 
     void aFixedDialogSelectsItsModelsTile()

@@ -2,6 +2,7 @@
 #include "MainWindow.h"
 #include "SimBusFixture.h"
 #include "TranslationFixture.h"
+#include "TrayPresenceScope.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -205,6 +206,8 @@ private slots:
     {
         QFETCH(int, reason);
         QFETCH(bool, restored);
+        const TrayPresenceScope desktopTray(true);
+        ExitRecorder exits;
         QTest::mouseClick(button("quitButton"), Qt::LeftButton);
         QVERIFY(m_window->isHidden());
         auto* tray = m_window->findChild<QSystemTrayIcon*>();
@@ -212,6 +215,21 @@ private slots:
         emit tray->activated(QSystemTrayIcon::ActivationReason(reason));
         QCOMPARE(!m_window->isHidden(), restored);
         QVERIFY(!(m_window->windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(tray->isVisible());
+        QVERIFY(!exits.exited());
+    }
+
+    // Where the desktop has no tray nothing could bring a hidden window
+    // back: close ends the program as the tray's Exit does (its worker
+    // threads stopped first), and the window is not left hidden for nothing.
+    void closeWithoutATrayEndsTheProgram()
+    {
+        const TrayPresenceScope noTray(false);
+        ExitRecorder exits;
+        QTest::mouseClick(button("quitButton"), Qt::LeftButton);
+        QCOMPARE(exits.codes(), QList<int>{0});
+        QVERIFY(!m_window->deviceController());
+        QVERIFY(!m_window->presencePoller());
     }
 
     void trayExitEndsWithCodeZero()

@@ -17,6 +17,7 @@
 #include "SimKx860Mouse.h"
 #include "ThreadCalls.h"
 #include "TranslationFixture.h"
+#include "TrayPresenceScope.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -279,6 +280,7 @@ private slots:
 
     void navigationSendsUsageEvents()
     {
+        const TrayPresenceScope tray(true); // close only hides the window
         LocalHttpServer server;
         GAnalytics* client = GAnalytics::instance();
         client->setEndpoint(QUrl(server.urlText() + QStringLiteral("/collect")));
@@ -325,6 +327,7 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::newRow("tray exit") << "tray";
+        QTest::newRow("close without a tray") << "close";
         QTest::newRow("overlay exit") << "overlay";
         QTest::newRow("event loop ends") << "quit";
         QTest::newRow("OK of warning 14") << "14";
@@ -402,6 +405,9 @@ int runExitChild(int argc, char** argv, const QString& path)
         exiter->stop();
         if (path == QLatin1String("tray")) {
             window.findChild<QSystemTrayIcon*>()->contextMenu()->actions().last()->trigger();
+        } else if (path == QLatin1String("close")) {
+            setSystemTrayPresence([] { return false; });
+            window.findChild<QPushButton*>(QStringLiteral("quitButton"))->click();
         } else if (path == QLatin1String("overlay")) {
             window.findChild<NeedDeviceDialog*>()
                 ->findChild<QPushButton*>(QStringLiteral("OkButton"))

@@ -199,6 +199,72 @@ private slots:
         QCOMPARE(urls.urls(), QList<QUrl>{QUrl(address)});
     }
 
+    // Without a service address (the default) the support page's checks do
+    // not blame the network: warning 56 says the service is not set up and
+    // names the file. A real network failure keeps the network text.
+    void withoutTheServiceTheChecksSayItIsNotSetUp_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("serviceDown");
+        QTest::addColumn<int>("warning");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("firmware, not set up") << "CheckUpdateButton" << false << 56 << "T451";
+        QTest::newRow("program, not set up")
+            << "CheckSoftwareUpdateButton" << false << 56 << "T451";
+        QTest::newRow("firmware, network down") << "CheckUpdateButton" << true << 9 << "T359";
+        QTest::newRow("program, network down")
+            << "CheckSoftwareUpdateButton" << true << 54 << "T359";
+    }
+    void withoutTheServiceTheChecksSayItIsNotSetUp()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, serviceDown);
+        QFETCH(int, warning);
+        QFETCH(QString, message);
+        LocalHttpServer server;
+        server.answerAlways(LocalHttpServer::Response::withStatus(502));
+        if (serviceDown)
+            pointServiceAt(server);
+        DialogDriver driver;
+        driver.click("WarningDialog", QStringLiteral("OkButton"));
+        QTest::mouseClick(child<QPushButton>(qPrintable(button)), Qt::LeftButton);
+        QVERIFY(driver.waitUntilDone(10000));
+        QVERIFY2(driver.errors().isEmpty(), qPrintable(driver.errors().join('\n')));
+        QCOMPARE(driver.acted().at(0).property("warningType").toInt(), warning);
+        QCOMPARE(driver.acted().at(0).text("WarningTextEdit"), message);
+        QCOMPARE(server.requestCount() > 0, serviceDown);
+    }
+
+    // The end of a firmware update stays while the mouse leaves and comes
+    // back (the boot loader goes, the updated mouse arrives); other warnings
+    // about the mouse close with it.
+    void aFirmwareResultOutlivesTheMousesLeaving_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("8 firmware updated") << 8 << true;
+        QTest::newRow("7 firmware update failed") << 7 << true;
+        QTest::newRow("32 read or write error") << 32 << false;
+        QTest::newRow("38 no matching configuration") << 38 << false;
+    }
+    void aFirmwareResultOutlivesTheMousesLeaving()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, stays);
+        bool visibleAfter = false;
+        DialogDriver driver;
+        driver.act("WarningDialog", [&](QDialog* dialog) {
+            window()->slot_WarningDeviceNotInsert(false, 0x3000, 0x0603);
+            window()->slot_WarningDeviceNotInsert(true, 0x4130, 0x3F7C);
+            QCoreApplication::processEvents();
+            visibleAfter = dialog->isVisible();
+            dialog->close();
+        });
+        window()->slot_showWarningDialog(type);
+        QVERIFY(driver.done());
+        QCOMPARE(visibleAfter, stays);
+    }
+
     void firmwareReplyNewerThanTheMouseAsksForWarning35()
     {
         observeWarningSignalsOnly();
@@ -240,8 +306,21 @@ private slots:
         QCOMPARE(window()->isLoggedIn(), loggedIn);
         QCOMPARE(child<QPushButton>("LoginButton")->isHidden(), loggedIn);
         QCOMPARE(child<QLabel>("NameLabel")->isHidden(), !loggedIn);
-        if (loggedIn)
-            QCOMPARE(child<QLabel>("NameLabel")->text(), shown);
+        if (!loggedIn)
+            return;
+        auto* name = child<QLabel>("NameLabel");
+        QCOMPARE(name->text(), shown);
+        QCOMPARE(name->toolTip(), nickName);
+        // Readable on the black header (the device notice, which dims the
+        // whole window while no mouse is there, put aside): light text
+        // where the label is.
+        window()->findChild<NeedDeviceDialog*>()->SetDialogHidden(true);
+        const QImage picture = window()->grab(name->geometry()).toImage();
+        int light = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                light += qGray(picture.pixel(x, y)) > 160 ? 1 : 0;
+        QVERIFY2(light > 10, qPrintable(QString::number(light)));
     }
 
     // Logging out asks first (warning 3), then forgets the account with the

@@ -86,9 +86,10 @@ const Row kRows[] = {
     {53, 369, 370, 116, N, "", ""},
     {54, 205, N, 116, N, "", ""},
     {55, 364, 365, 116, N, "", ""},
+    {56, 450, 451, 116, N, "", ""},
     // Types without a row: an empty warning with both buttons, doing nothing.
     {-1, N, N, 116, 117, "", ""},
-    {56, N, N, 116, 117, "", ""},
+    {57, N, N, 116, 117, "", ""},
     {1000, N, N, 116, 117, "", ""},
 };
 
@@ -328,6 +329,12 @@ private slots:
         QTest::newRow("unknown type") << 99 << network << QString() << t(359);
         QTest::newRow("near the network text") << 16 << network + "." << t(19) << network + ".";
         QTest::newRow("markup stays text") << 54 << "<b>bold</b>" << t(205) << "<b>bold</b>";
+        // A request never sent for want of an address: warning 56 whatever
+        // the type, not the network text.
+        const QString notSetUp = QStringLiteral("Online service not set up");
+        QTest::newRow("9 not set up") << 9 << notSetUp << t(450) << t(451);
+        QTest::newRow("16 not set up") << 16 << notSetUp << t(450) << t(451);
+        QTest::newRow("54 not set up") << 54 << notSetUp << t(450) << t(451);
     }
     void givenMessages()
     {
@@ -478,6 +485,9 @@ private slots:
         f.app.writeFile("ServiceAddresses.ini", "[Service]\nSite=javascript:x\n");
         dialog.findChild<QPushButton*>(QStringLiteral("SupportButton"))->click();
         QCOMPARE(f.urls.urls().size(), 1);
+        // Nothing opened, and the warning says why.
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(DialogDriver::snapshot(&dialog).text("WarningTextEdit"), t(451));
     }
 
     void wakeUpLink_data()

@@ -22,10 +22,13 @@
 #include "MouseButtonNumber.h"
 #include "MouseModels.h"
 #include "NeedDeviceDialog.h"
+#include "OperateToken.h"
 #include "Paths.h"
+#include "ServiceAddresses.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
 #include "SupportWidget.h"
+#include "TranslateArray.h"
 #include "UpdateMouseDialog.h"
 #include "UserDialog.h"
 #include "WarningDialog.h"
@@ -271,6 +274,24 @@ Screen updateDialog()
             }};
 }
 
+// The firmware update dialog opened without an attached mouse: for a mouse
+// found in update mode, from the repair link (the only model chosen by
+// itself), or with no model chosen after Update was clicked.
+Screen updateDialogWithoutMouse(const QString& name, UpdateMouseDialog::MouseState state,
+                                bool choose)
+{
+    return {name, [state, choose](QWidget* window) -> QWidget* {
+                auto* dialog = new UpdateMouseDialog(window);
+                dialog->setUpdateState(true, true);
+                dialog->setMouseState(state);
+                if (choose)
+                    dialog->chooseOnlyOfferedModel();
+                else
+                    dialog->on_updateFirmwareButton_clicked();
+                return dialog;
+            }};
+}
+
 // The key setting dialog of the QZR07's forward button: on the key page with
 // Ctrl+Shift+F and the current assignment, or on the basic-function page.
 Screen keySettingDialog(bool basicPage)
@@ -433,6 +454,19 @@ QVector<Screen> screenCatalog()
     screens << Screen{QStringLiteral("main-window"),
                       [](QWidget* window) -> QWidget* { return new MainWindow(window); }};
     screens << mainWindowWithMouse();
+    // Logged in: the nickname in the header where Log in was.
+    screens << Screen{QStringLiteral("main-window-logged-in"), [](QWidget* window) -> QWidget* {
+                          auto* scratch = new ScratchAppDir(nullptr);
+                          {
+                              OperateToken account;
+                              account.SetToken(QStringLiteral("a-token-long-enough"));
+                              account.SetNickName(QStringLiteral("Mantis7"));
+                          }
+                          auto* main = new MainWindow(window);
+                          scratch->setParent(main);
+                          scratch->restore();
+                          return main;
+                      }};
     // A dialog as the window runs it: a child overlay of the window itself.
     screens << Screen{QStringLiteral("main-window-warning-03"), [](QWidget* host) -> QWidget* {
                           auto* window = new MainWindow(host);
@@ -469,6 +503,23 @@ QVector<Screen> screenCatalog()
     screens << mainSettingsPage();
     screens << pairingPage(1) << pairingPage(2);
     screens << updateDialog();
+    screens << updateDialogWithoutMouse(QStringLiteral("update-firmware-update-mode"),
+                                        UpdateMouseDialog::MouseState::InUpdateMode, true);
+    screens << updateDialogWithoutMouse(QStringLiteral("update-firmware-repair"),
+                                        UpdateMouseDialog::MouseState::NotConnected, true);
+    screens << updateDialogWithoutMouse(QStringLiteral("update-firmware-choose"),
+                                        UpdateMouseDialog::MouseState::NotConnected, false);
+    // The failed update's warning naming a missing firmware file, in the
+    // row's language (read when the screen is built).
+    screens << Screen{QStringLiteral("warning-07-missing-file"), [](QWidget* window) -> QWidget* {
+                          auto* dialog = new WarningDialog(window);
+                          dialog->setWarningMessage(Warning::FirmwareUpdateFailed,
+                                                    translatedText(455).arg(QStringLiteral(
+                                                        "Update/Local/kx860/Nuc123.bin")));
+                          return dialog;
+                      }};
+    screens << warningWithMessage(Warning::FirmwareCheckFailed, ServiceAddresses::notSetUpMessage(),
+                                  QStringLiteral("not-set-up"));
     screens << keySettingDialog(false) << keySettingDialog(true) << keySettingMacros();
     screens << lightingPage(QStringLiteral("lighting"), kQzr07);
     screens << lightingPage(QStringLiteral("lighting-kx410"), kKx410);

@@ -3,6 +3,7 @@
 #include "AnalyticsEventNames.h"
 #include "FakeCloud.h"
 #include "OnlineFixture.h"
+#include "TestAppDir.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 #include "TranslationFixture.h"
@@ -278,6 +279,46 @@ private slots:
         // The operation event follows the button's event.
         const QList<QVariant> last = d.events.last();
         QCOMPARE(last.at(2).toString().endsWith(code == 0 ? GA_SUCCESS : GA_FAILURE), true);
+    }
+
+    // Without a service address nothing is sent, and the dialog does not
+    // blame the network: its line says the service is not set up, and
+    // warning 56 names the file.
+    void withoutTheServiceTheDialogSaysItIsNotSetUp_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("log in") << "UserLoginButton" << int(UserDialog::LoginPage)
+                                << "LoginMessageLabel";
+        QTest::newRow("register") << "UserRegisterButton" << int(UserDialog::RegisterPage)
+                                  << "RegisterMessageLabel";
+        QTest::newRow("forgotten password")
+            << "UserIdentifyEmailButton" << int(UserDialog::FindPasswordPage)
+            << "FindPasswordLabel";
+    }
+    void withoutTheServiceTheDialogSaysItIsNotSetUp()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, page);
+        QFETCH(QString, label);
+        TestAppDir app; // no ServiceAddresses.ini
+        TranslationFixture texts;
+        Dialog d;
+        d.goTo(page);
+        d.type("UserLoginNameLineEdit", "me@example.com");
+        d.type("UserLoginPasswordLineEdit", "123456");
+        d.type("UserRegisterNameLineEdit", "nick");
+        d.type("UserRegisterEmailLineEdit", "me@example.com");
+        d.type("UserRegisterPasswordLineEdit", "123456");
+        d.type("UserRegisterPasswordAgainLineEdit", "123456");
+        d.type("UserIndentifyEmailLineEdit", "me@example.com");
+        d.click(button.toLatin1().constData());
+        QTRY_COMPARE(d.warnings.count(), 1);
+        QCOMPARE(d.warnings.at(0).at(0).toInt(), int(Warning::ServiceNotSetUp));
+        QCOMPARE(d.label(label.toLatin1().constData()), TranslationFixture::text(450));
+        QVERIFY(d.dialog.isVisible());
+        QCOMPARE(d.loggedIn.count(), 0);
     }
 
     void loginSendsFieldsUnchecked()
