@@ -328,9 +328,15 @@ private slots:
         c.answers.matchingConfig = 4;
         c.slot_OpenDevice(0x4130, 0x3F7C);
         c.fake()->calls.clear();
+        QSignalSpy current(&c, &DCDataHandle::sig_SetCurrentConfigure);
         c.slot_SaveProfileToConfig1();
-        QCOMPARE(c.fake()->calls, (QStringList{"SaveConfig 1", "WriteProfile"}));
-        QCOMPARE(c.configNumber(), 4);
+        QCOMPARE(c.fake()->calls,
+                 (QStringList{"SetConfigureNumber 1", "SaveConfig 1", "WriteProfile"}));
+        // The mouse's settings are configuration 1 now, and it is current:
+        // the window marks it, later changes go to it.
+        QCOMPARE(c.configNumber(), 1);
+        QCOMPARE(current.count(), 1);
+        QCOMPARE(current.at(0).at(0).toInt(), 1);
     }
 
     void formerFiles()

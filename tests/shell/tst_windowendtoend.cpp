@@ -26,6 +26,7 @@
 #include "ThreadCalls.h"
 #include "TranslationFixture.h"
 #include "USpinBox.h"
+#include "WarningType.h"
 
 #include <QAbstractSpinBox>
 #include <QFile>
@@ -270,6 +271,56 @@ private slots:
         settle();
         QCOMPARE(mainPage()->cpiList(), (QList<DWORD>{400, 800, 1600, 3200, 6400, 0, 0}));
         QVERIFY(overlay()->isHidden());
+    }
+
+    // A mouse that equals no stored configuration (as at the first start):
+    // Keep makes its settings configuration 1 and Load writes configuration
+    // 1 into it; either way configuration 1 is current afterwards, marked in
+    // the row and the one later changes go to, even where another one was
+    // current before.
+    void keepOrLoadMakesConfiguration1Current_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QByteArray>("stage0");
+        QTest::newRow("Keep") << "OkButton" << QByteArray("\x20\x00", 2);
+        QTest::newRow("Load") << "Cancle_Button" << QByteArray("\x08\x00", 2);
+    }
+    void keepOrLoadMakesConfiguration1Current()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, stage0);
+        plugAndOpen(m_mouse);
+        auto* button3 = child<QPushButton>("ConfigureButton_3");
+        QTRY_COMPARE(widgetAt(button3), static_cast<QWidget*>(button3));
+        clickAt(button3);
+        settle();
+        QCOMPARE(m_window->currentConfiguration(), 3);
+        SimHidBus::instance().unplug(m_mouse);
+        poll();
+        settle();
+
+        // The mouse comes back holding what no configuration holds.
+        m_mouse->writeMemory(0x888, QByteArray("\x20\x00", 2));
+        DialogDriver driver;
+        driver.click("WarningDialog", answer);
+        SimHidBus::instance().plug(m_mouse);
+        poll();
+        QVERIFY(driver.waitUntilDone());
+        QCOMPARE(driver.acted().at(0).property("warningType").toInt(),
+                 int(Warning::NoMatchingConfiguration));
+        settle();
+        QCOMPARE(m_window->currentConfiguration(), 1);
+        QVERIFY(child<QPushButton>("ConfigureButton_1")->styleSheet().contains("_s.png"));
+        QVERIFY(!button3->styleSheet().contains("_s.png"));
+        DCDataHandle* const dc = m_window->deviceController();
+        int current = 0;
+        ThreadCalls::runBlocking(dc, [dc, &current] { current = dc->configNumber(); });
+        QCOMPARE(current, 1);
+        QCOMPARE(m_mouse->readMemory(0x888, 2), stage0);
+        // Configuration 1 now holds what the mouse holds.
+        MouseData_Talvo record{};
+        JsonHandle().getMouseData_Talvo(record, 11, 1);
+        QCOMPARE(int(record.settings.cpiStages[0]), int(quint8(stage0.at(0))));
     }
 
     void aReceiverShowsTheMousesBattery()
