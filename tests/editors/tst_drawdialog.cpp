@@ -115,15 +115,7 @@ private slots:
     void okWhenThePictureCannotBeStored()
     {
         QVERIFY(QDir().mkpath(currentPicturePath(11, QStringLiteral("2"))));
-        QSignalSpy warnings(m_dialog.get(), &DrawDialog::sig_WarningTypeOnMainWindow);
-        QTest::mouseClick(child<QPushButton>("Brush_Button"), Qt::LeftButton);
-        drawStroke(m_dialog->canvas());
-        QTest::mouseClick(child<QPushButton>("DrawOkButton"), Qt::LeftButton);
-        QVERIFY(m_images->isEmpty());
-        QCOMPARE(warnings.size(), 1);
-        QCOMPARE(warnings.at(0).at(0).toInt(), int(Warning::ScreenPictureNotSaved));
-        QVERIFY(m_dialog->isVisible());
-        QCOMPARE(m_dialog->canvas()->strokeList().size(), 1);
+        okWithAStrokeSaysThePictureIsNotStored();
     }
 
     // The same for a stored picture the user made read-only: it stays as it
@@ -138,13 +130,9 @@ private slots:
         old.write("stored");
         old.close();
         QVERIFY(old.setPermissions(QFile::ReadOwner));
-        QSignalSpy warnings(m_dialog.get(), &DrawDialog::sig_WarningTypeOnMainWindow);
-        QTest::mouseClick(child<QPushButton>("Brush_Button"), Qt::LeftButton);
-        drawStroke(m_dialog->canvas());
-        QTest::mouseClick(child<QPushButton>("DrawOkButton"), Qt::LeftButton);
-        QVERIFY(m_images->isEmpty());
-        QCOMPARE(warnings.size(), 1);
-        QCOMPARE(warnings.at(0).at(0).toInt(), int(Warning::ScreenPictureNotSaved));
+        okWithAStrokeSaysThePictureIsNotStored();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(readAll(path), QByteArray("stored"));
         QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QFileInfo(path).fileName()});
@@ -313,6 +301,21 @@ private slots:
     }
 
 private:
+    // A stroke drawn and OK pressed, when the picture cannot be stored: the
+    // mouse is not told, the dialog says so and stays open with the drawing.
+    void okWithAStrokeSaysThePictureIsNotStored()
+    {
+        QSignalSpy warnings(m_dialog.get(), &DrawDialog::sig_WarningTypeOnMainWindow);
+        QTest::mouseClick(child<QPushButton>("Brush_Button"), Qt::LeftButton);
+        drawStroke(m_dialog->canvas());
+        QTest::mouseClick(child<QPushButton>("DrawOkButton"), Qt::LeftButton);
+        QVERIFY(m_images->isEmpty());
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings.at(0).at(0).toInt(), int(Warning::ScreenPictureNotSaved));
+        QVERIFY(m_dialog->isVisible());
+        QCOMPARE(m_dialog->canvas()->strokeList().size(), 1);
+    }
+
     template <typename T> T* child(const QString& name) const
     {
         T* widget = m_dialog->findChild<T*>(name);

@@ -28,6 +28,17 @@ QString placeProgram(const TestAppDir& dir, const QString& source, const QString
     return placeProgram(dir.path(), source, name);
 }
 
+// The helper, and the stand-in under the program's file name.
+QString placeHelper(const TestAppDir& dir)
+{
+    return placeProgram(dir, QStringLiteral(QZR07_RESTART_HELPER), kHelperName);
+}
+
+QString placeStandInProgram(const TestAppDir& dir)
+{
+    return placeProgram(dir, QStringLiteral(QZR07_STANDIN), QStringLiteral(QZR07_PROGRAM_FILE_NAME));
+}
+
 qint64 recordedHelper()
 {
     QFile file(RestartHelper::processIdFilePath());
@@ -124,10 +135,8 @@ private slots:
     void restartsTheProgramOnceTheOldInstanceEnded()
     {
         TestAppDir dir;
-        const QString helperPath =
-            placeProgram(dir, QStringLiteral(QZR07_RESTART_HELPER), kHelperName);
-        const QString programPath = placeProgram(dir, QStringLiteral(QZR07_STANDIN),
-                                                 QStringLiteral(QZR07_PROGRAM_FILE_NAME));
+        const QString helperPath = placeHelper(dir);
+        const QString programPath = placeStandInProgram(dir);
         QVERIFY(!helperPath.isEmpty() && !programPath.isEmpty());
         OldInstance old(programPath);
         const QString oldId = QString::number(old.process.processId());
@@ -170,9 +179,8 @@ private slots:
         QFETCH(bool, given);
         QFETCH(QString, value);
         TestAppDir dir;
-        const QString helperPath =
-            placeProgram(dir, QStringLiteral(QZR07_RESTART_HELPER), kHelperName);
-        placeProgram(dir, QStringLiteral(QZR07_STANDIN), QStringLiteral(QZR07_PROGRAM_FILE_NAME));
+        const QString helperPath = placeHelper(dir);
+        placeStandInProgram(dir);
         QProcess helper;
         startHelper(helper, helperPath, dir.path(), given ? &value : nullptr);
         QVERIFY(helper.waitForFinished(10000));
@@ -183,8 +191,7 @@ private slots:
     void reportsAMissingProgram()
     {
         TestAppDir dir;
-        const QString helperPath =
-            placeProgram(dir, QStringLiteral(QZR07_RESTART_HELPER), kHelperName);
+        const QString helperPath = placeHelper(dir);
         // An instance that has already ended: nothing to wait for.
         QProcess ended;
         ended.start(QStringLiteral(QZR07_STANDIN), QStringList());
@@ -237,12 +244,10 @@ private slots:
     void stopLeavesAProcessThatIsNotTheRecordedHelper()
     {
         TestAppDir dir;
-        const QString helperPath =
-            placeProgram(dir, QStringLiteral(QZR07_RESTART_HELPER), kHelperName);
+        const QString helperPath = placeHelper(dir);
         // A helper of the same name that the program did not record, waiting
         // for an instance...
-        OldInstance waited(placeProgram(dir, QStringLiteral(QZR07_STANDIN),
-                                        QStringLiteral(QZR07_PROGRAM_FILE_NAME)));
+        OldInstance waited(placeStandInProgram(dir));
         QProcess unrecorded;
         const QString waitedId = QString::number(waited.process.processId());
         startHelper(unrecorded, helperPath, dir.path(), &waitedId);
@@ -291,9 +296,8 @@ private slots:
     {
         QFETCH(QString, waited);
         TestAppDir dir;
-        const QString helperPath =
-            placeProgram(dir, QStringLiteral(QZR07_RESTART_HELPER), kHelperName);
-        placeProgram(dir, QStringLiteral(QZR07_STANDIN), QStringLiteral(QZR07_PROGRAM_FILE_NAME));
+        const QString helperPath = placeHelper(dir);
+        placeStandInProgram(dir);
         OldInstance outside;
         QProcess helper;
         if (waited == QLatin1String("itself")) {
@@ -324,10 +328,8 @@ private slots:
     void aWaitThatLastsTooLongStartsNothing()
     {
         TestAppDir dir;
-        const QString helperPath =
-            placeProgram(dir, QStringLiteral(QZR07_RESTART_HELPER), kHelperName);
-        const QString programPath = placeProgram(dir, QStringLiteral(QZR07_STANDIN),
-                                                 QStringLiteral(QZR07_PROGRAM_FILE_NAME));
+        const QString helperPath = placeHelper(dir);
+        const QString programPath = placeStandInProgram(dir);
         OldInstance old(programPath);
         const QString oldId = QString::number(old.process.processId());
         QProcess helper;
