@@ -50,7 +50,7 @@ namespace {
 
 constexpr int kLoginExpired = 10011;
 constexpr int kWrongCurrentPassword = 10003;
-constexpr int kServiceNotSetUpText = 450;
+constexpr int kCloudServiceNotSetUpText = 450;
 
 const QString kLocalFile = QStringLiteral("/LocalFile");
 const QString kMacroFiles = QStringLiteral("/MacroFiles");
@@ -529,7 +529,8 @@ void CloudSyncWidget::slot_changePasswordResult(int rCode, const QString& rMsg)
     } else if (rCode == kWrongCurrentPassword) {
         setElidedLabelText(ui->changePasswordMessageLabel, translatedText(231));
     } else if (rMsg == ServiceAddresses::notSetUpMessage()) {
-        setElidedLabelText(ui->changePasswordMessageLabel, translatedText(kServiceNotSetUpText));
+        setElidedLabelText(ui->changePasswordMessageLabel,
+                           translatedText(kCloudServiceNotSetUpText));
         showWarning(Warning::ServiceNotSetUp);
     } else {
         setReplyCodeText(ui->changePasswordMessageLabel, rCode);

@@ -26,7 +26,7 @@ const QString kPlainTab = QStringLiteral("QPushButton{background:transparent;col
 // The view screen of every button event of the dialog.
 const QString kViewScreen = QStringLiteral("用户登录/注册界面");
 
-constexpr int kServiceNotSetUpText = 450;
+constexpr int kAccountServiceNotSetUpText = 450;
 
 } // namespace
 
@@ -138,7 +138,7 @@ void UserDialog::showReply(QLabel* label, const char* slot, int code, const QStr
     qDebug() << slot << code << message;
     if (message == ServiceAddresses::notSetUpMessage()) {
         // Nothing was sent: the line says so, and the warning names the file.
-        showText(label, kServiceNotSetUpText);
+        showText(label, kAccountServiceNotSetUpText);
         emit sig_ShowWarningDialog(Warning::ServiceNotSetUp);
         return;
     }

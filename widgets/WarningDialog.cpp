@@ -29,7 +29,7 @@ const QString kViewScreen = QString::fromUtf8("提示");
 constexpr int kWakeUpLinkText = 223;
 constexpr int kRemindBoxText = 368;
 constexpr int kNetworkErrorText = 359;
-constexpr int kServiceNotSetUpText = 451;
+constexpr int kWarningServiceNotSetUpText = 451;
 constexpr int kSiteButtonText = 207;
 constexpr QPoint kOneButtonOk{125, 135};
 constexpr QPoint kSupportOnlyButton{125, 135};
@@ -264,7 +264,7 @@ void WarningDialog::on_SupportButton_clicked()
         // The warning stays, as it does after the site opened; it now says
         // why nothing opens.
         qWarning() << "the maker's web site is not configured";
-        setTextEditText(ui->WarningTextEdit, translatedText(kServiceNotSetUpText));
+        setTextEditText(ui->WarningTextEdit, translatedText(kWarningServiceNotSetUpText));
     } else {
         QDesktopServices::openUrl(site);
     }
