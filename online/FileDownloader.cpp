@@ -27,7 +27,7 @@ void FileDownloader::startDownlod(const QString& url)
     }
     QNetworkRequest request(address);
     applyRequestPolicy(&request, NetworkLimits::downloadTimeoutMs());
-    limitReplySize(m_manager.get(request), m_sizeLimit);
+    guardReply(m_manager.get(request), m_sizeLimit, NetworkLimits::downloadTimeoutMs());
 }
 
 void FileDownloader::fileDownloaded(QNetworkReply* pReply)
@@ -44,7 +44,7 @@ void FileDownloader::fileDownloaded(QNetworkReply* pReply)
     }
     if (!m_lastSucceeded)
         qWarning() << "FileDownloader: the download failed:" << pReply->error() << "status"
-                   << httpStatus(pReply) << (replyWasTooLarge(pReply) ? "(too large)" : "");
+                   << httpStatus(pReply) << "cut off" << int(replyCutOff(pReply));
     pReply->deleteLater();
     emit downloaded();
 }
