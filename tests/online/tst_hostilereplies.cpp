@@ -4,6 +4,7 @@
 // the program hold more than a few MiB.
 #include "FileDownloader.h"
 #include "GAnalytics.h"
+#include "LogHandler.h"
 #include "OnlineFixture.h"
 #include "RequestKinds.h"
 
@@ -195,6 +196,40 @@ private slots:
         clock.start();
         QVERIFY(consumer(name).start(online)());
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // Control characters of a reply (line ends, NUL, escape codes) reach the
+    // log file escaped: every line is one of the program's own.
+    void replyTextsReachTheLogEscaped()
+    {
+        OnlineFixture online;
+        const QByteArray forged = "1\\r\\n2026-01-01 00:00:00: Warning: forged\\u0000\\u001b[2K";
+        online.server.answerAlways(LocalHttpServer::Response::json(
+            R"({"code":0,"msg":")" + forged + R"(","data":{"version":")" + forged +
+            R"(","versionDate":")" + forged + R"("}})"));
+        installLogMessageHandler();
+        LastVersion version;
+        QSignalSpy result(&version, &LastVersion::sigLastVersionRet);
+        version.TlLastFirmVersionJson("kx860");
+        const bool answered = result.wait(3000);
+        qInstallMessageHandler(nullptr);
+        QVERIFY(answered);
+        QVERIFY(result.first().at(2).toString().contains("forged")); // the text did arrive
+
+        const QStringList logs = QDir(online.app.filePath("Log")).entryList(QDir::Files);
+        QCOMPARE(logs.size(), 1);
+        const QByteArray log = online.app.readFile("Log/" + logs.first());
+        QVERIFY(log.contains("forged"));
+        QVERIFY(!log.contains('\0'));
+        QVERIFY(!log.contains('\x1b'));
+        QVERIFY(!log.contains('\r'));
+        const QRegularExpression ownLine("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d: ");
+        for (const QByteArray& line : log.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QVERIFY2(ownLine.match(QString::fromUtf8(line)).hasMatch(), line.constData());
+            QVERIFY2(!line.startsWith("2026-01-01"), line.constData()); // no forged line
+        }
     }
 };
 
