@@ -11,9 +11,15 @@
 #include <QTimer>
 #include <QUrl>
 
-FileDownloader::FileDownloader(QObject* parent) : QObject(parent)
+FileDownloader::FileDownloader(QObject* parent) : QObject(parent) {}
+
+QNetworkAccessManager* FileDownloader::manager()
 {
-    connect(&m_manager, &QNetworkAccessManager::finished, this, &FileDownloader::fileDownloaded);
+    if (!m_manager) {
+        m_manager = new QNetworkAccessManager(this);
+        connect(m_manager, &QNetworkAccessManager::finished, this, &FileDownloader::fileDownloaded);
+    }
+    return m_manager;
 }
 
 void FileDownloader::startDownlod(const QString& url)
@@ -28,7 +34,7 @@ void FileDownloader::startDownlod(const QString& url)
     QNetworkRequest request(address);
     applyRequestPolicy(&request, NetworkLimits::downloadTimeoutMs());
     m_cancelRequested = false;
-    m_inFlight = m_manager.get(request);
+    m_inFlight = manager()->get(request);
     guardReply(m_inFlight, m_sizeLimit, NetworkLimits::downloadTimeoutMs());
 }
 

@@ -48,8 +48,11 @@ public slots:
 
 private:
     void endRefused();
+    // The network access manager, made with the first download (one that
+    // exists keeps Qt's network bearer checking the interfaces every 10 s).
+    QNetworkAccessManager* manager();
 
-    QNetworkAccessManager m_manager;
+    QNetworkAccessManager* m_manager = nullptr;
     QPointer<QNetworkReply> m_inFlight;
     bool m_cancelRequested = false;
     bool m_lastCancelled = false;
