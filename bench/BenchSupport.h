@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QString>
 
+#include <sys/types.h>
+
 namespace BenchSupport {
 
 // A stored configuration 1 equal to the simulated QZR07 in the application
@@ -21,5 +23,12 @@ QString prepareProgramAppDir(const QString& work, const QString& translations);
 // This process's environment with the given settings put in (replacing any
 // of the same name), as "NAME=value" entries.
 QByteArrayList environmentWith(const QMap<QByteArray, QByteArray>& settings);
+
+// Starts a program without arguments, with this environment and the settings,
+// its standard output on stdoutFd (or /dev/null when it is negative) and its
+// standard error into the file stderrPath. Its process id; 0 when it did not
+// start.
+pid_t spawnChild(const QString& program, const QMap<QByteArray, QByteArray>& settings,
+                 int stdoutFd, const QString& stderrPath);
 
 } // namespace BenchSupport

@@ -29,11 +29,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 const QString kProgram = QStringLiteral(QZR07_PROGRAM);
@@ -150,28 +147,6 @@ bool waitForQuietOpen(pid_t pid, const QString& tracePath)
     return false;
 }
 
-pid_t spawnProgram(const QMap<QByteArray, QByteArray>& settings, const QString& stderrPath)
-{
-    const QByteArray path = QFile::encodeName(kProgram);
-    const QByteArray errPath = QFile::encodeName(stderrPath);
-    const QByteArrayList environment = BenchSupport::environmentWith(settings);
-    std::vector<char*> argv{const_cast<char*>(path.constData()), nullptr};
-    std::vector<char*> envp;
-    for (const QByteArray& entry : environment)
-        envp.push_back(const_cast<char*>(entry.constData()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.constData(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, path.constData(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : 0;
-}
-
 void endChild(pid_t pid)
 {
     kill(pid, SIGTERM);
@@ -233,7 +208,7 @@ int main(int argc, char** argv)
         {"QZR07_HID_TRACE", QFile::encodeName(tracePath)},
         {"QZR07_SCREENSHOT", ""}};
     const QString stderrPath = work.filePath(QStringLiteral("program.err"));
-    const pid_t pid = spawnProgram(settings, stderrPath);
+    const pid_t pid = BenchSupport::spawnChild(kProgram, settings, -1, stderrPath);
     if (pid == 0) {
         std::printf("FAIL: the program could not be started\n");
         return 1;

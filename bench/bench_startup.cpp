@@ -59,7 +59,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,27 +109,10 @@ ChildRun runChild(const QString& program, const QMap<QByteArray, QByteArray>& se
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
         return run;
-    const QByteArray path = QFile::encodeName(program);
-    const QByteArray errPath = QFile::encodeName(stderrPath);
-    const QByteArrayList environment = BenchSupport::environmentWith(settings);
-    std::vector<char*> argv{const_cast<char*>(path.constData()), nullptr};
-    std::vector<char*> envp;
-    for (const QByteArray& entry : environment)
-        envp.push_back(const_cast<char*>(entry.constData()));
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.constData(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
     const auto start = std::chrono::steady_clock::now();
-    const int spawned =
-        posix_spawn(&pid, path.constData(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = BenchSupport::spawnChild(program, settings, out[1], stderrPath);
     close(out[1]);
-    if (spawned != 0) {
+    if (pid == 0) {
         close(out[0]);
         return run;
     }

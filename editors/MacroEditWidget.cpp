@@ -35,9 +35,6 @@ constexpr double kButtonFactor = 0.8;
 constexpr int kNoKey = 0;
 constexpr int kClearKey = 12;
 
-constexpr int kPressed = 0;
-constexpr int kReleased = 1;
-
 const QSize kEventRowSize(198, 28);
 } // namespace
 
@@ -522,7 +519,8 @@ void MacroEditWidget::on_ChangeOrInsetAMousePositionRadioButton_clicked()
 
 void MacroEditWidget::chooseEditKey(int code)
 {
-    m_pendingNodes = {MacroRows::keyRow(code, kPressed), MacroRows::keyRow(code, kReleased)};
+    m_pendingNodes = {MacroRows::keyRow(code, MacroRows::kPressed),
+                      MacroRows::keyRow(code, MacroRows::kReleased)};
     ui->lineEdit->setText(VkName(code));
 }
 

@@ -37,7 +37,6 @@
 #include <QTimerEvent>
 
 namespace {
-constexpr int kPairingPage = 5;
 // The 100th report of a found device, and every later one, no longer opens
 // it: the device keeps coming and going, and a restart is offered instead.
 constexpr int kFoundReportLimit = 100;
