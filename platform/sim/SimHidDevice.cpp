@@ -200,6 +200,8 @@ bool SimHidDevice::takeFault(SimFault::Kind kind, int command, qint64 address, i
 {
     for (SimFault& fault : m_faults) {
         if (fault.kind() == kind && fault.matches(command, address, length)) {
+            if (fault.passes())
+                continue;
             fault.use();
             if (found)
                 *found = fault;
