@@ -521,7 +521,7 @@ bool UsbDriverManger_810::saveChangeIntoCurrentConfiguration()
     // Changes run with the mirror in step (runChange): what is saved is what
     // the mouse holds.
     SaveConfigFileByConfigureNumber(m_configNumber);
-    return true;
+    return m_lastSaveStored;
 }
 
 BOOL UsbDriverManger_810::CompareMouseAndLocalFileData(int* configNumber)
@@ -885,10 +885,13 @@ void UsbDriverManger_810::readConfigFile(int n, Kx810Configuration* configuratio
     configFiles().read(n, configuration);
 }
 
-void UsbDriverManger_810::saveConfigJsonFile(int n, Kx810Configuration* configuration)
+bool UsbDriverManger_810::saveConfigJsonFile(int n, Kx810Configuration* configuration)
 {
-    configFiles().save(n, configuration);
+    const bool stored = configFiles().save(n, configuration);
+    if (!stored)
+        qWarning() << "configuration" << n << "could not be stored";
     checkAllMouseButtonIsOriginalMouseButton();
+    return stored;
 }
 
 void UsbDriverManger_810::SaveConfigFileByConfigureNumber(int n)
@@ -900,7 +903,7 @@ void UsbDriverManger_810::SaveConfigFileByConfigureNumber(int n)
         return;
     }
     Kx810Configuration configuration = mirror();
-    saveConfigJsonFile(n, &configuration);
+    m_lastSaveStored = saveConfigJsonFile(n, &configuration);
     m_record.bytes[R::CurrentCpiStage] = configuration.record.bytes[R::CurrentCpiStage];
 }
 

@@ -125,7 +125,7 @@ protected:
     virtual void takeOwnCpiCodes(MouseData_Vortane& record);
     // Record and macros of configuration n (the file may be created by the read).
     void readConfigFile(int n, Kx810Configuration* configuration);
-    void saveConfigJsonFile(int n, Kx810Configuration* configuration);
+    bool saveConfigJsonFile(int n, Kx810Configuration* configuration);
     void saveConfigFile(int n, const Kx810Configuration& configuration);
     // The stored configurations of the open model (the default CPI stage is
     // the manager's, which the KX530 changes).
@@ -186,5 +186,9 @@ private:
     Kx810Configuration m_onMouse;
     // Whether the mirror's macros go with its record when it is written again.
     bool m_rewriteMacros = true;
+    // Whether the last save of a configuration reached its file (a file the
+    // user made read-only refuses it); a change that was not saved is
+    // reported as failed.
+    bool m_lastSaveStored = true;
     QString m_modelKey;
 };

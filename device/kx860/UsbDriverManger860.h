@@ -160,4 +160,8 @@ private:
     // Whether the mirror's macro slots go back with its record when it is
     // written again (a load without them leaves the mouse's as they are).
     bool m_rewriteMacros = true;
+    // Whether the last save of a configuration reached its file (a file the
+    // user made read-only refuses it); a change that was not saved is
+    // reported as failed.
+    bool m_lastSaveStored = true;
 };
