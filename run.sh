@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the program and starts it: on the attached mouse when there is one,
-# else on a simulated mouse. With a display it runs until the user quits it.
+# Builds the program (not its tests) and starts it: on the attached mouse
+# when there is one, else on a simulated mouse. With a display it runs until
+# the user quits it.
 # Without one it runs under a virtual X server, saves a screenshot of its
 # window once the mouse is open and its main page filled, then ends by
 # itself (nobody can close a window there); its exit status is the
@@ -10,7 +11,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$root/tools/setup.sh"
 
 install_missing_packages
-configure_and_build "$root/build"
+configure_and_build_program "$root/build"
 
 app="$root/build/app/IronmantisQZR07Driver"
 export QZR07_HID="${QZR07_HID:-auto}"

@@ -1,7 +1,8 @@
 #pragma once
-// One open hidraw node, through hidapi. Reports without a report id travel on
-// Linux without their leading zero byte; this class puts it back on reads so
-// that every buffer starts with the report id, as on the other backends.
+// One open hidraw node, through hidapi. hidraw delivers reports of a device
+// without numbered reports without a leading report id; this class puts a
+// zero byte in front on reads, so that every buffer starts with the report id
+// as HidConnection promises.
 #include "HidConnection.h"
 
 struct hid_device_;

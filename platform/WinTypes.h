@@ -1,7 +1,8 @@
 #pragma once
-// The fixed-width integer names the device code speaks in. On the mouse's home
-// platform `unsigned long` is 32 bits; on Linux it is 64, so every name is pinned
-// to its real width here.
+// The fixed-width integer names the device code speaks in (BYTE, WORD, DWORD,
+// COLORREF, ...). Each is pinned to the width the mouse's reports and the
+// stored records give it: DWORD is 32 bits, never `unsigned long`, which is 64
+// bits here.
 #include <cstdint>
 
 using BYTE = std::uint8_t;

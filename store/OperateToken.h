@@ -7,7 +7,7 @@
 // The account state of the logged-in user in system.ini, section INFO.
 //
 // The token is stored sealed with the user's data protection, as a marked
-// value; a token stored in clear text (the former form of the file) is still read, and
+// value; a token stored in clear text (a file written without the seal) is still read, and
 // a marked value that does not open reads as no token ("NULL"). The token is
 // never written to the log.
 class OperateToken : public QObject

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Shared set-up of run.sh and test.sh: installs the Debian packages that are
 # missing (quietly, only when something is missing), then configures and
-# builds into the given build folder.
+# builds into the given build folder: everything, or the program alone.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -21,7 +21,8 @@ install_missing_packages() {
         "${missing[@]}" >/dev/null
 }
 
-configure_and_build() {
+# Configures the given build folder (further arguments go to CMake).
+configure() {
     local build_dir="$1"
     shift
     local launcher=()
@@ -35,5 +36,17 @@ configure_and_build() {
         launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi
     cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
-    cmake --build "$build_dir" -j"${QZR07_JOBS:-$(nproc)}"
+}
+
+# Configures and builds everything: the program, its tests and benchmarks.
+configure_and_build() {
+    configure "$@"
+    cmake --build "$1" -j"${QZR07_JOBS:-$(nproc)}"
+}
+
+# Configures and builds the program alone, with what it starts and reads
+# (the restart helper, the pictures, the translation file).
+configure_and_build_program() {
+    configure "$@"
+    cmake --build "$1" -j"${QZR07_JOBS:-$(nproc)}" --target IronmantisQZR07Driver
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The stored configurations of one KX810-family model: Config{n}.json through
-// the JsonHandle (the record and its 16 macros), and the former file form
-// (MouseFile/<model key>/AFile/Config{n}.txt, n = 1..5; OriginalFile/
-// Config0.txt for the factory one) that earlier versions kept and the cloud
-// upload still carries.
+// the JsonHandle (the record and its 16 macros), and the byte form of
+// Kx810OldConfigFile (MouseFile/<model key>/AFile/Config{n}.txt, n = 1..5;
+// OriginalFile/Config0.txt for the factory one), which the cloud upload
+// carries beside the JSON files and a download may bring back; such files are
+// turned into their JSON configurations.
 //
 // A value object made of the model key, the mouse type and the model's
 // default CPI stage: it touches no manager and no device, and every file

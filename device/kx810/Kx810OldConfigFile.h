@@ -1,6 +1,6 @@
 #pragma once
-// The former file form of a KX810-family configuration (Config{n}.txt), which
-// stored configurations may still be in and the cloud upload still carries: the 234 record
+// The text file form of a KX810-family configuration (Config{n}.txt), which
+// the cloud upload carries and a download may bring back: the 234 record
 // bytes, then 16 macro blocks, each 0xFF 0xFF followed by the macro's two
 // repeat bytes and the two bytes of each event, closed by the end pair
 // 0x00 0x00; a macro without events is 0xFF 0xFF 0x00 0x00.
@@ -10,7 +10,7 @@
 // events keeps the end pair as its last event) and the next pair belongs to
 // the next macro; otherwise the first pair of a macro is its repeat pair and
 // the others are its events. After the 16th macro the walk stops. A block
-// that lacks its end pair (such files exist in the former form) runs on into
+// that lacks its end pair (a file of this form may hold one) runs on into
 // the next one.
 #include "Kx810Configuration.h"
 

@@ -1,8 +1,9 @@
 #pragma once
 // The stored configurations of one KX860-family model: Config{n}.json through
-// the JsonHandle, and the former file form (MouseFile/<model key>/AFile/
-// Config{n}.txt, n = 1..5; OriginalFile/Config0.txt for the factory one) that
-// earlier versions kept and the cloud upload still carries.
+// the JsonHandle, and the byte form of Kx860OldConfigFile (MouseFile/<model
+// key>/AFile/Config{n}.txt, n = 1..5; OriginalFile/Config0.txt for the factory
+// one), which the cloud upload carries beside the JSON files and a download
+// may bring back; such files are turned into their JSON configurations.
 //
 // A value object made of the model key and the mouse type it was given: it
 // touches no manager and no device, and every file operation holds the

@@ -1,6 +1,6 @@
 #pragma once
-// The former byte layout of a stored KX860-family configuration, the files
-// Config<n>.txt that cloud uploads and downloads still carry:
+// The byte layout of a KX860-family configuration in its text file form, the
+// files Config<n>.txt that cloud uploads and downloads carry:
 //
 //   0     128  the mouse-data record
 //   128    56  macro lengths 0..13, 32-bit little-endian

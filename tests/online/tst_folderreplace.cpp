@@ -1,5 +1,6 @@
 // Replacing a folder from a downloaded archive: the archive is checked whole
 // before anything is written, and any failure leaves the old folder as it was.
+#include "CraftedZip.h"
 #include "FolderReplace.h"
 #include "TestAppDir.h"
 
@@ -21,6 +22,7 @@ struct ArchiveEntry
 } // namespace
 
 Q_DECLARE_METATYPE(ArchiveEntry)
+Q_DECLARE_METATYPE(CraftedZipEntry)
 
 namespace {
 
@@ -158,6 +160,113 @@ private slots:
                  outcome);
         QCOMPARE(everythingIn(app.path()), before);
         QVERIFY(!QFile::exists("/tmp/evil.txt"));
+    }
+
+    // Declared sizes are outside input too: a size that would wrap the sum,
+    // a folder that declares bytes and an entry above the limit on its own
+    // refuse the whole archive before a byte is written.
+    void declaredSizesCannotWrapTheLimit_data()
+    {
+        QTest::addColumn<QList<CraftedZipEntry>>("entries");
+        QTest::addColumn<int>("outcome");
+        using O = FolderReplace::Outcome;
+        const quint64 nearlyTwoTo64 = ~quint64(0) - (quint64(1) << 30) + 1; // 2^64 - 1 GiB
+        const QByteArray overTheLimit(int(FolderReplace::kMaxUnpackedBytes) + 1024 * 1024, 'z');
+        QTest::newRow("folder declaring a size near 2^64, then a file over the limit")
+            << QList<CraftedZipEntry>{{"Big/", {}, nearlyTwoTo64}, {"Big/Huge.bin", overTheLimit}}
+            << int(O::UnsafeEntry);
+        QTest::newRow("file declaring a size near 2^64, then a file over the limit")
+            << QList<CraftedZipEntry>{{"a.bin", "a", nearlyTwoTo64}, {"Huge.bin", overTheLimit}}
+            << int(O::TooLarge);
+        QTest::newRow("folder declaring a few bytes")
+            << QList<CraftedZipEntry>{{"Group/", {}, 5}, {"Group/Macro.json", "{}"}}
+            << int(O::UnsafeEntry);
+        QTest::newRow("one file over the limit")
+            << QList<CraftedZipEntry>{{"Huge.bin", overTheLimit}} << int(O::TooLarge);
+        QTest::newRow("the sum just over the limit")
+            << QList<CraftedZipEntry>{{"a.bin", "a", FolderReplace::kMaxUnpackedBytes},
+                                      {"b.bin", "b"}}
+            << int(O::TooLarge);
+    }
+    void declaredSizesCannotWrapTheLimit()
+    {
+        QFETCH(QList<CraftedZipEntry>, entries);
+        QFETCH(int, outcome);
+        TestAppDir app;
+        app.writeFile("MacroFiles/Keep.json", "before");
+        app.writeFile("MacroFiles.zip", CraftedZip::archiveOf(entries));
+        const auto before = everythingIn(app.path());
+
+        QCOMPARE(int(FolderReplace::replaceFromArchive(app.filePath("MacroFiles.zip"),
+                                                       app.filePath("MacroFiles"))),
+                 outcome);
+        QCOMPARE(everythingIn(app.path()), before);
+    }
+
+    // The crafted archives themselves are sound: within the limits they unpack.
+    void craftedArchiveWithinTheLimitsIsTaken()
+    {
+        TestAppDir app;
+        app.writeFile("MacroFiles/Keep.json", "before");
+        app.writeFile("MacroFiles.zip",
+                      CraftedZip::archiveOf({{"Group/", {}}, {"Group/Macro.json", "{\"a\":1}"}}));
+        QCOMPARE(FolderReplace::replaceFromArchive(app.filePath("MacroFiles.zip"),
+                                                   app.filePath("MacroFiles")),
+                 FolderReplace::Outcome::Replaced);
+        QCOMPARE(everythingIn(app.filePath("MacroFiles")),
+                 (QMap<QString, QByteArray>{{"Group", "/"}, {"Group/Macro.json", "{\"a\":1}"}}));
+    }
+
+    // The replaced folder itself may be a link (to a folder outside the
+    // application directory, or to a file): the link goes, what it points to
+    // stays byte for byte, and a real folder with the archive's tree takes
+    // its place.
+    void aLinkedFolderIsUnlinkedNeverEntered_data()
+    {
+        QTest::addColumn<QString>("linkTarget"); // relative to the outside folder
+        QTest::newRow("link to a folder") << "Macros";
+        QTest::newRow("link to a folder holding links") << "Linked";
+        QTest::newRow("link to a file") << "Macros/Keep.json";
+        QTest::newRow("dangling link") << "missing";
+    }
+    void aLinkedFolderIsUnlinkedNeverEntered()
+    {
+        QFETCH(QString, linkTarget);
+        TestAppDir app;
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        auto writeOutside = [&](const QString& relative, const QByteArray& bytes) {
+            const QString path = outside.filePath(relative);
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        writeOutside("Macros/Keep.json", "outside keep");
+        writeOutside("Macros/Group/Macro.json", "outside macro");
+        QDir().mkpath(outside.filePath("Linked"));
+        QVERIFY(QFile::link(outside.filePath("Macros"), outside.filePath("Linked/Macros")));
+        QVERIFY(QFile::link(outside.filePath("Macros/Keep.json"),
+                            outside.filePath("Linked/Keep.json")));
+        const auto outsideBefore = everythingIn(outside.path());
+        QDir().mkpath(app.filePath("ConfigFiles"));
+        QVERIFY(QFile::link(outside.filePath(linkTarget), app.filePath("ConfigFiles/MacroFiles")));
+
+        const QString archive = app.filePath("ConfigFiles/MacroFiles.zip");
+        QVERIFY(writeArchive(archive, {{"Keep.json", "after"}, {"New/", {}}}));
+        QCOMPARE(FolderReplace::replaceFromArchive(archive, app.filePath("ConfigFiles/MacroFiles")),
+                 FolderReplace::Outcome::Replaced);
+
+        QCOMPARE(everythingIn(outside.path()), outsideBefore);
+        const QFileInfo replaced(app.filePath("ConfigFiles/MacroFiles"));
+        QVERIFY(!replaced.isSymLink());
+        QVERIFY(replaced.isDir());
+        QCOMPARE(everythingIn(replaced.filePath()),
+                 (QMap<QString, QByteArray>{{"Keep.json", "after"}, {"New", "/"}}));
+        QCOMPARE(QDir(app.filePath("ConfigFiles"))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                QDir::NoDotAndDotDot),
+                 (QStringList{"MacroFiles", "MacroFiles.zip"}));
     }
 
     // The folder's own links are removed with it, their targets stay.

@@ -20,7 +20,7 @@ private slots:
         QCOMPARE(AppDirPath(), QCoreApplication::applicationDirPath());
     }
 
-    void winTypesHaveTheirWindowsWidths()
+    void fixedWidthNamesHaveTheirWidths()
     {
         QCOMPARE(sizeof(DWORD), size_t(4));
         QCOMPARE(sizeof(COLORREF), size_t(4));

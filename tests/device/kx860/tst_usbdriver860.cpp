@@ -51,7 +51,7 @@ private slots:
         QVERIFY(!f->driver->GetCurrentProfile(&profile));
     }
 
-    void exchangeRetriesAsSpecified_data()
+    void anExchangeSendsAgainAndPollsOnWithinItsLimits_data()
     {
         QTest::addColumn<int>("faultKind");
         QTest::addColumn<int>("times");
@@ -78,7 +78,7 @@ private slots:
         QTest::newRow("every read fails: sent again after 25")
             << int(SimFault::FailRead) << always << 0 << 4 << 100 << false;
     }
-    void exchangeRetriesAsSpecified()
+    void anExchangeSendsAgainAndPollsOnWithinItsLimits()
     {
         QFETCH(int, faultKind);
         QFETCH(int, times);
