@@ -27,6 +27,7 @@
 // --no-memory-limit the memory check (for sanitizer builds);
 // --no-start-up-time-limit drops only the start-up time check (the times are
 // printed all the same).
+#include "BenchSupport.h"
 #include "CPIForm.h"
 #include "DCDataHandle.h"
 #include "HidSystem.h"
@@ -58,12 +59,9 @@
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 const QString kProgram = QStringLiteral(QZR07_PROGRAM);
@@ -101,19 +99,6 @@ struct ChildRun
     QString stderrPath;
 };
 
-QByteArrayList environmentWith(const QMap<QByteArray, QByteArray>& settings)
-{
-    QByteArrayList entries;
-    for (char** e = environ; *e; ++e) {
-        const QByteArray entry(*e);
-        if (!settings.contains(entry.left(entry.indexOf('='))))
-            entries << entry;
-    }
-    for (auto it = settings.begin(); it != settings.end(); ++it)
-        entries << it.key() + '=' + it.value();
-    return entries;
-}
-
 // Runs a program until it ends (killed after kChildTimeLimitMs): the time
 // from the spawn to its "Window shown" line and its peak resident memory.
 ChildRun runChild(const QString& program, const QMap<QByteArray, QByteArray>& settings,
@@ -124,27 +109,10 @@ ChildRun runChild(const QString& program, const QMap<QByteArray, QByteArray>& se
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
         return run;
-    const QByteArray path = QFile::encodeName(program);
-    const QByteArray errPath = QFile::encodeName(stderrPath);
-    const QByteArrayList environment = environmentWith(settings);
-    std::vector<char*> argv{const_cast<char*>(path.constData()), nullptr};
-    std::vector<char*> envp;
-    for (const QByteArray& entry : environment)
-        envp.push_back(const_cast<char*>(entry.constData()));
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.constData(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
     const auto start = std::chrono::steady_clock::now();
-    const int spawned =
-        posix_spawn(&pid, path.constData(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = BenchSupport::spawnChild(program, settings, out[1], stderrPath);
     close(out[1]);
-    if (spawned != 0) {
+    if (pid == 0) {
         close(out[0]);
         return run;
     }
@@ -213,27 +181,6 @@ struct Best
         peakRssKiB = peakRssKiB ? std::min(peakRssKiB, run.peakRssKiB) : run.peakRssKiB;
     }
 };
-
-// A stored configuration 1 equal to the simulated mouse in the program's
-// application directory, so that its page is filled at the open (with no
-// matching configuration the window asks the user first).
-void storeMatchingConfiguration(const QString& appDir)
-{
-    const QByteArray before = qgetenv("QZR07_APP_DIR");
-    qputenv("QZR07_APP_DIR", QFile::encodeName(appDir));
-    HidSystem::setMode(HidBackendMode::Sim);
-    SimHidBus::instance().clear();
-    auto mouse = std::make_shared<SimKx860Mouse>(0x4130);
-    mouse->setBusyPollsPerWrite(0);
-    SimHidBus::instance().plug(mouse);
-    {
-        DCDataHandle controller;
-        controller.slot_OpenDevice(0x4130, DeviceTable::kVendorId);
-        controller.slot_SaveProfileToConfig1();
-    }
-    SimHidBus::instance().clear();
-    qputenv("QZR07_APP_DIR", before);
-}
 
 // ---------------------------------------------------------------- pictures
 
@@ -366,7 +313,7 @@ Stalls measureStalls(bool repeatWhileOver)
 {
     Stalls stalls;
     QTemporaryDir appDir;
-    storeMatchingConfiguration(appDir.path());
+    BenchSupport::storeMatchingConfiguration(appDir.path());
     qputenv("QZR07_APP_DIR", appDir.path().toUtf8());
     HidSystem::setMode(HidBackendMode::Sim);
     SimHidBus::instance().clear();
@@ -460,10 +407,7 @@ int main(int argc, char** argv)
 
     // ---- start-up, as child processes
     QTemporaryDir work;
-    const QString programAppDir = work.filePath("app");
-    QDir().mkpath(programAppDir + "/Language");
-    QFile::copy(kTranslations, programAppDir + "/Language/translate.json");
-    storeMatchingConfiguration(programAppDir);
+    const QString programAppDir = BenchSupport::prepareProgramAppDir(work.path(), kTranslations);
     const QByteArray platform = qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
                                     ? qgetenv("QT_QPA_PLATFORM")
                                     : QByteArray("offscreen");

@@ -93,10 +93,8 @@ bool CheckDevice::ScanHidDevices()
         if (seenDevices.contains(hidPathNode(info.path)))
             continue;
         seenDevices.insert(hidPathNode(info.path));
-        if (!HidSystem::open(info.path, HidAccess::Probe)) {
-            qDebug() << "CheckDevice FindHIDDevice INVALID_HANDLE_VALUE";
-            continue;
-        }
+        // The list already holds the ids and the product string, so the scan
+        // opens nothing: one listing of the bus is the whole poll.
         if (info.vendorId == m_vendorId)
             m_presentIds << info.productId;
         if (info.productId == kUpdateModeId) {

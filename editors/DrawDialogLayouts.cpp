@@ -1,12 +1,10 @@
 #include "DrawDialogLayouts.h"
 
-namespace {
-constexpr int kKx810 = 3;
-} // namespace
+#include "MouseModels.h"
 
 ScreenDialogLayout screenDialogLayout(int mouseType)
 {
-    if (mouseType != kKx810)
+    if (!isKX810(mouseType))
         return {
             {}, QStringLiteral(":/picture/picture/DrawBorder860.png"), QRect(305, 210, 115, 16)};
     const QRect slider(38, 221, 333, 16);

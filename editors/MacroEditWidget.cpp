@@ -34,9 +34,6 @@ constexpr double kButtonFactor = 0.8;
 constexpr int kNoKey = 0;
 constexpr int kClearKey = 12;
 
-constexpr int kPressed = 0;
-constexpr int kReleased = 1;
-
 const QSize kEventRowSize(198, 28);
 } // namespace
 
@@ -520,7 +517,8 @@ void MacroEditWidget::on_ChangeOrInsetAMousePositionRadioButton_clicked()
 
 void MacroEditWidget::chooseEditKey(int code)
 {
-    m_pendingNodes = {MacroRows::keyRow(code, kPressed), MacroRows::keyRow(code, kReleased)};
+    m_pendingNodes = {MacroRows::keyRow(code, MacroRows::kPressed),
+                      MacroRows::keyRow(code, MacroRows::kReleased)};
     ui->lineEdit->setText(VkName(code));
 }
 

@@ -15,8 +15,6 @@ const QString kXKey = QStringLiteral("x");
 const QString kYKey = QStringLiteral("y");
 
 namespace {
-constexpr int kPressed = 0;
-constexpr int kReleased = 1;
 // A pointer move saved without a delay after it waits this long.
 constexpr int kPointerDefaultDelay = 1;
 constexpr int kShortDelayBelow = 128;

@@ -32,6 +32,9 @@ constexpr int kMaxTypedDelayMs = 9999;
 constexpr int kMaxDelayMs = 32767;
 constexpr int kMinCoordinate = -127;
 constexpr int kMaxCoordinate = 127;
+// The state of a key or button row.
+constexpr int kPressed = 0;
+constexpr int kReleased = 1;
 // Codes of the three mouse buttons, as the macro files store them.
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;

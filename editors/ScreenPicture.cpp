@@ -1,17 +1,15 @@
 #include "ScreenPicture.h"
 
+#include "MouseModels.h"
+
 #include <QBuffer>
 #include <QPainter>
 
 #include <cmath>
 
-namespace {
-constexpr int kKx810 = 3;
-} // namespace
-
 QSize screenPictureSize(int mouseType)
 {
-    return mouseType == kKx810 ? QSize(128, 32) : QSize(64, 48);
+    return isKX810(mouseType) ? QSize(128, 32) : QSize(64, 48);
 }
 
 QSize screenCanvasSize(int mouseType)

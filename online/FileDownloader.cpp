@@ -11,9 +11,15 @@
 #include <QTimer>
 #include <QUrl>
 
-FileDownloader::FileDownloader(QObject* parent) : QObject(parent)
+FileDownloader::FileDownloader(QObject* parent) : QObject(parent) {}
+
+QNetworkAccessManager* FileDownloader::manager()
 {
-    connect(&m_manager, &QNetworkAccessManager::finished, this, &FileDownloader::fileDownloaded);
+    if (!m_manager) {
+        m_manager = new QNetworkAccessManager(this);
+        connect(m_manager, &QNetworkAccessManager::finished, this, &FileDownloader::fileDownloaded);
+    }
+    return m_manager;
 }
 
 void FileDownloader::startDownlod(const QString& url)
@@ -27,7 +33,7 @@ void FileDownloader::startDownlod(const QString& url)
     }
     QNetworkRequest request(address);
     applyRequestPolicy(&request, NetworkLimits::downloadTimeoutMs());
-    limitReplySize(m_manager.get(request), m_sizeLimit);
+    limitReplySize(manager()->get(request), m_sizeLimit);
 }
 
 void FileDownloader::fileDownloaded(QNetworkReply* pReply)

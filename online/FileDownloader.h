@@ -42,8 +42,11 @@ public slots:
 
 private:
     void endRefused();
+    // The network access manager, made with the first download (one that
+    // exists keeps Qt's network bearer checking the interfaces every 10 s).
+    QNetworkAccessManager* manager();
 
-    QNetworkAccessManager m_manager;
+    QNetworkAccessManager* m_manager = nullptr;
     QByteArray m_downloadedData;
     qint64 m_sizeLimit = NetworkLimits::kMaxArchiveBytes;
     bool m_lastSucceeded = false;

@@ -167,6 +167,11 @@ int GAnalytics::queuedHitCount() const
     return d->queuedHitCount();
 }
 
+bool GAnalytics::isSendTimerRunning() const
+{
+    return d->timer.isActive();
+}
+
 QString GAnalytics::userAgent() const
 {
     return d->userAgent;

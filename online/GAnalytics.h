@@ -75,6 +75,8 @@ public:
     void setClock(std::function<QDateTime()> clock);
 
     int queuedHitCount() const;
+    // Whether the send timer runs: only while hits wait or a reply is due.
+    bool isSendTimerRunning() const;
     QString userAgent() const;
     // The system part of the user agent for a system version.
     static QString systemText(const QOperatingSystemVersion& version);

@@ -132,8 +132,22 @@ void GAnalyticsPrivate::enqueue(const QUrlQuery& query)
         logMessage(GAnalytics::Debug, QStringLiteral("analytics is off; the hit is dropped"));
         return;
     }
-    std::lock_guard<std::mutex> lock(m_queueLock);
-    m_queue.enqueue({query, now()});
+    bool wasEmpty = false;
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        wasEmpty = m_queue.isEmpty();
+        m_queue.enqueue({query, now()});
+    }
+    // The send timer sleeps while nothing waits; the first hit wakes it, on
+    // this object's thread whichever thread sent the hit.
+    if (wasEmpty)
+        QMetaObject::invokeMethod(this, &GAnalyticsPrivate::wakeSendTimer, Qt::QueuedConnection);
+}
+
+void GAnalyticsPrivate::wakeSendTimer()
+{
+    if (!timer.isActive())
+        timer.start();
 }
 
 QByteArray GAnalyticsPrivate::formBody(const QUrlQuery& query)
@@ -164,7 +178,7 @@ void GAnalyticsPrivate::postMessage()
         std::unique_lock<std::mutex> lock(m_queueLock);
         if (m_queue.isEmpty()) {
             lock.unlock();
-            timer.start();
+            timer.stop(); // until the next hit wakes it
             return;
         }
         connection = m_queue.size() > 1 ? "keep-alive" : "close";
@@ -173,6 +187,7 @@ void GAnalyticsPrivate::postMessage()
     if (!sendingEnabled()) {
         std::lock_guard<std::mutex> lock(m_queueLock);
         m_queue.clear();
+        timer.stop();
         return;
     }
     const qint64 age = oldest.time.msecsTo(now());

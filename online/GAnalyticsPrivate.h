@@ -65,6 +65,8 @@ public slots:
     void postMessage();
 
 private:
+    // Starts the send timer unless it runs (on this object's thread).
+    void wakeSendTimer();
     void postMessageFinished(QNetworkReply* reply);
     void postMessageError(QNetworkReply::NetworkError code);
     void removeOldest();

@@ -37,9 +37,13 @@ void LoginAccount::slots_onSigFinished(QNetworkReply* reply)
     if (result.code == 0 && !result.failedInTransfer) {
         const QString token = QString::fromUtf8(loginTokenHeader(reply));
         if (token.size() >= kMinTokenLength) {
-            m_tokenStore.SetToken(token);
-            m_tokenStore.SetEmail(email);
-            m_tokenStore.SetNickName(text);
+            // A login that could not be kept is no login: the user is told,
+            // and reads as logged out as before.
+            if (!m_tokenStore.SetAccount(token, email, text)) {
+                qWarning() << "LoginAccount: the account could not be stored";
+                emit sigLoginRet(kLoginDefaultCode, QString::fromLatin1(networkErrorText()));
+                return;
+            }
         } else {
             qDebug() << "LoginAccount: the reply carries no usable token; nothing stored";
         }

@@ -31,11 +31,21 @@ const char* const kEndpointPaths[] = {
 constexpr int kEndpointCount = int(sizeof(kEndpointPaths) / sizeof(kEndpointPaths[0]));
 } // namespace
 
-TLAccountManage::TLAccountManage(QObject* parent)
-    : QObject(parent), m_manager(new QNetworkAccessManager(this))
+TLAccountManage::TLAccountManage(QObject* parent) : QObject(parent)
 {
-    connect(m_manager, &QNetworkAccessManager::finished, this, &TLAccountManage::sigFinished);
     connect(this, &TLAccountManage::sigFinished, this, &TLAccountManage::slots_onSigFinished);
+}
+
+QNetworkAccessManager* TLAccountManage::manager()
+{
+    // Made with the first request, on the thread that sends it: a network
+    // access manager keeps Qt's network bearer checking the interfaces every
+    // 10 s, so a request object that never sends keeps none.
+    if (!m_manager) {
+        m_manager = new QNetworkAccessManager(this);
+        connect(m_manager, &QNetworkAccessManager::finished, this, &TLAccountManage::sigFinished);
+    }
+    return m_manager;
 }
 
 QString TLAccountManage::endpointPath(int index)
@@ -71,7 +81,7 @@ QNetworkReply* TLAccountManage::PostJson(int index, const QByteArray& body)
     qDebug().noquote() << metaObject()->className() << "posts to" << endpointPath(index);
     if (!isAllowedOnlineAddress(request.url()))
         return refuse(QNetworkAccessManager::PostOperation, request);
-    return watch(m_manager->post(request, body));
+    return watch(manager()->post(request, body));
 }
 
 QNetworkReply* TLAccountManage::PostJson(int index, const QJsonObject& body)
@@ -104,7 +114,7 @@ QNetworkReply* TLAccountManage::uploadZip(QIODevice* file, const QString& fileNa
         QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(fileName).toUtf8());
     part.setBodyDevice(file);
     multiPart->append(part);
-    QNetworkReply* reply = m_manager->post(request, multiPart);
+    QNetworkReply* reply = manager()->post(request, multiPart);
     multiPart->setParent(reply);
     return watch(reply);
 }

@@ -101,6 +101,8 @@ private:
                           const QNetworkRequest& request);
     QNetworkReply* watch(QNetworkReply* reply);
     QString translated(const char* text) const;
+    // The network access manager, made on first use.
+    QNetworkAccessManager* manager();
 
-    QNetworkAccessManager* m_manager;
+    QNetworkAccessManager* m_manager = nullptr;
 };

@@ -14,7 +14,7 @@ constexpr int kPairButtonText = 109;
 constexpr int kPowerOnText = 110;
 constexpr int kThreeKeysText = 111;
 
-const char* const kViewScreen = "对码界面";
+const char* const kPairingScreen = "对码界面";
 } // namespace
 
 CodeWidget::CodeWidget(QWidget* parent) : QWidget(parent), ui(new Ui::CodeWidget)
@@ -56,7 +56,7 @@ void CodeWidget::showCodePage2()
 void CodeWidget::sendUIEvent(const QString& name)
 {
     emit sig_SendUIEventMessageToGA(GA_UI_EVENT, name + GA_BUTTON, GA_PAGE_MATCH_CODE,
-                                    QString::fromUtf8(kViewScreen));
+                                    QString::fromUtf8(kPairingScreen));
 }
 
 void CodeWidget::on_pushButton_code_clicked()

@@ -16,11 +16,6 @@ int familyColumn(KeyStyleFamily family)
     return family == KeyStyleFamily::None ? -1 : int(family) - int(KeyStyleFamily::A);
 }
 
-bool isKey(int key)
-{
-    return key >= FirstMouseButton && key <= LastMouseButton;
-}
-
 // Size and picture set applied with the model, by key (rows) and family
 // (columns A..F).
 const KeyButtonLook kLooks[kKeys][kFamilies] = {
@@ -209,7 +204,7 @@ KeyStyleFamily keyStyleFamily(int t)
 KeyButtonLook keyButtonLook(KeyStyleFamily family, int key)
 {
     const int column = familyColumn(family);
-    if (column < 0 || !isKey(key))
+    if (column < 0 || !isMouseButton(key))
         return {};
     return kLooks[key - FirstMouseButton][column];
 }
@@ -268,7 +263,7 @@ QString changedKeyStyle(KeyPictureSet set)
 KeyDefaultText keyDefaultText(KeyStyleFamily family, int key)
 {
     const int column = familyColumn(family);
-    if (column < 0 || !isKey(key))
+    if (column < 0 || !isMouseButton(key))
         return {};
     const TextCell& cell = kTexts[key - FirstMouseButton][column];
     return KeyDefaultText{cell.number, QString::fromUtf8(cell.caption)};

@@ -47,7 +47,7 @@ constexpr int kProgramPage = 3;
 // on the CPI buttons of the 128-byte family): the button has no hold.
 constexpr int kPlayWhileHeld = 4;
 
-const char* const kViewScreen = "改键页面";
+const char* const kKeySettingScreen = "改键页面";
 
 const char* const kPageButtonStyle = "QPushButton{background:transparent;color:#848484;}";
 const char* const kChosenPageButtonStyle =
@@ -701,7 +701,7 @@ void KeySettingDialog::on_OpenDirectoryButton_clicked()
 void KeySettingDialog::sendUIEvent(const QString& name)
 {
     emit sig_SendEventMessageToGA(GA_UI_EVENT, name + GA_BUTTON, GA_PAGE_MOUSE,
-                                  QString::fromUtf8(kViewScreen));
+                                  QString::fromUtf8(kKeySettingScreen));
 }
 
 void KeySettingDialog::sendOperationEvent(const QString& prefix, const QString& detail)

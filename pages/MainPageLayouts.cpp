@@ -14,11 +14,6 @@ size_t keyIndex(int key)
     return size_t(key - FirstMouseButton);
 }
 
-bool isKey(int key)
-{
-    return key >= FirstMouseButton && key <= LastMouseButton;
-}
-
 // Key button positions. Families D and E share one placement.
 const KeyColumn kButtonsA = {{{30, 436},
                               {166, 436},
@@ -220,7 +215,7 @@ const KeyColumn* markerColumn(PageLayoutFamily family)
 
 std::optional<QPoint> lookUp(const KeyColumn* column, int key)
 {
-    if (!column || !isKey(key))
+    if (!column || !isMouseButton(key))
         return std::nullopt;
     const QPoint point = (*column)[keyIndex(key)];
     if (point == kNone)

@@ -24,7 +24,7 @@ constexpr int kVersionText = 211;
 
 constexpr int kOfferedMouseType = 11; // the one tile the dialog offers
 
-const char* const kViewScreen = "更新界面";
+const char* const kUpdateScreen = "更新界面";
 const char* const kFirmwareFileName = "Nuc123.bin";
 
 const char* const kEnabledButtonStyle =
@@ -150,7 +150,7 @@ void UpdateMouseDialog::setVersion(QString version)
 void UpdateMouseDialog::sendUIEvent(const QString& name)
 {
     emit sig_SendUIEventMessageToGA(GA_UI_EVENT, name + GA_BUTTON, GA_PAGE_NORMAL,
-                                    QString::fromUtf8(kViewScreen));
+                                    QString::fromUtf8(kUpdateScreen));
 }
 
 void UpdateMouseDialog::on_updateFirmwareButton_clicked()

@@ -1,35 +1,122 @@
 #include "InstanceGuard.h"
 
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-QString InstanceGuard::serverNameFor(const QString& applicationId, const QString& scope)
+namespace {
+constexpr mode_t kPrivateMode = 0700;
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// An existing directory (not a link) of this user with mode 0700; false and
+// the reason otherwise.
+bool isPrivateFolder(const QString& folder, QString* why)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0) {
+        *why = folder + QStringLiteral(": ") + systemError(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        *why = folder + QStringLiteral(" is no directory");
+        return false;
+    }
+    if (info.st_uid != ::geteuid()) {
+        *why = folder + QStringLiteral(" belongs to another user");
+        return false;
+    }
+    if ((info.st_mode & 07777) != kPrivateMode) {
+        *why = QStringLiteral("%1 has mode %2, not 0700").arg(folder).arg(info.st_mode & 07777, 4, 8,
+                                                                         QLatin1Char('0'));
+        return false;
+    }
+    return true;
+}
+
+// The folder of the temporary folder that holds the user's lock and socket
+// when there is no runtime folder. Created here with mode 0700; an existing
+// one is accepted only when it is already private (it is never repaired: a
+// folder that others could write may hold what they put there).
+QString ownTemporaryFolder(QString* why)
+{
+    const QString folder =
+        QDir::temp().absoluteFilePath(QStringLiteral("IronmantisQZR07-%1").arg(::geteuid()));
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), kPrivateMode) == 0) {
+        // The process's umask may have taken bits off; none may be added.
+        if (::chmod(path.constData(), kPrivateMode) != 0) {
+            *why = folder + QStringLiteral(": ") + systemError(errno);
+            return QString();
+        }
+    } else if (errno != EEXIST) {
+        *why = folder + QStringLiteral(": ") + systemError(errno);
+        return QString();
+    }
+    return isPrivateFolder(folder, why) ? folder : QString();
+}
+
+QString baseNameFor(const QString& applicationId, const QString& scope)
 {
     const QByteArray hash =
         QCryptographicHash::hash(scope.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-    return QStringLiteral("%1-%2-%3")
-        .arg(applicationId)
-        .arg(getuid())
-        .arg(QString::fromLatin1(hash));
+    return QStringLiteral("%1-%2").arg(applicationId, QString::fromLatin1(hash));
+}
+} // namespace
+
+QString InstanceGuard::privateFolder(QString* why)
+{
+    QString reason;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
+        if (isPrivateFolder(runtime, &reason))
+            return QDir::cleanPath(runtime);
+        qWarning().noquote() << "single-instance guard: the runtime folder is not used:" << reason;
+    }
+    const QString own = ownTemporaryFolder(&reason);
+    if (own.isEmpty() && why)
+        *why = reason;
+    return own;
+}
+
+QString InstanceGuard::serverNameFor(const QString& applicationId, const QString& scope)
+{
+    const QString folder = privateFolder();
+    return folder.isEmpty()
+               ? QString()
+               : folder + QLatin1Char('/') + baseNameFor(applicationId, scope) +
+                     QStringLiteral(".socket");
 }
 
 InstanceGuard::InstanceGuard(const QString& applicationId, const QString& scope, QObject* parent)
-    : QObject(parent), m_serverName(serverNameFor(applicationId, scope))
+    : QObject(parent)
 {
-    // The file itself stays: removing it while others may have it open
-    // would let two processes hold locks on two files of one name.
-    const QByteArray path = QFile::encodeName(QDir::temp().filePath(m_serverName + ".lock"));
-    m_lockFd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    m_primary = m_lockFd >= 0 && ::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0;
-    if (m_primary)
+    QString why;
+    const QString folder = privateFolder(&why);
+    if (folder.isEmpty()) {
+        qWarning().noquote() << "single-instance guard: no private folder for the lock (" + why +
+                                    "); starting without it";
+        m_primary = true;
+        return;
+    }
+    const QString base = folder + QLatin1Char('/') + baseNameFor(applicationId, scope);
+    m_serverName = base + QStringLiteral(".socket");
+    takeLock(base + QStringLiteral(".lock"));
+    if (m_lockFd >= 0 && m_primary)
         listen();
 }
 
@@ -41,14 +128,66 @@ InstanceGuard::~InstanceGuard()
         ::close(m_lockFd);
 }
 
+// The file itself stays: removing it while others may have it open would
+// let two processes hold locks on two files of one name.
+void InstanceGuard::takeLock(const QString& lockPath)
+{
+    const QByteArray path = QFile::encodeName(lockPath);
+    const int fd =
+        ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    if (fd < 0) {
+        qWarning().noquote() << "single-instance guard: the lock file" << lockPath
+                             << "cannot be opened:" << systemError(errno) << "; starting without it";
+        m_primary = true;
+        return;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        qWarning().noquote() << "single-instance guard: the lock file" << lockPath
+                             << "is not a file of this user; starting without it";
+        ::close(fd);
+        m_primary = true;
+        return;
+    }
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked == 0) {
+        m_lockFd = fd;
+        m_primary = true;
+        return;
+    }
+    const int error = errno;
+    ::close(fd);
+    // Only a lock held by another process means that another instance runs.
+    m_primary = error != EWOULDBLOCK;
+    if (m_primary)
+        qWarning().noquote() << "single-instance guard: the lock file" << lockPath
+                             << "cannot be locked:" << systemError(error)
+                             << "; starting without it";
+}
+
+bool InstanceGuard::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
 void InstanceGuard::listen()
 {
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // A primary that was killed leaves its socket file; we own the lock, so
     // whatever is there is stale.
-    QLocalServer::removeServer(m_serverName);
-    m_server->listen(m_serverName);
+    if (!QLocalServer::removeServer(m_serverName))
+        qWarning().noquote() << "single-instance guard: the old socket" << m_serverName
+                             << "cannot be removed";
+    if (!m_server->listen(m_serverName)) {
+        qWarning().noquote() << "single-instance guard: cannot listen on" << m_serverName << ":"
+                             << m_server->errorString()
+                             << "; later starts cannot reach this one";
+        return;
+    }
     connect(m_server, &QLocalServer::newConnection, this, &InstanceGuard::readConnection);
 }
 
@@ -67,6 +206,8 @@ void InstanceGuard::readConnection()
 
 bool InstanceGuard::sendMessage(const QString& text, int timeoutMs) const
 {
+    if (m_serverName.isEmpty())
+        return false;
     QElapsedTimer timer;
     timer.start();
     QLocalSocket socket;

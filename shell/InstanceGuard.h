@@ -9,6 +9,16 @@ class QLocalServer;
 // (the kernel releases it when its process ends, however it ends: nothing
 // is written, no stale lock to detect); the primary then listens on a local
 // socket, replacing any socket file a dead primary left.
+//
+// Lock file and socket lie in a folder private to the user, so that no other
+// user can take their names first: the runtime folder ($XDG_RUNTIME_DIR) when
+// it is set and is the user's own directory with mode 0700, else a folder of
+// the temporary folder that the guard creates with mode 0700 and accepts only
+// while it is the user's own directory with that mode (never a link). Only a
+// lock that another process holds makes a start a second instance; any other
+// trouble (no such folder, a lock file that cannot be opened or locked, a
+// socket that cannot be set up) is logged and the start goes on as the
+// primary.
 class InstanceGuard : public QObject
 {
     Q_OBJECT
@@ -18,20 +28,28 @@ public:
     InstanceGuard(const QString& applicationId, const QString& scope, QObject* parent = nullptr);
     ~InstanceGuard() override;
 
-    // True when this process holds the id (decided once, at construction).
+    // True when this process holds the id, or could not find out (decided
+    // once, at construction).
     bool isPrimary() const { return m_primary; }
+    // Whether this process holds the lock and listens for later starts.
+    bool isListening() const;
     // Sends text to the primary instance; false when it could not be delivered
     // within timeoutMs.
     bool sendMessage(const QString& text, int timeoutMs) const;
 
     QString serverName() const { return m_serverName; }
-    // The local socket name an id and scope listen on.
+    // The full path of the local socket an id and scope listen on (empty when
+    // the user has no private folder for it).
     static QString serverNameFor(const QString& applicationId, const QString& scope);
+    // The user's private folder of lock and socket, created when it must be;
+    // empty (with the reason in *why) when there is none that is safe to use.
+    static QString privateFolder(QString* why = nullptr);
 
 signals:
     void messageReceived(const QString& message);
 
 private:
+    void takeLock(const QString& lockPath);
     void listen();
     void readConnection();
 

@@ -29,7 +29,6 @@
 #include <utility>
 
 namespace {
-constexpr int kPairingPage = 5;
 constexpr int kSupportPage = 3;
 constexpr int kCloudTab = 4;
 constexpr int kAnalyticsSendIntervalMs = 5000;

@@ -209,6 +209,9 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // The index of the pairing page in the window's stack of pages.
+    static constexpr int kPairingPage = 5;
+
     // ---- MainWindow.cpp
     void initText();
     void initTray();

@@ -37,7 +37,6 @@
 #include <QTimerEvent>
 
 namespace {
-constexpr int kPairingPage = 5;
 // The 100th report of a found device, and every later one, no longer opens
 // it: the device keeps coming and going, and a restart is offered instead.
 constexpr int kFoundReportLimit = 100;
@@ -51,9 +50,11 @@ bool usesShortBreathRange(int mouseType)
     return (mouseType >= 7 && mouseType <= 12) || mouseType == 14;
 }
 
-// Starts a worker's thread; the worker is deleted on that thread as it ends.
+// Starts a worker's thread, named after the worker's class (what the system's
+// thread list shows); the worker is deleted on that thread as it ends.
 void startWorkerThread(QObject* worker, QThread* thread)
 {
+    thread->setObjectName(QString::fromLatin1(worker->metaObject()->className()));
     QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     thread->start(QThread::InheritPriority);
 }
@@ -371,6 +372,12 @@ bool MainWindow::checkIsVortaneMouseEnter(USHORT pid)
 void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirelessState)
 {
     qDebug() << "slot_OpenDeviceResult" << result << mouseType;
+    // The battery is read only from a wireless mouse that opened: for any
+    // other the timer would only wake both threads every 3 s.
+    if (!result || !isWirelessState)
+        stopTimeCount();
+    else if (m_batteryTimerId == 0)
+        startTimeCount();
     if (!result)
         return;
     m_userStartedCheck = false;

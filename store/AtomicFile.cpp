@@ -103,6 +103,25 @@ int createTemporary(const QString& folder, const QString& fileName, QString* tem
     return -1;
 }
 
+// Whether this user may write the existing file itself, decided as an open of
+// it for writing decides (its mode and owner, access lists, a read-only
+// mount); the rename would replace it with no such question. Opening without
+// truncating changes nothing in the file. A missing file is new: whether the
+// folder takes it is for the temporary's creation to decide.
+bool mayReplaceExisting(const QByteArray& path)
+{
+    struct stat existing;
+    if (::stat(path.constData(), &existing) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(existing.st_mode))
+        return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0;
+    const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 void forgetTemporary(const QString& temporaryPath)
 {
     TemporaryRegistry& temporaries = registry();
@@ -137,6 +156,10 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes)
         target = QFileInfo(target.symLinkTarget());
     const QString finalPath = target.absoluteFilePath();
     touchStoreFolder(finalPath);
+    // A file this user may not write (one made read-only) is kept as it is,
+    // as a failed open for writing would keep it.
+    if (!mayReplaceExisting(QFile::encodeName(finalPath)))
+        return false;
 
     QString temporaryPath;
     const int fd = createTemporary(target.absolutePath(), target.fileName(), &temporaryPath);

@@ -14,6 +14,9 @@
 
 // Replaces the file's content in one step. On any failure (a full disk, a
 // short write) the old file stays as it was and no temporary file is left.
+// An existing file that this user may not open for writing (made read-only,
+// say) is not replaced: the write fails before anything is written, as an
+// open for writing would.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // Whether a file name (without folder) is one of the temporary files above.

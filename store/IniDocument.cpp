@@ -540,7 +540,15 @@ std::optional<IniDocument> IniDocument::readFile(const QString& path)
 
 bool IniDocument::writeFile(const QString& path) const
 {
+    const QByteArray bytes = toBytes();
+    // A file the reader would refuse is not written: its keys would all
+    // read as absent, and it could never be rewritten.
+    if (bytes.size() > kMaxFileSize) {
+        qWarning() << "settings file would be too large to be read back, not written" << path
+                   << bytes.size() << "bytes";
+        return false;
+    }
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    return writeFileAtomically(path, toBytes());
+    return writeFileAtomically(path, bytes);
 }

@@ -55,6 +55,8 @@ public:
     // not be rewritten, so that what it holds is not lost.
     static std::optional<IniDocument> readFile(const QString& path);
     // Replaces the file in one atomic step, creating its folder when missing.
+    // A document larger than kMaxFileSize, which readFile would refuse, is
+    // not written (false, the file left as it was).
     bool writeFile(const QString& path) const;
 
 private:

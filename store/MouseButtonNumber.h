@@ -20,3 +20,8 @@ enum MouseButtonNumber : int
     FirstMouseButton = LeftKeyButton,
     LastMouseButton = Custom3Button,
 };
+
+constexpr bool isMouseButton(int key)
+{
+    return key >= FirstMouseButton && key <= LastMouseButton;
+}

@@ -32,27 +32,41 @@ QString OperateIni::ReadIniValue(const QString& key) const
     return document->value(key).value_or(kAbsentValue);
 }
 
-void OperateIni::WriteIniValue(const QString& key, const QString& value)
+bool OperateIni::WriteIniValue(const QString& key, const QString& value)
+{
+    return WriteIniValues({qMakePair(key, value)});
+}
+
+bool OperateIni::WriteIniValues(const QList<QPair<QString, QString>>& values)
 {
     if (!m_opened)
-        return;
+        return false;
     StoreFileLock lock(m_path);
     std::optional<IniDocument> document = IniDocument::readFile(m_path);
     if (!document)
-        return;
-    document->setValue(key, value);
-    if (!document->writeFile(m_path))
-        qWarning() << "settings file could not be written" << m_path;
+        return false;
+    for (const auto& value : values)
+        document->setValue(value.first, value.second);
+    if (document->writeFile(m_path))
+        return true;
+    qWarning() << "settings file could not be written" << m_path;
+    return false;
 }
 
-void OperateIni::RemoveIniValue(const QString& key)
+bool OperateIni::RemoveIniValue(const QString& key)
 {
     if (!m_opened)
-        return;
+        return false;
     StoreFileLock lock(m_path);
     std::optional<IniDocument> document = IniDocument::readFile(m_path);
-    if (document && document->remove(key) && !document->writeFile(m_path))
-        qWarning() << "settings file could not be written" << m_path;
+    if (!document)
+        return false;
+    if (!document->remove(key))
+        return true;
+    if (document->writeFile(m_path))
+        return true;
+    qWarning() << "settings file could not be written" << m_path;
+    return false;
 }
 
 void OperateIni::RemoveIniFile()

@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 // One ini settings file (UTF-8, the store's ini format: IniDocument), read
@@ -23,9 +25,15 @@ public:
     QString ReadIniValue(const QString& key) const;
     // Stores the value; does nothing when no file has been opened, or when
     // the file is there but cannot be read whole (it is left as it is).
-    void WriteIniValue(const QString& key, const QString& value);
-    // Removes the key; does nothing when no file has been opened.
-    void RemoveIniValue(const QString& key);
+    // True when the file holds the value afterwards: false when it could not
+    // be written (read-only, or too large to be read back with the value).
+    bool WriteIniValue(const QString& key, const QString& value);
+    // Stores several values in one rewrite of the file: all of them or,
+    // when it cannot be written, none (false).
+    bool WriteIniValues(const QList<QPair<QString, QString>>& values);
+    // Removes the key; does nothing when no file has been opened. False when
+    // the key could not be removed from the file.
+    bool RemoveIniValue(const QString& key);
     // Removes the file, so that every key of it reads "NULL".
     void RemoveIniFile();
 

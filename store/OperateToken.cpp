@@ -59,28 +59,42 @@ QString OperateToken::GetNickName() const
     return m_ini.ReadIniValue(kNickNameKey);
 }
 
-void OperateToken::SetToken(const QString& token)
+bool OperateToken::SetToken(const QString& token)
 {
     bool ok = false;
     const QString stored = protectToken(token, &ok);
-    if (ok) {
-        m_ini.WriteIniValue(kTokenKey, stored);
-        return;
-    }
+    if (ok)
+        return m_ini.WriteIniValue(kTokenKey, stored);
     // Never fall back to clear text; a token that cannot be kept is dropped,
     // so that no earlier account's token stays behind either.
     qWarning() << "the account token could not be protected and is not stored";
     m_ini.RemoveIniValue(kTokenKey);
+    return false;
 }
 
-void OperateToken::SetEmail(const QString& email)
+bool OperateToken::SetAccount(const QString& token, const QString& email,
+                              const QString& nickName)
 {
-    m_ini.WriteIniValue(kEmailKey, email);
+    bool ok = false;
+    const QString stored = protectToken(token, &ok);
+    if (!ok) {
+        // As for SetToken: no earlier account's token stays behind.
+        qWarning() << "the account token could not be protected; the account is not stored";
+        m_ini.RemoveIniValue(kTokenKey);
+        return false;
+    }
+    return m_ini.WriteIniValues({qMakePair(kTokenKey, stored), qMakePair(kEmailKey, email),
+                                 qMakePair(kNickNameKey, nickName)});
 }
 
-void OperateToken::SetNickName(const QString& nickName)
+bool OperateToken::SetEmail(const QString& email)
 {
-    m_ini.WriteIniValue(kNickNameKey, nickName);
+    return m_ini.WriteIniValue(kEmailKey, email);
+}
+
+bool OperateToken::SetNickName(const QString& nickName)
+{
+    return m_ini.WriteIniValue(kNickNameKey, nickName);
 }
 
 void OperateToken::RemoveSystemSettings()

@@ -19,9 +19,15 @@ public:
     Q_INVOKABLE QString GetToken() const;
     Q_INVOKABLE QString GetEmail() const;
     Q_INVOKABLE QString GetNickName() const;
-    Q_INVOKABLE void SetToken(const QString& token);
-    Q_INVOKABLE void SetEmail(const QString& email);
-    Q_INVOKABLE void SetNickName(const QString& nickName);
+    // Each true when system.ini holds the value afterwards; false when it
+    // could not be stored (the file left as it was).
+    Q_INVOKABLE bool SetToken(const QString& token);
+    Q_INVOKABLE bool SetEmail(const QString& email);
+    Q_INVOKABLE bool SetNickName(const QString& nickName);
+    // The account of a login, token, address and nickname, in one rewrite of
+    // the file: all three are stored, or (false) none and the file stays as
+    // it was.
+    bool SetAccount(const QString& token, const QString& email, const QString& nickName);
 
     // Logging out forgets everything system.ini holds (the account and the
     // driver configuration), through the settings objects, so that every

@@ -33,9 +33,18 @@ configure() {
         # Debug information names the build folder; leave it out of the hash
         # so that another checkout reuses the objects.
         export CCACHE_NOHASHDIR=1
+        # A precompiled header's object is cached with the header's content.
+        export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
         launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi
-    cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
+    # Clang for a new build folder where it is installed (it compiles this
+    # tree in about a third of GCC's time with the precompiled headers); a
+    # folder configured before keeps its compiler.
+    local compiler=()
+    if [[ ! -f "$build_dir/CMakeCache.txt" && -z "${CXX:-}" ]] && command -v clang++ >/dev/null; then
+        compiler=(-DCMAKE_CXX_COMPILER=clang++)
+    fi
+    cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compiler[@]}" "${launcher[@]}" "$@" >/dev/null
 }
 
 # Configures and builds everything: the program, its tests and benchmarks.

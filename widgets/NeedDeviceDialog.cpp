@@ -13,6 +13,8 @@ NeedDeviceDialog::NeedDeviceDialog(QWidget* parent, int repairLinkDelayMs)
     ui->FirmwareRepairPushButton->hide();
     ui->WarningTextEdit->setReadOnly(true);
     m_timer.setParent(this);
+    // Once: the link stays shown until the overlay is hidden again.
+    m_timer.setSingleShot(true);
     m_timer.setInterval(repairLinkDelayMs);
     connect(&m_timer, &QTimer::timeout, this, &NeedDeviceDialog::slot_TimeOut);
     m_timer.start();

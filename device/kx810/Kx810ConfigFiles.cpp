@@ -26,11 +26,11 @@ void Kx810ConfigFiles::read(int n, Kx810Configuration* configuration) const
     configuration->record.bytes[R::LogoColourClear2] = 0;
 }
 
-void Kx810ConfigFiles::save(int n, Kx810Configuration* configuration) const
+bool Kx810ConfigFiles::save(int n, Kx810Configuration* configuration) const
 {
     configuration->record.bytes[R::CurrentCpiStage] = BYTE(m_defaultCpiStage);
     // Record and macros in one atomic rewrite of the file.
-    JsonHandle().saveConfiguration_Vortane(configuration->record, configuration->macros,
+    return JsonHandle().saveConfiguration_Vortane(configuration->record, configuration->macros,
                                            Kx810Configuration::kMacroCount, m_mouseType, n);
 }
 

@@ -25,7 +25,7 @@ public:
     void read(int n, Kx810Configuration* configuration) const;
     // Saves record and macros; the stored record's current stage is the
     // model's default stage (set in configuration too).
-    void save(int n, Kx810Configuration* configuration) const;
+    bool save(int n, Kx810Configuration* configuration) const;
 
     // Where configuration n's former-form file lives (folder created).
     QString formerFilePath(int n) const;

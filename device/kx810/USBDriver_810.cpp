@@ -114,7 +114,7 @@ void USBDriver_810::probeCollection(const HidDeviceInfo& info)
         qDebug() << "INVALID_HANDLE_VALUE" << info.path << int(error);
         return;
     }
-    // The product string as the HID class driver hands it out: UTF-16 in a
+    // The product string as the name check reads it: UTF-16 in a zeroed
     // buffer of 128 bytes.
     QByteArray name(kProductStringBytes, '\0');
     const QString product = info.productString.left(kProductStringBytes / 2 - 1);

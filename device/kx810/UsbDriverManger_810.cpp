@@ -474,7 +474,7 @@ bool UsbDriverManger_810::saveChangeIntoCurrentConfiguration()
         return false;
     }
     SaveConfigFileByConfigureNumber(m_configNumber);
-    return true;
+    return m_lastSaveStored;
 }
 
 BOOL UsbDriverManger_810::CompareMouseAndLocalFileData(int* configNumber)
@@ -798,10 +798,13 @@ void UsbDriverManger_810::readConfigFile(int n, Kx810Configuration* configuratio
     configFiles().read(n, configuration);
 }
 
-void UsbDriverManger_810::saveConfigJsonFile(int n, Kx810Configuration* configuration)
+bool UsbDriverManger_810::saveConfigJsonFile(int n, Kx810Configuration* configuration)
 {
-    configFiles().save(n, configuration);
+    const bool stored = configFiles().save(n, configuration);
+    if (!stored)
+        qWarning() << "configuration" << n << "could not be stored";
     checkAllMouseButtonIsOriginalMouseButton();
+    return stored;
 }
 
 void UsbDriverManger_810::SaveConfigFileByConfigureNumber(int n)
@@ -810,7 +813,7 @@ void UsbDriverManger_810::SaveConfigFileByConfigureNumber(int n)
     // becomes configuration n, and later changes are saved again.
     m_savesHeld = false;
     Kx810Configuration configuration = mirror();
-    saveConfigJsonFile(n, &configuration);
+    m_lastSaveStored = saveConfigJsonFile(n, &configuration);
     m_record.bytes[R::CurrentCpiStage] = configuration.record.bytes[R::CurrentCpiStage];
 }
 

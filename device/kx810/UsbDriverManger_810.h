@@ -118,7 +118,7 @@ public:
 protected:
     // Record and macros of configuration n (the file may be created by the read).
     void readConfigFile(int n, Kx810Configuration* configuration);
-    void saveConfigJsonFile(int n, Kx810Configuration* configuration);
+    bool saveConfigJsonFile(int n, Kx810Configuration* configuration);
     void saveConfigFile(int n, const Kx810Configuration& configuration);
     // The stored configurations of the open model (the default CPI stage is
     // the manager's, which the KX530 changes).
@@ -169,5 +169,9 @@ private:
     bool m_opened = false;
     bool m_profileRead = false;
     bool m_savesHeld = false; // a load failed part-way; see LoadConfigFileByNumber
+    // Whether the last save of a configuration reached its file (a file the
+    // user made read-only refuses it); a change that was not saved is
+    // reported as failed.
+    bool m_lastSaveStored = true;
     QString m_modelKey;
 };

@@ -113,7 +113,7 @@ bool UsbDriverManger860::saveChangeIntoCurrentConfiguration()
         return false;
     }
     SaveConfigFileByConfigureNumber(m_currentConfiguration);
-    return true;
+    return m_lastSaveStored;
 }
 
 // ---------------------------------------------------------------- report rate, lift-off
@@ -558,7 +558,9 @@ void UsbDriverManger860::SaveConfigFileByConfigureNumber(int n)
     qDebug() << metaObject()->className() << " SaveConfigFileByConfigureNumber currentThreadId"
              << QThread::currentThreadId();
     // Record and macros in one rewrite of the file.
-    configFiles().save(n, m_mirror);
+    m_lastSaveStored = configFiles().save(n, m_mirror);
+    if (!m_lastSaveStored)
+        qWarning() << "configuration" << n << "could not be stored";
     checkAllMouseButtonIsOriginalMouseButton();
     BYTE profile = 0xFF;
     if (m_driver && m_driver->GetCurrentProfile(&profile) && profile == 0)

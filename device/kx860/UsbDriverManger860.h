@@ -152,4 +152,8 @@ private:
     // read, after a read that failed and after a load that failed part-way.
     // The user's own save releases it.
     bool m_savesHeld = true;
+    // Whether the last save of a configuration reached its file (a file the
+    // user made read-only refuses it); a change that was not saved is
+    // reported as failed.
+    bool m_lastSaveStored = true;
 };

@@ -4,17 +4,53 @@
 // QZR07_RESTART_AFTER_PID gives that instance's process id), then starts the
 // program again from the application directory, by its full path.
 //
+// Only an instance of this installation is waited for: a process other than
+// the helper whose program lies in the application directory. An id that
+// names no process any more is an instance that has already ended. The wait
+// is bounded; an instance that has not ended by then is left alone and
+// nothing is started.
+//
 // Exit status: 0 the program was started again; 2 no usable process id was
-// given (nothing is started); 3 the program could not be started.
+// given, or it is not an instance of this installation (nothing is started);
+// 3 the instance did not end in time, or the program could not be started.
 #include "AppDir.h"
 #include "ProcessControl.h"
 #include "ProgramLauncher.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 constexpr char kWaitedProcessSetting[] = "QZR07_RESTART_AFTER_PID";
+// For tests only: a shorter bound of the wait, in seconds (1 to the bound).
+constexpr char kWaitBoundSetting[] = "QZR07_RESTART_WAIT_SECONDS";
+constexpr int kWaitBoundSeconds = 60;
+
+enum class WaitedProcess { Running, Ended, Refused };
+
+WaitedProcess classifyWaitedProcess(qint64 processId)
+{
+    if (processId == QCoreApplication::applicationPid())
+        return WaitedProcess::Refused;
+    if (waitForProcessEnd(processId, 0))
+        return WaitedProcess::Ended;
+    const QString program = processProgramPath(processId);
+    const QString folder = QFileInfo(AppDirPath()).canonicalFilePath();
+    if (!program.isEmpty() && !folder.isEmpty() &&
+        program.startsWith(folder + QLatin1Char('/')))
+        return WaitedProcess::Running;
+    // Its program may have gone with it in the meantime.
+    return waitForProcessEnd(processId, 0) ? WaitedProcess::Ended : WaitedProcess::Refused;
+}
+
+int waitBoundMs()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue(kWaitBoundSetting, &ok);
+    return (ok && seconds > 0 && seconds < kWaitBoundSeconds ? seconds : kWaitBoundSeconds) *
+           1000;
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -28,7 +64,22 @@ int main(int argc, char* argv[])
                  kWaitedProcessSetting);
         return 2;
     }
-    waitForProcessEnd(oldInstance, -1);
+    switch (classifyWaitedProcess(oldInstance)) {
+    case WaitedProcess::Refused:
+        qWarning("restart helper: process %lld is not an instance of this installation; "
+                 "nothing restarted",
+                 oldInstance);
+        return 2;
+    case WaitedProcess::Running:
+        if (!waitForProcessEnd(oldInstance, waitBoundMs())) {
+            qWarning("restart helper: process %lld did not end in time; nothing restarted",
+                     oldInstance);
+            return 3;
+        }
+        break;
+    case WaitedProcess::Ended:
+        break;
+    }
 
     // The new instance inherits the environment; the id is of no use to it.
     qunsetenv(kWaitedProcessSetting);

@@ -1,11 +1,13 @@
 #include "CheckDevice.h"
 #include "HidSystem.h"
+#include "HidTrace.h"
 #include "SimBusFixture.h"
 #include "SimHidBus.h"
 #include "SimHidDevice.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 #include <memory>
@@ -78,6 +80,27 @@ private slots:
         SimHidBus::instance().unplug(mouse);
         check.tick();
         QCOMPARE(foundSignals(found), (QList<Found>{{false, 0x4130, 0x3F7C}}));
+    }
+
+    // A poll is one listing of the bus: it opens no device (each open would
+    // list the bus again and show in the HID trace).
+    void aPollOpensNoDevice()
+    {
+        QTemporaryDir dir;
+        const QString tracePath = dir.filePath(QStringLiteral("trace.txt"));
+        HidTrace::setFile(tracePath);
+        const auto stopTrace = qScopeGuard([] { HidTrace::setFile(QString()); });
+        CheckDevice check;
+        QSignalSpy found(&check, &CheckDevice::sigFound);
+        SimHidBus::instance().plug(makeDevice(0x3F7C, 0x4130));
+        SimHidBus::instance().plug(makeDevice(0x3F7C, 0x1804));
+        SimHidBus::instance().plug(makeDevice(0x0603, 0x1022, 0x4122));
+        for (int i = 0; i < 3; ++i)
+            check.tick();
+        QCOMPARE(foundSignals(found), (QList<Found>{{true, 0x1022, 0x3F7C}}));
+        QFile trace(tracePath);
+        const QByteArray lines = trace.open(QIODevice::ReadOnly) ? trace.readAll() : QByteArray();
+        QVERIFY2(lines.isEmpty(), lines.left(300).constData());
     }
 
     void theCableIsPreferredToTheReceiver()

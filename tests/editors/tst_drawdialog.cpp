@@ -8,6 +8,7 @@
 #include "Paths.h"
 #include "TestAppDir.h"
 #include "TranslationFixture.h"
+#include "UnprivilegedRun.h"
 #include "WarningType.h"
 
 #include <QDir>
@@ -114,15 +115,33 @@ private slots:
     void okWhenThePictureCannotBeStored()
     {
         QVERIFY(QDir().mkpath(currentPicturePath(11, QStringLiteral("2"))));
-        QSignalSpy warnings(m_dialog.get(), &DrawDialog::sig_WarningTypeOnMainWindow);
-        QTest::mouseClick(child<QPushButton>("Brush_Button"), Qt::LeftButton);
-        drawStroke(m_dialog->canvas());
+        okWithAStrokeSaysThePictureIsNotStored();
+    }
+
+    // The same for a stored picture the user made read-only: it stays as it
+    // was. Run as an ordinary user, to whom a file's mode applies.
+    void okWhenTheStoredPictureIsReadOnly()
+    {
+        QZR07_RUN_UNPRIVILEGED();
+        const QString path = currentPicturePath(11, QStringLiteral("2"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("stored");
+        old.close();
+        QVERIFY(old.setPermissions(QFile::ReadOwner));
+        okWithAStrokeSaysThePictureIsNotStored();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(readAll(path), QByteArray("stored"));
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(path).fileName()});
+
+        // Writable again: the next OK stores the picture.
+        QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
         QTest::mouseClick(child<QPushButton>("DrawOkButton"), Qt::LeftButton);
-        QVERIFY(m_images->isEmpty());
-        QCOMPARE(warnings.size(), 1);
-        QCOMPARE(warnings.at(0).at(0).toInt(), int(Warning::ScreenPictureNotSaved));
-        QVERIFY(m_dialog->isVisible());
-        QCOMPARE(m_dialog->canvas()->strokeList().size(), 1);
+        QCOMPARE(m_images->size(), 1);
+        QCOMPARE(readAll(path).size(), 9270);
     }
 
     void builtInDisplays_data()
@@ -282,6 +301,21 @@ private slots:
     }
 
 private:
+    // A stroke drawn and OK pressed, when the picture cannot be stored: the
+    // mouse is not told, the dialog says so and stays open with the drawing.
+    void okWithAStrokeSaysThePictureIsNotStored()
+    {
+        QSignalSpy warnings(m_dialog.get(), &DrawDialog::sig_WarningTypeOnMainWindow);
+        QTest::mouseClick(child<QPushButton>("Brush_Button"), Qt::LeftButton);
+        drawStroke(m_dialog->canvas());
+        QTest::mouseClick(child<QPushButton>("DrawOkButton"), Qt::LeftButton);
+        QVERIFY(m_images->isEmpty());
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings.at(0).at(0).toInt(), int(Warning::ScreenPictureNotSaved));
+        QVERIFY(m_dialog->isVisible());
+        QCOMPARE(m_dialog->canvas()->strokeList().size(), 1);
+    }
+
     template <typename T> T* child(const QString& name) const
     {
         T* widget = m_dialog->findChild<T*>(name);

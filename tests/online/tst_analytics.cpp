@@ -233,6 +233,29 @@ private slots:
         QTRY_COMPARE(analytics.client->queuedHitCount(), 0);
     }
 
+    // The send timer runs only while a hit waits: an empty queue stops it,
+    // and a hit sent from any thread wakes it again.
+    void theSendTimerSleepsWhileNothingWaits()
+    {
+        AnalyticsFixture analytics;
+        GAnalytics& client = *analytics.client;
+        client.setSendInterval(20);
+        QTRY_VERIFY(!client.isSendTimerRunning());
+        QTest::qWait(60);
+        QVERIFY(!client.isSendTimerRunning());
+        QCOMPARE(analytics.server.requestCount(), 0);
+
+        std::unique_ptr<QThread> sender(
+            QThread::create([&client] { client.sendEvent("E", "from another thread"); }));
+        sender->start();
+        QVERIFY(sender->wait(5000));
+        QVERIFY(analytics.server.waitForRequests(1));
+        QCOMPARE(valueOf(formItems(analytics.server.requests().first().body), "ea"),
+                 QString("from another thread"));
+        QTRY_COMPARE(client.queuedHitCount(), 0);
+        QTRY_VERIFY(!client.isSendTimerRunning());
+    }
+
     void aFailedConnectionDropsTheHit()
     {
         quint16 closedPort = 0;

@@ -4,6 +4,7 @@
 #include "OperateToken.h"
 #include "RequestKinds.h"
 #include "SettingsFilePaths.h"
+#include "UnprivilegedRun.h"
 
 #include <QtTest>
 
@@ -117,6 +118,68 @@ private slots:
             QCOMPARE(account.email, QString("earlier@example.test"));
             QCOMPARE(account.nickName, QString("Earlier"));
         }
+    }
+
+    // A login whose account cannot be stored (system.ini made read-only, or
+    // a reply that would make the file larger than its reader takes) fails
+    // with the network text and keeps the earlier account as it was. Run as
+    // an ordinary user, to whom a file's mode applies.
+    void anAccountThatCannotBeStoredFailsTheLogin_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<int>("nickNameLength");
+        QTest::newRow("system.ini read-only") << true << 4;
+        // 600 KB stored already, and a reply below its own cap.
+        QTest::newRow("a file too large to be read back") << false << 500 * 1000;
+    }
+    void anAccountThatCannotBeStoredFailsTheLogin()
+    {
+        QZR07_RUN_UNPRIVILEGED();
+        QFETCH(bool, readOnly);
+        QFETCH(int, nickNameLength);
+        OnlineFixture online;
+        {
+            OperateToken earlier;
+            QVERIFY(earlier.SetToken(kEarlierToken));
+            QVERIFY(earlier.SetEmail("earlier@example.test"));
+            QVERIFY(earlier.SetNickName("Earlier"));
+        }
+        if (!readOnly) {
+            OperateIni other;
+            other.OpenIniFile(systemIniPath());
+            QVERIFY(other.WriteIniValue("/Other/kept", QString(600 * 1000, 'k')));
+        }
+        const QByteArray before = online.app.readFile(
+            QDir(online.app.path()).relativeFilePath(systemIniPath()));
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(systemIniPath(), QFile::ReadOwner));
+        const QByteArray body = "{\"code\":0,\"data\":{\"nickname\":\"" +
+                                QByteArray(nickNameLength, 'n') + "\"}}";
+        online.server.answerAlways(loginReply("Authorization", "tok-0123456789-abcdef", body));
+
+        LoginAccount login;
+        QSignalSpy result(&login, &LoginAccount::sigLoginRet);
+        login.TlPostLoginJson("new@example.test", "pw-1");
+        QVERIFY(result.wait(5000));
+        QCOMPARE(result.first().at(1).toString(), QString("Network Error, please try again later"));
+        QVERIFY(result.first().at(0).toInt() != 0);
+        QCOMPARE(online.app.readFile(QDir(online.app.path()).relativeFilePath(systemIniPath())),
+                 before);
+        const StoredAccount account = storedAccount();
+        QCOMPARE(account.token, kEarlierToken);
+        QCOMPARE(account.email, QString("earlier@example.test"));
+        QCOMPARE(account.nickName, QString("Earlier"));
+
+        // Once the file can take it, the next login is stored.
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(systemIniPath(), QFile::ReadOwner | QFile::WriteOwner));
+        online.server.answerAlways(loginReply("Authorization", "tok-0123456789-abcdef",
+                                              R"({"code":0,"data":{"nickname":"Nick"}})"));
+        QSignalSpy second(&login, &LoginAccount::sigLoginRet);
+        login.TlPostLoginJson("new@example.test", "pw-1");
+        QVERIFY(second.wait(5000));
+        QCOMPARE(second.first().at(0).toInt(), 0);
+        QCOMPARE(storedAccount().email, QString("new@example.test"));
     }
 
     void twoLoginsInFlightStoreTheirOwnAddress()

@@ -225,6 +225,33 @@ private slots:
         QCOMPARE(requests.count(), 0);
     }
 
+    // The battery is asked for every 3 s only while a wireless mouse is
+    // open; for any other open the timer would only wake the threads.
+    void theBatteryTimerRunsForAnOpenWirelessMouseOnly_data()
+    {
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("wireless");
+        QTest::addColumn<int>("timers");
+        QTest::newRow("wired") << true << false << 0;
+        QTest::newRow("wireless") << true << true << 1;
+        QTest::newRow("failed open") << false << true << 0;
+    }
+    void theBatteryTimerRunsForAnOpenWirelessMouseOnly()
+    {
+        QFETCH(bool, opened);
+        QFETCH(bool, wireless);
+        QFETCH(int, timers);
+        m_window->slot_WarningDeviceNotInsert(true, kWiredQzr07, kVendor);
+        QCOMPARE(batteryTimers(), 1);
+        m_window->slot_OpenDeviceResult(opened, 11, wireless);
+        QCOMPARE(batteryTimers(), timers);
+        // A later successful open of a wireless mouse has its timer, once.
+        m_window->slot_OpenDeviceResult(true, 11, true);
+        QCOMPARE(batteryTimers(), 1);
+        m_window->slot_OpenDeviceResult(true, 11, true);
+        QCOMPARE(batteryTimers(), 1);
+    }
+
     void aSuccessfulPairingLeavesOneBatteryTimer()
     {
         m_window->slot_WarningDeviceNotInsert(true, kWiredQzr07, kVendor);

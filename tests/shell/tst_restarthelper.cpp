@@ -1,3 +1,4 @@
+#include "AppDir.h"
 #include "ProcessControl.h"
 #include "RestartHelper.h"
 #include "TestAppDir.h"
@@ -11,10 +12,10 @@
 namespace {
 const QString kHelperName = QFileInfo(QStringLiteral(QZR07_RESTART_HELPER)).fileName();
 
-// Copies a built program into the test's application directory under a name.
-QString placeProgram(const TestAppDir& dir, const QString& source, const QString& name)
+// Copies a built program into an application directory under a name.
+QString placeProgram(const QString& folder, const QString& source, const QString& name)
 {
-    const QString target = dir.filePath(name);
+    const QString target = QDir(folder).filePath(name);
     QFile::remove(target);
     if (!QFile::copy(source, target))
         return QString();
@@ -22,15 +23,41 @@ QString placeProgram(const TestAppDir& dir, const QString& source, const QString
     return target;
 }
 
-// An old instance: the stand-in waiting until the test closes its input.
+QString placeProgram(const TestAppDir& dir, const QString& source, const QString& name)
+{
+    return placeProgram(dir.path(), source, name);
+}
+
+// The helper, and the stand-in under the program's file name.
+QString placeHelper(const TestAppDir& dir)
+{
+    return placeProgram(dir, QStringLiteral(QZR07_RESTART_HELPER), kHelperName);
+}
+
+QString placeStandInProgram(const TestAppDir& dir)
+{
+    return placeProgram(dir, QStringLiteral(QZR07_STANDIN), QStringLiteral(QZR07_PROGRAM_FILE_NAME));
+}
+
+qint64 recordedHelper()
+{
+    QFile file(RestartHelper::processIdFilePath());
+    return file.open(QIODevice::ReadOnly)
+               ? parseProcessId(QString::fromLatin1(file.readAll()).trimmed())
+               : 0;
+}
+
+// An old instance: the stand-in waiting until the test closes its input,
+// run from the given program file (by default the built one, outside any
+// application directory).
 struct OldInstance
 {
-    OldInstance()
+    explicit OldInstance(const QString& program = QStringLiteral(QZR07_STANDIN))
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QZR07_STANDIN_WAIT"), QStringLiteral("1"));
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(QZR07_STANDIN), QStringList());
+        process.start(program, QStringList());
         process.waitForStarted();
     }
     ~OldInstance() { end(); }
@@ -46,17 +73,53 @@ struct OldInstance
 };
 
 // The helper run as a child of the test, so that its exit status is seen.
-void startHelper(QProcess& helper, const QString& program, const QString& appDir,
-                 const QString* processId)
+QProcessEnvironment helperEnvironment(const QString& appDir, const QString* processId)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QZR07_APP_DIR"), appDir);
     environment.remove(QStringLiteral("QZR07_RESTART_AFTER_PID"));
+    environment.remove(QStringLiteral("QZR07_RESTART_WAIT_SECONDS"));
     if (processId)
         environment.insert(QStringLiteral("QZR07_RESTART_AFTER_PID"), *processId);
-    helper.setProcessEnvironment(environment);
+    return environment;
+}
+
+void startHelper(QProcess& helper, const QString& program, const QString& appDir,
+                 const QString* processId)
+{
+    helper.setProcessEnvironment(helperEnvironment(appDir, processId));
     helper.start(program, QStringList());
     QVERIFY(helper.waitForStarted());
+}
+
+// A case that must run in a process of the application directory (the
+// helper waits only for those): the test program copies itself there and
+// runs the case from the copy, with that folder as its application directory.
+constexpr char kInAppDirSetting[] = "QZR07_TEST_IN_APP_DIR";
+
+bool runsFromAppDir()
+{
+    return qEnvironmentVariableIsSet(kInAppDirSetting);
+}
+
+int runCaseFromAppDir(const TestAppDir& dir)
+{
+    const QString copy = placeProgram(dir, QCoreApplication::applicationFilePath(),
+                                      QStringLiteral("tst_restarthelper_copy"));
+    if (copy.isEmpty())
+        return -1;
+    QProcess run;
+    QProcessEnvironment environment = helperEnvironment(dir.path(), nullptr);
+    environment.insert(QString::fromLatin1(kInAppDirSetting), QStringLiteral("1"));
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(copy, {QString::fromLatin1(QTest::currentTestFunction())});
+    if (!run.waitForFinished(60000)) {
+        run.kill();
+        run.waitForFinished(5000);
+        return -1;
+    }
+    return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
 }
 
 bool stillRuns(qint64 processId)
@@ -72,12 +135,10 @@ private slots:
     void restartsTheProgramOnceTheOldInstanceEnded()
     {
         TestAppDir dir;
-        const QString helperPath =
-            placeProgram(dir, QStringLiteral(QZR07_RESTART_HELPER), kHelperName);
-        const QString programPath = placeProgram(dir, QStringLiteral(QZR07_STANDIN),
-                                                 QStringLiteral(QZR07_PROGRAM_FILE_NAME));
+        const QString helperPath = placeHelper(dir);
+        const QString programPath = placeStandInProgram(dir);
         QVERIFY(!helperPath.isEmpty() && !programPath.isEmpty());
-        OldInstance old;
+        OldInstance old(programPath);
         const QString oldId = QString::number(old.process.processId());
 
         QProcess helper;
@@ -118,9 +179,8 @@ private slots:
         QFETCH(bool, given);
         QFETCH(QString, value);
         TestAppDir dir;
-        const QString helperPath =
-            placeProgram(dir, QStringLiteral(QZR07_RESTART_HELPER), kHelperName);
-        placeProgram(dir, QStringLiteral(QZR07_STANDIN), QStringLiteral(QZR07_PROGRAM_FILE_NAME));
+        const QString helperPath = placeHelper(dir);
+        placeStandInProgram(dir);
         QProcess helper;
         startHelper(helper, helperPath, dir.path(), given ? &value : nullptr);
         QVERIFY(helper.waitForFinished(10000));
@@ -131,8 +191,7 @@ private slots:
     void reportsAMissingProgram()
     {
         TestAppDir dir;
-        const QString helperPath =
-            placeProgram(dir, QStringLiteral(QZR07_RESTART_HELPER), kHelperName);
+        const QString helperPath = placeHelper(dir);
         // An instance that has already ended: nothing to wait for.
         QProcess ended;
         ended.start(QStringLiteral(QZR07_STANDIN), QStringList());
@@ -147,28 +206,28 @@ private slots:
 
     void startRecordsTheHelperAndStopEndsIt()
     {
-        TestAppDir dir;
-        const QString helperPath =
-            placeProgram(dir, QStringLiteral(QZR07_RESTART_HELPER), kHelperName);
+        if (!runsFromAppDir()) {
+            TestAppDir dir;
+            QCOMPARE(runCaseFromAppDir(dir), 0);
+            return;
+        }
+        // Here this test program runs from its application directory.
+        const QString helperPath = placeProgram(AppDirPath(), QStringLiteral(QZR07_RESTART_HELPER),
+                                                kHelperName);
         QCOMPARE(RestartHelper::helperPath(), helperPath);
         // The helper waits for this test process, so it runs until stopped.
         QVERIFY(RestartHelper::start());
-        const qint64 recorded = parseProcessId(
-            QString::fromLatin1(
-                dir.readFile(QFileInfo(RestartHelper::processIdFilePath()).fileName()))
-                .trimmed());
+        const qint64 recorded = recordedHelper();
         QVERIFY(recorded > 0);
         QCOMPARE(processProgramPath(recorded), QFileInfo(helperPath).canonicalFilePath());
         QVERIFY(stillRuns(recorded));
 
         // A second start replaces the first helper instead of leaving it behind.
         QVERIFY(RestartHelper::start());
-        const qint64 second = parseProcessId(
-            QString::fromLatin1(
-                dir.readFile(QFileInfo(RestartHelper::processIdFilePath()).fileName()))
-                .trimmed());
+        const qint64 second = recordedHelper();
         QVERIFY(second > 0 && second != recorded);
         QVERIFY(waitForProcessEnd(recorded, 5000));
+        QVERIFY(stillRuns(second));
 
         RestartHelper::stopStarted();
         QVERIFY(waitForProcessEnd(second, 5000));
@@ -185,12 +244,14 @@ private slots:
     void stopLeavesAProcessThatIsNotTheRecordedHelper()
     {
         TestAppDir dir;
-        const QString helperPath =
-            placeProgram(dir, QStringLiteral(QZR07_RESTART_HELPER), kHelperName);
-        // A helper of the same name that the program did not record...
+        const QString helperPath = placeHelper(dir);
+        // A helper of the same name that the program did not record, waiting
+        // for an instance...
+        OldInstance waited(placeStandInProgram(dir));
         QProcess unrecorded;
-        const QString ownId = QString::number(QCoreApplication::applicationPid());
-        startHelper(unrecorded, helperPath, dir.path(), &ownId);
+        const QString waitedId = QString::number(waited.process.processId());
+        startHelper(unrecorded, helperPath, dir.path(), &waitedId);
+        QVERIFY(!unrecorded.waitForFinished(150));
         // ...and a recorded id under which another program runs (a reused id).
         OldInstance other;
         dir.writeFile(QFileInfo(RestartHelper::processIdFilePath()).fileName(),
@@ -219,6 +280,71 @@ private slots:
         dir.writeFile(QFileInfo(RestartHelper::processIdFilePath()).fileName(), contents);
         RestartHelper::stopStarted();
         QVERIFY(!QFile::exists(RestartHelper::processIdFilePath()));
+    }
+
+    // An id that names no instance of this installation is refused at once:
+    // the first process of the system, the helper itself, a program that lies
+    // outside the application directory.
+    void refusesAProcessThatIsNoInstance_data()
+    {
+        QTest::addColumn<QString>("waited");
+        QTest::newRow("the first process") << QStringLiteral("first");
+        QTest::newRow("the helper itself") << QStringLiteral("itself");
+        QTest::newRow("a program outside the folder") << QStringLiteral("outside");
+    }
+    void refusesAProcessThatIsNoInstance()
+    {
+        QFETCH(QString, waited);
+        TestAppDir dir;
+        const QString helperPath = placeHelper(dir);
+        placeStandInProgram(dir);
+        OldInstance outside;
+        QProcess helper;
+        if (waited == QLatin1String("itself")) {
+            // The shell's id is the helper's once the shell replaces itself.
+            helper.setProcessEnvironment(helperEnvironment(dir.path(), nullptr));
+            helper.start(QStringLiteral("/bin/sh"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("QZR07_RESTART_AFTER_PID=$$ exec \"$0\""), helperPath});
+            QVERIFY(helper.waitForStarted());
+        } else {
+            const QString id = waited == QLatin1String("first")
+                                   ? QStringLiteral("1")
+                                   : QString::number(outside.process.processId());
+            startHelper(helper, helperPath, dir.path(), &id);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY2(helper.waitForFinished(10000), "the helper waits");
+        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(helper.exitCode(), 2);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("started.txt"))));
+        QCOMPARE(outside.process.state(), QProcess::Running);
+    }
+
+    // An instance that does not end within the bound is left running, and
+    // nothing is started. (The bound, 60 s, is shortened here to 1 s by the
+    // tests' setting, which can only shorten it.)
+    void aWaitThatLastsTooLongStartsNothing()
+    {
+        TestAppDir dir;
+        const QString helperPath = placeHelper(dir);
+        const QString programPath = placeStandInProgram(dir);
+        OldInstance old(programPath);
+        const QString oldId = QString::number(old.process.processId());
+        QProcess helper;
+        QProcessEnvironment environment = helperEnvironment(dir.path(), &oldId);
+        environment.insert(QStringLiteral("QZR07_RESTART_WAIT_SECONDS"), QStringLiteral("1"));
+        helper.setProcessEnvironment(environment);
+        helper.start(helperPath, QStringList());
+        QVERIFY(helper.waitForStarted());
+        QVERIFY(!helper.waitForFinished(500));
+        QVERIFY2(helper.waitForFinished(10000), "the wait has no bound");
+        QCOMPARE(helper.exitCode(), 3);
+        QCOMPARE(old.process.state(), QProcess::Running);
+        old.end();
+        QThread::msleep(200);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("started.txt"))));
     }
 };
 

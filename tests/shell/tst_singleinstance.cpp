@@ -1,5 +1,6 @@
 #include "InstanceGuard.h"
 #include "TestAppDir.h"
+#include "UnprivilegedRun.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -7,6 +8,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString kExecutable = QStringLiteral(QZR07_EXECUTABLE);
@@ -40,6 +43,77 @@ void stop(QProcess& process)
     process.kill();
     process.waitForFinished(5000);
 }
+
+void restoreSetting(const char* name, bool had, const QByteArray& value)
+{
+    if (had)
+        qputenv(name, value);
+    else
+        qunsetenv(name);
+}
+
+// The guard's surroundings for one case: a temporary folder of the case's
+// own (as /tmp is: writable by all, sticky) and no runtime folder, restored
+// afterwards.
+struct GuardSurroundings
+{
+    GuardSurroundings()
+        : hadTemporary(qEnvironmentVariableIsSet("TMPDIR")), temporary(qgetenv("TMPDIR")),
+          hadRuntime(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")),
+          runtime(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        QDir().mkpath(temporaryFolder());
+        ::chmod(QFile::encodeName(temporaryFolder()).constData(), 01777);
+        qputenv("TMPDIR", QFile::encodeName(temporaryFolder()));
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    ~GuardSurroundings()
+    {
+        restoreSetting("TMPDIR", hadTemporary, temporary);
+        restoreSetting("XDG_RUNTIME_DIR", hadRuntime, runtime);
+    }
+    QString temporaryFolder() const { return root.filePath("tmp"); }
+    // The folder the guard makes for itself without a runtime folder.
+    QString ownFolder() const
+    {
+        return temporaryFolder() + QStringLiteral("/IronmantisQZR07-%1").arg(::geteuid());
+    }
+    // A folder meant as the runtime folder, with the given mode.
+    QString makeRuntimeFolder(mode_t mode) const
+    {
+        const QString folder = root.filePath("runtime");
+        QDir().mkpath(folder);
+        ::chmod(QFile::encodeName(folder).constData(), mode);
+        return folder;
+    }
+
+    QTemporaryDir root;
+    bool hadTemporary;
+    QByteArray temporary;
+    bool hadRuntime;
+    QByteArray runtime;
+};
+
+struct FolderFacts
+{
+    bool directory = false;
+    bool ownedByUser = false;
+    mode_t mode = 0;
+};
+
+FolderFacts factsOf(const QString& folder)
+{
+    FolderFacts facts;
+    struct stat info;
+    if (::lstat(QFile::encodeName(folder).constData(), &info) == 0) {
+        facts.directory = S_ISDIR(info.st_mode);
+        facts.ownedByUser = info.st_uid == ::geteuid();
+        facts.mode = info.st_mode & 07777;
+    }
+    return facts;
+}
+
+const QString kScope = QStringLiteral("/guard/private");
 } // namespace
 
 class TstSingleInstance : public QObject
@@ -78,6 +152,148 @@ private slots:
         QSignalSpy received(&later, &InstanceGuard::messageReceived);
         QVERIFY(client.sendMessage("hello", 5000));
         QVERIFY(received.wait(5000));
+    }
+
+    // Lock and socket lie in a folder only this user may enter: the runtime
+    // folder when it is the user's own with mode 0700, else the guard's own
+    // folder in the temporary folder, made with mode 0700.
+    void lockAndSocketLieInAPrivateFolder_data()
+    {
+        QTest::addColumn<QString>("runtime"); // how the runtime folder is given
+        QTest::addColumn<bool>("runtimeUsed");
+        QTest::newRow("a private runtime folder") << "private" << true;
+        QTest::newRow("no runtime folder") << "none" << false;
+        QTest::newRow("a runtime folder open to others") << "open" << false;
+        QTest::newRow("a runtime folder that is a link") << "link" << false;
+        QTest::newRow("a runtime folder of another user") << "foreign" << false;
+        QTest::newRow("a relative runtime folder") << "relative" << false;
+    }
+    void lockAndSocketLieInAPrivateFolder()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(bool, runtimeUsed);
+        GuardSurroundings around;
+        QString runtimeFolder;
+        if (runtime == "private" || runtime == "foreign") {
+            runtimeFolder = around.makeRuntimeFolder(0700);
+        } else if (runtime == "open") {
+            runtimeFolder = around.makeRuntimeFolder(0755);
+        } else if (runtime == "link") {
+            runtimeFolder = around.root.filePath("runtime-link");
+            QVERIFY(QFile::link(around.makeRuntimeFolder(0700), runtimeFolder));
+        } else if (runtime == "relative") {
+            runtimeFolder = QStringLiteral("runtime");
+        }
+        if (runtime == "foreign") {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a folder to another user");
+            QCOMPARE(::chown(QFile::encodeName(runtimeFolder).constData(), 65534, 65534), 0);
+        }
+        if (!runtimeFolder.isEmpty())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder));
+        if (!runtimeUsed && !runtimeFolder.isEmpty() && runtime != "relative")
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("the runtime folder is not used"));
+
+        const QString expectedFolder = runtimeUsed ? runtimeFolder : around.ownFolder();
+        InstanceGuard first("KX810", kScope);
+        QVERIFY(first.isPrimary());
+        QVERIFY(first.isListening());
+        QCOMPARE(QFileInfo(first.serverName()).absolutePath(), expectedFolder);
+        QCOMPARE(InstanceGuard::serverNameFor("KX810", kScope), first.serverName());
+        const FolderFacts facts = factsOf(expectedFolder);
+        QVERIFY(facts.directory);
+        QVERIFY(facts.ownedByUser);
+        QCOMPARE(int(facts.mode), 0700);
+        QVERIFY(QFileInfo::exists(first.serverName()));
+        // Nothing of the guard's in a folder it did not accept.
+        if (!runtimeUsed && runtime != "none" && runtime != "relative")
+            QCOMPARE(QDir(around.root.filePath("runtime")).entryList(QDir::NoDotAndDotDot |
+                                                                      QDir::AllEntries),
+                     QStringList());
+
+        InstanceGuard second("KX810", kScope);
+        QVERIFY(!second.isPrimary());
+        QSignalSpy received(&first, &InstanceGuard::messageReceived);
+        QVERIFY(second.sendMessage("KX810", 5000));
+        QVERIFY(received.wait(5000));
+    }
+
+    // What another user could leave in the lock's place never stops a start:
+    // only a lock held by another process does. Anything else is logged and
+    // the start goes on. Run as an ordinary user, to whom a file's mode
+    // applies.
+    void aLockThatCannotBeTakenIsLoggedAndTheStartGoesOn_data()
+    {
+        QTest::addColumn<QString>("inTheWay");
+        QTest::newRow("a link by the lock file's name") << "link";
+        QTest::newRow("a lock file the user may not open") << "unreadable";
+        QTest::newRow("a folder by the lock file's name") << "folder";
+        QTest::newRow("a guard folder open to others") << "open folder";
+        QTest::newRow("a file by the guard folder's name") << "file for folder";
+    }
+    void aLockThatCannotBeTakenIsLoggedAndTheStartGoesOn()
+    {
+        QZR07_RUN_UNPRIVILEGED();
+        QFETCH(QString, inTheWay);
+        GuardSurroundings around;
+        const QString folder = around.ownFolder();
+        const QString lockPath = QFileInfo(InstanceGuard::serverNameFor("KX810", kScope))
+                                     .absoluteFilePath()
+                                     .replace(QStringLiteral(".socket"), QStringLiteral(".lock"));
+        const QString outside = around.root.filePath("outside.txt");
+        QFile outsideFile(outside);
+        QVERIFY(outsideFile.open(QIODevice::WriteOnly));
+        outsideFile.write("kept");
+        outsideFile.close();
+        if (inTheWay == "link") {
+            QVERIFY(QFile::link(outside, lockPath));
+        } else if (inTheWay == "unreadable") {
+            QFile lock(lockPath);
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.close();
+            QVERIFY(QFile::setPermissions(lockPath, QFile::ReadOwner));
+        } else if (inTheWay == "folder") {
+            QVERIFY(QDir().mkpath(lockPath));
+        } else if (inTheWay == "open folder") {
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        } else if (inTheWay == "file for folder") {
+            QVERIFY(QDir(folder).removeRecursively());
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const bool folderRefused = inTheWay.contains("folder") && inTheWay != "folder";
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(folderRefused
+                                                                  ? "no private folder"
+                                                                  : "lock file.*starting without"));
+
+        InstanceGuard guard("KX810", kScope);
+        QVERIFY(guard.isPrimary());
+        QVERIFY(!guard.isListening());
+        QCOMPARE(QFile(outside).size(), qint64(4));
+        // A start after it is not stopped either.
+        if (!folderRefused)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("lock file.*starting without"));
+        else
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no private folder"));
+        InstanceGuard next("KX810", kScope);
+        QVERIFY(next.isPrimary());
+    }
+
+    // A socket that cannot be set up is logged; the instance still holds the
+    // lock, so a later start is still a second instance.
+    void aSocketThatCannotBeSetUpIsLogged()
+    {
+        GuardSurroundings around;
+        const QString socketPath = InstanceGuard::serverNameFor("KX810", kScope);
+        QVERIFY(QDir().mkpath(socketPath + "/inside"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("old socket.*cannot be removed"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot listen on"));
+        InstanceGuard guard("KX810", kScope);
+        QVERIFY(guard.isPrimary());
+        QVERIFY(!guard.isListening());
+        InstanceGuard second("KX810", kScope);
+        QVERIFY(!second.isPrimary());
     }
 
     void aSecondStartExitsAndTheFirstHearsIt()

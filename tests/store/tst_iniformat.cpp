@@ -186,6 +186,40 @@ private slots:
         QCOMPARE(fileBytes(noLongerRemindIniPath()), "NotRemind=1\n" + big);
     }
 
+    // Nor is such a file ever written: a document the reader would refuse
+    // is refused by the writer, the file left as it was and the failure
+    // reported to the caller. The largest file the reader takes is written
+    // and read back.
+    void aDocumentTooLargeToBeReadBackIsNotWritten_data()
+    {
+        QTest::addColumn<int>("overLimit"); // bytes the file would have past the limit
+        QTest::addColumn<bool>("written");
+        QTest::newRow("at the limit") << 0 << true;
+        QTest::newRow("one byte past it") << 1 << false;
+        QTest::newRow("a 900 KB token beside 300 KB") << 150 * 1000 << false;
+    }
+    void aDocumentTooLargeToBeReadBackIsNotWritten()
+    {
+        QFETCH(int, overLimit);
+        QFETCH(bool, written);
+        TestAppDir app;
+        OperateToken account;
+        QVERIFY(account.SetEmail("kept@example.test"));
+        const QByteArray before = fileBytes(systemIniPath());
+        // "[INFO]\nemail=kept@example.test\nnickName=" and a line end around it.
+        const int frame = before.size() + int(sizeof("nickName=\n")) - 1;
+        const QString nickName(int(IniDocument::kMaxFileSize) - frame + overLimit, 'n');
+        QCOMPARE(account.SetNickName(nickName), written);
+        if (written) {
+            QCOMPARE(fileBytes(systemIniPath()).size(), int(IniDocument::kMaxFileSize));
+            QCOMPARE(account.GetNickName(), nickName);
+        } else {
+            QCOMPARE(fileBytes(systemIniPath()), before);
+            QCOMPARE(account.GetNickName(), QStringLiteral("NULL"));
+        }
+        QCOMPARE(account.GetEmail(), QStringLiteral("kept@example.test"));
+    }
+
     // Values that are not text, stored by another program, survive the
     // program's rewrites of the file; a broken one that would swallow the
     // lines after it is dropped.

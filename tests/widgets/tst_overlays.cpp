@@ -242,7 +242,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(cover.isRepairLinkShown(), 10000);
         QVERIFY2(clock.shownAfterMs() >= delay * 3500 / 3800,
                  qPrintable(QString::number(clock.shownAfterMs())));
-        // Further time-outs only show the link again.
+        // The link stays; its timer has nothing more to do and no longer
+        // wakes the program.
+        QVERIFY(!cover.repairLinkTimer().isActive());
         QTest::qWait(delay + delay / 2);
         QVERIFY(cover.isRepairLinkShown());
     }

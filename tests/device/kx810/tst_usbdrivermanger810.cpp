@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include "UnprivilegedRun.h"
+
 #include <QtTest>
 
 namespace {
@@ -285,6 +287,25 @@ private slots:
         QCOMPARE(int(BYTE(f.mouse->record()[0])), 2);
         // The mirror keeps the change (it is written with the next one).
         QCOMPARE(int(m->record().bytes[0]), 0);
+    }
+
+    // A configuration file the user made read-only is not rewritten: the
+    // change is reported as failed (the controller's read-or-write warning),
+    // and once the file is writable again the next change is saved.
+    void aChangeThatCannotBeStoredIsReportedFailed()
+    {
+        QZR07_RUN_UNPRIVILEGED();
+        Kx810Fixture f;
+        auto m = f.newManager();
+        QVERIFY(m->SetUsbReportRate(2, 1));
+        const QString path = currentConfigJsonFilePath(3, 1);
+        const QByteArray saved = f.appDir.readFile(QDir(f.appDir.path()).relativeFilePath(path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        QVERIFY(!m->SetUsbReportRate(0, 1));
+        QCOMPARE(f.appDir.readFile(QDir(f.appDir.path()).relativeFilePath(path)), saved);
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(m->SetUsbReportRate(1, 1));
+        QCOMPARE(int(BYTE(storedRecord(3, 1)[0])), 1);
     }
 
     void readTakesTheProfileAndSixteenMacros()

@@ -4,6 +4,8 @@
 #include "UsbDriverManger860.h"
 
 #include <QFile>
+#include "UnprivilegedRun.h"
+
 #include <QtTest>
 
 namespace {
@@ -363,6 +365,25 @@ private slots:
         QCOMPARE(bytesOf(&m->mirror().record, 128), recordBefore);
         QCOMPARE(f->appDir.readFile(QDir(f->appDir.path()).relativeFilePath(configPath(1))),
                  fileBefore);
+    }
+
+    // A configuration file the user made read-only is not rewritten: the
+    // change is reported as failed (the controller's read-or-write warning),
+    // and once the file is writable again the next change is saved.
+    void aChangeThatCannotBeStoredIsReportedFailed()
+    {
+        QZR07_RUN_UNPRIVILEGED();
+        m->SaveConfigFileByConfigureNumber(1);
+        const QString relative = QDir(f->appDir.path()).relativeFilePath(configPath(1));
+        const QByteArray fileBefore = f->appDir.readFile(relative);
+        QVERIFY(!fileBefore.isEmpty());
+        QVERIFY(QFile::setPermissions(configPath(1), QFile::ReadOwner | QFile::ReadGroup));
+        QVERIFY(!runSetter(*m, ReportRate));
+        QCOMPARE(f->appDir.readFile(relative), fileBefore);
+        QVERIFY(QFile::setPermissions(configPath(1), QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(runSetter(*m, CpiList));
+        QVERIFY(f->appDir.readFile(relative) != fileBefore);
+        QCOMPARE(savedRecordBytes(1), bytesOf(&m->mirror().record, 128));
     }
 
     void reportRateIndexAndCode_data()

@@ -8,6 +8,7 @@
 #include "Paths.h"
 #include "TextFit.h"
 #include "TranslationFixture.h"
+#include "UnprivilegedRun.h"
 #include "WarningType.h"
 
 #include <QDirIterator>
@@ -269,6 +270,49 @@ private slots:
         QCOMPARE(QDir(ConfigFilesDir())
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  (QStringList{"MacroFiles", "MouseFile"}));
+    }
+
+    // A downloaded archive kept from an earlier download that the user made
+    // read-only is not replaced: the download fails, the folders stay as
+    // they were, and once the archive is writable again the next download
+    // goes through. Run as an ordinary user, to whom a file's mode applies.
+    void aReadOnlyArchiveFailsTheDownload()
+    {
+        QZR07_RUN_UNPRIVILEGED();
+        OnlineFixture net;
+        FakeCloud cloud(net.server);
+        fillLocalFolders(net.app);
+        {
+            Page upload;
+            upload.page.slot_startToUploadConfigFiles();
+            QCOMPARE(upload.warnings.types, QList<int>{Warning::UploadDone});
+        }
+        const QString archive = MacroFilesDir() + ".zip";
+        QFile earlier(archive);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the archive kept before");
+        earlier.close();
+        QVERIFY(earlier.setPermissions(QFile::ReadOwner));
+        const auto macrosBefore = treeOf(MacroFilesDir());
+        const auto configBefore = treeOf(modelFolder());
+        {
+            Page p;
+            p.page.slot_startToDownLoadFiles();
+            QVERIFY(p.warnings.types.contains(Warning::DownloadFailed));
+            QCOMPARE(p.reloadMacros.count(), 0);
+        }
+        QCOMPARE(treeOf(MacroFilesDir()), macrosBefore);
+        QCOMPARE(treeOf(modelFolder()), configBefore);
+        QFile kept(archive);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("the archive kept before"));
+        kept.close();
+
+        QVERIFY(earlier.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        Page p;
+        p.page.slot_startToDownLoadFiles();
+        QCOMPARE(p.warnings.types, QList<int>{Warning::DownloadDone});
+        QCOMPARE(treeOf(MacroFilesDir()), macrosBefore);
     }
 
     void downloadPathAnswers_data()

@@ -6,6 +6,7 @@
 #include "OnlineFixture.h"
 #include "SupportWidget.h"
 #include "TranslationFixture.h"
+#include "UnprivilegedRun.h"
 #include "WarningType.h"
 
 #include <QLabel>
@@ -201,6 +202,39 @@ private slots:
             QCOMPARE(p.warnings.count(), 3);
             QCOMPARE(p.warnings.at(2).at(0).toInt(), int(Warning::FirmwareCheckFailed));
         }
+    }
+
+    // A stored firmware the user made read-only is kept as it was: the
+    // download fails as any other, and once the file is writable again the
+    // next download is stored. Run as an ordinary user, to whom a file's
+    // mode applies.
+    void aReadOnlyStoredFirmwareIsKept()
+    {
+        QZR07_RUN_UNPRIVILEGED();
+        OnlineFixture net;
+        const QByteArray body = image(4096);
+        serveFirmware(net, "40", body, 0, 200);
+        const QString firmware = FirmwareFiles::firmwarePath(11);
+        const QString relative = QDir(net.app.path()).relativeFilePath(firmware);
+        net.app.writeFile(relative, "the firmware stored before");
+        QVERIFY(QFile::setPermissions(firmware, QFile::ReadOwner));
+        Page p(11);
+        p.button("CheckUpdateButton")->click();
+        QTRY_COMPARE(p.warnings.count(), 1);
+        p.page.slot_StartUpdateFirmWare();
+        QTRY_COMPARE(p.closeProgress.count(), 1);
+        QCOMPARE(net.app.readFile(relative), QByteArray("the firmware stored before"));
+        QCOMPARE(p.openUpdate.count(), 0);
+        QTRY_COMPARE(p.warnings.count(), 3);
+        QCOMPARE(p.warnings.at(2).at(0).toInt(), int(Warning::FirmwareCheckFailed));
+        QCOMPARE(QDir(QFileInfo(firmware).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(firmware).fileName()});
+
+        QVERIFY(QFile::setPermissions(firmware, QFile::ReadOwner | QFile::WriteOwner));
+        p.page.slot_StartUpdateFirmWare();
+        QTRY_COMPARE(p.closeProgress.count(), 2);
+        QCOMPARE(net.app.readFile(relative), body);
+        QCOMPARE(p.openUpdate.count(), 1);
     }
 
     void softwareCheckButton()

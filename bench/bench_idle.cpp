@@ -1,0 +1,280 @@
+// How much processor time the idle program takes: its window shown, a
+// simulated QZR07 open on its cable, nobody touching it.
+//
+// The program runs as a child process (on the simulated bus, in an
+// application directory of the benchmark's own that holds a configuration
+// equal to the mouse, so that the open fills the page and asks nothing). Once
+// the HID trace shows the open finished and has stayed quiet, the benchmark
+// sleeps through the measured span and reads, for every thread of the child,
+// the processor time and the number of times it was scheduled in
+// (/proc/<pid>/task/<tid>/schedstat) before and after it. The presence
+// poller's thread (named after its worker, CheckDevice) scans the HID devices
+// once a second; the rest of the program is what the target is about.
+//
+// Fails (exit 1) when the program's processor time beside the poller's thread
+// exceeds 0.1 % of the span (30 ms in 30 s), or when the idle program makes
+// any HID transfer. --seconds <n> sets the span (default 30); --no-limit
+// prints the figures without checking them (the CTest smoke run).
+#include "BenchSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+const QString kProgram = QStringLiteral(QZR07_PROGRAM);
+const QString kTranslations = QStringLiteral(QZR07_TRANSLATIONS);
+
+constexpr int kDefaultSeconds = 30;
+constexpr double kShareLimitPercent = 0.1;
+// The open is over once the trace has not grown for this long.
+constexpr int kQuietMs = 2000;
+// Time for the last frames and the deferred work of the start to end.
+constexpr int kSettleMs = 3000;
+constexpr int kOpenLimitMs = 30000;
+// The QZR07's open: 29 command exchanges, each one output report.
+constexpr int kOpenOutputReports = 29;
+const char kPollerThreadName[] = "CheckDevice";
+
+void dropMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+struct ThreadTimes
+{
+    QString name;
+    qint64 runNs = 0;
+    qint64 timesScheduled = 0;
+    qint64 ticks = 0; // utime + stime, in clock ticks
+};
+
+QByteArray readProcFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// Every thread of the process: its name and its schedstat counts.
+QMap<int, ThreadTimes> threadTimes(pid_t pid)
+{
+    QMap<int, ThreadTimes> threads;
+    const QString taskDir = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& tid : QDir(taskDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString dir = taskDir + QLatin1Char('/') + tid;
+        const QList<QByteArray> fields = readProcFile(dir + "/schedstat").simplified().split(' ');
+        if (fields.size() < 3)
+            continue;
+        ThreadTimes times;
+        times.name = QString::fromLocal8Bit(readProcFile(dir + "/comm").trimmed());
+        times.runNs = fields[0].toLongLong();
+        times.timesScheduled = fields[2].toLongLong();
+        // stat: the fields after the parenthesised name; utime and stime are
+        // the 14th and 15th of the whole line.
+        const QByteArray stat = readProcFile(dir + "/stat");
+        const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() > 12)
+            times.ticks = rest[11].toLongLong() + rest[12].toLongLong();
+        threads.insert(tid.toInt(), times);
+    }
+    return threads;
+}
+
+// The number of lines of the trace file that record a transfer.
+int transferLines(const QString& tracePath)
+{
+    int count = 0;
+    for (const QByteArray& line : readProcFile(tracePath).split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() >= 4 && !fields[3].startsWith("open") && !fields[3].startsWith("close"))
+            ++count;
+    }
+    return count;
+}
+
+int outputReports(const QString& tracePath)
+{
+    int count = 0;
+    for (const QByteArray& line : readProcFile(tracePath).split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() >= 4 && fields[3] == "out")
+            ++count;
+    }
+    return count;
+}
+
+bool childRuns(pid_t pid)
+{
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) == 0;
+}
+
+// Waits until the trace holds the open's output reports and has recorded no
+// transfer for kQuietMs. False when the child ended or the open took too long.
+bool waitForQuietOpen(pid_t pid, const QString& tracePath)
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto elapsedMs = [&start] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    int transfers = -1;
+    qint64 quietSince = 0;
+    while (elapsedMs() < kOpenLimitMs) {
+        if (!childRuns(pid))
+            return false;
+        const int now = transferLines(tracePath);
+        if (now != transfers) {
+            transfers = now;
+            quietSince = elapsedMs();
+        } else if (elapsedMs() - quietSince >= kQuietMs &&
+                   outputReports(tracePath) >= kOpenOutputReports) {
+            return true;
+        }
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+void endChild(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100 && childRuns(pid); ++i)
+        QThread::msleep(50);
+    if (childRuns(pid))
+        kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+struct Share
+{
+    qint64 runNs = 0;
+    qint64 timesScheduled = 0;
+    qint64 ticks = 0;
+
+    void add(const Share& other)
+    {
+        runNs += other.runNs;
+        timesScheduled += other.timesScheduled;
+        ticks += other.ticks;
+    }
+};
+
+void printThread(const QString& name, int tid, const Share& share, double seconds)
+{
+    std::printf("  %-16s %7d  %9.2f ms  %6.3f %%  %6lld times scheduled (%.1f a second)  %3lld "
+                "ticks\n",
+                qPrintable(name), tid, double(share.runNs) / 1e6,
+                double(share.runNs) / (seconds * 1e7), qlonglong(share.timesScheduled),
+                double(share.timesScheduled) / seconds, qlonglong(share.ticks));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const bool limit = !args.contains(QStringLiteral("--no-limit"));
+    int seconds = kDefaultSeconds;
+    const int secondsAt = args.indexOf(QStringLiteral("--seconds"));
+    if (secondsAt > 0 && secondsAt + 1 < args.size())
+        seconds = std::max(1, args.at(secondsAt + 1).toInt());
+    qInstallMessageHandler(dropMessages);
+
+    QTemporaryDir work;
+    const QString appDir = BenchSupport::prepareProgramAppDir(work.path(), kTranslations);
+    const QString tracePath = work.filePath(QStringLiteral("trace.txt"));
+    const QByteArray platform = qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
+                                    ? qgetenv("QT_QPA_PLATFORM")
+                                    : QByteArray("offscreen");
+    const QMap<QByteArray, QByteArray> settings{
+        {"QT_QPA_PLATFORM", platform},
+        {"QZR07_APP_DIR", QFile::encodeName(appDir)},
+        {"QZR07_HID", "sim"},
+        {"QZR07_SIM_DEVICES", "kx860:ready"},
+        {"QZR07_HID_TRACE", QFile::encodeName(tracePath)},
+        {"QZR07_SCREENSHOT", ""}};
+    const QString stderrPath = work.filePath(QStringLiteral("program.err"));
+    const pid_t pid = BenchSupport::spawnChild(kProgram, settings, -1, stderrPath);
+    if (pid == 0) {
+        std::printf("FAIL: the program could not be started\n");
+        return 1;
+    }
+    if (!waitForQuietOpen(pid, tracePath)) {
+        const bool ran = childRuns(pid);
+        if (ran)
+            endChild(pid);
+        std::printf("FAIL: %s\n%s\n",
+                    ran ? "the mouse did not open within 30 s" : "the program ended early",
+                    readProcFile(stderrPath).right(2000).constData());
+        return 1;
+    }
+    QThread::msleep(kSettleMs);
+
+    const int transfersBefore = transferLines(tracePath);
+    const QMap<int, ThreadTimes> before = threadTimes(pid);
+    const auto start = std::chrono::steady_clock::now();
+    QThread::sleep(unsigned(seconds));
+    const QMap<int, ThreadTimes> after = threadTimes(pid);
+    const double measured =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int transfers = transferLines(tracePath) - transfersBefore;
+    const bool ran = childRuns(pid);
+    if (ran)
+        endChild(pid);
+    if (!ran) {
+        std::printf("FAIL: the program ended during the measurement\n%s\n",
+                    readProcFile(stderrPath).right(2000).constData());
+        return 1;
+    }
+
+    Share total;
+    Share poller;
+    std::printf("idle program, %.1f s with its window shown and the mouse open "
+                "(processor time from schedstat, share of one core, utime + stime)\n",
+                measured);
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        const ThreadTimes earlier = before.value(it.key());
+        const Share share{it->runNs - earlier.runNs, it->timesScheduled - earlier.timesScheduled,
+                          it->ticks - earlier.ticks};
+        if (share.timesScheduled == 0 && share.runNs == 0)
+            continue;
+        printThread(it->name, it.key(), share, measured);
+        total.add(share);
+        if (it->name == QLatin1String(kPollerThreadName))
+            poller.add(share);
+    }
+    const Share rest{total.runNs - poller.runNs, total.timesScheduled - poller.timesScheduled,
+                     total.ticks - poller.ticks};
+    printThread(QStringLiteral("whole program"), pid, total, measured);
+    printThread(QStringLiteral("beside poller"), pid, rest, measured);
+    std::printf("  HID transfers while idle: %d\n", transfers);
+    const double restPercent = double(rest.runNs) / (measured * 1e7);
+    std::printf("  limit: %.2f %% of a core beside the poller's thread, no HID transfer%s\n",
+                kShareLimitPercent, limit ? "" : " (not checked in this run)");
+
+    bool ok = true;
+    if (limit && restPercent > kShareLimitPercent) {
+        std::printf("FAIL: the idle program takes %.3f %% of a core beside the poller\n",
+                    restPercent);
+        ok = false;
+    }
+    if (limit && transfers > 0) {
+        std::printf("FAIL: the idle program talks to the mouse\n");
+        ok = false;
+    }
+    return ok ? 0 : 1;
+}
