@@ -173,6 +173,12 @@ void SupportWidget::slot_StartUpdateFirmWare()
     emit sig_ShowWarningWidgetOnSupportWidget(Warning::DownloadRunning);
 }
 
+void SupportWidget::slot_CancelFirmwareDownload()
+{
+    qDebug() << "slot_CancelFirmwareDownload";
+    downloader->cancel();
+}
+
 bool SupportWidget::storeFirmware(int mouseType, const QByteArray& bytes)
 {
     if (!QDir().mkpath(FirmwareFiles::folder(mouseType)))
@@ -187,6 +193,11 @@ void SupportWidget::slot_saveFile()
     const int mouseType = m_downloadMouseType;
     qDebug() << "slot_saveFile" << FirmwareFiles::firmwarePath(mouseType);
     const QByteArray bytes = downloader->downloadedData();
+    if (downloader->lastDownloadCancelled()) {
+        qDebug() << "slot_saveFile: the download was cancelled";
+        emit sig_closeUpdateWidget();
+        return;
+    }
     // A failed or refused download keeps the firmware stored before.
     if (!downloader->lastDownloadSucceeded() || bytes.size() < FirmwareFiles::kMinFirmwareBytes ||
         !storeFirmware(mouseType, bytes)) {
