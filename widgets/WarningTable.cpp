@@ -98,6 +98,8 @@ std::array<Entry, kCount> buildTable()
         one(ScreenPictureNotSaved, 364, 365),
     }};
     t[NewerSoftware].remindBox = true;
+    // A download can stop at any moment; the transfer into the mouse cannot.
+    t[DownloadRunning].busyCancel = true;
     t[ReadOrWriteError].wakeUpLink = true;
     t[MacroListWritten].messageForKx410 = 68;
     return t;

@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(int(driver->longChannel().reportId), 6);
         QCOMPARE(int(driver->longChannel().length), 1032);
         QCOMPARE(driver->longChannel().productName, QStringLiteral("KX810 Gaming Mouse"));
-        QCOMPARE(int(driver->GetVersionNumber()), 0x0110);
+        QCOMPARE(driver->GetVersionNumber(), SimKx810Mouse::factoryFirmwareVersion(0x4122));
         BYTE status = 0xFF;
         QVERIFY(driver->GetStatus(&status, 1));
     }

@@ -341,7 +341,7 @@ private slots:
         QCOMPARE(profile, 1);
         int version = 0;
         QVERIFY(m->GetFwVersion(&version));
-        QCOMPARE(version, 0x0110);
+        QCOMPARE(version, int(SimKx810Mouse::factoryFirmwareVersion(f.mouse->productId())));
         DWORD battery = 7;
         QVERIFY(!m->GetBatteryPower(&battery));
     }
