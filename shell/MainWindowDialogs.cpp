@@ -109,9 +109,8 @@ void MainWindow::connectWarningDialog(WarningDialog* dialog, int warningType)
             &MainWindow::slot_ResetMouseToOriginal);
     connect(ui->SupportPage, &SupportWidget::sig_closeUpdateWidget, dialog, &QDialog::close);
     connect(this, &MainWindow::sig_RemoveWarningWidget, dialog, &QDialog::close);
-    if (m_dataHandle && (warningType == Warning::DownloadRunning ||
-                         warningType == Warning::FirmwareTransferRunning))
-        connect(m_dataHandle, &DCDataHandle::sig_closeUpdatingWidget, dialog, &QDialog::close);
+    if (warningType == Warning::DownloadRunning || warningType == Warning::FirmwareTransferRunning)
+        connect(this, &MainWindow::sig_CloseBusyNotice, dialog, &QDialog::close);
     // Also once the wake-up link has turned it into warning 33.
     if (warningType == Warning::ReadOrWriteError)
         connect(this, &MainWindow::sig_RemoveReloadWidget, dialog, &QDialog::close);

@@ -16,7 +16,7 @@
 #include <QVector>
 
 namespace {
-constexpr int kTextCount = 371;
+constexpr int kTextCount = 500;
 constexpr int kFixedColumns = 2; // number, meaning
 
 int fail(const QString& message)

@@ -62,8 +62,7 @@ WarningDialog::WarningDialog(QWidget* parent) : QDialog(parent), ui(new Ui::Warn
     ui->WarningTextEdit->setReadOnly(true);
     ui->WarningTextEdit->document()->setDocumentMargin(2);
     ui->WarningTextEdit->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
-    ui->NoLongerRemindCheckBox->setText(translatedText(kRemindBoxText));
-    ui->NoLongerRemindCheckBox->setToolTip(translatedText(kRemindBoxText));
+    setElidedButtonText(ui->NoLongerRemindCheckBox, translatedText(kRemindBoxText), 1.0);
     ui->NoLongerRemindCheckBox->hide();
 }
 
@@ -230,6 +229,7 @@ void WarningDialog::setWarningMessage(int type, const QString& message)
     showPanel();
     m_type = type;
     useOneButtonLayout();
+    setElidedButtonText(ui->OkButton, translatedText(Warning::kDefaultOkText), 1.0);
     const Warning::Entry& row = Warning::entry(type);
     const QString title = row.titleWithMessage ? textOf(row.title) : QString();
     // A given message is the web service's text: shown in its own order.

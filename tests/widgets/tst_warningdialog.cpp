@@ -372,6 +372,8 @@ private slots:
         QCOMPARE(shot.text("Title_Label"), title);
         QCOMPARE(shot.text("WarningTextEdit"), shown);
         QVERIFY(shot.shown("OkButton"));
+        // The button reads the row's OK, never the form's own caption.
+        QCOMPARE(shot.text("OkButton"), t(116));
         QVERIFY(!shot.shown("Cancle_Button"));
         QCOMPARE(shot.widgets["OkButton"].geometry.topLeft(), QPoint(125, 135));
         QCOMPARE(shot.widgets["WarningWidget"].geometry.topLeft(), QPoint(314, 229));
