@@ -52,7 +52,8 @@ enum Family
 {
     Kx860 = 0,
     Kx810 = 1,
-    Kx530 = 2
+    Kx530 = 2,
+    FamilyCount
 };
 enum Phase
 {
@@ -361,7 +362,7 @@ Start prepareStart(Family f)
 
 const Start& startOf(Family f)
 {
-    static std::unique_ptr<Start> starts[2];
+    static std::unique_ptr<Start> starts[FamilyCount];
     if (!starts[f])
         starts[f] = std::make_unique<Start>(prepareStart(f));
     return *starts[f];
