@@ -32,7 +32,19 @@ bool resetPeakResident()
     return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QZR07_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QZR07_ADDRESS_SANITIZER)
+// AddressSanitizer keeps freed memory in quarantine, so the reply's buffers
+// show as growth; a body read or inflated whole still grows it by hundreds
+// of MiB.
+constexpr qint64 kFewMiBInKiB = 64 * 1024;
+#else
 constexpr qint64 kFewMiBInKiB = 16 * 1024;
+#endif
 
 // What every consumer of a reply is driven through: send, then whether the
 // outcome was the network failure.
