@@ -5,6 +5,7 @@
 // mouse's return, and a receiver that must be paired through the pairing
 // page. Virtual time; polls driven one at a time on the poller's thread;
 // the texts are the program's English ones.
+#include "WindowDeviceSteps.h"
 #include "CPIForm.h"
 #include "CheckDevice.h"
 #include "ControllerOnThread.h"
@@ -77,20 +78,8 @@ private:
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
-    void poll()
-    {
-        CheckDevice* poller = m_window->presencePoller();
-        ThreadCalls::runBlocking(poller, [poller] { poller->tick(); });
-        QCoreApplication::processEvents();
-    }
-    void settle()
-    {
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::processEvents();
-            ThreadCalls::runBlocking(m_window->deviceController(), [] {});
-            QCoreApplication::processEvents();
-        }
-    }
+    void poll() { pollOnce(*m_window); }
+    void settle() { settleDeviceThread(*m_window); }
     void waitForThePage()
     {
         QTRY_VERIFY(!noticeShown());
