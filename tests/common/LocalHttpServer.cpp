@@ -326,23 +326,31 @@ void LocalHttpServer::answer(QTcpSocket* socket, const Response& response)
 
 void LocalHttpServer::stream(QTcpSocket* socket, qint64 bytes)
 {
+    // One chunk a millisecond at most, about 64 MB/s: a fast link, paced so
+    // that this server, which shares the test's thread with the client's
+    // reply handling, does not hold that thread while the client's network
+    // thread takes in the loopback's gigabytes unseen.
     static constexpr qint64 kChunk = 64 * 1024;
+    static constexpr int kChunkIntervalMs = 1;
     const QByteArray chunk(int(kChunk), 'x');
     auto left = std::make_shared<qint64>(bytes);
+    auto* pace = new QTimer(socket);
     QPointer<QTcpSocket> guarded(socket);
-    auto more = [guarded, chunk, left] {
+    connect(pace, &QTimer::timeout, socket, [guarded, pace, chunk, left] {
         if (!guarded)
             return;
-        while (*left > 0 && guarded->bytesToWrite() < 4 * kChunk) {
+        if (*left > 0 && guarded->bytesToWrite() < 4 * kChunk) {
             const qint64 n = qMin(*left, kChunk);
             guarded->write(chunk.constData(), n);
             *left -= n;
         }
-        if (*left == 0 && guarded->state() == QAbstractSocket::ConnectedState)
-            guarded->disconnectFromHost(); // once what is queued has gone
-    };
-    connect(socket, &QTcpSocket::bytesWritten, socket, more);
-    more();
+        if (*left == 0) {
+            pace->stop();
+            if (guarded->state() == QAbstractSocket::ConnectedState)
+                guarded->disconnectFromHost(); // once what is queued has gone
+        }
+    });
+    pace->start(kChunkIntervalMs);
 }
 
 void LocalHttpServer::drip(QTcpSocket* socket, const QByteArray& body, int intervalMs)
