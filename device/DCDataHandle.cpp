@@ -393,6 +393,24 @@ void DCDataHandle::setMouseButtonOnPage()
 
 // ----------------------------------------------------------------- settings
 
+bool DCDataHandle::mirrorInStep()
+{
+    using State = USBDriverManger::MirrorState;
+    const State state = m_manager->mirrorState();
+    if (state == State::InStep)
+        return true;
+    if (state == State::Unread) {
+        GetProfileFromMouse(); // warns itself when the read fails
+        return m_manager && m_manager->mirrorState() == State::InStep;
+    }
+    if (!m_manager->BringMirrorInStep()) {
+        warningReadOrWriteError();
+        return false;
+    }
+    refreshAllPages();
+    return true;
+}
+
 template <typename Operation> void DCDataHandle::runSetting(Operation operation)
 {
     if (!m_manager) {
@@ -400,7 +418,7 @@ template <typename Operation> void DCDataHandle::runSetting(Operation operation)
         return;
     }
     emit sig_ShowLoadingDialog();
-    if (!operation())
+    if (mirrorInStep() && !operation())
         warningReadOrWriteError();
     emit sig_EndLoadingDialog();
 }
@@ -472,7 +490,9 @@ void DCDataHandle::slot_WriteSingleMacro(int button, QString path)
     if (!m_manager)
         return;
     emit sig_ShowLoadingDialog();
-    if (m_manager->slot_WriteSingleMacro(button, path)) {
+    if (!mirrorInStep()) {
+        qDebug() << "slot_WriteSingleMacro: the mouse could not be read first";
+    } else if (m_manager->slot_WriteSingleMacro(button, path)) {
         qDebug() << "slot_WriteSingleMacro True";
     } else {
         warningReadOrWriteError();
@@ -486,7 +506,7 @@ void DCDataHandle::slot_WriteListMacro(QStringList macroList)
     if (!m_manager)
         return;
     emit sig_ShowLoadingDialog();
-    if (m_manager->WriteListMacro(macroList))
+    if (mirrorInStep() && m_manager->WriteListMacro(macroList))
         emit sig_ShowWarningDialog(Warning::MacroListWritten);
     emit sig_EndLoadingDialog();
 }
@@ -586,6 +606,11 @@ void DCDataHandle::slot_SaveProfileToConfig1()
         return;
     emit sig_ShowLoadingDialog();
     qDebug() << "slot_SaveProfileToConfig1";
+    // What is kept is what the mouse holds: read whole first.
+    if (!mirrorInStep()) {
+        emit sig_EndLoadingDialog();
+        return;
+    }
     // The mouse's settings become configuration 1, which is current from
     // now on: the window marks it, and later changes are saved to it.
     m_configNumber = 1;

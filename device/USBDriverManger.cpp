@@ -176,3 +176,35 @@ int USBDriverManger::GetReadErrorCount()
     return 1;
 }
 void USBDriverManger::checkAllMouseButtonIsOriginalMouseButton() {}
+
+BOOL USBDriverManger::BringMirrorInStep()
+{
+    switch (m_mirrorState) {
+    case MirrorState::InStep:
+        return true;
+    case MirrorState::Unread:
+        return GetProfileData() && m_mirrorState == MirrorState::InStep;
+    case MirrorState::Unwritten:
+        if (!writeMirrorAgain())
+            return false;
+        m_mirrorState = MirrorState::InStep;
+        return true;
+    }
+    return false;
+}
+
+quint64 USBDriverManger::writesStarted() const
+{
+    return 0;
+}
+
+void USBDriverManger::changeFailed(bool written)
+{
+    if (written && m_mirrorState == MirrorState::InStep)
+        m_mirrorState = MirrorState::Unwritten;
+}
+
+bool USBDriverManger::writeMirrorAgain()
+{
+    return false;
+}

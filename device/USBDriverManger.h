@@ -93,6 +93,24 @@ public:
     virtual int GetReadErrorCount();
     virtual void checkAllMouseButtonIsOriginalMouseButton();
 
+    // Whether the mirror equals what the mouse holds. Nothing that was not
+    // read from the mouse, or written into it whole, is written back to it
+    // or saved into a configuration: a change made while the mirror is out
+    // of step first brings it in step (BringMirrorInStep), and is refused
+    // when that fails. A family that keeps no such account is always in step.
+    enum class MirrorState
+    {
+        InStep,
+        Unread,   // before the first good profile read, after a failed one
+        Unwritten // a change or a load went in part-way (or not at all): the
+                  // mouse may hold part of it, the mirror holds the whole
+                  // state the mouse is to have (as it was before a change)
+    };
+    MirrorState mirrorState() const { return m_mirrorState; }
+    // Unread: reads the profile again; unwritten: writes the mirror into the
+    // mouse again. True once the mirror is in step.
+    BOOL BringMirrorInStep();
+
 signals:
     // Button 4..17 carries its own function (true) or another one (false).
     void sig_CurrentButtonIsOriginalButton(bool state, int button);
@@ -102,4 +120,29 @@ signals:
     void sig_TrueMouseValue(int currentButton, int changeType, int trueValue, int modifyValue);
     void sig_ShowUpdateWidget(bool isChangeable, bool isLocalUpdateState, int mouseType,
                               bool isUpdateNow);
+
+protected:
+    void setMirrorState(MirrorState state) { m_mirrorState = state; }
+    // A change of the mouse: run only with the mirror in step; a change that
+    // fails after it began to write leaves it unwritten (changeFailed).
+    template <typename Change> BOOL runChange(Change change)
+    {
+        if (!BringMirrorInStep())
+            return false;
+        const quint64 writes = writesStarted();
+        if (change())
+            return true;
+        changeFailed(writesStarted() != writes);
+        return false;
+    }
+    // written: the change began to write to the mouse before it failed.
+    virtual void changeFailed(bool written);
+    // Writes to the mouse begun so far (any count that grows with them).
+    virtual quint64 writesStarted() const;
+    // Writes the mirror into the mouse again, as far as the change or load
+    // that went in part-way touched it; true when the mouse took all of it.
+    virtual bool writeMirrorAgain();
+
+private:
+    MirrorState m_mirrorState = MirrorState::InStep;
 };

@@ -72,8 +72,8 @@ void DrawDialog::setTexts()
     setElidedLabelText(ui->OLEDShowLabel, translatedText(kTitleText));
     setElidedLabelText(ui->Size_Labl, translatedText(kTextSizeText));
     setElidedButtonText(ui->ChangeBackground_CheckBox, translatedText(kWhiteBackgroundText), 1.0);
-    setElidedButtonText(ui->DrawCancleButton, translatedText(kCancelText), 0.8);
-    setElidedButtonText(ui->DrawOkButton, translatedText(kOkText), 0.8);
+    setElidedButtonText(ui->DrawCancleButton, translatedText(kCancelText), 1.0);
+    setElidedButtonText(ui->DrawOkButton, translatedText(kOkText), 1.0);
     setElidedButtonText(ui->ShowApmButton, translatedText(kShowApmText), 1.0);
     setElidedButtonText(ui->ShowCpiValueButton, translatedText(kShowCpiText), 1.0);
     setElidedButtonText(ui->CloseOLEDScreenButton, translatedText(kScreenOffText), 1.0);

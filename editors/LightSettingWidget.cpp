@@ -22,6 +22,14 @@ constexpr int kCustomColourText = 160;
 constexpr int kWheelZoneText = 161;
 constexpr int kLogoZoneText = 162;
 constexpr int kPageNameText = 190;
+constexpr int kSlowText = 400;
+constexpr int kFastText = 401;
+constexpr int kDimText = 402;
+constexpr int kBrightText = 403;
+constexpr int kRedText = 404;
+constexpr int kGreenText = 405;
+constexpr int kBlueText = 406;
+constexpr int kBrightnessText = 407;
 
 constexpr int kWheelZone = 0;
 constexpr int kLogoZone = 1;
@@ -116,6 +124,14 @@ void LightSettingWidget::setTexts()
     setElidedLabelText(ui->CurrentLightLabel, translatedText(kCurrentColourText));
     setElidedLabelText(ui->PredictLightLabel, translatedText(kPaletteText));
     setElidedLabelText(ui->CustomLightLabel, translatedText(kCustomColourText));
+    setElidedLabelText(ui->Ponit_SpeedLabel_3, translatedText(kSlowText));
+    setElidedLabelText(ui->Ponit_SpeedLabel_4, translatedText(kFastText));
+    setElidedLabelText(ui->Ponit_SpeedLabel_5, translatedText(kDimText));
+    setElidedLabelText(ui->Ponit_SpeedLabel_6, translatedText(kBrightText));
+    setElidedLabelText(ui->BrightnessLabel, translatedText(kBrightnessText));
+    setElidedLabelText(ui->RedText_Label, translatedText(kRedText));
+    setElidedLabelText(ui->GreenText_Label, translatedText(kGreenText));
+    setElidedLabelText(ui->BlueText_Label, translatedText(kBlueText));
     if (m_mouseType != 0)
         setMouseType(m_mouseType);
 }

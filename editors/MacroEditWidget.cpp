@@ -10,6 +10,7 @@
 #include "MacroMousePicture.h"
 #include "MacroPageTexts.h"
 #include "MacroRecorder.h"
+#include "OutsideText.h"
 #include "Paths.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
@@ -67,7 +68,8 @@ void MacroEditWidget::initFolderNames()
         folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     ui->MacroTitleComboBox->setEditable(false);
     // The first folder becomes the combo box's text, which loads the list.
-    ui->MacroTitleComboBox->addItems(m_folderNames);
+    for (const QString& name : m_folderNames) // downloaded folders too
+        ui->MacroTitleComboBox->addItem(OutsideText::withoutBidiControls(name));
     if (m_folderNames.isEmpty())
         slot_reLoadMacroNamelist();
 }

@@ -7,6 +7,7 @@
 #include "MacroEventRows.h"
 #include "MacroFileAccess.h"
 #include "MacroPageTexts.h"
+#include "OutsideText.h"
 #include "Paths.h"
 #include "TranslateArray.h"
 
@@ -82,7 +83,8 @@ void MacroEditWidget::loadNameList(const QString& folder)
     deleteListWidgetAllItem(ui->MacroNameListWidget);
     for (const MacroFileAccess::Entry& entry : m_files->listMacros(folder)) {
         qDebug() << "loadNameList" << entry.name;
-        auto* item = new QListWidgetItem(entry.name);
+        // Names come from files, downloaded ones too: shown in their own order.
+        auto* item = new QListWidgetItem(OutsideText::withoutBidiControls(entry.name));
         item->setTextAlignment(Qt::AlignCenter);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
         item->setData(MacroRows::kItemRole, entry.path);
@@ -151,7 +153,7 @@ void MacroEditWidget::slot_MacroNameEditFinishedfunc()
         return;
     writeCurrentMacro(MacroFileAccess::Name); // an empty name is stored as the unnamed text
     const QString path = item->data(MacroRows::kItemRole).toString();
-    item->setText(m_files->getName(path));
+    item->setText(OutsideText::withoutBidiControls(m_files->getName(path)));
     showMacro(path);
 }
 

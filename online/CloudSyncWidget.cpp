@@ -7,6 +7,7 @@
 #include "FolderReplace.h"
 #include "GetDownLoadFilePath.h"
 #include "OperateToken.h"
+#include "OutsideText.h"
 #include "Paths.h"
 #include "SaveConfigInfo.h"
 #include "ServiceAddresses.h"
@@ -150,7 +151,7 @@ void CloudSyncWidget::setWaitTimeouts(int requestMs, int downloadMs)
 
 void CloudSyncWidget::setUserNameLineEdit(const QString& text)
 {
-    ui->UserNameLineEdit->setText(text);
+    ui->UserNameLineEdit->setText(OutsideText::withoutBidiControls(text));
 }
 
 void CloudSyncWidget::clearPasswordEdits()

@@ -33,14 +33,25 @@ void FileDownloader::startDownlod(const QString& url)
     }
     QNetworkRequest request(address);
     applyRequestPolicy(&request, NetworkLimits::downloadTimeoutMs());
-    limitReplySize(manager()->get(request), m_sizeLimit);
+    m_cancelRequested = false;
+    m_inFlight = manager()->get(request);
+    guardReply(m_inFlight, m_sizeLimit, NetworkLimits::downloadTimeoutMs());
+}
+
+void FileDownloader::cancel()
+{
+    if (!m_inFlight || m_inFlight->isFinished())
+        return;
+    m_cancelRequested = true;
+    m_inFlight->abort();
 }
 
 void FileDownloader::fileDownloaded(QNetworkReply* pReply)
 {
     logInfo(QStringLiteral("fileDownloaded"));
     m_downloadedData.clear();
-    m_lastSucceeded = replySucceeded(pReply);
+    m_lastCancelled = pReply == m_inFlight && m_cancelRequested;
+    m_lastSucceeded = !m_lastCancelled && replySucceeded(pReply);
     if (m_lastSucceeded) {
         m_downloadedData = pReply->readAll();
         if (m_downloadedData.size() > m_sizeLimit) {
@@ -50,7 +61,7 @@ void FileDownloader::fileDownloaded(QNetworkReply* pReply)
     }
     if (!m_lastSucceeded)
         qWarning() << "FileDownloader: the download failed:" << pReply->error() << "status"
-                   << httpStatus(pReply) << (replyWasTooLarge(pReply) ? "(too large)" : "");
+                   << httpStatus(pReply) << "cut off" << int(replyCutOff(pReply));
     pReply->deleteLater();
     emit downloaded();
 }
@@ -59,5 +70,6 @@ void FileDownloader::endRefused()
 {
     m_downloadedData.clear();
     m_lastSucceeded = false;
+    m_lastCancelled = false;
     emit downloaded();
 }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QNetworkReply;
@@ -30,9 +31,14 @@ public:
     qint64 sizeLimit() const { return m_sizeLimit; }
 
     Q_INVOKABLE void startDownlod(const QString& url);
+    // Stops the download in flight, if any: it ends at once as a failure
+    // that lastDownloadCancelled() tells apart (downloaded() is emitted).
+    void cancel();
     QByteArray downloadedData() const { return m_downloadedData; }
     // Whether the last download that ended counted.
     bool lastDownloadSucceeded() const { return m_lastSucceeded; }
+    // Whether the last download that ended was stopped by cancel().
+    bool lastDownloadCancelled() const { return m_lastCancelled; }
 
 signals:
     void downloaded();
@@ -47,6 +53,9 @@ private:
     QNetworkAccessManager* manager();
 
     QNetworkAccessManager* m_manager = nullptr;
+    QPointer<QNetworkReply> m_inFlight;
+    bool m_cancelRequested = false;
+    bool m_lastCancelled = false;
     QByteArray m_downloadedData;
     qint64 m_sizeLimit = NetworkLimits::kMaxArchiveBytes;
     bool m_lastSucceeded = false;

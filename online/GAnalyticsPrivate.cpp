@@ -211,6 +211,11 @@ void GAnalyticsPrivate::postMessage()
         networkManager = new QNetworkAccessManager(this);
     QNetworkReply* reply = networkManager->post(request, body);
     m_postInFlight = true;
+    // Nothing of the answer is used: its body is dropped as it arrives and
+    // may not exceed a small bound.
+    guardReply(reply, NetworkLimits::kMaxAnalyticsReplyBytes, NetworkLimits::analyticsTimeoutMs());
+    connect(reply, &QNetworkReply::readyRead, reply,
+            [reply] { reply->skip(reply->bytesAvailable()); });
     connect(reply, &QNetworkReply::errorOccurred, this, &GAnalyticsPrivate::postMessageError);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { postMessageFinished(reply); });
 }

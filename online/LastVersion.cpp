@@ -1,6 +1,7 @@
 #include "LastVersion.h"
 
 #include "AddressPolicy.h"
+#include "OutsideText.h"
 
 #include <QDebug>
 #include <QJsonObject>
@@ -34,7 +35,8 @@ void LastVersion::slots_onSigFinished(QNetworkReply* reply)
         qWarning() << "LastVersion: the download address is not allowed and is dropped";
         path.clear();
     }
-    qDebug().noquote() << "LastVersion: code" << result.code << "version" << version << "date"
-                       << versionDate;
+    qDebug().noquote() << "LastVersion: code" << result.code << "version"
+                       << OutsideText::escapedForLog(version) << "date"
+                       << OutsideText::escapedForLog(versionDate);
     emit sigLastVersionRet(result.code, result.msg, version, path, versionDate);
 }

@@ -15,6 +15,22 @@ QByteArray loginTokenHeader(const QNetworkReply* reply)
             return header.second;
     return QByteArray();
 }
+
+// Whether the reply carried Authorization more than once, in any case of the
+// name. Qt joins the values of a header that came more than once with ", "
+// before anyone sees them; a token never holds a comma, so one is the sign,
+// and none of the values can be told to be the login's.
+bool hasSeveralTokenHeaders(const QNetworkReply* reply)
+{
+    int count = 0;
+    for (const auto& header : reply->rawHeaderPairs()) {
+        if (header.first.compare("Authorization", Qt::CaseInsensitive) != 0)
+            continue;
+        if (++count > 1 || header.second.contains(','))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 LoginAccount::LoginAccount(QObject* parent) : TLAccountManage(parent) {}
@@ -35,7 +51,14 @@ void LoginAccount::slots_onSigFinished(QNetworkReply* reply)
     const QString text =
         result.code == 0 ? result.data.value(QLatin1String("nickname")).toString() : result.msg;
     if (result.code == 0 && !result.failedInTransfer) {
-        const QString token = QString::fromUtf8(loginTokenHeader(reply));
+        const QByteArray header = loginTokenHeader(reply);
+        if (hasSeveralTokenHeaders(reply) || header.size() > kMaxTokenBytes) {
+            qWarning() << "LoginAccount: the reply's token is refused (several Authorization"
+                          " headers, or longer than" << kMaxTokenBytes << "bytes); nothing stored";
+            emit sigLoginRet(-1, networkFailureText());
+            return;
+        }
+        const QString token = QString::fromUtf8(header);
         if (token.size() >= kMinTokenLength) {
             // A login that could not be kept is no login: the user is told,
             // and reads as logged out as before.

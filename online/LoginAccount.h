@@ -8,7 +8,9 @@
 // a token longer than 10 characters is stored, together with the e-mail
 // address and the nickname, and stored before the result signal, so that a
 // slot on the result already finds the new token. A failed login stores
-// nothing and leaves an earlier login as it was.
+// nothing and leaves an earlier login as it was. A token that cannot be
+// stored and read back (more than 8 KiB), or a reply with more than one
+// Authorization header, fails the login with the network-error result.
 class LoginAccount : public TLAccountManage
 {
     Q_OBJECT
@@ -19,6 +21,8 @@ public:
 
     // The shortest token that counts as a login.
     static constexpr int kMinTokenLength = 11;
+    // The longest token that is taken, in bytes.
+    static constexpr int kMaxTokenBytes = 8 * 1024;
 
 signals:
     // The code, and on success the nickname, otherwise the service's message.

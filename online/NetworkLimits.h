@@ -5,8 +5,10 @@
 
 // Time-outs and size limits of the online services. Every request carries a
 // transfer time-out (no byte moving for that long ends it as a network
-// failure), so nobody who waits for a reply waits for ever. The time-outs are
-// process-wide settings that tests shorten; objects read them when they send.
+// failure) and, of the same length, an overall deadline from its start (a
+// reply that trickles in a byte now and then ends there too), so nobody who
+// waits for a reply waits for ever. The time-outs are process-wide settings
+// that tests shorten; objects read them when they send.
 namespace NetworkLimits {
 
 // Requests to the account and driver web service (uploads included).
@@ -28,6 +30,8 @@ void resetTimeouts();
 constexpr qint64 kMaxServiceReplyBytes = 1024 * 1024;
 // The largest stored configuration or macro archive that is downloaded.
 constexpr qint64 kMaxArchiveBytes = 8 * 1024 * 1024;
+// The largest answer to an analytics hit that is taken (and dropped).
+constexpr qint64 kMaxAnalyticsReplyBytes = 64 * 1024;
 // The largest firmware file that is downloaded (the mouse's flash).
 constexpr qint64 kMaxFirmwareBytes = kFirmwareImageMaxBytes;
 

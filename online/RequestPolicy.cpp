@@ -2,14 +2,37 @@
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 namespace {
-const char* const kTooLargeProperty = "qzr07TooLarge";
+const char* const kCutOffProperty = "qzr07CutOff";
+// What the reply may hold beyond its limit before the next check sees it.
+constexpr qint64 kReadSlackBytes = 64 * 1024;
 
-void cutOff(QNetworkReply* reply)
+void cutOff(QNetworkReply* reply, ReplyCutOff why)
 {
-    reply->setProperty(kTooLargeProperty, true);
+    if (replyCutOff(reply) != ReplyCutOff::None || reply->isFinished())
+        return;
+    reply->setProperty(kCutOffProperty, int(why));
     reply->abort();
+}
+
+bool isIdentityEncoding(const QByteArray& value)
+{
+    const QByteArray encoding = value.trimmed().toLower();
+    return encoding.isEmpty() || encoding == "identity";
+}
+
+void checkHeaders(QNetworkReply* reply, qint64 maxBytes)
+{
+    if (!isIdentityEncoding(reply->rawHeader("Content-Encoding"))) {
+        cutOff(reply, ReplyCutOff::Encoded);
+        return;
+    }
+    bool known = false;
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && announced > maxBytes)
+        cutOff(reply, ReplyCutOff::TooLarge);
 }
 } // namespace
 
@@ -18,27 +41,31 @@ void applyRequestPolicy(QNetworkRequest* request, int transferTimeoutMs)
     request->setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                           QNetworkRequest::ManualRedirectPolicy);
     request->setTransferTimeout(transferTimeoutMs);
+    // A request that names its encoding itself gets the body as it came.
+    request->setRawHeader("Accept-Encoding", "identity");
 }
 
-void limitReplySize(QNetworkReply* reply, qint64 maxBytes)
+void guardReply(QNetworkReply* reply, qint64 maxBytes, int deadlineMs)
 {
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes] {
-        bool known = false;
-        const qint64 announced =
-            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (known && announced > maxBytes)
-            cutOff(reply);
-    });
+    reply->setReadBufferSize(maxBytes + kReadSlackBytes);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                     [reply, maxBytes] { checkHeaders(reply, maxBytes); });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply, maxBytes](qint64 received, qint64) {
-                         if (received > maxBytes && !replyWasTooLarge(reply))
-                             cutOff(reply);
+                         if (received > maxBytes)
+                             cutOff(reply, ReplyCutOff::TooLarge);
                      });
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply,
+                     [reply] { cutOff(reply, ReplyCutOff::Deadline); });
+    QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
+    deadline->start(deadlineMs);
 }
 
-bool replyWasTooLarge(const QNetworkReply* reply)
+ReplyCutOff replyCutOff(const QNetworkReply* reply)
 {
-    return reply->property(kTooLargeProperty).toBool();
+    return ReplyCutOff(reply->property(kCutOffProperty).toInt());
 }
 
 int httpStatus(const QNetworkReply* reply)
@@ -48,6 +75,6 @@ int httpStatus(const QNetworkReply* reply)
 
 bool replySucceeded(const QNetworkReply* reply)
 {
-    return reply->error() == QNetworkReply::NoError && !replyWasTooLarge(reply) &&
+    return reply->error() == QNetworkReply::NoError && replyCutOff(reply) == ReplyCutOff::None &&
            httpStatus(reply) == 200;
 }

@@ -6,19 +6,36 @@ class QNetworkRequest;
 
 // What every request of the online services shares: redirects are never
 // followed (a redirect answer is a failure of its own), a transfer time-out
-// ends a request that stalls, and a reply body above its limit is cut off
-// and counts as a failure. TLS certificate checks stay as Qt makes them;
-// nothing here or elsewhere ignores a TLS error.
+// ends a request that stalls, and the body is asked for as it is
+// ("Accept-Encoding: identity"), so nothing is inflated behind the size
+// limits. TLS certificate checks stay as Qt makes them; nothing here or
+// elsewhere ignores a TLS error.
 void applyRequestPolicy(QNetworkRequest* request, int transferTimeoutMs);
 
-// Aborts the reply as soon as it announces or delivers more than maxBytes.
-void limitReplySize(QNetworkReply* reply, qint64 maxBytes);
-// True when limitReplySize cut the reply off.
-bool replyWasTooLarge(const QNetworkReply* reply);
+// Why guardReply cut a reply off.
+enum class ReplyCutOff
+{
+    None,
+    TooLarge, // it announced or delivered more than its limit
+    Encoded,  // it came with a Content-Encoding other than identity
+    Deadline, // it was still running when its deadline passed
+};
+
+// Watches a reply from its start: it is aborted as soon as it announces or
+// has received more than maxBytes (counted on the wire, as they arrive), as
+// soon as its headers name any Content-Encoding but identity, and once
+// deadlineMs have passed since it was sent, however its bytes trickle in.
+// The reply buffers no more than maxBytes and a little at any time.
+void guardReply(QNetworkReply* reply, qint64 maxBytes, int deadlineMs);
+ReplyCutOff replyCutOff(const QNetworkReply* reply);
+inline bool replyWasTooLarge(const QNetworkReply* reply)
+{
+    return replyCutOff(reply) == ReplyCutOff::TooLarge;
+}
 
 // The reply's HTTP status, 0 when it has none.
 int httpStatus(const QNetworkReply* reply);
 
-// True for a reply that arrived whole, without error and with status 200:
-// the only kind whose body counts.
+// True for a reply that arrived whole, without error, within its guard and
+// with status 200: the only kind whose body counts.
 bool replySucceeded(const QNetworkReply* reply);

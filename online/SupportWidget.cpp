@@ -18,8 +18,20 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFontMetrics>
+#include <QLabel>
 #include <QThread>
+
+namespace {
+
+// "Caption: version", fitted so that ": version" always shows whole: a
+// long caption gives way to the number.
+void setSupportVersionText(QLabel* label, const QString& caption, const QString& version)
+{
+    const QString text = caption + QStringLiteral(": ") + version;
+    setElidedLabelText(label, text, KeptPart{int(caption.size()), int(text.size() - caption.size())});
+}
+
+} // namespace
 
 namespace FirmwareFiles {
 
@@ -89,8 +101,7 @@ void SupportWidget::initText()
 
 void SupportWidget::showSoftwareVersion()
 {
-    setElidedLabelText(ui->SoftVareLabel, translatedText(203) + QStringLiteral(": ") +
-                                              QCoreApplication::applicationVersion());
+    setSupportVersionText(ui->SoftVareLabel, translatedText(203), QCoreApplication::applicationVersion());
 }
 
 void SupportWidget::setVersionNumber(int versionNumber)
@@ -98,17 +109,7 @@ void SupportWidget::setVersionNumber(int versionNumber)
     firmwareVersionNumber = versionNumber;
     qDebug() << "setVersionNumber" << versionNumber;
     const QString number = QStringLiteral("%1%2").arg(QStringLiteral("0.0.")).arg(versionNumber);
-    const QString full = QStringLiteral("%1: %2").arg(translatedText(204), number);
-    // The number always shows whole; a long label text gives way to it.
-    QLabel* label = ui->VersionLabel;
-    label->ensurePolished();
-    const QFontMetrics metrics(label->font());
-    const int room = label->width() - metrics.horizontalAdvance(QStringLiteral(": ") + number);
-    label->setText(metrics.horizontalAdvance(full) <= label->width()
-                       ? full
-                       : metrics.elidedText(translatedText(204), Qt::ElideRight, room) +
-                             QStringLiteral(": ") + number);
-    label->setToolTip(full);
+    setSupportVersionText(ui->VersionLabel, translatedText(204), number);
 }
 
 void SupportWidget::setCheckSoftwareUpdateButtonEnabled(bool enabled)
@@ -172,6 +173,12 @@ void SupportWidget::slot_StartUpdateFirmWare()
     emit sig_ShowWarningWidgetOnSupportWidget(Warning::DownloadRunning);
 }
 
+void SupportWidget::slot_CancelFirmwareDownload()
+{
+    qDebug() << "slot_CancelFirmwareDownload";
+    downloader->cancel();
+}
+
 bool SupportWidget::storeFirmware(int mouseType, const QByteArray& bytes)
 {
     if (!QDir().mkpath(FirmwareFiles::folder(mouseType)))
@@ -186,6 +193,11 @@ void SupportWidget::slot_saveFile()
     const int mouseType = m_downloadMouseType;
     qDebug() << "slot_saveFile" << FirmwareFiles::firmwarePath(mouseType);
     const QByteArray bytes = downloader->downloadedData();
+    if (downloader->lastDownloadCancelled()) {
+        qDebug() << "slot_saveFile: the download was cancelled";
+        emit sig_closeUpdateWidget();
+        return;
+    }
     // A failed or refused download keeps the firmware stored before.
     if (!downloader->lastDownloadSucceeded() || bytes.size() < FirmwareFiles::kMinFirmwareBytes ||
         !storeFirmware(mouseType, bytes)) {

@@ -60,6 +60,9 @@ public slots:
     void slot_LastVersionRet(int rCode, const QString& rMsg, const QString& version,
                              const QString& path, const QString& versionDate);
     void slot_StartUpdateFirmWare();
+    // The user stopped the firmware download (its busy notice's Cancel): it
+    // ends without a file, a warning or the update dialog.
+    void slot_CancelFirmwareDownload();
     void slot_saveFile();
 
 private slots:

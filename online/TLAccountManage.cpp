@@ -125,7 +125,7 @@ QNetworkReply* TLAccountManage::uploadZip(QIODevice* file, const QString& fileNa
 
 QNetworkReply* TLAccountManage::watch(QNetworkReply* reply)
 {
-    limitReplySize(reply, NetworkLimits::kMaxServiceReplyBytes);
+    guardReply(reply, NetworkLimits::kMaxServiceReplyBytes, NetworkLimits::requestTimeoutMs());
     return reply;
 }
 
@@ -159,7 +159,8 @@ TLAccountManage::ServiceReply TLAccountManage::evaluateReply(QNetworkReply* repl
     if (!replySucceeded(reply)) {
         result.msg = translated(networkText);
         qDebug().noquote() << metaObject()->className() << "failed in transfer:" << reply->error()
-                           << "status" << httpStatus(reply);
+                           << "status" << httpStatus(reply) << "cut off"
+                           << int(replyCutOff(reply));
         return result;
     }
     result.failedInTransfer = false;

@@ -90,6 +90,9 @@ protected:
     ServiceReply evaluateReply(QNetworkReply* reply, int defaultCode,
                                const char* networkText = networkErrorText());
 
+    // The network-error result's text, translated.
+    QString networkFailureText() const { return translated(networkErrorText()); }
+
     // The subclass's reply handler; sigFinished is connected to it.
     virtual void slots_onSigFinished(QNetworkReply* reply) = 0;
 

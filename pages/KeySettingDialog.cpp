@@ -13,6 +13,7 @@
 #include "ModifyKeyMask.h"
 #include "MouseButtonNumber.h"
 #include "MouseModels.h"
+#include "OutsideText.h"
 #include "Paths.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
@@ -27,6 +28,8 @@
 #include <QScrollBar>
 
 namespace {
+// A macro folder item's real folder name (its text is the name as shown).
+constexpr int kMacroFolderNameRole = Qt::UserRole + 1;
 constexpr int kKeyPageText = 121;
 constexpr int kMacroPageText = 122;
 constexpr int kBasicPageText = 123;
@@ -465,7 +468,10 @@ void KeySettingDialog::loadMacroTitleListWidget()
 void KeySettingDialog::addMacroTitleWidgetItem(QString text, QListWidget* listWidget,
                                                QString filePaths)
 {
-    auto* item = new QListWidgetItem(text, listWidget);
+    // Folder names come from the disk, downloaded ones too: shown in their
+    // own order, while the item keeps the real name to open the folder.
+    auto* item = new QListWidgetItem(OutsideText::withoutBidiControls(text), listWidget);
+    item->setData(kMacroFolderNameRole, text);
     item->setSizeHint(QSize(185, 28));
     if (!filePaths.isEmpty())
         item->setData(Qt::UserRole, filePaths);
@@ -475,7 +481,7 @@ void KeySettingDialog::on_MacroTitleListWidget_itemClicked(QListWidgetItem* item
 {
     if (!item)
         return;
-    const QString folder = m_macroRootPath + item->text();
+    const QString folder = m_macroRootPath + item->data(kMacroFolderNameRole).toString();
     deleteListWidgetAllItem(ui->MacroNameListWidget);
     m_formList.clear();
     const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks,
@@ -496,7 +502,7 @@ void KeySettingDialog::addMacroListWigetItem(QString text, QListWidget* listWidg
     auto* item = new QListWidgetItem;
     item->setSizeHint(QSize(185, 28));
     auto* form = new Form;
-    form->SetCheckText(text);
+    form->SetCheckText(OutsideText::withoutBidiControls(text)); // a name from a file
     connect(form, &Form::sig_rowSelected, this,
             &KeySettingDialog::slot_SetMacroListWidgetItemSelected);
     connect(form, &Form::sig_countChecked, this,

@@ -25,6 +25,8 @@ constexpr int kWheelScreenText = 183;
 constexpr int kReportRateTitleText = 186;
 constexpr int kPointerSpeedTitleText = 187;
 constexpr int kPageTitleText = 189; // also the page's tab in the main window
+constexpr int kSlowText = 400;
+constexpr int kFastText = 401;
 
 const QString kOneScreenDetail = QString::fromUtf8("整屏滚动");
 } // namespace
@@ -139,6 +141,8 @@ void MainSettingWidget::setTexts()
     setElidedLabelText(ui->TrolleySpeed_Label, translatedText(kWheelCaptionText));
     setElidedRadioButtonText(ui->TrolleySpeed_RadioButton_1, translatedText(kWheelLinesText));
     setElidedRadioButtonText(ui->TrolleySpeed_RadioButton_2, translatedText(kWheelScreenText));
+    setElidedLabelText(ui->Ponit_SpeedLabel_1, translatedText(kSlowText));
+    setElidedLabelText(ui->Ponit_SpeedLabel_2, translatedText(kFastText));
 }
 
 void MainSettingWidget::setCurrentConfigNumber(int number)

@@ -1,6 +1,7 @@
 #include "MyPushButton.h"
 
 #include "KeyButtonLooks.h"
+#include "MouseButtonNumber.h"
 #include "TextFit.h"
 
 #include <QEvent>
@@ -41,7 +42,12 @@ void MyPushButton::setMouseType(int type)
     } else {
         setStyleSheet(QString());
     }
-    setElidedButtonText(this, keyDefaultTextString(family, m_key), kTextShare);
+    // "Wheel up" and "Wheel down" stay apart however short they get.
+    QStringList familyTexts;
+    for (int key = FirstMouseButton; key <= LastMouseButton; ++key)
+        familyTexts << keyDefaultTextString(family, key);
+    const QString text = keyDefaultTextString(family, m_key);
+    setElidedButtonText(this, text, kTextShare, distinguishingPart(text, familyTexts));
 }
 
 void MyPushButton::setButtonTrueValue(int changeType, int buttonTrueValue, int modifyKeyValue)

@@ -189,16 +189,23 @@ void MainWindow::initNameLabel()
 void MainWindow::initText()
 {
     setElidedButtonText(ui->LoginButton, translatedText(212), 1.0);
-    setElidedButtonText(ui->MainSettingButton, translatedText(189), 0.8);
-    setElidedButtonText(ui->LightSettingButton, translatedText(190), 0.8);
-    setElidedButtonText(ui->MacroEditButton, translatedText(191), 0.8);
-    setElidedButtonText(ui->SupportButton, translatedText(192), 0.8);
-    setElidedButtonText(ui->CloudSyncButton, translatedText(97), 0.8);
+    // The tabs' pictures fill their whole width: their texts may take the
+    // share of most buttons.
+    setElidedButtonText(ui->MainSettingButton, translatedText(189), 1.0);
+    setElidedButtonText(ui->LightSettingButton, translatedText(190), 1.0);
+    setElidedButtonText(ui->MacroEditButton, translatedText(191), 1.0);
+    setElidedButtonText(ui->SupportButton, translatedText(192), 1.0);
+    setElidedButtonText(ui->CloudSyncButton, translatedText(97), 1.0);
     QPushButton* const configure[] = {ui->ConfigureButton_1, ui->ConfigureButton_2,
                                       ui->ConfigureButton_3, ui->ConfigureButton_4,
                                       ui->ConfigureButton_5};
+    QStringList configurations;
     for (int i = 0; i < 5; ++i)
-        setElidedButtonText(configure[i], translatedText(193 + i), 0.8);
+        configurations << translatedText(193 + i);
+    // The number is what tells the five apart: it is never cut.
+    for (int i = 0; i < 5; ++i)
+        setElidedButtonText(configure[i], configurations.at(i), 0.8,
+                            distinguishingPart(configurations.at(i), configurations));
     setElidedButtonText(ui->QuitUserButton, translatedText(199), 1.0);
     setElidedButtonText(ui->ResetToOriginalButton, translatedText(198), 1.0);
 }

@@ -78,6 +78,11 @@ signals:
     void sig_UpdateFirmwareNow_Vortane();
     void sig_RemoveReloadWidget();
     void sig_RemoveWarningWidget();
+    // The device controller's transfer has ended: its busy notice closes.
+    // Relayed through the window, whose connection stands before the
+    // notice is shown, so an end that comes right after the notice's
+    // request still reaches the notice.
+    void sig_CloseBusyNotice();
     void sig_ConstructAllThings();
     void sig_DissMissAllThings();
     void sig_ResetAllConfigFile();

@@ -126,6 +126,7 @@ void MainWindow::connectDeviceToWindow()
             [this](bool original, int button) {
                 ui->MainSettingPage->slot_SetMouseButtonStyleSheetIsOriginal(original, button);
             });
+    connect(dc, &DCDataHandle::sig_closeUpdatingWidget, this, &MainWindow::sig_CloseBusyNotice);
     connect(dc, &DCDataHandle::sig_startCode, this, &MainWindow::slot_startCode);
     connect(dc, &DCDataHandle::sig_finishCode, this, &MainWindow::slot_finishCode);
     connect(this, &MainWindow::sig_OpenDevice, dc, &DCDataHandle::slot_OpenDevice);

@@ -23,6 +23,7 @@
 #include "MainSettingWidget.h"
 #include "NeedDeviceDialog.h"
 #include "NoLongerRemind.h"
+#include "OutsideText.h"
 #include "RestartHelper.h"
 #include "SoftwareVersionReply.h"
 #include "SupportWidget.h"
@@ -52,8 +53,10 @@ int runOverlay(QDialog& dialog)
     return dialog.exec();
 }
 
-QString shortenedNickName(const QString& nickName)
+// The nickname comes from the web service: shown in its own order.
+QString shortenedNickName(const QString& storedNickName)
 {
+    const QString nickName = OutsideText::withoutBidiControls(storedNickName);
     if (nickName.size() <= kNickNameShownLength)
         return nickName;
     return nickName.left(kNickNameShownLength) + QStringLiteral("...");
@@ -111,9 +114,8 @@ void MainWindow::connectWarningDialog(WarningDialog* dialog, int warningType)
     // until the user closes it.
     if (!Warning::entry(warningType).staysWhenDeviceGoes)
         connect(this, &MainWindow::sig_RemoveWarningWidget, dialog, &QDialog::close);
-    if (m_dataHandle && (warningType == Warning::DownloadRunning ||
-                         warningType == Warning::FirmwareTransferRunning))
-        connect(m_dataHandle, &DCDataHandle::sig_closeUpdatingWidget, dialog, &QDialog::close);
+    if (warningType == Warning::DownloadRunning || warningType == Warning::FirmwareTransferRunning)
+        connect(this, &MainWindow::sig_CloseBusyNotice, dialog, &QDialog::close);
     // Also once the wake-up link has turned it into warning 33.
     if (warningType == Warning::ReadOrWriteError)
         connect(this, &MainWindow::sig_RemoveReloadWidget, dialog, &QDialog::close);
@@ -131,6 +133,9 @@ void MainWindow::connectWarningDialog(WarningDialog* dialog, int warningType)
             &CloudSyncWidget::slot_startToDownLoadFiles);
     connect(dialog, &WarningDialog::sig_DownloadAndUpdateFirmwareNow, ui->SupportPage,
             &SupportWidget::slot_StartUpdateFirmWare);
+    if (warningType == Warning::DownloadRunning)
+        connect(dialog, &WarningDialog::sig_CancelBusyWork, ui->SupportPage,
+                &SupportWidget::slot_CancelFirmwareDownload);
     connect(dialog, &WarningDialog::sig_UpdateFirmwareNow, this,
             &MainWindow::sig_UpdateFirmwareNow);
     connect(dialog, &WarningDialog::sig_UpdateFirmwareNow_Vortane, this,

@@ -1,6 +1,7 @@
 #include "LogHandler.h"
 
 #include "AppDir.h"
+#include "OutsideText.h"
 
 #include <QDebug>
 #include <QDir>
@@ -73,7 +74,10 @@ QString logLine(QtMsgType type, const QString& text, const QDateTime& when)
 {
     const bool knownLevel =
         type == QtDebugMsg || type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg;
-    const QString body = knownLevel ? levelPrefix(type) + text : QString();
+    // Whatever a message quotes (a reply of the web service among them), its
+    // control characters cannot end the line or forge another.
+    const QString body =
+        knownLevel ? levelPrefix(type) + OutsideText::escapedForLog(text) : QString();
     return when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral(": ") + body;
 }
 

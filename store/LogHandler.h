@@ -7,7 +7,8 @@
 
 void installLogMessageHandler();
 
-// The line the handler writes for one message (without the line end).
+// The line the handler writes for one message (without the line end); the
+// message's control characters are escaped (OutsideText::escapedForLog).
 QString logLine(QtMsgType type, const QString& text, const QDateTime& when);
 // The file a message written at `when` goes to.
 QString logFilePath(const QDateTime& when);

@@ -4,6 +4,7 @@
 #include "AnalyticsEventNames.h"
 #include "MouseModels.h"
 #include "NoLongerRemind.h"
+#include "OutsideText.h"
 #include "ServiceAddresses.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
@@ -55,6 +56,7 @@ WarningDialog::WarningDialog(QWidget* parent) : QDialog(parent), ui(new Ui::Warn
                         ui->WarningTextEdit->font()};
     ui->WarningWidget->hide();
     ui->UpdateWidget->hide();
+    ui->BusyCancelButton->hide();
     ui->BattaryWidget->hide();
     ui->WakeUpMouseFailePushButton->hide();
     setElidedButtonText(ui->WakeUpMouseFailePushButton, translatedText(kWakeUpLinkText), 1.2);
@@ -62,8 +64,7 @@ WarningDialog::WarningDialog(QWidget* parent) : QDialog(parent), ui(new Ui::Warn
     ui->WarningTextEdit->setReadOnly(true);
     ui->WarningTextEdit->document()->setDocumentMargin(2);
     ui->WarningTextEdit->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
-    ui->NoLongerRemindCheckBox->setText(translatedText(kRemindBoxText));
-    ui->NoLongerRemindCheckBox->setToolTip(translatedText(kRemindBoxText));
+    setElidedButtonText(ui->NoLongerRemindCheckBox, translatedText(kRemindBoxText), 1.0);
     ui->NoLongerRemindCheckBox->hide();
 }
 
@@ -100,6 +101,7 @@ void WarningDialog::restoreForm()
     ui->SupportButton->setGeometry(m_form.support);
     ui->UpdateWidget->setGeometry(m_form.busy);
     ui->UpdateWidget->hide();
+    ui->BusyCancelButton->hide();
     ui->Title_Label->show();
     ui->OkButton->show();
     ui->Cancle_Button->show();
@@ -208,8 +210,18 @@ void WarningDialog::setUpdatingType(int type)
     } else {
         setElidedLabelText(ui->updatingLabel, textOf(text));
     }
+    if (Warning::entry(type).busyCancel) {
+        setElidedButtonText(ui->BusyCancelButton, translatedText(Warning::kDefaultCancelText), 1.0);
+        ui->BusyCancelButton->show();
+    }
     ui->UpdateWidget->show();
     ui->UpdateWidget->move(kBusyPosition);
+}
+
+void WarningDialog::on_BusyCancelButton_clicked()
+{
+    reject();
+    emit sig_CancelBusyWork();
 }
 
 void WarningDialog::setWarningMessage(int type, const QString& message)
@@ -225,10 +237,13 @@ void WarningDialog::setWarningMessage(int type, const QString& message)
     showPanel();
     m_type = type;
     useOneButtonLayout();
+    setElidedButtonText(ui->OkButton, translatedText(Warning::kDefaultOkText), 1.0);
     const Warning::Entry& row = Warning::entry(type);
     const QString title = row.titleWithMessage ? textOf(row.title) : QString();
-    setTitleAndMessage(title, message == kMessageNetworkError ? translatedText(kNetworkErrorText)
-                                                              : message);
+    // A given message is the web service's text: shown in its own order.
+    setTitleAndMessage(title, message == kMessageNetworkError
+                                  ? translatedText(kNetworkErrorText)
+                                  : OutsideText::withoutBidiControls(message));
 }
 
 void WarningDialog::on_OkButton_clicked()

@@ -37,7 +37,9 @@ public:
 
     // The normal form of a type.
     void setWarningType(int type);
-    // The busy form (types 12, 13 and 42): no buttons; the window closes it.
+    // The busy form (types 12, 13 and 42): the window closes it; the
+    // download's (12) also has Cancel, which closes it and asks for the
+    // download to stop (sig_CancelBusyWork).
     void setUpdatingType(int type);
     // One button and a message given by the caller.
     void setWarningMessage(int type, const QString& message);
@@ -66,6 +68,7 @@ signals:
     void sig_OpenMouseAgain();
     void sig_exitSoftware();
     void sig_RestartSoftware();
+    void sig_CancelBusyWork();
     void sig_SendUIEventMessageToGA(QString category, QString action, QString Label,
                                     QString viewScreen);
 
@@ -74,6 +77,7 @@ private slots:
     void on_Cancle_Button_clicked();
     void on_SupportButton_clicked();
     void on_WakeUpMouseFailePushButton_clicked();
+    void on_BusyCancelButton_clicked();
 
 private:
     // The widgets as the form placed them, before any type changed them.

@@ -99,6 +99,8 @@ std::array<Entry, kCount> buildTable()
         one(ServiceNotSetUp, 450, 451),
     }};
     t[NewerSoftware].remindBox = true;
+    // A download can stop at any moment; the transfer into the mouse cannot.
+    t[DownloadRunning].busyCancel = true;
     t[ReadOrWriteError].wakeUpLink = true;
     t[MacroListWritten].messageForKx410 = 68;
     // The end of a firmware update is read after the mouse has left and

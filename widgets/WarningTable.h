@@ -18,7 +18,7 @@ enum class Layout
     OneButton,      // OK alone in the middle
     SupportOnly,    // only the button to the maker's site: the warning stays
     FirmwareNotice, // no title, a tall message, OK alone at the bottom
-    Busy,           // the busy form with an endless bar, no buttons
+    Busy,           // the busy form with an endless bar, at most a Cancel button
 };
 
 // What a button does after the dialog closed.
@@ -61,6 +61,7 @@ struct Entry
     bool wakeUpLink = false;          // the wake-up link, for a receiver's product id
     bool titleWithMessage = false;    // keeps its title when shown with a given message
     int busyText = kNoText;           // the busy form's text
+    bool busyCancel = false;          // the busy form offers Cancel: the work can stop at once
     bool staysWhenDeviceGoes = false; // not closed when the mouse goes away
 };
 

@@ -20,9 +20,13 @@ bool isStage(int mouseType, BYTE low, BYTE high, const Kx810ReadCheck::CpiOfCode
 {
     if (low == 0 && high == 0)
         return true; // the stage is off
+    // A code a model's table has no row for reads as CPI 0, a stage that is
+    // off, as the shared factory records of two models carry.
+    const int cpi = cpiOf(low, high);
+    if (cpi == 0)
+        return true;
     int minimum = 0, middle = 0, maximum = 0, step = 0;
     getOneKindStepCpiLimits(mouseType, minimum, middle, maximum, step);
-    const int cpi = cpiOf(low, high);
     return cpi >= minimum && cpi <= maximum;
 }
 } // namespace

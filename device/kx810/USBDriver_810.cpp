@@ -247,6 +247,7 @@ bool USBDriver_810::readReply(BYTE* reply, int length)
 
 bool USBDriver_810::writeLong(const QByteArray& request)
 {
+    ++m_writesStarted;
     QByteArray copy = request;
     return SetFeatureDelay(&m_long, bytes(copy), copy.size());
 }
@@ -383,8 +384,19 @@ USBDriver_810::MacroRead USBDriver_810::readMacro(int addr, MacroData_Vortane* o
     if (!parseMacroReply(r, reply.size(), out))
         return MacroRead::Empty;
     deviceSleep(kAfterMacroReadMs);
-    BYTE status = 0xFF;
-    return GetStatus(&status, MacroStatus) && status == 0 ? MacroRead::Read : MacroRead::Failed;
+    // The status poll that follows the read answers for the last write (a
+    // refusal or a busy count of its own): a read is judged by its own
+    // answer alone, so one status request is sent and its answer not used.
+    pollStatusOnce();
+    return MacroRead::Read;
+}
+
+void USBDriver_810::pollStatusOnce()
+{
+    qDebug() << "GetStatus";
+    BYTE reply[8] = {0x82};
+    if (sendCommand(QByteArray(1, char(0x82))))
+        readReply(reply, int(sizeof reply));
 }
 
 BOOL USBDriver_810::SetMacroStruct(const MacroData_Vortane& record, BYTE addr)

@@ -115,6 +115,9 @@ public:
     Channel& shortChannel() { return m_short; }
     Channel& longChannel() { return m_long; }
     bool hasGoodProfile() const { return m_haveProfile; }
+    // Data writes begun: a change that fails before the next one left the
+    // mouse as it was.
+    quint64 writesStarted() const { return m_writesStarted; }
     const BYTE* profileImage() const { return m_image; }
 
 private:
@@ -126,6 +129,8 @@ private:
     bool writeLong(const QByteArray& request);
     // After a data write: 100 ms, then the status of the kind must be 0.
     bool confirmWrite(int index);
+    // One status request whose answer nothing depends on.
+    void pollStatusOnce();
     static QByteArray longWriteHeader(BYTE command, BYTE sub, BYTE lengthHigh);
 
     Channel m_short;
@@ -137,6 +142,7 @@ private:
     BYTE m_checkA = 0;
     BYTE m_checkB = 0;
     bool m_haveProfile = false;
+    quint64 m_writesStarted = 0;
     // The whole-set macro operations' layout (nothing calls them).
     QList<BYTE> m_macroAddresses;
 };

@@ -1,6 +1,7 @@
 #include "UsbDriverManger_530.h"
 
 #include "Kx810CpiCodes.h"
+#include "MouseData_Vortane.h"
 
 #include <QDebug>
 
@@ -20,4 +21,19 @@ int UsbDriverManger_530::returnDefaultDPIGear()
 {
     qDebug() << "UsbDriverManger_530::returnDefaultDPIGear" << kDefaultDpiGear530;
     return kDefaultDpiGear530;
+}
+
+void UsbDriverManger_530::takeOwnCpiCodes(MouseData_Vortane& record)
+{
+    using R = MouseData_Vortane;
+    constexpr int kStages = 7;
+    for (int k = 0; k < kStages; ++k) {
+        const int cpi = Kx810CpiCodes::codesToCpi(
+            Kx810CpiCodes::TableA, record.bytes[R::CpiLow + k], record.bytes[R::CpiHigh + k]);
+        BYTE low = 0;
+        BYTE high = 0;
+        SetCPIStageMatrix(13, cpi, &low, &high);
+        record.bytes[R::CpiLow + k] = record.bytes[R::CpiLowCopy + k] = low;
+        record.bytes[R::CpiHigh + k] = record.bytes[R::CpiHighCopy + k] = high;
+    }
 }

@@ -14,4 +14,10 @@ public:
     int buildDPIValue(BYTE low, BYTE high) override;
     void SetCPIStageMatrix(int mouseType, int cpi, BYTE* low, BYTE* high) override;
     int returnDefaultDPIGear() override;
+
+protected:
+    // The factory record is the one mouse type 2 shares, whose stage
+    // codes are table A's: the factory reset gives the mouse the same CPI in
+    // table B's codes. The stored factory file stays as it is.
+    void takeOwnCpiCodes(MouseData_Vortane& record) override;
 };

@@ -53,6 +53,7 @@ UsbDriverManger_810::UsbDriverManger_810(QObject* parent)
     : USBDriverManger(parent), m_json(new JsonHandle)
 {
     qDebug() << metaObject()->className();
+    setMirrorState(MirrorState::Unread);
 }
 
 UsbDriverManger_810::~UsbDriverManger_810()
@@ -113,9 +114,11 @@ BOOL UsbDriverManger_810::GetUsbReportRate(int* index, int)
 
 BOOL UsbDriverManger_810::SetUsbReportRate(int index, int)
 {
-    if (index >= 0 && index < kReportRates)
-        m_record.bytes[R::ReportRate] = BYTE(index);
-    return WriteProfileIntoMouseAndSaveConfigFile();
+    return runChange([&]() -> bool {
+        if (index >= 0 && index < kReportRates)
+            m_record.bytes[R::ReportRate] = BYTE(index);
+        return WriteProfileIntoMouseAndSaveConfigFile();
+    });
 }
 
 BOOL UsbDriverManger_810::GetSilentHeight(int* height, int)
@@ -143,14 +146,17 @@ BOOL UsbDriverManger_810::GetCPIStageMatrix(DWORD cpi[7], int)
 
 BOOL UsbDriverManger_810::SetCPIListValue(QList<DWORD> cpiList, int)
 {
-    for (int k = 0; k < kStages; ++k) {
-        BYTE low = 0;
-        BYTE high = 0;
-        SetCPIStageMatrix(CurrentMouseType, k < cpiList.size() ? int(cpiList[k]) : 0, &low, &high);
-        m_record.bytes[R::CpiLow + k] = m_record.bytes[R::CpiLowCopy + k] = low;
-        m_record.bytes[R::CpiHigh + k] = m_record.bytes[R::CpiHighCopy + k] = high;
-    }
-    return WriteProfileIntoMouseAndSaveConfigFile();
+    return runChange([&]() -> bool {
+        for (int k = 0; k < kStages; ++k) {
+            BYTE low = 0;
+            BYTE high = 0;
+            SetCPIStageMatrix(CurrentMouseType, k < cpiList.size() ? int(cpiList[k]) : 0, &low,
+                              &high);
+            m_record.bytes[R::CpiLow + k] = m_record.bytes[R::CpiLowCopy + k] = low;
+            m_record.bytes[R::CpiHigh + k] = m_record.bytes[R::CpiHighCopy + k] = high;
+        }
+        return WriteProfileIntoMouseAndSaveConfigFile();
+    });
 }
 
 BOOL UsbDriverManger_810::GetGunFireMode(int* mode, int)
@@ -186,83 +192,96 @@ BOOL UsbDriverManger_810::GetLightParameter(LightColorParam* param, int)
 
 BOOL UsbDriverManger_810::SetLightParameter(LightColorParam param, int)
 {
-    BYTE* b = m_record.bytes;
-    const LightZoneParam& wheel = param.zones[0];
-    b[R::WheelLightMode] = BYTE(turnLightModeToCode(wheel.lightMode));
-    b[R::WheelBreathingSpeed] = wheel.breathingSpeed;
-    b[R::WheelBrightness] = wheel.brightness;
-    b[R::WheelRed] = colorRefRed(wheel.colors[0]);
-    b[R::WheelGreen] = colorRefGreen(wheel.colors[0]);
-    b[R::WheelBlue] = colorRefBlue(wheel.colors[0]);
-    const LightZoneParam& logo = param.zones[1];
-    b[R::LogoLightMode] = BYTE(turnLightModeToCode(logo.lightMode));
-    b[R::LogoBreathingSpeed] = logo.breathingSpeed;
-    b[R::LogoBrightness] = logo.brightness;
-    b[R::LogoRed] = colorRefRed(logo.colors[0]);
-    b[R::LogoGreen] = colorRefGreen(logo.colors[0]);
-    b[R::LogoBlue] = colorRefBlue(logo.colors[0]);
-    return WriteProfileIntoMouseAndSaveConfigFile();
+    return runChange([&]() -> bool {
+        BYTE* b = m_record.bytes;
+        const LightZoneParam& wheel = param.zones[0];
+        b[R::WheelLightMode] = BYTE(turnLightModeToCode(wheel.lightMode));
+        b[R::WheelBreathingSpeed] = wheel.breathingSpeed;
+        b[R::WheelBrightness] = wheel.brightness;
+        b[R::WheelRed] = colorRefRed(wheel.colors[0]);
+        b[R::WheelGreen] = colorRefGreen(wheel.colors[0]);
+        b[R::WheelBlue] = colorRefBlue(wheel.colors[0]);
+        const LightZoneParam& logo = param.zones[1];
+        b[R::LogoLightMode] = BYTE(turnLightModeToCode(logo.lightMode));
+        b[R::LogoBreathingSpeed] = logo.breathingSpeed;
+        b[R::LogoBrightness] = logo.brightness;
+        b[R::LogoRed] = colorRefRed(logo.colors[0]);
+        b[R::LogoGreen] = colorRefGreen(logo.colors[0]);
+        b[R::LogoBlue] = colorRefBlue(logo.colors[0]);
+        return WriteProfileIntoMouseAndSaveConfigFile();
+    });
 }
 
 BOOL UsbDriverManger_810::SetMouseColor(bool isWheelLightChange, QList<COLORREF> colorList, int)
 {
-    if (colorList.isEmpty())
-        return false;
-    const COLORREF c = colorList.first();
-    BYTE* b = m_record.bytes;
-    if (isWheelLightChange) {
-        b[R::WheelRed] = colorRefRed(c);
-        b[R::WheelGreen] = colorRefGreen(c);
-        b[R::WheelBlue] = colorRefBlue(c);
-        b[R::WheelColourClear1] = b[R::WheelColourClear2] = 0;
-    } else {
-        b[R::LogoRed] = colorRefRed(c);
-        b[R::LogoGreen] = colorRefGreen(c);
-        b[R::LogoBlue] = colorRefBlue(c);
-        b[R::LogoColourClear1] = b[R::LogoColourClear2] = 0;
-    }
-    return WriteProfileIntoMouseAndSaveConfigFile();
+    return runChange([&]() -> bool {
+        if (colorList.isEmpty())
+            return false;
+        const COLORREF c = colorList.first();
+        BYTE* b = m_record.bytes;
+        if (isWheelLightChange) {
+            b[R::WheelRed] = colorRefRed(c);
+            b[R::WheelGreen] = colorRefGreen(c);
+            b[R::WheelBlue] = colorRefBlue(c);
+            b[R::WheelColourClear1] = b[R::WheelColourClear2] = 0;
+        } else {
+            b[R::LogoRed] = colorRefRed(c);
+            b[R::LogoGreen] = colorRefGreen(c);
+            b[R::LogoBlue] = colorRefBlue(c);
+            b[R::LogoColourClear1] = b[R::LogoColourClear2] = 0;
+        }
+        return WriteProfileIntoMouseAndSaveConfigFile();
+    });
 }
 
 BOOL UsbDriverManger_810::SetMouseLightMode(bool isWheelLightChange, int mode, int)
 {
-    qDebug() << "SetMouseLightMode" << isWheelLightChange << mode;
-    BYTE* b = m_record.bytes;
-    if (mode == 2)
-        b[R::WheelColourClear2] = 0;
-    if (mode == 3) {
-        b[R::ApmMode1] = 0x03;
-        b[R::ApmMode2] = 0x01;
-    }
-    b[isWheelLightChange ? R::WheelLightMode : R::LogoLightMode] = BYTE(turnLightModeToCode(mode));
-    return WriteProfileIntoMouseAndSaveConfigFile();
+    return runChange([&]() -> bool {
+        qDebug() << "SetMouseLightMode" << isWheelLightChange << mode;
+        BYTE* b = m_record.bytes;
+        if (mode == 2)
+            b[R::WheelColourClear2] = 0;
+        if (mode == 3) {
+            b[R::ApmMode1] = 0x03;
+            b[R::ApmMode2] = 0x01;
+        }
+        b[isWheelLightChange ? R::WheelLightMode : R::LogoLightMode] =
+            BYTE(turnLightModeToCode(mode));
+        return WriteProfileIntoMouseAndSaveConfigFile();
+    });
 }
 
 BOOL UsbDriverManger_810::slot_MouseContinueLightDegree(bool isWheelLightChange, int degree, int)
 {
-    qDebug() << "slot_MouseContinueLightDegree" << degree;
-    m_record.bytes[isWheelLightChange ? R::WheelBrightness : R::LogoBrightness] = BYTE(degree);
-    return WriteProfileIntoMouseAndSaveConfigFile();
+    return runChange([&]() -> bool {
+        qDebug() << "slot_MouseContinueLightDegree" << degree;
+        m_record.bytes[isWheelLightChange ? R::WheelBrightness : R::LogoBrightness] = BYTE(degree);
+        return WriteProfileIntoMouseAndSaveConfigFile();
+    });
 }
 
 BOOL UsbDriverManger_810::SetMouseBreathSpeed(bool isWheelLightChange, int speed, int)
 {
-    m_record.bytes[isWheelLightChange ? R::WheelBreathingSpeed : R::LogoBreathingSpeed] =
-        BYTE(speed);
-    return WriteProfileIntoMouseAndSaveConfigFile();
+    return runChange([&]() -> bool {
+        m_record.bytes[isWheelLightChange ? R::WheelBreathingSpeed : R::LogoBreathingSpeed] =
+            BYTE(speed);
+        return WriteProfileIntoMouseAndSaveConfigFile();
+    });
 }
 
 BOOL UsbDriverManger_810::SetOLEDScreenBehaviour(int behaviour)
 {
-    BYTE code = 1;
-    if (behaviour == 2)
-        code = 4;
-    else if (behaviour == 3)
-        code = 0;
-    else if (behaviour == 8)
-        code = 7;
-    m_record.bytes[R::ScreenBehaviour] = code;
-    return WriteProfileIntoMouseAndSaveConfigFile();
+    return runChange([&]() -> bool {
+        BYTE code = 1;
+        if (behaviour == 2)
+            code = 4;
+        else if (behaviour == 3)
+            code = 0;
+        else if (behaviour == 8)
+            code = 7;
+        m_record.bytes[R::ScreenBehaviour] = code;
+        return WriteProfileIntoMouseAndSaveConfigFile();
+    });
 }
 
 int UsbDriverManger_810::GetOLEDScreenBehaviour()
@@ -283,8 +302,10 @@ int UsbDriverManger_810::GetOLEDScreenBehaviour()
 
 BOOL UsbDriverManger_810::SetOLEDScreenLightIntensity(int value)
 {
-    m_record.bytes[R::ScreenBrightness] = BYTE(value);
-    return WriteProfileIntoMouseAndSaveConfigFile();
+    return runChange([&]() -> bool {
+        m_record.bytes[R::ScreenBrightness] = BYTE(value);
+        return WriteProfileIntoMouseAndSaveConfigFile();
+    });
 }
 
 int UsbDriverManger_810::GetOLEDScreenLightIntensity()
@@ -390,6 +411,8 @@ BOOL UsbDriverManger_810::GetProfileData()
     BYTE profile[USBDriver_810::kProfileLength];
     std::memcpy(profile, m_profile, sizeof profile);
     Kx810Configuration read = mirror();
+    // Until a whole read, the next change reads the mouse again first.
+    setMirrorState(MirrorState::Unread);
     if (!m_driver || !m_driver->GetProfileData(profile) || !readMacrosFromMouse(read) ||
         !isPossibleRecord(profile)) {
         ++m_readErrors;
@@ -403,6 +426,8 @@ BOOL UsbDriverManger_810::GetProfileData()
     std::memcpy(read.record.bytes, m_profile + kRecordInProfile, sizeof read.record.bytes);
     read.record.bytes[R::LogoColourClear2] = 0;
     setMirror(read);
+    m_onMouse = read;
+    setMirrorState(MirrorState::InStep);
     qDebug() << "Succseed";
     return true;
 }
@@ -439,6 +464,12 @@ bool UsbDriverManger_810::readMacrosFromMouse(Kx810Configuration& read) const
 
 BOOL UsbDriverManger_810::WriteProfileIntoMouse()
 {
+    // Written back only once the mirror holds what the mouse holds.
+    return runChange([&]() -> bool { return writeProfile(); });
+}
+
+bool UsbDriverManger_810::writeProfile()
+{
     m_profile[0] = 1;
     if (isKW640(CurrentMouseType))
         setWord(kKw640FixedWord, kKw640FixedCode);
@@ -450,12 +481,32 @@ BOOL UsbDriverManger_810::WriteProfileIntoMouse()
         return false;
     }
     std::memcpy(m_profile + kRecordInProfile, m_record.bytes, sizeof m_record.bytes);
-    return m_driver->SetProfileData(m_profile);
+    if (!m_driver->SetProfileData(m_profile))
+        return false;
+    m_onMouse.record = m_record;
+    return true;
+}
+
+quint64 UsbDriverManger_810::writesStarted() const
+{
+    return m_driver ? m_driver->writesStarted() : 0;
+}
+
+void UsbDriverManger_810::changeFailed(bool written)
+{
+    // A change is made in the mirror first: one the mouse did not take goes
+    // again, so that no later change writes it. The mouse may still hold
+    // it (a write whose confirmation failed): the next change writes the
+    // mirror's record again first.
+    setMirror(m_onMouse);
+    if (written)
+        m_rewriteMacros = false; // a macro write is one report: it went in whole or not at all
+    USBDriverManger::changeFailed(written);
 }
 
 BOOL UsbDriverManger_810::WriteProfileIntoMouseAndSaveConfigFile()
 {
-    if (!WriteProfileIntoMouse()) {
+    if (!writeProfile()) {
         qDebug() << "WriteProfileIntoMouseAndSaveConfigFile failed";
         return false;
     }
@@ -467,12 +518,8 @@ BOOL UsbDriverManger_810::WriteProfileIntoMouseAndSaveConfigFile()
 
 bool UsbDriverManger_810::saveChangeIntoCurrentConfiguration()
 {
-    if (m_savesHeld) {
-        // The mouse holds part of a load that failed: what the mirror holds
-        // is no stored configuration's and none is rewritten with it.
-        qDebug() << "not saved: the last load did not finish";
-        return false;
-    }
+    // Changes run with the mirror in step (runChange): what is saved is what
+    // the mouse holds.
     SaveConfigFileByConfigureNumber(m_configNumber);
     return m_lastSaveStored;
 }
@@ -490,14 +537,13 @@ BOOL UsbDriverManger_810::CompareMouseAndLocalFileData(int* configNumber)
                 same = false;
             }
         }
-        if (!same)
+        if (!same || !playsTheSameMacros(stored))
             continue;
         // The stored macros are the configuration's: the mouse's may be
         // what a load that failed part-way left, and its read-back ones
         // lack the end event the stored ones carry.
         for (int m = 0; m < kMacroCount; ++m)
-            m_macros[m] = stored.macros[m];
-        m_savesHeld = false;
+            m_onMouse.macros[m] = m_macros[m] = stored.macros[m];
         m_configNumber = i;
         if (configNumber)
             *configNumber = i;
@@ -510,6 +556,36 @@ BOOL UsbDriverManger_810::CompareMouseAndLocalFileData(int* configNumber)
     }
     qDebug() << "didnt find  the config";
     return false;
+}
+
+bool UsbDriverManger_810::playsTheSameMacros(const Kx810Configuration& stored) const
+{
+    // The macros the buttons play, as read (m_macros) and as stored: a load
+    // that went in part-way leaves the mouse with one configuration's record
+    // and another's macros. A stored macro ends with a (0, 0) event the read
+    // stops before.
+    QList<int> played;
+    for (int w = 0; w < Kx810Configuration::kMacroCount; ++w) {
+        const DWORD word = m_record.buttonCode(w);
+        if (byteOf(word, 0) == 0x09)
+            played << T::mirrorIndex(byteOf(word, 3));
+    }
+    if (wordAt(R::ButtonCodes) == kMacroListCode) {
+        for (int k = 0; k < m_record.bytes[R::ExtraParameter] && k < 4; ++k)
+            played << T::mirrorIndex(Kx810ButtonTable::listMacroAddress(k));
+    }
+    for (int i : played) {
+        QVector<MacroEvent_Vortane> events = stored.macros[i].events;
+        while (!events.isEmpty() && events.last() == MacroEvent_Vortane{0x00, 0x00})
+            events.removeLast();
+        const MacroData_Vortane& read = m_macros[i];
+        if (read.events != events ||
+            (!events.isEmpty() && read.repeatCount() != stored.macros[i].repeatCount())) {
+            qDebug() << "compareMacro" << i;
+            return false;
+        }
+    }
+    return true;
 }
 
 // ---- Button codes ----
@@ -562,17 +638,19 @@ bool UsbDriverManger_810::buttonHoldsOnlyLeftClick(int button) const
 BOOL UsbDriverManger_810::SetChangeButtonToKey(int button, uint key, int modifyKey, int changeType,
                                                int)
 {
-    qDebug() << QStringLiteral("SetChangeButtonToKey key %1 modify %2")
-                    .arg(key, 0, 16)
-                    .arg(modifyKey, 0, 16)
-             << "SetChangeButtonToKey";
-    clearCorrespondingMacro(button);
-    Kx810ButtonSlot slot;
-    if (button == RightKeyButton)
-        logInfo(QStringLiteral("RightKeyChange"));
-    if (findButton(button, &slot))
-        buildButtonCode(button, slot, key, modifyKey, changeType);
-    return WriteProfileIntoMouseAndSaveConfigFile();
+    return runChange([&]() -> bool {
+        qDebug() << QStringLiteral("SetChangeButtonToKey key %1 modify %2")
+                        .arg(key, 0, 16)
+                        .arg(modifyKey, 0, 16)
+                 << "SetChangeButtonToKey";
+        clearCorrespondingMacro(button);
+        Kx810ButtonSlot slot;
+        if (button == RightKeyButton)
+            logInfo(QStringLiteral("RightKeyChange"));
+        if (findButton(button, &slot))
+            buildButtonCode(button, slot, key, modifyKey, changeType);
+        return WriteProfileIntoMouseAndSaveConfigFile();
+    });
 }
 
 void UsbDriverManger_810::buildButtonCode(int button, const Kx810ButtonSlot& slot, uint key,
@@ -665,55 +743,61 @@ bool UsbDriverManger_810::DriverWriteIntoMouse(const MacroData_Vortane& record, 
     qDebug() << "DriverWriteIntoMouse";
     if (!m_driver || !m_driver->SetMacroStruct(record, address))
         return false;
-    m_macros[T::mirrorIndex(address)] = record;
+    m_onMouse.macros[T::mirrorIndex(address)] = m_macros[T::mirrorIndex(address)] = record;
     return saveChangeIntoCurrentConfiguration();
 }
 
 BOOL UsbDriverManger_810::slot_WriteSingleMacro(int button, QString path)
 {
-    if (buttonHoldsOnlyLeftClick(button)) {
-        emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
-        return true;
-    }
-    logInfo(QStringLiteral("slot_WriteSingleMacro"));
-    const int playType = m_json->getMacroType(path);
-    logInfo(QStringLiteral("slot_WriteSingleMacromacroType") + QString::number(playType));
-    const MacroData_Vortane record = defineLocalMacro(path);
-    const BYTE address = getButtonMacroAddress(button);
-    if (m_opened && !DriverWriteIntoMouse(record, address))
-        return false;
-    return SetChangeButtonToMacro(button, 0, playType);
+    return runChange([&]() -> bool {
+        if (buttonHoldsOnlyLeftClick(button)) {
+            emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
+            return true;
+        }
+        logInfo(QStringLiteral("slot_WriteSingleMacro"));
+        const int playType = m_json->getMacroType(path);
+        logInfo(QStringLiteral("slot_WriteSingleMacromacroType") + QString::number(playType));
+        const MacroData_Vortane record = defineLocalMacro(path);
+        const BYTE address = getButtonMacroAddress(button);
+        if (m_opened && !DriverWriteIntoMouse(record, address))
+            return false;
+        return SetChangeButtonToMacro(button, 0, playType);
+    });
 }
 
 BOOL UsbDriverManger_810::SetChangeButtonToMacro(int button, int, int macroType)
 {
-    Kx810ButtonSlot slot;
-    if (button == BackKeyButton)
-        qDebug() << "SetChangeButtonToMacro BackKeyChange_Left";
-    if (findButton(button, &slot))
-        setWord(slot.recordByte,
-                Kx810ButtonCode::macroCode(macroType, getButtonMacroAddress(button)));
-    return WriteProfileIntoMouseAndSaveConfigFile();
+    return runChange([&]() -> bool {
+        Kx810ButtonSlot slot;
+        if (button == BackKeyButton)
+            qDebug() << "SetChangeButtonToMacro BackKeyChange_Left";
+        if (findButton(button, &slot))
+            setWord(slot.recordByte,
+                    Kx810ButtonCode::macroCode(macroType, getButtonMacroAddress(button)));
+        return WriteProfileIntoMouseAndSaveConfigFile();
+    });
 }
 
 BOOL UsbDriverManger_810::WriteListMacro(QStringList macroList)
 {
-    if (buttonHoldsOnlyLeftClick(LeftKeyButton)) {
-        emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
-        return false;
-    }
-    for (int k = 0; k < macroList.size(); ++k) {
-        logInfo(QStringLiteral("slot_WriteListMacro   ") + macroList[k]);
-        const MacroData_Vortane record = defineLocalMacro(macroList[k]);
-        const BYTE address = Kx810ButtonTable::listMacroAddress(k);
-        qDebug() << QStringLiteral("getMulitpulMacroAddress:%1").arg(address, 0, 16);
-        if (m_opened && !DriverWriteIntoMouse(record, address))
+    return runChange([&]() -> bool {
+        if (buttonHoldsOnlyLeftClick(LeftKeyButton)) {
+            emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
             return false;
-    }
-    m_record.bytes[R::GunFireMode] = 0;
-    SetExtraParameter(macroList.size(), 1);
-    setWord(R::ButtonCodes, kMacroListCode);
-    return WriteProfileIntoMouseAndSaveConfigFile();
+        }
+        for (int k = 0; k < macroList.size(); ++k) {
+            logInfo(QStringLiteral("slot_WriteListMacro   ") + macroList[k]);
+            const MacroData_Vortane record = defineLocalMacro(macroList[k]);
+            const BYTE address = Kx810ButtonTable::listMacroAddress(k);
+            qDebug() << QStringLiteral("getMulitpulMacroAddress:%1").arg(address, 0, 16);
+            if (m_opened && !DriverWriteIntoMouse(record, address))
+                return false;
+        }
+        m_record.bytes[R::GunFireMode] = 0;
+        SetExtraParameter(macroList.size(), 1);
+        setWord(R::ButtonCodes, kMacroListCode);
+        return WriteProfileIntoMouseAndSaveConfigFile();
+    });
 }
 
 void UsbDriverManger_810::clearCorrespondingMacro(int button)
@@ -734,22 +818,25 @@ bool UsbDriverManger_810::ImageToByteArr(const QImage& image, BYTE* out, int len
 
 BOOL UsbDriverManger_810::slot_WriteImageToMouse(int mouseType, QString configNumber, int, int)
 {
-    QString path = currentPicturePath(mouseType, QString::number(m_configNumber));
-    if (configNumber == QLatin1String("0") && QFile::exists(path))
-        QFile::remove(path);
-    if (QFile::exists(path))
-        SetOLEDScreenBehaviour(8);
-    else
-        path = currentDefaultPicturePath(mouseType);
+    return runChange([&]() -> bool {
+        QString path = currentPicturePath(mouseType, QString::number(m_configNumber));
+        if (configNumber == QLatin1String("0") && QFile::exists(path))
+            QFile::remove(path);
+        if (QFile::exists(path))
+            SetOLEDScreenBehaviour(8);
+        else
+            path = currentDefaultPicturePath(mouseType);
 
-    BYTE picture[Kx810ScreenPicture::kBytes] = {};
-    if (!ImageToByteArr(Kx810ScreenPicture::loadOneBit(path), picture, Kx810ScreenPicture::kBytes))
-        std::memset(picture, 0, sizeof picture);
-    BYTE block[kPictureBlock];
-    std::memcpy(block, picture, sizeof picture);
-    std::memcpy(block + sizeof picture, picture, sizeof picture);
-    logInfo(QStringLiteral("writeImageToMouse"));
-    return sendPicture(block);
+        BYTE picture[Kx810ScreenPicture::kBytes] = {};
+        if (!ImageToByteArr(Kx810ScreenPicture::loadOneBit(path), picture,
+                            Kx810ScreenPicture::kBytes))
+            std::memset(picture, 0, sizeof picture);
+        BYTE block[kPictureBlock];
+        std::memcpy(block, picture, sizeof picture);
+        std::memcpy(block + sizeof picture, picture, sizeof picture);
+        logInfo(QStringLiteral("writeImageToMouse"));
+        return sendPicture(block);
+    });
 }
 
 bool UsbDriverManger_810::sendPicture(const BYTE* block)
@@ -809,9 +896,12 @@ bool UsbDriverManger_810::saveConfigJsonFile(int n, Kx810Configuration* configur
 
 void UsbDriverManger_810::SaveConfigFileByConfigureNumber(int n)
 {
-    // The user's own save (or the factory reset): what the mirror holds
-    // becomes configuration n, and later changes are saved again.
-    m_savesHeld = false;
+    // Also the user's own save (or the factory reset): what the mirror holds
+    // becomes configuration n, once it holds what the mouse holds.
+    if (!BringMirrorInStep()) {
+        qDebug() << "SaveConfigFileByConfigureNumber: not saved, the mouse could not be read";
+        return;
+    }
     Kx810Configuration configuration = mirror();
     m_lastSaveStored = saveConfigJsonFile(n, &configuration);
     m_record.bytes[R::CurrentCpiStage] = configuration.record.bytes[R::CurrentCpiStage];
@@ -828,21 +918,45 @@ bool UsbDriverManger_810::writeAllMacros()
     return true;
 }
 
+bool UsbDriverManger_810::writeLoad(bool withMacros)
+{
+    m_rewriteMacros = withMacros;
+    setMirrorState(MirrorState::Unwritten);
+    // The profile goes with the mouse's own model data, from a read; a load
+    // before any good read reads the mouse first, keeping the load.
+    if (!m_profileRead) {
+        const Kx810Configuration load = mirror();
+        const bool read = m_opened && GetProfileData();
+        setMirror(load);
+        setMirrorState(MirrorState::Unwritten);
+        if (!read)
+            return false;
+    }
+    if (withMacros && (!m_opened || !writeAllMacros()))
+        return false; // part of the macros went in: the next change writes the load again
+    if (!writeProfile())
+        return false;
+    m_onMouse = mirror();
+    setMirrorState(MirrorState::InStep);
+    return true;
+}
+
+bool UsbDriverManger_810::writeMirrorAgain()
+{
+    return writeLoad(m_rewriteMacros);
+}
+
 BOOL UsbDriverManger_810::LoadConfigFileByNumber(int n)
 {
     qDebug() << "UsbDriverManger_810 LoadConfigFileByNumber number" << n;
     Kx810Configuration configuration;
     readConfigFile(n, &configuration);
+    if (n == 0)
+        takeOwnCpiCodes(configuration.record);
     setMirror(configuration);
-    if (m_opened && !writeAllMacros()) {
-        // Part of the macros went in: until a load succeeds whole or the
-        // user saves, no change is saved into a configuration.
-        m_savesHeld = true;
-        return false;
-    }
-    checkAllMouseButtonIsOriginalMouseButton();
-    const bool written = WriteProfileIntoMouse();
-    m_savesHeld = !written;
+    const bool written = writeLoad(true);
+    if (written)
+        checkAllMouseButtonIsOriginalMouseButton();
     return written;
 }
 
@@ -852,10 +966,10 @@ BOOL UsbDriverManger_810::LoadOnlyMouseConfigFileByNumber(int n)
     readConfigFile(n, &configuration);
     setMirror(configuration);
     checkAllMouseButtonIsOriginalMouseButton();
-    const bool written = WriteProfileIntoMouse();
-    m_savesHeld = !written;
-    return written;
+    return writeLoad(false);
 }
+
+void UsbDriverManger_810::takeOwnCpiCodes(MouseData_Vortane&) {}
 
 QString UsbDriverManger_810::getConfigFilePath(int n)
 {

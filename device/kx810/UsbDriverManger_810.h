@@ -16,8 +16,9 @@
 //   90..153 the 16 button words.
 //
 // Unlike the KX860 family a setter changes the mirror first; a write the
-// mouse refuses leaves the change in the mirror but unsaved and answers
-// false. No profile goes to the mouse before a good profile read.
+// mouse refuses takes the change out of the mirror again, saves nothing and
+// answers false, and the next change writes the mirror's record first. No profile goes
+// to the mouse before a good profile read.
 #include "JsonHandle.h"
 #include "Kx810ButtonTable.h"
 #include "Kx810ConfigFiles.h"
@@ -116,6 +117,12 @@ public:
     DWORD buttonWord(int button) const;
 
 protected:
+    void changeFailed(bool written) override;
+    quint64 writesStarted() const override;
+    bool writeMirrorAgain() override;
+    // The factory configuration's CPI codes in the model's own codes, where
+    // the record is shared with a model that codes its stages otherwise.
+    virtual void takeOwnCpiCodes(MouseData_Vortane& record);
     // Record and macros of configuration n (the file may be created by the read).
     void readConfigFile(int n, Kx810Configuration* configuration);
     bool saveConfigJsonFile(int n, Kx810Configuration* configuration);
@@ -148,13 +155,18 @@ private:
     Kx810Configuration mirror() const;
     void setMirror(const Kx810Configuration& configuration);
     bool writeAllMacros();
+    // The mirror's record into the mouse (the profile image around it).
+    bool writeProfile();
+    // Writes the mirror as a load (its macros too when withMacros).
+    bool writeLoad(bool withMacros);
     // The macros of a profile read, into read; false at the first macro the
     // mouse does not answer for.
     bool readMacrosFromMouse(Kx810Configuration& read) const;
+    // Whether every macro a button plays is the stored configuration's.
+    bool playsTheSameMacros(const Kx810Configuration& stored) const;
     // Whether the record of a profile read is one the mouse can hold.
     bool isPossibleRecord(const BYTE* profile);
-    // Saves a change the mouse took into the current configuration, unless a
-    // load failed part-way since (then false).
+    // Saves a change the mouse took into the current configuration.
     bool saveChangeIntoCurrentConfiguration();
     bool sendPicture(const BYTE* block);
 
@@ -168,7 +180,12 @@ private:
     int m_readErrors = 0;
     bool m_opened = false;
     bool m_profileRead = false;
-    bool m_savesHeld = false; // a load failed part-way; see LoadConfigFileByNumber
+    // What the mouse holds as far as the manager knows: the last good read,
+    // with every write the mouse took since. A change it refuses leaves the
+    // mirror as this again.
+    Kx810Configuration m_onMouse;
+    // Whether the mirror's macros go with its record when it is written again.
+    bool m_rewriteMacros = true;
     // Whether the last save of a configuration reached its file (a file the
     // user made read-only refuses it); a change that was not saved is
     // reported as failed.

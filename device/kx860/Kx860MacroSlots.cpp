@@ -12,22 +12,41 @@ Kx860MacroSlots::Kx860MacroSlots(USBDriver860* driver, TalvoConfigImage& mirror)
 {
 }
 
-bool Kx860MacroSlots::readSlot(UINT address, MacroData_Talvo& block)
+bool Kx860MacroSlots::readLengthWord(UINT address, UINT size, int* length)
 {
-    block.clear();
-    BYTE head[2] = {};
-    if (!m_driver->ReadEEPROM(address, sizeof head, head))
+    BYTE head[4] = {};
+    if (!m_driver->ReadEEPROM(address, size, head))
         return false;
-    const int length = qFromLittleEndian<quint16>(head);
-    qDebug().noquote() << QString::asprintf("LEN %0x", unsigned(length));
-    if (!Kx860ReadCheck::isMacroLength(length)) {
+    *length = qFromLittleEndian<quint16>(head);
+    qDebug().noquote() << QString::asprintf("LEN %0x", unsigned(*length));
+    if (!Kx860ReadCheck::isMacroLength(*length)) {
         qDebug() << "macro slot" << Qt::hex << address << "answers a length no macro has";
         return false;
     }
-    if (Kx860ReadCheck::isEmptyMacroLength(length))
-        return true; // the mirror holds no macro the mouse does not have
-    // The block must start with the length the slot answered first.
-    if (!m_driver->ReadEEPROM(address, UINT(length), block.bytes) || block.macroSize() != length) {
+    return true;
+}
+
+bool Kx860MacroSlots::readSlot(UINT address, bool askEmptyFirst, MacroData_Talvo& block)
+{
+    block.clear();
+    int length = 0;
+    // A button's slot is first asked whether it is empty (its length word
+    // alone); a slot that holds a macro then gives its head, whose length
+    // must be the one just answered, and then the macro of that length.
+    if (askEmptyFirst) {
+        if (!readLengthWord(address, 2, &length))
+            return false;
+        if (Kx860ReadCheck::isEmptyMacroLength(length))
+            return true; // the mirror holds no macro the mouse does not have
+    }
+    int headLength = 0;
+    if (!readLengthWord(address, 4, &headLength) || (askEmptyFirst && headLength != length))
+        return false;
+    if (Kx860ReadCheck::isEmptyMacroLength(headLength))
+        return true;
+    // The block must start with the length the head gave.
+    if (!m_driver->ReadEEPROM(address, UINT(headLength), block.bytes) ||
+        block.macroSize() != headLength) {
         block.clear();
         return false;
     }
@@ -46,9 +65,9 @@ bool Kx860MacroSlots::readFromMouse()
         block.clear();
         bool read = true;
         if (i < kFirstListBlock)
-            read = readSlot(Kx860Memory::buttonMacroSlot(i), block);
+            read = readSlot(Kx860Memory::buttonMacroSlot(i), true, block);
         else if (i - kFirstListBlock < listCount)
-            read = readSlot(Kx860Memory::listMacroSlot(i - kFirstListBlock), block);
+            read = readSlot(Kx860Memory::listMacroSlot(i - kFirstListBlock), false, block);
         if (!read) {
             qDebug() << "GetProfileData: macro" << i << "could not be read";
             return false;

@@ -17,10 +17,10 @@ public:
     // driver may be null: the device operations then fail.
     Kx860MacroSlots(USBDriver860* driver, TalvoConfigImage& mirror);
 
-    // Reads every slot the mouse holds into the image (a scratch one for a
-    // profile read); the left button's list slots as far as the record's
-    // list count goes. False at the first slot the mouse does not answer for,
-    // or answers with what no macro is; the image is then half read.
+    // Reads every slot the mouse holds into the image; the left button's
+    // list slots as far as the record's list count goes. False at the first
+    // slot the mouse does not answer for, or answers with what no macro is;
+    // the image then holds the slots read so far.
     bool readFromMouse();
     void clearButtonSlot(int i);
     void clearListSlots();
@@ -31,7 +31,10 @@ public:
 
 private:
     void clearSlot(MacroData_Talvo& block, DWORD& length, UINT address);
-    bool readSlot(UINT address, MacroData_Talvo& block);
+    // A length word of size 2 or 4 bytes at address; false when it cannot be
+    // read or is no macro's length.
+    bool readLengthWord(UINT address, UINT size, int* length);
+    bool readSlot(UINT address, bool askEmptyFirst, MacroData_Talvo& block);
     bool writeBlock(int block, UINT address);
 
     USBDriver860* m_driver;

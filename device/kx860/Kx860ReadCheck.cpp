@@ -33,8 +33,11 @@ bool Kx860ReadCheck::isStageTable(int mouseType, const USHORT* raw, int last)
 {
     if (!isLastStageIndex(last))
         return false;
+    // 0 is a stage switched off, in use or not: a CPI change that failed
+    // half-way can leave one inside the count.
     for (int i = 0; i <= last; ++i) {
-        if (!isStageCpi(mouseType, Kx860ValueCodes::rawStageToCpi(mouseType, raw[i])))
+        if (raw[i] != 0 &&
+            !isStageCpi(mouseType, Kx860ValueCodes::rawStageToCpi(mouseType, raw[i])))
             return false;
     }
     return true;
@@ -59,6 +62,6 @@ bool Kx860ReadCheck::isRecord(const MouseData_Talvo& record, int mouseType)
     for (int i = 0; i < 7; ++i)
         stages[i] = s.cpiStages[i];
     return isReportRateCode(s.reportRateCode) &&
-           isStageTable(mouseType, stages, s.lastStageIndex) &&
-           s.lightWord[0] <= s.lastStageIndex && s.functionWord[2] <= kMaxListMacros;
+           isStageTable(mouseType, stages, s.lastStageIndex) && s.lightWord[0] <= kMaxLastStage &&
+           s.functionWord[2] <= kMaxListMacros;
 }

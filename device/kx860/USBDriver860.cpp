@@ -271,6 +271,7 @@ BOOL USBDriver860::WriteEEPROM(UINT address, UINT len, const BYTE* src)
     qDebug().noquote() << QString::asprintf("WriteEEPROM %x", address);
     if (!src || len == 0 || (address < kWordAlignedBelow && len % 4 != 0))
         return false;
+    ++m_writesStarted;
     UINT remaining = len;
     while (remaining > 0) {
         const UINT piece = qMin(remaining, kPieceLength);
@@ -440,6 +441,24 @@ BOOL USBDriver860::SetDpiStageMatrix(WORD* stages, UINT len, int dwMode)
         table[15] = 0;
     }
     return WriteEEPROM(inCopy(kCpiStages, dwMode), len, table);
+}
+
+BOOL USBDriver860::SetDpiStageTable(WORD* table8, BYTE expectedLast, int dwMode)
+{
+    if (!table8 || !isCopy(dwMode))
+        return false;
+    BYTE* table = reinterpret_cast<BYTE*>(table8);
+    BYTE word[4];
+    if (!readWord(inCopy(kStageCountWord, 1), word))
+        return false;
+    if (word[2] != expectedLast) {
+        qDebug() << "SetDpiStageTable: the mouse answered stage count" << word[2] << "for"
+                 << expectedLast;
+        return false;
+    }
+    table[14] = word[2];
+    table[15] = 0;
+    return WriteEEPROM(inCopy(kCpiStages, dwMode), kCpiTableSize, table);
 }
 
 BOOL USBDriver860::GetDpiLedRateLightIntensity(BYTE* dpi, BYTE* led, BYTE* rate, BYTE* intensity,

@@ -119,6 +119,11 @@ public:
     BOOL WriteEEPROM(UINT address, UINT len, const BYTE* src);
 
     // Members the manager uses.
+    // The 16-byte stage table (7 stages, then the stage count and a zero),
+    // written only when the count the mouse holds is expectedLast, the count
+    // the caller has just written: a count read back stale or from another
+    // change is never written into the table.
+    BOOL SetDpiStageTable(WORD* table8, BYTE expectedLast, int dwMode);
     BOOL GetMousePidBytes(BYTE* lo, BYTE* hi);
     BOOL IsMacroSlotEmpty(int i);
     BYTE* ReadMacro(BYTE* dst4096, int i, bool list);
@@ -133,6 +138,9 @@ public:
     int connectionKind() const { return m_connectionKind; }
     // The profile the mouse last reported (command 0xA2).
     int currentProfile() const { return m_currentProfile; }
+    // Device-memory writes begun: a change that fails before the next one
+    // left the mouse as it was.
+    quint64 writesStarted() const { return m_writesStarted; }
     bool isOpen() const { return m_transport.isOpen(); }
 
 signals:
@@ -159,4 +167,5 @@ private:
     QString m_wiredId;
     QString m_wirelessId;
     int m_currentProfile = 0;
+    quint64 m_writesStarted = 0;
 };

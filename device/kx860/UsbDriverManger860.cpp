@@ -44,6 +44,7 @@ UsbDriverManger860::UsbDriverManger860(QObject* parent)
 {
     m_mirror.clear();
     installButtonLayout(false);
+    setMirrorState(MirrorState::Unread);
 }
 
 UsbDriverManger860::~UsbDriverManger860()
@@ -99,19 +100,10 @@ BOOL UsbDriverManger860::GetCurrentProfile(int* n)
     return true;
 }
 
-BOOL UsbDriverManger860::writeTheSavedChange(bool ok)
-{
-    return ok && saveChangeIntoCurrentConfiguration();
-}
-
 bool UsbDriverManger860::saveChangeIntoCurrentConfiguration()
 {
-    if (m_savesHeld) {
-        // The mirror holds what no good read or whole load gave it; no stored
-        // configuration is rewritten with it.
-        qDebug() << "not saved: no good profile read or whole load since the last fault";
-        return false;
-    }
+    // Changes run with the mirror in step (runChange), so what is saved is
+    // what the mouse holds.
     SaveConfigFileByConfigureNumber(m_currentConfiguration);
     return m_lastSaveStored;
 }
@@ -133,11 +125,13 @@ BOOL UsbDriverManger860::GetUsbReportRate(int* index, int dwMode)
 
 BOOL UsbDriverManger860::SetUsbReportRate(int index, int dwMode)
 {
-    const DWORD code = Kx860ValueCodes::reportRateIndexToCode(index);
-    if (!m_driver || !m_driver->SetReportRate(code, dwMode))
-        return false;
-    m_mirror.record.settings.reportRateCode = code;
-    return writeTheSavedChange(true);
+    return runChange([&]() -> bool {
+        const DWORD code = Kx860ValueCodes::reportRateIndexToCode(index);
+        if (!m_driver || !m_driver->SetReportRate(code, dwMode))
+            return false;
+        m_mirror.record.settings.reportRateCode = code;
+        return saveChangeIntoCurrentConfiguration();
+    });
 }
 
 BOOL UsbDriverManger860::GetSilentHeight(int* height, int dwMode)
@@ -185,43 +179,62 @@ BOOL UsbDriverManger860::GetCPIStageMatrix(DWORD cpi[7], int dwMode)
     return true;
 }
 
-BOOL UsbDriverManger860::writeStageTable(WORD table[kStageTableEntries], int lastStage,
-                                         int currentStage, int dwMode)
+bool UsbDriverManger860::writeStages(WORD table[kStageTableEntries], int lastStage,
+                                     int currentStage, int dwMode)
 {
-    if (!m_driver->SetDpiStageCount(BYTE(lastStage), 1))
+    // The stage count, the current stage, then the table with the count the
+    // mouse now holds, which must be the one just written.
+    if (!m_driver->SetDpiStageCount(BYTE(lastStage), 1) ||
+        !m_driver->SetCurrentDpiStage(BYTE(currentStage), 1) ||
+        !m_driver->SetDpiStageTable(table, BYTE(lastStage), dwMode))
         return false;
     m_mirror.record.settings.lastStageIndex = BYTE(lastStage);
-    if (!m_driver->SetCurrentDpiStage(BYTE(currentStage), 1))
-        return false;
     m_mirror.record.settings.lightWord[0] = BYTE(currentStage);
-    if (!m_driver->SetDpiStageMatrix(table, 16, dwMode))
-        return false;
     std::memcpy(m_mirror.recordBytes() + kRecordCpiTable, table, 16);
     return true;
 }
 
+bool UsbDriverManger860::restoreStages(int dwMode)
+{
+    // What the mirror holds is what the mouse held before the change: every
+    // step is put back, whichever of them went in, so the mouse never keeps
+    // a count for stages it has not got.
+    const TalvoSettingsBlock& s = m_mirror.record.settings;
+    WORD table[kStageTableEntries] = {};
+    std::memcpy(table, m_mirror.recordBytes() + kRecordCpiTable, 16);
+    bool restored = m_driver->SetDpiStageCount(s.lastStageIndex, 1);
+    restored = restored && m_driver->SetDpiStageTable(table, s.lastStageIndex, dwMode);
+    restored = m_driver->SetCurrentDpiStage(s.lightWord[0], 1) && restored;
+    qDebug() << (restored ? "CPI stages restored" : "CPI stages could not be restored");
+    return restored;
+}
+
 BOOL UsbDriverManger860::SetCPIListValue(QList<DWORD> cpiList, int dwMode)
 {
-    if (!m_driver)
+    return runChange([&]() -> bool {
+        if (!m_driver)
+            return false;
+        const int type = CurrentMouseType;
+        WORD table[kStageTableEntries] = {};
+        const int stages = Kx860ValueCodes::cpiListToStageTable(type, cpiList, table);
+        // Without a single stage the mouse would get 255 as its last stage.
+        if (stages == 0)
+            return false;
+        const int last = stages - 1;
+        const int current = Kx860ValueCodes::defaultCurrentStage(type, last);
+        if (writeStages(table, last, current, dwMode))
+            return saveChangeIntoCurrentConfiguration();
+        restoreStages(dwMode); // the mirror still holds the stages before the change
         return false;
-    const int type = CurrentMouseType;
-    WORD table[kStageTableEntries] = {};
-    const int stages = Kx860ValueCodes::cpiListToStageTable(type, cpiList, table);
-    // Without a single stage the mouse would get 255 as its last stage.
-    if (stages == 0)
-        return false;
-    const int last = stages - 1;
-    const int current = Kx860ValueCodes::defaultCurrentStage(type, last);
-
-    const MouseData_Talvo before = m_mirror.record;
-    if (!writeStageTable(table, last, current, dwMode)) {
-        m_mirror.record = before; // the mirror keeps what the file holds
-        return false;
-    }
-    return writeTheSavedChange(true);
+    });
 }
 
 BOOL UsbDriverManger860::SetDPIStageMatrix(int cpi, int stage, int dwMode)
+{
+    return runChange([&]() -> bool { return writeOneStage(cpi, stage, dwMode); });
+}
+
+bool UsbDriverManger860::writeOneStage(int cpi, int stage, int dwMode)
 {
     if (!m_driver || stage < 1 || stage > 7)
         return false;
@@ -265,7 +278,7 @@ BOOL UsbDriverManger860::SetDPIStageMatrix(int cpi, int stage, int dwMode)
     } else {
         table[i] = WORD(value);
     }
-    if (!m_driver->SetDpiStageMatrix(table, 16, dwMode)) {
+    if (!m_driver->SetDpiStageTable(table, BYTE(last), dwMode)) {
         m_mirror.record = before;
         return false;
     }
@@ -276,7 +289,7 @@ BOOL UsbDriverManger860::SetDPIStageMatrix(int cpi, int stage, int dwMode)
         qDebug() << "CurrentDPI" << current;
         m_mirror.record.settings.lightWord[0] = BYTE(current);
     }
-    return writeTheSavedChange(true);
+    return saveChangeIntoCurrentConfiguration();
 }
 
 // ---------------------------------------------------------------- rapid fire, lighting
@@ -330,60 +343,72 @@ BOOL UsbDriverManger860::GetLightParameter(LightColorParam* param, int dwMode)
 
 BOOL UsbDriverManger860::SetMouseColor(bool, QList<COLORREF> colorList, int dwMode)
 {
-    const int count = qMin(colorList.size(), int(Kx860Memory::kLedColorCount));
-    DWORD colours[Kx860Memory::kLedColorCount] = {};
-    for (int i = 0; i < count; ++i)
-        colours[i] = colorList[i];
-    if (!m_driver || !m_driver->SetLedColorMatrixAll(colours, UINT(count), dwMode))
-        return false;
-    // The mirror holds every colour the mouse now has.
-    for (int i = 0; i < count; ++i)
-        m_mirror.record.settings.ledColors[i] = colours[i];
-    return writeTheSavedChange(true);
+    return runChange([&]() -> bool {
+        const int count = qMin(colorList.size(), int(Kx860Memory::kLedColorCount));
+        DWORD colours[Kx860Memory::kLedColorCount] = {};
+        for (int i = 0; i < count; ++i)
+            colours[i] = colorList[i];
+        if (!m_driver || !m_driver->SetLedColorMatrixAll(colours, UINT(count), dwMode))
+            return false;
+        // The mirror holds every colour the mouse now has.
+        for (int i = 0; i < count; ++i)
+            m_mirror.record.settings.ledColors[i] = colours[i];
+        return saveChangeIntoCurrentConfiguration();
+    });
 }
 
 BOOL UsbDriverManger860::SetMouseLightMode(bool, int mode, int dwMode)
 {
-    if (!m_driver || !m_driver->SetLedMode(BYTE(mode), dwMode))
-        return false;
-    m_mirror.record.settings.lightWord[1] = BYTE(mode);
-    return writeTheSavedChange(true);
+    return runChange([&]() -> bool {
+        if (!m_driver || !m_driver->SetLedMode(BYTE(mode), dwMode))
+            return false;
+        m_mirror.record.settings.lightWord[1] = BYTE(mode);
+        return saveChangeIntoCurrentConfiguration();
+    });
 }
 
 BOOL UsbDriverManger860::slot_MouseContinueLightDegree(bool, int degree, int dwMode)
 {
-    if (!m_driver || !m_driver->SetLightIntensity(BYTE(degree), dwMode))
-        return false;
-    m_mirror.record.settings.lightWord[3] = BYTE(degree);
-    return writeTheSavedChange(true);
+    return runChange([&]() -> bool {
+        if (!m_driver || !m_driver->SetLightIntensity(BYTE(degree), dwMode))
+            return false;
+        m_mirror.record.settings.lightWord[3] = BYTE(degree);
+        return saveChangeIntoCurrentConfiguration();
+    });
 }
 
 BOOL UsbDriverManger860::SetMouseBreathSpeed(bool, int speed, int dwMode)
 {
-    if (!m_driver || !m_driver->SetLedRate(BYTE(speed), dwMode))
-        return false;
-    m_mirror.record.settings.lightWord[2] = BYTE(speed);
-    return writeTheSavedChange(true);
+    return runChange([&]() -> bool {
+        if (!m_driver || !m_driver->SetLedRate(BYTE(speed), dwMode))
+            return false;
+        m_mirror.record.settings.lightWord[2] = BYTE(speed);
+        return saveChangeIntoCurrentConfiguration();
+    });
 }
 
 // ---------------------------------------------------------------- screen
 
 BOOL UsbDriverManger860::SetOLEDScreenBehaviour(int behaviour)
 {
-    const BYTE off = behaviour == kScreenOff ? 1 : 0;
-    if (!m_driver || !m_driver->SetOledDisplayMode(BYTE(behaviour), off, 1))
-        return false;
-    m_mirror.record.settings.screenWord[1] = BYTE(behaviour);
-    m_mirror.record.settings.screenWord[2] = off;
-    return writeTheSavedChange(true);
+    return runChange([&]() -> bool {
+        const BYTE off = behaviour == kScreenOff ? 1 : 0;
+        if (!m_driver || !m_driver->SetOledDisplayMode(BYTE(behaviour), off, 1))
+            return false;
+        m_mirror.record.settings.screenWord[1] = BYTE(behaviour);
+        m_mirror.record.settings.screenWord[2] = off;
+        return saveChangeIntoCurrentConfiguration();
+    });
 }
 
 BOOL UsbDriverManger860::SetOLEDScreenLightIntensity(int value)
 {
-    if (!m_driver || !m_driver->SetOledLightIntensity(BYTE(value), 1))
-        return false;
-    m_mirror.record.settings.functionWord[0] = BYTE(value);
-    return writeTheSavedChange(true);
+    return runChange([&]() -> bool {
+        if (!m_driver || !m_driver->SetOledLightIntensity(BYTE(value), 1))
+            return false;
+        m_mirror.record.settings.functionWord[0] = BYTE(value);
+        return saveChangeIntoCurrentConfiguration();
+    });
 }
 
 int UsbDriverManger860::GetOLEDScreenBehaviour()
@@ -430,11 +455,13 @@ BOOL UsbDriverManger860::writeUploadedPicture(int mouseType, const QString& conf
 BOOL UsbDriverManger860::slot_WriteImageToMouse(int mouseType, QString configNumber,
                                                 int pictureNumber, int dwMode)
 {
-    if (!m_driver)
-        return false;
-    if (configNumber == QLatin1String("0"))
-        return resetToBuiltInPicture(mouseType, dwMode);
-    return writeUploadedPicture(mouseType, configNumber, pictureNumber, dwMode);
+    return runChange([&]() -> bool {
+        if (!m_driver)
+            return false;
+        if (configNumber == QLatin1String("0"))
+            return resetToBuiltInPicture(mouseType, dwMode);
+        return writeUploadedPicture(mouseType, configNumber, pictureNumber, dwMode);
+    });
 }
 
 BOOL UsbDriverManger860::GetImageFromMouse(int n, QImage* image, int)
@@ -502,26 +529,26 @@ BOOL UsbDriverManger860::GetProfileData()
 {
     qDebug() << metaObject()->className() << " GetProfileData currentThreadId"
              << QThread::currentThreadId();
+    // The mirror takes every piece the mouse answers. Until the whole read
+    // has succeeded it counts as unread: nothing of it is written back or
+    // saved, and the next change reads the mouse again first.
+    setMirrorState(MirrorState::Unread);
     if (!m_driver)
         return false;
-    // Read into a scratch image: a read that fails half-way, or that the
-    // mouse answers with values it cannot hold, leaves the mirror as it was,
-    // and no change is saved until a good read or a whole load.
-    auto image = std::make_unique<TalvoConfigImage>(m_mirror);
-    m_savesHeld = true;
-    if (!m_driver->GetProfileData(image->recordBytes())) {
+    if (!m_driver->GetProfileData(m_mirror.recordBytes())) {
         qDebug() << "wwww";
         return false;
     }
-    if (!Kx860ReadCheck::isRecord(image->record, CurrentMouseType)) {
+    if (!Kx860ReadCheck::isRecord(m_mirror.record, CurrentMouseType)) {
         qDebug() << "GetProfileData: the mouse answered with settings it cannot hold";
         return false;
     }
-    if (!Kx860MacroSlots(m_driver, *image).readFromMouse())
-        return false;
-    m_mirror = *image;
-    m_savesHeld = false;
+    // The buttons are reported from the record before the macro slots are
+    // read (the left button's report reads the list-macro count).
     checkAllMouseButtonIsOriginalMouseButton();
+    if (!macroSlots().readFromMouse())
+        return false;
+    setMirrorState(MirrorState::InStep);
     return true;
 }
 
@@ -532,7 +559,8 @@ BOOL UsbDriverManger860::SetProfileData()
 
 BOOL UsbDriverManger860::WriteProfileIntoMouse()
 {
-    return SetProfileData();
+    // The mirror goes back only once it holds what the mouse holds.
+    return runChange([&]() -> bool { return SetProfileData(); });
 }
 
 BOOL UsbDriverManger860::GetFwVersion(int* version)
@@ -553,8 +581,11 @@ BOOL UsbDriverManger860::SetConfigureNumber(int n)
 void UsbDriverManger860::SaveConfigFileByConfigureNumber(int n)
 {
     // Also the user's own save (and the factory reset): the mirror becomes
-    // configuration n, and later changes are saved again.
-    m_savesHeld = false;
+    // configuration n, once it holds what the mouse holds.
+    if (!BringMirrorInStep()) {
+        qDebug() << "SaveConfigFileByConfigureNumber: not saved, the mouse could not be read";
+        return;
+    }
     qDebug() << metaObject()->className() << " SaveConfigFileByConfigureNumber currentThreadId"
              << QThread::currentThreadId();
     // Record and macros in one rewrite of the file.
@@ -655,6 +686,13 @@ bool UsbDriverManger860::setListMacroCount(int count)
 BOOL UsbDriverManger860::SetChangeButtonToKey(int button, uint key, int modifyKey, int changeType,
                                               int dwMode)
 {
+    return runChange(
+        [&]() -> bool { return changeButtonToKey(button, key, modifyKey, changeType, dwMode); });
+}
+
+bool UsbDriverManger860::changeButtonToKey(int button, uint key, int modifyKey, int changeType,
+                                           int dwMode)
+{
     const int entry = entryOfButton(button);
     const bool leftBackToFactory =
         button == kLeftButton && changeType == MouseButtonChangeToOriginal &&
@@ -698,6 +736,12 @@ BOOL UsbDriverManger860::PrivateChangeButton(int button, int offset, const DWORD
 
 BOOL UsbDriverManger860::SetChangeButtonToMacro(int button, int macroIndex, int macroType,
                                                 int dwMode)
+{
+    return runChange(
+        [&]() -> bool { return changeButtonToMacro(button, macroIndex, macroType, dwMode); });
+}
+
+bool UsbDriverManger860::changeButtonToMacro(int button, int macroIndex, int macroType, int dwMode)
 {
     const int entry = entryOfButton(button);
     if (entry < 0 || !m_driver)
@@ -774,6 +818,11 @@ bool UsbDriverManger860::convertMacroFile(const QString& path, Kx860StandardMacr
 
 BOOL UsbDriverManger860::slot_WriteSingleMacro(int button, QString path)
 {
+    return runChange([&]() -> bool { return writeSingleMacro(button, path); });
+}
+
+bool UsbDriverManger860::writeSingleMacro(int button, const QString& path)
+{
     qDebug() << "slot_WriteSingleMacro" << m_jsonHandle->getName(path);
     if (checkIsChangeOnlyLeftButton(button)) {
         emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
@@ -796,14 +845,19 @@ BOOL UsbDriverManger860::slot_WriteSingleMacro(int button, QString path)
         return false;
     macroSlots().put(i, *converted);
     qDebug() << "fill macro";
-    return SetChangeButtonToMacro(button, i, macroType, 1);
+    return changeButtonToMacro(button, i, macroType, 1);
 }
 
 BOOL UsbDriverManger860::WriteListMacro(QStringList macroList)
 {
+    return runChange([&]() -> bool { return writeListMacro(macroList); });
+}
+
+bool UsbDriverManger860::writeListMacro(const QStringList& macroList)
+{
     qDebug() << metaObject()->className() << "::WriteListMacro macroListLength" << macroList.size();
     if (macroList.size() == 1)
-        return slot_WriteSingleMacro(kLeftButton, macroList.first());
+        return writeSingleMacro(kLeftButton, macroList.first());
     if (!m_driver)
         return false;
     const QStringList paths = macroList.mid(0, Kx860MacroSlots::kListSlots);
@@ -864,17 +918,46 @@ void UsbDriverManger860::ReadConfigImage(int n, TalvoConfigImage& image) const
     configFiles().read(n, image);
 }
 
+bool UsbDriverManger860::writeLoad(bool withMacros)
+{
+    // Every write is tried; the answer says whether the mouse took them all.
+    bool ok = SetProfileData();
+    if (withMacros) {
+        ok = SetNormalMacroDataToMouse() && ok;
+        ok = WriteListMacroSlots() && ok;
+    }
+    // A load that did not go in whole leaves the mouse holding part of it:
+    // the next change writes it again first.
+    m_rewriteMacros = withMacros;
+    setMirrorState(ok ? MirrorState::InStep : MirrorState::Unwritten);
+    return ok;
+}
+
+bool UsbDriverManger860::writeMirrorAgain()
+{
+    return writeLoad(m_rewriteMacros);
+}
+
+void UsbDriverManger860::changeFailed(bool written)
+{
+    // The mirror was changed only by the steps the mouse took, and those
+    // steps are what a failed change may leave behind: the whole record and
+    // the macro slots go back before the next change.
+    if (written)
+        m_rewriteMacros = true;
+    USBDriverManger::changeFailed(written);
+}
+
+quint64 UsbDriverManger860::writesStarted() const
+{
+    return m_driver ? m_driver->writesStarted() : 0;
+}
+
 BOOL UsbDriverManger860::LoadConfigFileByNumber(int n)
 {
     qDebug() << metaObject()->className() << " LoadConfigFileByNumber number" << n;
     ReadConfigImage(n, m_mirror);
-    // Every write is tried; the answer says whether the mouse took them all.
-    bool ok = SetProfileData();
-    ok = SetNormalMacroDataToMouse() && ok;
-    ok = WriteListMacroSlots() && ok;
-    // A load that did not go in whole leaves the mouse holding part of it:
-    // until a load succeeds whole or the user saves, no change is saved.
-    m_savesHeld = !ok;
+    const bool ok = writeLoad(true);
     checkAllMouseButtonIsOriginalMouseButton();
     qDebug() << "LoadConfigNumber OLEDPictureNumber" << m_mirror.record.settings.pictureSource;
     qDebug() << "LoadConfigNumber currentPictureIndex" << m_mirror.record.settings.screenWord[1];
@@ -885,9 +968,7 @@ BOOL UsbDriverManger860::LoadOnlyMouseConfigFileByNumber(int n)
 {
     ReadConfigImage(n, m_mirror);
     checkAllMouseButtonIsOriginalMouseButton();
-    const bool written = SetProfileData();
-    m_savesHeld = !written;
-    return written;
+    return writeLoad(false);
 }
 
 BOOL UsbDriverManger860::CompareMouseAndLocalFileData(int* configNumber)
@@ -911,7 +992,6 @@ BOOL UsbDriverManger860::CompareMouseAndLocalFileData(int* configNumber)
         std::memcpy(m_mirror.macroLengths, image->macroLengths, sizeof m_mirror.macroLengths);
         for (int i = 0; i < TalvoConfigImage::kMacroBlocks; ++i)
             m_mirror.macroBlocks[i] = image->macroBlocks[i];
-        m_savesHeld = false;
         // The current stage never decides; the mirror takes the stored one,
         // then the default stage once the mouse is on it.
         m_mirror.record.settings.lightWord[0] = image->record.settings.lightWord[0];

@@ -122,14 +122,24 @@ private:
     // The stored configurations of the open model.
     Kx860ConfigFiles configFiles() const;
     Kx860MacroSlots macroSlots();
-    BOOL writeTheSavedChange(bool ok);
-    BOOL writeStageTable(WORD table[8], int lastStage, int currentStage, int dwMode);
+    // The steps of a change (run inside runChange).
+    bool writeStages(WORD table[8], int lastStage, int currentStage, int dwMode);
+    bool restoreStages(int dwMode);
+    bool writeOneStage(int cpi, int stage, int dwMode);
+    bool changeButtonToKey(int button, uint key, int modifyKey, int changeType, int dwMode);
+    bool changeButtonToMacro(int button, int macroIndex, int macroType, int dwMode);
+    bool writeSingleMacro(int button, const QString& path);
+    bool writeListMacro(const QStringList& macroList);
+    // Writes the mirror as a load (with the macro slots when withMacros).
+    bool writeLoad(bool withMacros);
+    bool writeMirrorAgain() override;
+    void changeFailed(bool written) override;
+    quint64 writesStarted() const override;
     BOOL writeUploadedPicture(int mouseType, const QString& configNumber, int pictureNumber,
                               int dwMode);
     BOOL resetToBuiltInPicture(int mouseType, int dwMode);
     void installButtonLayout(bool kx560);
-    // Saves a change the mouse took into the current configuration, unless
-    // saves are held (then false): see m_savesHeld.
+    // Saves a change the mouse took into the current configuration.
     bool saveChangeIntoCurrentConfiguration();
     int slotOfEntry(int entry) const;
     bool isLeftClickButton(int button) const;
@@ -147,11 +157,9 @@ private:
     QString m_modelKey = QStringLiteral("kx860");
     Kx860ButtonLayout m_layout;
     int m_currentConfiguration = 1;
-    // No change is saved into a configuration while the mirror holds what
-    // neither a good profile read nor a whole load gave it: before the first
-    // read, after a read that failed and after a load that failed part-way.
-    // The user's own save releases it.
-    bool m_savesHeld = true;
+    // Whether the mirror's macro slots go back with its record when it is
+    // written again (a load without them leaves the mouse's as they are).
+    bool m_rewriteMacros = true;
     // Whether the last save of a configuration reached its file (a file the
     // user made read-only refuses it); a change that was not saved is
     // reported as failed.

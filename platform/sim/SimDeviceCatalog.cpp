@@ -1,6 +1,7 @@
 #include "SimDeviceCatalog.h"
 
 #include "SimKx810Mouse.h"
+#include "SimKx860BootLoader.h"
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
 #include "SimKx860UpdatableMouse.h"
@@ -50,7 +51,11 @@ std::shared_ptr<SimHidDevice> makeKx860Receiver(USHORT productId, SimKx860InputL
     }
     if (!mouse)
         mouse = std::make_shared<SimKx860Mouse>(mousePid);
-    return std::make_shared<SimKx860Receiver>(pid, mouse, layout);
+    auto receiver = std::make_shared<SimKx860Receiver>(pid, mouse, layout);
+    // As a real one: a pairing ends only when the mouse is switched to
+    // pairing (SimControl's "pair"), else the host's time-out ends it.
+    receiver->setWorkModeQueriesUntilPaired(-1);
+    return receiver;
 }
 
 std::shared_ptr<SimHidDevice> makeKx810Mouse(USHORT productId, SimKx860InputLayout,
@@ -87,6 +92,18 @@ const CatalogEntry kCatalog[] = {
 bool isReadyWord(const QString& field)
 {
     return field.compare(QLatin1String("ready"), Qt::CaseInsensitive) == 0;
+}
+
+// The field word of a receiver that starts paired with no mouse.
+bool isUnpairedWord(const QString& field)
+{
+    return field.compare(QLatin1String("unpaired"), Qt::CaseInsensitive) == 0;
+}
+
+void startUnpaired(const std::shared_ptr<SimHidDevice>& device)
+{
+    if (const auto receiver = std::dynamic_pointer_cast<SimKx860Receiver>(device))
+        receiver->setUnpaired();
 }
 
 void answerWritesAtOnce(const std::shared_ptr<SimHidDevice>& device)
@@ -127,6 +144,7 @@ SimDeviceCatalog::createDevices(const QString& list, bool* allKnown, const Devic
         // Each field after the name is a layout word, "ready" or the product id.
         bool fieldsOk = true;
         bool ready = false;
+        bool unpaired = false;
         USHORT pid = 0;
         for (int i = 1; i < fields.size(); ++i) {
             const QString field = fields.at(i).trimmed();
@@ -134,6 +152,10 @@ SimDeviceCatalog::createDevices(const QString& list, bool* allKnown, const Devic
                 continue;
             if (isReadyWord(field)) {
                 ready = true;
+                continue;
+            }
+            if (isUnpairedWord(field)) {
+                unpaired = true;
                 continue;
             }
             bool ok = false;
@@ -149,12 +171,61 @@ SimDeviceCatalog::createDevices(const QString& list, bool* allKnown, const Devic
         }
         if (ready)
             answerWritesAtOnce(device);
+        if (unpaired)
+            startUnpaired(device);
         created << device;
         present << device;
     }
     if (allKnown)
         *allKnown = known;
     return created;
+}
+
+QString SimDeviceCatalog::nameOf(const SimHidDevice& device)
+{
+    // Most derived kinds first: a receiver and a boot loader are no mice.
+    if (dynamic_cast<const SimKx860BootLoader*>(&device))
+        return QStringLiteral("kx860-bootloader");
+    if (dynamic_cast<const SimKx860Receiver*>(&device))
+        return QStringLiteral("kx860-receiver");
+    if (dynamic_cast<const SimKx860Mouse*>(&device))
+        return QStringLiteral("kx860");
+    if (dynamic_cast<const SimKx810Mouse*>(&device))
+        return device.productId() == SimKx810Mouse::kKx530ProductId ? QStringLiteral("kx530")
+                                                                    : QStringLiteral("kx810");
+    return QString();
+}
+
+USHORT SimDeviceCatalog::namedProductIdOf(const SimHidDevice& device)
+{
+    if (const auto* bootLoader = dynamic_cast<const SimKx860BootLoader*>(&device))
+        return bootLoader->mouseProductId();
+    return device.productId();
+}
+
+QString SimDeviceCatalog::keyOf(const SimHidDevice& device)
+{
+    const QString name = nameOf(device);
+    if (name.isEmpty())
+        return QString();
+    return name + QLatin1Char(':') +
+           QStringLiteral("%1").arg(namedProductIdOf(device), 4, 16, QLatin1Char('0'));
+}
+
+bool SimDeviceCatalog::matches(const SimHidDevice& device, const QString& entry)
+{
+    const QStringList fields = entry.trimmed().toLower().split(QLatin1Char(':'));
+    if (fields.first() != nameOf(device))
+        return false;
+    // The product id is the field that reads as a hex number; the layout and
+    // the other words do not choose a device.
+    for (int i = 1; i < fields.size(); ++i) {
+        bool ok = false;
+        const uint pid = fields.at(i).toUInt(&ok, 16);
+        if (ok)
+            return pid == namedProductIdOf(device);
+    }
+    return true;
 }
 
 QStringList SimDeviceCatalog::names()

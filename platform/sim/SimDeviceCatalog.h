@@ -8,7 +8,9 @@
 //   kx860-receiver     its 2.4 GHz receiver (default 1804; also 180a, 180b,
 //                      180c, 180d, 180f, 4133) with the paired mouse behind it;
 //                      when the same list (or the bus) has that mouse on its
-//                      cable, the receiver reaches that very mouse
+//                      cable, the receiver reaches that very mouse. A pairing
+//                      ends when the mouse is switched to pairing; with the
+//                      field "unpaired" it starts paired with no mouse
 //   kx810              a KX810-family mouse (default 4122, the KX810; also
 //                      4123, 4126, 4124, 4118, 4162, 4161)
 //   kx530              the KX530 (4161)
@@ -41,6 +43,16 @@ public:
                   const QList<std::shared_ptr<SimHidDevice>>& already = {});
 
     static QStringList names();
+
+    // The catalog name of a device ("kx860", "kx860-receiver", ...; empty
+    // for a device of no catalog kind), the product id its entry names (a
+    // boot loader's is its mouse's) and both as "name:pid", the key of its
+    // memory in the state file.
+    static QString nameOf(const SimHidDevice& device);
+    static USHORT namedProductIdOf(const SimHidDevice& device);
+    static QString keyOf(const SimHidDevice& device);
+    // Whether "name" or "name:pid" names the device.
+    static bool matches(const SimHidDevice& device, const QString& entry);
     // Whether the list holds layout words only (and at least one): it then
     // plugs in what no list plugs in, the default mouse.
     static bool namesNoDevice(const QString& list);

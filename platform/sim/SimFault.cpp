@@ -32,6 +32,20 @@ bool SimFault::matches(int command, qint64 address, int length) const
     return address < m_from + m_length && m_from < end;
 }
 
+SimFault& SimFault::afterMatches(int n)
+{
+    m_passing = qMax(0, n);
+    return *this;
+}
+
+bool SimFault::passes()
+{
+    if (m_passing == 0)
+        return false;
+    --m_passing;
+    return true;
+}
+
 void SimFault::use()
 {
     if (m_times > 0)

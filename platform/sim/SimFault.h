@@ -34,6 +34,9 @@ public:
     // Restricts the fault to commands touching [from, from + length).
     SimFault& atAddress(qint64 from, qint64 length = 1);
     SimFault& withBusyPolls(int polls);
+    // The first n commands the fault matches pass untouched (the fault then
+    // hits, say, the second read of an address and not the first).
+    SimFault& afterMatches(int n);
 
     Kind kind() const { return m_kind; }
     int busyPolls() const { return m_busyPolls; }
@@ -42,6 +45,8 @@ public:
     // Whether a command with this code touching [address, address + length)
     // (address < 0: none) is hit; a hit uses the fault once.
     bool matches(int command, qint64 address, int length) const;
+    // Counts a matching command the fault lets pass; false once it hits.
+    bool passes();
     void use();
 
 private:
@@ -51,4 +56,5 @@ private:
     qint64 m_from = -1;
     qint64 m_length = 0;
     int m_busyPolls = 0;
+    int m_passing = 0;
 };

@@ -1,6 +1,17 @@
 #include "SimHidBus.h"
 
+#include "SimControl.h"
 #include "SimDeviceCatalog.h"
+#include "SimStateFile.h"
+
+#include <cstdlib>
+
+namespace {
+void endSimulatedSessionAtExit()
+{
+    SimHidBus::instance().endSession();
+}
+} // namespace
 
 SimHidBus& SimHidBus::instance()
 {
@@ -8,27 +19,112 @@ SimHidBus& SimHidBus::instance()
     return bus;
 }
 
-void SimHidBus::populateFromEnvironmentLocked()
+void SimHidBus::populateFromEnvironment()
 {
-    if (m_populated)
-        return;
-    m_populated = true;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_populated)
+            return;
+    }
+    // The devices are made and their memory restored outside the bus's lock:
+    // a device's lock is never taken under it (a device that unplugs itself
+    // takes the bus's lock under its own).
     QString list = qEnvironmentVariableIsSet("QZR07_SIM_DEVICES")
                        ? qEnvironmentVariable("QZR07_SIM_DEVICES")
                        : QStringLiteral("kx860");
     if (SimDeviceCatalog::namesNoDevice(list))
         list += QStringLiteral(" kx860"); // a layout for the default mouse
     const auto created = SimDeviceCatalog::createDevices(list, nullptr);
-    for (const auto& device : created) {
-        device->setPlugged(true, m_nextBusId++);
-        m_devices << device;
+    const QString statePath = SimStateFile::pathFromEnvironment();
+    SimStateFile::restore(statePath, created);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_populated)
+            return; // another thread was first
+        m_populated = true;
+        m_statePath = statePath;
+        m_kept = created;
+        for (const auto& device : created) {
+            device->setPlugged(true, m_nextBusId++);
+            m_devices << device;
+        }
     }
+    startSession(SimControl::pathFromEnvironment());
+}
+
+void SimHidBus::startSession(const QString& controlPath)
+{
+    static std::once_flag atExit;
+    std::call_once(atExit, [] { std::atexit(endSimulatedSessionAtExit); });
+    if (controlPath.isEmpty())
+        return;
+    auto watcher = std::make_unique<SimControlWatcher>(controlPath);
+    watcher->start();
+    std::lock_guard<std::mutex> lock(m_sessionMutex);
+    m_watcher = std::move(watcher);
+}
+
+void SimHidBus::stopWatching()
+{
+    std::unique_ptr<SimControlWatcher> watcher;
+    {
+        std::lock_guard<std::mutex> lock(m_sessionMutex);
+        watcher = std::move(m_watcher);
+    }
+    watcher.reset(); // stops its thread
+}
+
+void SimHidBus::endSession()
+{
+    stopWatching();
+    saveState();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_statePath.clear(); // written once, at the end
+}
+
+void SimHidBus::restartFromEnvironment()
+{
+    stopWatching();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& device : m_devices)
+        device->setPlugged(false, device->busId());
+    m_devices.clear();
+    m_kept.clear();
+    m_statePath.clear();
+    m_populated = false;
+}
+
+bool SimHidBus::saveState()
+{
+    QString path;
+    QList<std::shared_ptr<SimHidDevice>> kept;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        path = m_statePath;
+        kept = m_kept;
+    }
+    return !path.isEmpty() && SimStateFile::save(path, kept);
+}
+
+QList<std::shared_ptr<SimHidDevice>> SimHidBus::keptDevices()
+{
+    populateFromEnvironment();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_kept;
+}
+
+void SimHidBus::keep(const std::shared_ptr<SimHidDevice>& device)
+{
+    populateFromEnvironment();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (device && !m_kept.contains(device))
+        m_kept << device;
 }
 
 void SimHidBus::plug(const std::shared_ptr<SimHidDevice>& device)
 {
+    populateFromEnvironment();
     std::lock_guard<std::mutex> lock(m_mutex);
-    populateFromEnvironmentLocked();
     if (!device || m_devices.contains(device))
         return;
     device->setPlugged(true, m_nextBusId++);
@@ -58,6 +154,8 @@ void SimHidBus::clear()
     for (const auto& device : m_devices)
         device->setPlugged(false, device->busId());
     m_devices.clear();
+    m_kept.clear();
+    m_statePath.clear();
 }
 
 bool SimHidBus::plugFromList(const QString& list)
@@ -72,15 +170,15 @@ bool SimHidBus::plugFromList(const QString& list)
 
 QList<std::shared_ptr<SimHidDevice>> SimHidBus::devices()
 {
+    populateFromEnvironment();
     std::lock_guard<std::mutex> lock(m_mutex);
-    populateFromEnvironmentLocked();
     return m_devices;
 }
 
 std::shared_ptr<SimHidDevice> SimHidBus::deviceByBusId(int busId)
 {
+    populateFromEnvironment();
     std::lock_guard<std::mutex> lock(m_mutex);
-    populateFromEnvironmentLocked();
     for (const auto& device : m_devices) {
         if (device->busId() == busId)
             return device;

@@ -2,12 +2,18 @@
 // The simulated HID bus: the simulated devices that are plugged in, in the
 // order of plugging. One per process. On first use it plugs in the devices
 // that QZR07_SIM_DEVICES names (see SimDeviceCatalog; "kx860" when the
-// setting is not there); tests call clear() first and plug their own.
+// setting is not there), with the memory the state file QZR07_SIM_STATE
+// kept of them (SimStateFile), and starts watching the control file
+// QZR07_SIM_CONTROL (SimControl); when the process ends it writes the state
+// file. Tests call clear() first and plug their own.
 #include "SimHidDevice.h"
 
 #include <QList>
+#include <QString>
 #include <memory>
 #include <mutex>
+
+class SimControlWatcher;
 
 class SimHidBus
 {
@@ -17,8 +23,8 @@ public:
     // Plugs a device in; it gets the next bus number.
     void plug(const std::shared_ptr<SimHidDevice>& device);
     void unplug(const std::shared_ptr<SimHidDevice>& device);
-    // Unplugs everything, and marks the bus as set up (nothing is plugged in
-    // from the environment afterwards).
+    // Unplugs and forgets everything, and marks the bus as set up (nothing is
+    // plugged in from the environment afterwards, no state file is written).
     void clear();
     // Plugs in the devices of a QZR07_SIM_DEVICES list; false when a name is
     // unknown (the known ones are still plugged in).
@@ -30,12 +36,35 @@ public:
     // Called by a device that unplugs itself.
     void forget(SimHidDevice* device);
 
+    // The devices whose memory the state file keeps, plugged in or not:
+    // those of the environment's list and those the control plugged in.
+    QList<std::shared_ptr<SimHidDevice>> keptDevices();
+    void keep(const std::shared_ptr<SimHidDevice>& device);
+    // Writes the state file now (false when there is none or it failed).
+    bool saveState();
+    // Ends the session: stops watching the control file and writes the
+    // state file, once (later saves write nothing). Runs when the process
+    // ends.
+    void endSession();
+    // Stops watching, unplugs and forgets everything without writing, so
+    // that the next use starts again from the environment as a new start of
+    // the program does (tests of a second start, after endSession).
+    void restartFromEnvironment();
+
 private:
     SimHidBus() = default;
-    void populateFromEnvironmentLocked();
+    void populateFromEnvironment();
+    void startSession(const QString& controlPath);
+    void stopWatching();
 
     std::mutex m_mutex;
     bool m_populated = false;
     int m_nextBusId = 1;
     QList<std::shared_ptr<SimHidDevice>> m_devices;
+    QList<std::shared_ptr<SimHidDevice>> m_kept;
+    QString m_statePath;
+
+    // The control watcher; its own lock, never held while it is stopped.
+    std::mutex m_sessionMutex;
+    std::unique_ptr<SimControlWatcher> m_watcher;
 };

@@ -72,7 +72,26 @@ bool SimHidDevice::isPlugged() const
 void SimHidDevice::setPlugged(bool plugged, int busId)
 {
     m_busId = busId;
+    if (plugged && !m_plugged)
+        ++m_plugCount;
     m_plugged = plugged;
+}
+
+int SimHidDevice::plugCount() const
+{
+    return m_plugCount;
+}
+
+QJsonObject SimHidDevice::memoryState() const
+{
+    return QJsonObject();
+}
+
+bool SimHidDevice::restoreMemoryState(const QJsonObject&, QString* why)
+{
+    if (why)
+        *why = QStringLiteral("the device keeps no memory");
+    return false;
 }
 
 HidError SimHidDevice::output(int collection, const BYTE* report, int length)
@@ -200,6 +219,8 @@ bool SimHidDevice::takeFault(SimFault::Kind kind, int command, qint64 address, i
 {
     for (SimFault& fault : m_faults) {
         if (fault.kind() == kind && fault.matches(command, address, length)) {
+            if (fault.passes())
+                continue;
             fault.use();
             if (found)
                 *found = fault;

@@ -16,6 +16,7 @@
 #include "WinTypes.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QQueue>
 #include <QString>
@@ -78,6 +79,18 @@ public:
     int busId() const;
     bool isPlugged() const;
     void setPlugged(bool plugged, int busId);
+    // How often the device has been plugged in: a connection made before the
+    // latest plugging stays dead, as a handle to a removed device does.
+    int plugCount() const;
+
+    // What the device keeps over a power cycle (its memory, firmware
+    // version, pairing), as the state file stores it (SimStateFile); empty
+    // for a device that keeps nothing.
+    virtual QJsonObject memoryState() const;
+    // Takes a stored memory back. A state this device cannot hold (another
+    // size, a value out of range) changes nothing and gives false, with the
+    // reason in *why.
+    virtual bool restoreMemoryState(const QJsonObject& state, QString* why);
 
     // Transfers, as the simulated backend hands them on.
     HidError output(int collection, const BYTE* report, int length);
@@ -124,6 +137,7 @@ private:
     QList<HidTopLevelCollection> m_collections;
     std::atomic<bool> m_plugged{false};
     std::atomic<int> m_busId{0};
+    std::atomic<int> m_plugCount{0};
     QList<SimFault> m_faults;
     QList<QQueue<QByteArray>> m_interruptIn;
     int m_outputs = 0;

@@ -1,5 +1,7 @@
 #include "SimKx810Mouse.h"
 
+#include "SimStateFile.h"
+
 #include <cstring>
 
 namespace {
@@ -102,19 +104,22 @@ enum CpiScale
     TableB
 };
 
+// firmwareVersion: the device's HID version number, which the family
+// reports as its firmware build (11 reads "0.0.11").
 struct FactoryModel
 {
     USHORT productId;
     int mouseType;
     const char* name;
     CpiScale scale;
+    USHORT firmwareVersion;
 };
 
 const FactoryModel kFactoryModels[] = {
-    {0x4123, 2, "KX520", TableA},     {0x4122, 3, "KX810", FiftyStep},
-    {0x4126, 4, "KX410", TableB},     {0x4124, 5, "KX520S", FiftyStep},
-    {0x4118, 6, "KX410S", FiftyStep}, {0x4162, 18, "KW640", TableB},
-    {0x4161, 13, "KX530", TableB},
+    {0x4123, 2, "KX520", TableA, 9},     {0x4122, 3, "KX810", FiftyStep, 11},
+    {0x4126, 4, "KX410", TableB, 5},     {0x4124, 5, "KX520S", FiftyStep, 4},
+    {0x4118, 6, "KX410S", FiftyStep, 5}, {0x4162, 18, "KW640", TableB, 5},
+    {0x4161, 13, "KX530", TableB, 3},
 };
 
 // Factory stage codes (low byte, high byte) by scale: 400, 800, 1600, 3200
@@ -231,7 +236,7 @@ SimKx810Mouse::SimKx810Mouse(USHORT productId) : SimKx810Mouse(productId, standa
 
 SimKx810Mouse::SimKx810Mouse(USHORT productId, const QList<SimCollection>& collections)
     : SimHidDevice(
-          kVendorId, productId, 0x0110,
+          kVendorId, productId, factoryFirmwareVersion(productId),
           QStringLiteral("%1 Gaming Mouse")
               .arg(QLatin1String(findModel(productId) ? findModel(productId)->name : "KX810")),
           collections),
@@ -258,6 +263,12 @@ int SimKx810Mouse::mouseTypeOf(USHORT productId)
 int SimKx810Mouse::mouseType() const
 {
     return mouseTypeOf(productId());
+}
+
+USHORT SimKx810Mouse::factoryFirmwareVersion(USHORT productId)
+{
+    const FactoryModel* model = findModel(productId);
+    return model ? model->firmwareVersion : findModel(kDefaultProductId)->firmwareVersion;
 }
 
 QByteArray SimKx810Mouse::factoryImage(USHORT productId)
@@ -319,6 +330,43 @@ void SimKx810Mouse::setPicture(const QByteArray& picture)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_picture = picture.leftJustified(kBlockSize, '\0', true);
+}
+
+QJsonObject SimKx810Mouse::memoryState() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QJsonObject macros;
+    for (auto it = m_macros.constBegin(); it != m_macros.constEnd(); ++it)
+        macros.insert(QString::number(it.key()), SimStateFile::bytesValue(it.value()));
+    QJsonObject state;
+    state.insert(QStringLiteral("profile"), SimStateFile::bytesValue(m_image));
+    state.insert(QStringLiteral("macros"), macros);
+    state.insert(QStringLiteral("picture"), SimStateFile::bytesValue(m_picture));
+    return state;
+}
+
+bool SimKx810Mouse::restoreMemoryState(const QJsonObject& state, QString* why)
+{
+    QByteArray image;
+    QByteArray picture;
+    QJsonObject macroState;
+    if (!SimStateFile::readBytes(state, QStringLiteral("profile"), kImageSize, &image, why) ||
+        !SimStateFile::readBytes(state, QStringLiteral("picture"), kBlockSize, &picture, why) ||
+        !SimStateFile::readObject(state, QStringLiteral("macros"), &macroState, why))
+        return false;
+    QMap<int, QByteArray> macros;
+    for (int address = kFirstMacroAddress; address <= kLastMacroAddress;
+         address += kMacroAddressStep) {
+        QByteArray block;
+        if (!SimStateFile::readBytes(macroState, QString::number(address), kBlockSize, &block, why))
+            return false;
+        macros.insert(address, block);
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_image = image;
+    m_picture = picture;
+    m_macros = macros;
+    return true;
 }
 
 void SimKx810Mouse::setBusyPollsPerWrite(int polls)

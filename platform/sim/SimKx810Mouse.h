@@ -83,6 +83,9 @@ public:
     static bool isMouseProductId(USHORT productId);
     static int mouseTypeOf(USHORT productId); // 0 for an id of no KX810-family mouse
     int mouseType() const;
+    // The HID version number of a model, the firmware version the family
+    // reports.
+    static USHORT factoryFirmwareVersion(USHORT productId);
 
     // The factory image of a model: model data with its check bytes, the
     // settings record, the trailer and the bytes that follow.
@@ -96,6 +99,10 @@ public:
     QByteArray picture() const;
     void setPicture(const QByteArray& picture);
     void setBusyPollsPerWrite(int polls);
+
+    // The profile image, the macro blocks and the screen picture.
+    QJsonObject memoryState() const override;
+    bool restoreMemoryState(const QJsonObject& state, QString* why) override;
     int busyPollsPerWrite() const { return m_busyPollsPerWrite; }
 
     // Every command and write accepted, as sent after the report id (short

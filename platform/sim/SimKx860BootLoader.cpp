@@ -86,6 +86,17 @@ void SimKx860BootLoader::setFirmwareVersionAfterRun(DWORD version)
     m_versionAfterRun = version;
 }
 
+QJsonObject SimKx860BootLoader::memoryState() const
+{
+    return m_mouse ? m_mouse->memoryState() : QJsonObject();
+}
+
+bool SimKx860BootLoader::restoreMemoryState(const QJsonObject& state, QString* why)
+{
+    return m_mouse ? m_mouse->restoreMemoryState(state, why)
+                   : SimHidDevice::restoreMemoryState(state, why);
+}
+
 quint16 SimKx860BootLoader::checksumOf(const QByteArray& report)
 {
     quint16 sum = 0;
@@ -228,7 +239,8 @@ void SimKx860BootLoader::runApplication()
     }
     unplugSelf();
     if (m_mouse) {
-        m_mouse->setFirmwareVersion(m_versionAfterRun);
+        m_mouse->setFirmwareVersion(m_versionAfterRun ? m_versionAfterRun
+                                                      : m_mouse->firmwareVersion() + 1);
         SimHidBus::instance().plug(m_mouse);
     }
 }

@@ -20,7 +20,8 @@
 // recorded in protocolErrors() (and the packet is still acknowledged, as the
 // host's checks are what is under test). After the run command, once the
 // image is whole, it leaves the bus and the mouse it belongs to comes back
-// with the firmware version given by setFirmwareVersionAfterRun.
+// with the firmware version given by setFirmwareVersionAfterRun (by default
+// the next build: one more than the mouse had).
 //
 // Faults (SimFault) match the command code and, as the "address", the packet
 // number: BadChecksum, ShortReply (a 64-byte acknowledgement), WrongNumber (an
@@ -43,7 +44,6 @@ public:
     static constexpr int kFlashSize = 0x20000;
     static constexpr int kFirstPieceLength = 48;
     static constexpr int kPieceLength = 56;
-    static constexpr DWORD kDefaultVersionAfterRun = 0x04030202;
 
     enum Command : quint32
     {
@@ -79,7 +79,12 @@ public:
     QStringList protocolErrors() const;
     void clearRecords();
 
+    // 0: one more than the mouse had.
     void setFirmwareVersionAfterRun(DWORD version);
+
+    // The memory of its mouse (what comes back after the run command).
+    QJsonObject memoryState() const override;
+    bool restoreMemoryState(const QJsonObject& state, QString* why) override;
 
     // The 16-bit sum of bytes 1..64 of a report.
     static quint16 checksumOf(const QByteArray& report);
@@ -103,7 +108,7 @@ private:
 
     USHORT m_mouseProductId;
     std::shared_ptr<SimKx860Mouse> m_mouse;
-    DWORD m_versionAfterRun = kDefaultVersionAfterRun;
+    DWORD m_versionAfterRun = 0;
 
     QByteArray m_flash;
     bool m_synced = false;

@@ -1,5 +1,8 @@
 #include "SimKx860Mouse.h"
 
+#include "DeviceClock.h"
+#include "SimStateFile.h"
+
 #include <QtEndian>
 #include <cstring>
 
@@ -10,22 +13,28 @@ BYTE byteAt(const QByteArray& bytes, int index)
     return index >= 0 && index < bytes.size() ? BYTE(bytes[index]) : BYTE(0);
 }
 
-// The factory contents of one model: its CPI stages in device units (five
-// stages of 400, 800, 1600, 3200 and 6400 CPI, or 2400 as the fourth where
-// the model's scale ends lower) and the rest of the settings block.
+// The factory contents of one model: the firmware it ships with (a plain
+// build number, as the support page shows it: 31 reads "0.0.31"), its CPI
+// stages in device units (five stages of 400, 800, 1600, 3200 and 6400 CPI,
+// or 2400 as the fourth where the model's scale ends lower) and the rest of
+// the settings block.
 struct FactoryModel
 {
     USHORT productId;
     int mouseType;
+    DWORD firmwareVersion;
     USHORT cpiStages[7];
 };
 
 const FactoryModel kFactoryModels[] = {
-    {0x4130, 11, {8, 16, 32, 64, 128, 0, 0}}, {0x4138, 10, {8, 16, 32, 64, 128, 0, 0}},
-    {0x4137, 9, {2, 6, 14, 22, 30, 0, 0}},    {0x4139, 7, {2, 6, 14, 22, 30, 0, 0}},
-    {0x413a, 8, {2, 6, 14, 22, 30, 0, 0}},    {0x4132, 12, {2, 6, 14, 22, 30, 0, 0}},
-    {0x413b, 14, {2, 6, 14, 30, 55, 0, 0}},
+    {0x4130, 11, 31, {8, 16, 32, 64, 128, 0, 0}}, {0x4138, 10, 6, {8, 16, 32, 64, 128, 0, 0}},
+    {0x4137, 9, 6, {2, 6, 14, 22, 30, 0, 0}},     {0x4139, 7, 6, {2, 6, 14, 22, 30, 0, 0}},
+    {0x413a, 8, 6, {2, 6, 14, 22, 30, 0, 0}},     {0x4132, 12, 14, {2, 6, 14, 22, 30, 0, 0}},
+    {0x413b, 14, 2, {2, 6, 14, 30, 55, 0, 0}},
 };
+
+// How long a mouse switched to pairing looks for a receiver that pairs.
+constexpr qint64 kPairingSearchMs = 10000;
 
 // Button codes of device slots 0..10: left, middle, right, CPI up, CPI down,
 // forward, back, forward, back, none, none.
@@ -101,7 +110,7 @@ SimKx860Mouse::SimKx860Mouse(USHORT productId, SimKx860InputLayout layout)
     : SimHidDevice(kVendorId, productId, 0x0100, QStringLiteral("KX860 Gaming Mouse"),
                    SimKx860Layout::reportDescriptor(layout)),
       m_layout(layout), m_productIdForMemory(productId), m_memory(factoryMemory(productId)),
-      m_reply(reply(StatusMeaningless))
+      m_firmwareVersion(factoryFirmwareVersion(productId)), m_reply(reply(StatusMeaningless))
 {
 }
 
@@ -119,6 +128,12 @@ int SimKx860Mouse::mouseTypeOf(USHORT productId)
 int SimKx860Mouse::mouseType() const
 {
     return mouseTypeOf(productId());
+}
+
+DWORD SimKx860Mouse::factoryFirmwareVersion(USHORT productId)
+{
+    const FactoryModel* model = findModel(productId);
+    return model ? model->firmwareVersion : findModel(kDefaultProductId)->firmwareVersion;
 }
 
 QByteArray SimKx860Mouse::factoryMemory(USHORT productId)
@@ -208,6 +223,12 @@ void SimKx860Mouse::setFirmwareVersion(DWORD version)
     m_firmwareVersion = version;
 }
 
+DWORD SimKx860Mouse::firmwareVersion() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_firmwareVersion;
+}
+
 void SimKx860Mouse::setProfileWord(WORD word)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -224,6 +245,60 @@ void SimKx860Mouse::setSwitchedOn(bool on)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_switchedOn = on;
+}
+
+bool SimKx860Mouse::isSwitchedOn() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_switchedOn;
+}
+
+void SimKx860Mouse::switchToPairing()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pairingSearchUntilMs = deviceNowMs() + kPairingSearchMs;
+}
+
+bool SimKx860Mouse::takePairingSearch()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const bool searching =
+        m_switchedOn && m_pairingSearchUntilMs >= 0 && deviceNowMs() <= m_pairingSearchUntilMs;
+    if (searching)
+        m_pairingSearchUntilMs = -1;
+    return searching;
+}
+
+QJsonObject SimKx860Mouse::memoryState() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QJsonObject state;
+    state.insert(QStringLiteral("memory"), SimStateFile::bytesValue(m_memory));
+    state.insert(QStringLiteral("profile"), m_profile);
+    state.insert(QStringLiteral("firmwareVersion"), double(m_firmwareVersion));
+    return state;
+}
+
+bool SimKx860Mouse::restoreMemoryState(const QJsonObject& state, QString* why)
+{
+    QByteArray memory;
+    qint64 profile = 0;
+    qint64 version = 0;
+    if (!SimStateFile::readBytes(state, QStringLiteral("memory"), kMemorySize, &memory, why) ||
+        !SimStateFile::readInteger(state, QStringLiteral("profile"), 0, 1, &profile, why) ||
+        !SimStateFile::readInteger(state, QStringLiteral("firmwareVersion"), 0, 0xFFFFFFFF,
+                                   &version, why))
+        return false;
+    if (qFromLittleEndian<quint16>(memory.constData() + kProductIdAddress) != productId()) {
+        if (why)
+            *why = QStringLiteral("the memory is another model's");
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_memory = memory;
+    m_profile = int(profile);
+    m_firmwareVersion = DWORD(version);
+    return true;
 }
 
 void SimKx860Mouse::setBusyPollsPerWrite(int polls)

@@ -9,12 +9,11 @@
 //   1..31    the reply; bytes that carry nothing hold non-zero filler
 //
 // Commands: 0xA1 n select profile (0 or 1), 0xA2 current profile, 0xA3
-// firmware version, 0xA4 n addr memory read (n <= 24; reply [status, 3 filler
-// bytes, n data bytes]), 0xA5 n addr data memory write (n <= 24), 0xA7 work
-// mode, 0xA8 update mode, 0xA9 profile word, 0xAA battery word, 0xAB v; any
-// other is refused. A memory write answers busy for one poll before done
-// (setBusyPollsPerWrite). Faults (SimFault) match the command code and, for
-// 0xA4 and 0xA5, the memory range the command touches.
+// firmware version (the model's, factoryFirmwareVersion), 0xA4 n addr memory read (n <= 24; reply
+// [status, 3 filler bytes, n data bytes]), 0xA5 n addr data memory write (n <= 24), 0xA7 work mode,
+// 0xA8 update mode, 0xA9 profile word, 0xAA battery word, 0xAB v; any other is refused. A memory
+// write answers busy for one poll before done (setBusyPollsPerWrite). Faults (SimFault) match the
+// command code and, for 0xA4 and 0xA5, the memory range the command touches.
 //
 // Its input reports are numbered (report id 0xBA first) or not, as its input
 // layout says (SimKx860Layout); the reply is the same in both.
@@ -51,6 +50,8 @@ public:
     static bool isMouseProductId(USHORT productId);
     static int mouseTypeOf(USHORT productId); // 0 for an id of no KX860 mouse
     int mouseType() const;
+    // The firmware version a model ships with (the answer to 0xA3).
+    static DWORD factoryFirmwareVersion(USHORT productId);
     SimKx860InputLayout inputLayout() const { return m_layout; }
 
     // The device memory, as a test inspects or prepares it.
@@ -69,6 +70,7 @@ public:
     int currentProfile() const;
     // Any number, even one the mouse would refuse (to test the host's checks).
     void setCurrentProfile(int profile);
+    DWORD firmwareVersion() const;
     void setFirmwareVersion(DWORD version);
     void setProfileWord(WORD word);
     void setBatteryWord(DWORD word);
@@ -76,6 +78,17 @@ public:
     int busyPollsPerWrite() const { return m_busyPollsPerWrite; }
     // A switched-off mouse does not answer through its receiver.
     void setSwitchedOn(bool on);
+    bool isSwitchedOn() const;
+    // The user holds the left, middle and right buttons: for a while (10 s
+    // of device time) the mouse looks for a receiver in pairing mode.
+    void switchToPairing();
+    // A receiver in pairing mode finds the mouse when it is switched on and
+    // still looking; the search then ends.
+    bool takePairingSearch();
+
+    // Memory, current profile and firmware version.
+    QJsonObject memoryState() const override;
+    bool restoreMemoryState(const QJsonObject& state, QString* why) override;
 
     // Every command accepted, command code first, as sent (30 bytes).
     QList<QByteArray> receivedCommands() const;
@@ -109,11 +122,12 @@ private:
     USHORT m_productIdForMemory;
     QByteArray m_memory;
     int m_profile = 1;
-    DWORD m_firmwareVersion = 0x04030201;
+    DWORD m_firmwareVersion;
     WORD m_profileWord = 0x0001;
     DWORD m_batteryWord = 665; // 95 percent
     int m_busyPollsPerWrite = 1;
     bool m_switchedOn = true;
+    qint64 m_pairingSearchUntilMs = -1; // device time; -1 not looking
 
     QByteArray m_reply;
     QByteArray m_previousReply;

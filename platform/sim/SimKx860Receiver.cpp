@@ -1,5 +1,7 @@
 #include "SimKx860Receiver.h"
 
+#include "SimStateFile.h"
+
 #include <QtEndian>
 
 namespace {
@@ -51,6 +53,53 @@ void SimKx860Receiver::setPairedMouseProductId(USHORT productId)
     m_pairedMouseProductId = productId;
 }
 
+void SimKx860Receiver::setUnpaired()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pairedMouseProductId = 0;
+    m_reachesMouse = false;
+}
+
+bool SimKx860Receiver::reachesMouse() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_reachesMouse;
+}
+
+QJsonObject SimKx860Receiver::memoryState() const
+{
+    QJsonObject state;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        state.insert(QStringLiteral("paired"), m_reachesMouse);
+        state.insert(QStringLiteral("pairedMouse"), int(m_pairedMouseProductId));
+    }
+    if (m_mouse)
+        state.insert(QStringLiteral("mouse"), m_mouse->memoryState());
+    return state;
+}
+
+bool SimKx860Receiver::restoreMemoryState(const QJsonObject& state, QString* why)
+{
+    const QJsonValue paired = state.value(QStringLiteral("paired"));
+    qint64 pairedMouse = 0;
+    QJsonObject mouseState;
+    if (!paired.isBool()) {
+        if (why)
+            *why = QStringLiteral("no paired");
+        return false;
+    }
+    if (!SimStateFile::readInteger(state, QStringLiteral("pairedMouse"), 0, 0xFFFF, &pairedMouse,
+                                   why) ||
+        (m_mouse && (!SimStateFile::readObject(state, QStringLiteral("mouse"), &mouseState, why) ||
+                     !m_mouse->restoreMemoryState(mouseState, why))))
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_reachesMouse = paired.toBool();
+    m_pairedMouseProductId = USHORT(pairedMouse);
+    return true;
+}
+
 QByteArray SimKx860Receiver::answer(BYTE status, const QByteArray& data, int skip)
 {
     QByteArray r(SimKx860Mouse::kReportLength, 0);
@@ -94,7 +143,7 @@ HidError SimKx860Receiver::onOutputReport(int collection, const QByteArray& repo
         qToLittleEndian<quint16>(m_pairedMouseProductId, pid.data());
         const int n = qMin(int(BYTE(command[1])), 4);
         m_ownAnswer = answer(SimKx860Mouse::StatusDone, pid.left(n), 3);
-    } else if (m_mouse && m_mouse->forwardCommand(command) == HidError::None) {
+    } else if (m_mouse && m_reachesMouse && m_mouse->forwardCommand(command) == HidError::None) {
         m_forwarding = true;
     } else {
         m_ownAnswer = answer(SimKx860Mouse::StatusMeaningless); // the mouse does not answer
@@ -191,9 +240,11 @@ QByteArray SimKx860Receiver::workModeAnswer()
     if (!m_pairing)
         return answer(SimKx860Mouse::StatusDone, QByteArray(1, char(0)));
     ++m_workModeQueries;
-    if (m_queriesUntilPaired >= 0 && m_workModeQueries >= m_queriesUntilPaired) {
+    const bool mouseFound = m_mouse && m_mouse->takePairingSearch();
+    if (mouseFound || (m_queriesUntilPaired >= 0 && m_workModeQueries >= m_queriesUntilPaired)) {
         m_pairing = false;
         m_pairedMouseProductId = m_mouse ? m_mouse->productId() : 0;
+        m_reachesMouse = true;
         return answer(SimKx860Mouse::StatusDone, QByteArray(1, char(0)));
     }
     return answer(SimKx860Mouse::StatusDone, QByteArray(1, char(1)));

@@ -15,9 +15,12 @@
 //   0xA7                   work mode: [1, 0] idle or paired, [1, 1] pairing
 //
 // Any other receiver command is refused. A pairing started with 0xA0 0x81
-// ends after the number of work-mode queries a test sets
-// (setWorkModeQueriesUntilPaired; -1 never): that query answers 0 and the
-// receiver is then paired with its own mouse. Faults for receiver commands:
+// ends at the first work-mode query that finds its mouse switched to pairing
+// (SimKx860Mouse::switchToPairing), or after the number of work-mode queries
+// a test sets (setWorkModeQueriesUntilPaired; -1 never): that query answers
+// 0 and the receiver is then paired with its own mouse. An unpaired receiver
+// (setUnpaired) answers the product-id read with 0 and does not reach its
+// mouse: a command for the mouse gets a status that means nothing. Faults for receiver commands:
 // Busy (the acknowledgement comes after busyPolls reads), NoAnswer, Refuse,
 // FailWrite, FailRead, Unplug. Its input reports are numbered or not as its
 // own input layout says (SimKx860Layout), whatever the mouse's is.
@@ -41,6 +44,13 @@ public:
     std::shared_ptr<SimKx860Mouse> mouse() const { return m_mouse; }
     USHORT pairedMouseProductId() const;
     void setPairedMouseProductId(USHORT productId);
+    // Paired with no mouse: its own mouse is out of reach until a pairing.
+    void setUnpaired();
+    bool reachesMouse() const;
+
+    // Whether it is paired and with which mouse, and its mouse's memory.
+    QJsonObject memoryState() const override;
+    bool restoreMemoryState(const QJsonObject& state, QString* why) override;
 
     // Work-mode queries of a pairing until it succeeds (-1: never; default 3).
     void setWorkModeQueriesUntilPaired(int queries);
@@ -70,6 +80,7 @@ private:
     const SimKx860InputLayout m_layout;
     std::shared_ptr<SimKx860Mouse> m_mouse;
     USHORT m_pairedMouseProductId;
+    bool m_reachesMouse = true;
     bool m_forwarding = false;
     QByteArray m_ownAnswer;
     int m_ownBusyLeft = 0;

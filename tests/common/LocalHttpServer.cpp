@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <zlib.h>
 
 struct LocalHttpServer::Connection
 {
@@ -101,6 +102,47 @@ LocalHttpServer::Response LocalHttpServer::Response::json(const QByteArray& body
     r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
     r.body = body;
     return r;
+}
+
+LocalHttpServer::Response LocalHttpServer::Response::gzipBomb(int inflatedMebibytes)
+{
+    Response r = json(gzipOfZeros(inflatedMebibytes));
+    r.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+    return r;
+}
+
+QByteArray LocalHttpServer::gzipOfZeros(int mebibytes)
+{
+    const QByteArray mebibyte(1024 * 1024, '\0');
+    // After a full flush the compressor starts afresh, so every further MiB
+    // of zeros compresses to the same bytes, aligned to a byte.
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    QByteArray block(mebibyte.size(), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(mebibyte.constData()));
+    stream.avail_in = uInt(mebibyte.size());
+    stream.next_out = reinterpret_cast<Bytef*>(block.data());
+    stream.avail_out = uInt(block.size());
+    deflate(&stream, Z_FULL_FLUSH);
+    block.resize(int(stream.total_out));
+    deflateEnd(&stream);
+
+    const uLong mebibyteCrc = crc32(0, reinterpret_cast<const Bytef*>(mebibyte.constData()),
+                                    uInt(mebibyte.size()));
+    uLong crc = crc32(0, nullptr, 0);
+    QByteArray gzip("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    gzip.reserve(10 + block.size() * mebibytes + 10);
+    for (int i = 0; i < mebibytes; ++i) {
+        gzip += block;
+        crc = crc32_combine(crc, mebibyteCrc, mebibyte.size());
+    }
+    gzip += QByteArray("\x03\x00", 2); // the last block: empty, fixed codes
+    const quint64 size = quint64(mebibytes) * quint64(mebibyte.size());
+    for (int i = 0; i < 4; ++i)
+        gzip += char((crc >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i)
+        gzip += char((size >> (8 * i)) & 0xff);
+    return gzip;
 }
 
 LocalHttpServer::Response LocalHttpServer::Response::withStatus(int status, const QByteArray& body)
@@ -262,12 +304,66 @@ void LocalHttpServer::answer(QTcpSocket* socket, const Response& response)
         head += h.first + ": " + h.second + "\r\n";
         hasLength = hasLength || h.first.compare("Content-Length", Qt::CaseInsensitive) == 0;
     }
-    if (response.untilClose)
+    if (response.untilClose || response.streamedBytes > 0)
         head += "Connection: close\r\n";
     else if (!hasLength)
         head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "\r\n";
+    if (response.dripMs > 0) {
+        socket->write(head);
+        drip(socket, response.body, response.dripMs);
+        return;
+    }
+    if (response.streamedBytes > 0) {
+        socket->write(head);
+        stream(socket, response.streamedBytes);
+        return;
+    }
     socket->write(head + response.body);
     if (response.untilClose)
         socket->disconnectFromHost();
+}
+
+void LocalHttpServer::stream(QTcpSocket* socket, qint64 bytes)
+{
+    // One chunk a millisecond at most, about 64 MB/s: a fast link, paced so
+    // that this server, which shares the test's thread with the client's
+    // reply handling, does not hold that thread while the client's network
+    // thread takes in the loopback's gigabytes unseen.
+    static constexpr qint64 kChunk = 64 * 1024;
+    static constexpr int kChunkIntervalMs = 1;
+    const QByteArray chunk(int(kChunk), 'x');
+    auto left = std::make_shared<qint64>(bytes);
+    auto* pace = new QTimer(socket);
+    QPointer<QTcpSocket> guarded(socket);
+    connect(pace, &QTimer::timeout, socket, [guarded, pace, chunk, left] {
+        if (!guarded)
+            return;
+        if (*left > 0 && guarded->bytesToWrite() < 4 * kChunk) {
+            const qint64 n = qMin(*left, kChunk);
+            guarded->write(chunk.constData(), n);
+            *left -= n;
+        }
+        if (*left == 0) {
+            pace->stop();
+            if (guarded->state() == QAbstractSocket::ConnectedState)
+                guarded->disconnectFromHost(); // once what is queued has gone
+        }
+    });
+    pace->start(kChunkIntervalMs);
+}
+
+void LocalHttpServer::drip(QTcpSocket* socket, const QByteArray& body, int intervalMs)
+{
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<int>(0);
+    QPointer<QTcpSocket> guarded(socket);
+    connect(timer, &QTimer::timeout, timer, [guarded, timer, body, sent] {
+        if (!guarded || *sent >= body.size()) {
+            timer->stop();
+            return;
+        }
+        guarded->write(body.mid((*sent)++, 1));
+    });
+    timer->start(intervalMs);
 }

@@ -45,8 +45,15 @@ public:
         bool noAnswer = false;    // read the request, never answer, keep the line open
         bool closeAtOnce = false; // drop the connection without a word
         bool untilClose = false;  // no Content-Length: the body ends when the line closes
+        int dripMs = 0;           // the head at once, then the body one byte this often
+        // A body of that many bytes ('x'), made as the line takes it, so the
+        // server never holds it whole; no Content-Length, ends with the line.
+        qint64 streamedBytes = 0;
 
         static Response json(const QByteArray& body, int status = 200);
+        // A JSON reply sent gzip-compressed ("Content-Encoding: gzip") whose
+        // body inflates to that many MiB of zeros, from about 1 KiB a MiB.
+        static Response gzipBomb(int inflatedMebibytes);
         static Response withStatus(int status, const QByteArray& body = {});
         static Response silence();
     };
@@ -55,6 +62,10 @@ public:
 
     explicit LocalHttpServer(QObject* parent = nullptr);
     ~LocalHttpServer() override;
+
+    // A gzip stream of that many MiB of zeros, built without compressing
+    // them: one fully flushed deflate block of a MiB, repeated.
+    static QByteArray gzipOfZeros(int mebibytes);
 
     // http://127.0.0.1:<port>
     QUrl url() const;
@@ -84,6 +95,8 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Response& response);
+    void drip(QTcpSocket* socket, const QByteArray& body, int intervalMs);
+    void stream(QTcpSocket* socket, qint64 bytes);
 
     QTcpServer m_server;
     Script m_script;

@@ -137,7 +137,8 @@ private slots:
         QCOMPARE(int(logo.lightMode), 1);
         QCOMPARE(int(logo.brightness), 9);
         QCOMPARE(logo.colors[0], COLORREF(0x000000FF));
-        QCOMPARE(m_window->versions, QList<int>{0x04030201});
+        QCOMPARE(m_window->versions,
+                 QList<int>{int(SimKx860Mouse::factoryFirmwareVersion(0x4130))});
         QCOMPARE(m_window->configurations, QList<int>{1});
         QCOMPARE(CurrentMouseType.load(), 11);
         QVERIFY(m_window->warnings.isEmpty());

@@ -15,10 +15,17 @@
 //     what the pages are sent), or the user is told (warning 32);
 //   - the stored configurations are then byte for byte as before, or as the
 //     fault-free run left them;
-//   - after the fault, the user goes on (a change, reading the mouse again,
-//     answering the "no configuration matches" question by loading
-//     configuration 1, another change; after an unplug the mouse comes back
-//     and is opened): no stored macro is ever lost or changed.
+//   - after the fault, the user goes on (a change, reading the mouse again
+//     as OK on the warning does, answering the "no configuration matches"
+//     question by loading configuration 1, another change; after an unplug
+//     the mouse comes back and is opened): both changes succeed, no stored
+//     macro is ever lost or changed, and the mouse and every stored
+//     configuration end as the same steps leave them from the state before
+//     the operation or from the one the fault-free operation gave: old or
+//     new, whole, never a mix.
+//
+// The KX530 runs the same matrix beside the two families. Named cases below
+// the matrix hold the faults that once left the user stuck.
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
@@ -44,7 +51,9 @@ namespace {
 enum Family
 {
     Kx860 = 0,
-    Kx810 = 1
+    Kx810 = 1,
+    Kx530 = 2,
+    FamilyCount
 };
 enum Phase
 {
@@ -57,10 +66,11 @@ enum Phase
 };
 const char* const kPhaseNames[] = {"open",          "read again", "CPI change",
                                    "button change", "save",       "load"};
-const char* const kFamilyNames[] = {"KX860", "KX810"};
+const char* const kFamilyNames[] = {"KX860", "KX810", "KX530"};
+constexpr int kFamilies = 3;
 
 constexpr USHORT kVendor = 0x3F7C;
-constexpr USHORT kPid[] = {0x4130, 0x4122};
+constexpr USHORT kPid[] = {0x4130, 0x4122, 0x4161};
 constexpr int kMacroButton = 7;       // holds macro A in configuration 1
 constexpr int kOtherMacroButton = 6;  // holds macro B in configuration 2
 constexpr int kChangedButton = 8;     // the button change gives it key B
@@ -166,6 +176,30 @@ struct Mouse
         else
             kx810 = std::make_shared<SimKx810Mouse>(kPid[f]);
     }
+    static constexpr quint32 kButtonBlock = 0x600;
+    static constexpr quint32 kSettingsBlock = 0x880;
+
+    // What the mouse plays and shows: its buttons, settings and macro
+    // slots (as far as their lengths go) and its profile; a KX810-family
+    // mouse's image, picture and macro blocks.
+    QByteArray contents() const
+    {
+        if (!kx860)
+            return kx810->image() + kx810->picture() + playedKx810Macros();
+        QByteArray all = kx860->readMemory(kButtonBlock, 44) +
+                         kx860->readMemory(kSettingsBlock, 68) + char(kx860->currentProfile());
+        QList<quint32> macroSlots;
+        for (quint32 i = 0; i < 11; ++i)
+            macroSlots << (i + 1) * 0x1000;
+        for (quint32 k = 0; k < 3; ++k)
+            macroSlots << (k + 16) * 0x1000;
+        for (quint32 address : macroSlots) {
+            const QByteArray word = kx860->readMemory(address, 2);
+            const int length = qFromLittleEndian<quint16>(word.constData());
+            all += length >= 4 && length <= 4096 ? kx860->readMemory(address, length) : word;
+        }
+        return all;
+    }
     std::shared_ptr<SimHidDevice> device() const
     {
         return kx860 ? std::shared_ptr<SimHidDevice>(kx860) : std::shared_ptr<SimHidDevice>(kx810);
@@ -200,6 +234,23 @@ struct Mouse
                 kx810->setMacroBlock(a, block);
             at = end + 1;
         }
+    }
+
+    // The macro blocks the KX810-family mouse's buttons play.
+    QByteArray playedKx810Macros() const
+    {
+        const QByteArray record = kx810->record();
+        QByteArray all;
+        for (int w = 0; w < 16; ++w) {
+            const int at = 90 + 4 * w;
+            if (BYTE(record[at]) == 0x09)
+                all += kx810->macroBlock(BYTE(record[at + 3])) + '|';
+        }
+        if (record.mid(90, 4) == QByteArray("\x11\x01\x00\x00", 4)) {
+            for (int k = 0; k < BYTE(record[9]) && k < 4; ++k)
+                all += kx810->macroBlock(208 + 4 * k) + '|';
+        }
+        return all;
     }
 
     QList<Command> commands() const
@@ -311,7 +362,7 @@ Start prepareStart(Family f)
 
 const Start& startOf(Family f)
 {
-    static std::unique_ptr<Start> starts[2];
+    static std::unique_ptr<Start> starts[FamilyCount];
     if (!starts[f])
         starts[f] = std::make_unique<Start>(prepareStart(f));
     return *starts[f];
@@ -370,6 +421,137 @@ QList<Command> sampledCommands(const QList<Command>& all)
     return sample;
 }
 
+// The stored configurations without what the QZR07's record carries ahead
+// of its settings (profile number, profile word, battery word and bytes the
+// mouse never gives): those follow the history of the mirror, not the mouse.
+Files settingsOf(const Files& files)
+{
+    Files settings;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        QJsonObject file = QJsonDocument::fromJson(it.value()).object();
+        QJsonObject record = file.value("MouseDataOfGamingMode").toObject();
+        if (it.key().contains("/kx860/") && !record.isEmpty()) {
+            for (int b = 0; b < 16; ++b)
+                record.remove(QString::number(b));
+            file.insert("MouseDataOfGamingMode", record);
+        }
+        settings.insert(it.key(), QJsonDocument(file).toJson(QJsonDocument::Compact));
+    }
+    return settings;
+}
+
+// What the mouse and the files hold at the end of a case.
+struct Ending
+{
+    Files files;
+    QByteArray mouse;
+    bool operator==(const Ending& o) const { return files == o.files && mouse == o.mouse; }
+};
+
+struct Recovery
+{
+    Ending ending;
+    QStringList changeWarnings; // read/write warnings the two changes gave
+};
+
+bool warns(const SignalLog& log, int warning)
+{
+    return log.entries().contains(QStringLiteral("warning %1").arg(warning));
+}
+
+// A mouse that no stored configuration equals asks the user first; the
+// answer here is to load configuration 1.
+void answerTheQuestion(DCDataHandle& c, const SignalLog& log)
+{
+    if (warns(log, Warning::NoMatchingConfiguration))
+        c.slot_LoadLocalConfigFileAndWriteIntoMouse(1);
+}
+
+void verifyMacrosKept(const Files& before, const Files& now, const char* when)
+{
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QJsonValue was = macrosOf(it.value());
+        const QJsonValue is = macrosOf(now.value(it.key()));
+        QVERIFY2(
+            is == was,
+            qPrintable(
+                QStringLiteral("the macros of %1 changed %2:\n%3\n%4")
+                    .arg(it.key(), when)
+                    .arg(QString(QJsonDocument(was.toObject()).toJson(QJsonDocument::Compact)))
+                    .arg(QString(QJsonDocument(is.toObject()).toJson(QJsonDocument::Compact)))));
+    }
+}
+
+// After an operation: an unplugged mouse comes back and is opened; a change;
+// OK on the warning (the mouse read again); another change.
+Recovery goOn(Rig& rig, const Files& before)
+{
+    DCDataHandle& c = *rig.controller;
+    Recovery recovery;
+    const auto change = [&](int rate) {
+        SignalLog log(&c);
+        c.slot_ChangeUsbReportRate(rate);
+        answerTheQuestion(c, log);
+        if (warns(log, Warning::ReadOrWriteError))
+            recovery.changeWarnings << QStringLiteral("report rate %1").arg(rate);
+    };
+    if (!rig.mouse.device()->isPlugged()) {
+        SimHidBus::instance().plug(rig.mouse.device());
+        SignalLog reopened(&c);
+        rig.open();
+        answerTheQuestion(c, reopened);
+    }
+    change(1);
+    verifyMacrosKept(before, rig.files(), "after the next change");
+    SignalLog again(&c);
+    c.slot_GetProfileFromMouse();
+    answerTheQuestion(c, again);
+    change(2);
+    verifyMacrosKept(before, rig.files(), "after reading the mouse again and a change");
+    recovery.ending = Ending{settingsOf(rig.files()), rig.mouse.contents()};
+    return recovery;
+}
+
+// Where the same steps lead without faults, from the state before the
+// operation (withOperation false) or after it.
+const Ending& endingOf(Family f, Phase phase, bool withOperation)
+{
+    static QMap<int, Ending> endings;
+    const int key = f * 100 + phase * 10 + int(withOperation);
+    if (!endings.contains(key)) {
+        auto rig = rigAtStart(f, phase);
+        if (withOperation)
+            rig->run(phase);
+        endings.insert(key, goOn(*rig, rig->files()).ending);
+    }
+    return endings[key];
+}
+
+QString describe(const Ending& is, const Ending& reference)
+{
+    QStringList differences;
+    for (auto it = reference.files.cbegin(); it != reference.files.cend(); ++it) {
+        const QByteArray now = is.files.value(it.key());
+        if (now != it.value()) {
+            int at = 0;
+            while (at < now.size() && at < it.value().size() && now[at] == it.value()[at])
+                ++at;
+            differences << QStringLiteral("%1 (at %2: %3 | %4)")
+                               .arg(it.key())
+                               .arg(at)
+                               .arg(QString(now.mid(qMax(0, at - 40), 80)),
+                                    QString(it.value().mid(qMax(0, at - 40), 80)));
+        }
+    }
+    if (is.mouse != reference.mouse) {
+        int at = 0;
+        while (at < is.mouse.size() && is.mouse[at] == reference.mouse[at])
+            ++at;
+        differences << QStringLiteral("the mouse (at %1)").arg(at);
+    }
+    return "differs in: " + differences.join(", ");
+}
+
 struct FaultKind
 {
     const char* name;
@@ -417,7 +599,7 @@ private slots:
         QTest::addColumn<int>("busyPolls");
         QTest::addColumn<int>("code");
         QTest::addColumn<qint64>("address");
-        for (int f : {Kx860, Kx810}) {
+        for (int f = Kx860; f < kFamilies; ++f) {
             for (int p = Open; p <= Load; ++p) {
                 for (const Command& c : sampledCommands(faultFree(Family(f), Phase(p)).commands)) {
                     for (const FaultKind& k : kFaultKinds) {
@@ -486,44 +668,242 @@ private slots:
                            "\nwithout the fault: " + expected.seen.join(" | ")));
         }
 
-        // The user goes on. A mouse that no stored configuration equals
-        // asks the user first; the answer here is to load configuration 1.
-        DCDataHandle& c = *rig->controller;
-        const auto answerTheQuestion = [&c](const SignalLog& l) {
-            if (l.entries().contains(
-                    QStringLiteral("warning %1").arg(int(Warning::NoMatchingConfiguration))))
-                c.slot_LoadLocalConfigFileAndWriteIntoMouse(1);
-        };
-        if (!rig->mouse.device()->isPlugged()) {
-            SimHidBus::instance().plug(rig->mouse.device());
-            SignalLog reopened(&c);
-            rig->open();
-            answerTheQuestion(reopened);
-        }
-        c.slot_ChangeUsbReportRate(1);
-        verifyMacrosKept(before, rig->files(), "after the next change");
-        SignalLog again(&c);
-        c.slot_GetProfileFromMouse();
-        answerTheQuestion(again);
-        c.slot_ChangeUsbReportRate(2);
-        verifyMacrosKept(before, rig->files(), "after reading the mouse again and a change");
+        // The user goes on, with the fault cleared.
+        const Recovery recovery = goOn(*rig, before);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(recovery.changeWarnings.isEmpty(),
+                 qPrintable("a change after the fault did not succeed: " +
+                            recovery.changeWarnings.join(" | ")));
+        const Ending& fromNew = endingOf(f, Phase(phase), true);
+        const bool asFromNew = recovery.ending == fromNew;
+        const bool asFromOld = phase != Open && recovery.ending == endingOf(f, Phase(phase), false);
+        QVERIFY2(
+            asFromNew || asFromOld,
+            qPrintable(QStringLiteral("the mouse or a stored configuration ends as neither "
+                                      "the old state nor the new one went on (%1)")
+                           .arg(describe(recovery.ending, fromNew) + "; " +
+                                (phase == Open ? QString()
+                                               : describe(recovery.ending,
+                                                          endingOf(f, Phase(phase), false))))));
     }
 
-private:
-    static void verifyMacrosKept(const Files& before, const Files& now, const char* when)
+    // A profile read that fails part-way at the open keeps the mirror from
+    // the mouse and the files: a save then reads the mouse whole first, and
+    // while it cannot, writes nothing anywhere.
+    void aFailedOpenThenASaveKeepsTheMouse_data()
     {
-        for (auto it = before.cbegin(); it != before.cend(); ++it) {
-            const QJsonValue was = macrosOf(it.value());
-            const QJsonValue is = macrosOf(now.value(it.key()));
-            QVERIFY2(
-                is == was,
-                qPrintable(
-                    QStringLiteral("the macros of %1 changed %2:\n%3\n%4")
-                        .arg(it.key(), when)
-                        .arg(QString(QJsonDocument(was.toObject()).toJson(QJsonDocument::Compact)))
-                        .arg(
-                            QString(QJsonDocument(is.toObject()).toJson(QJsonDocument::Compact)))));
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<qint64>("address");
+        QTest::newRow("KX860, settings block") << int(Kx860) << 0xA4 << qint64(0x880);
+        QTest::newRow("KX860, first macro slot") << int(Kx860) << 0xA4 << qint64(0x1000);
+        QTest::newRow("KX810, a macro") << int(Kx810) << 0x84 << qint64(160);
+        QTest::newRow("KX530, the profile") << int(Kx530) << 0x83 << qint64(-1);
+    }
+    void aFailedOpenThenASaveKeepsTheMouse()
+    {
+        QFETCH(int, family);
+        QFETCH(int, code);
+        QFETCH(qint64, address);
+        QByteArray mouse; // as an open without faults leaves it
+        {
+            auto opened = rigAtStart(Family(family), Open);
+            opened->open();
+            mouse = opened->mouse.contents();
         }
+        auto rig = rigAtStart(Family(family), Open);
+        DCDataHandle& c = *rig->controller;
+        const Files files = rig->files();
+        const QByteArray untouched = rig->mouse.contents();
+        SimFault fault(SimFault::FailRead, code, SimFault::kForever);
+        if (address >= 0)
+            fault.atAddress(address);
+        rig->mouse.device()->addFault(fault);
+        SignalLog opened(&c);
+        rig->open();
+        QVERIFY(warns(opened, Warning::ReadOrWriteError));
+
+        rig->mouse.clearCommands();
+        SignalLog refused(&c);
+        c.slot_SaveProfileToConfig1();
+        QVERIFY(warns(refused, Warning::ReadOrWriteError));
+        for (const Command& command : rig->mouse.commands())
+            QVERIFY2(command.code != 0xA5 && (command.code < 0x03 || command.code > 0x05),
+                     qPrintable("written while unread: " + commandText(command)));
+        QCOMPARE(rig->files(), files);
+        QCOMPARE(rig->mouse.contents(), untouched);
+
+        rig->mouse.device()->clearFaults();
+        SignalLog saved(&c);
+        c.slot_SaveProfileToConfig1();
+        QVERIFY(!warns(saved, Warning::ReadOrWriteError));
+        QCOMPARE(rig->mouse.contents(), mouse);
+        // As the save after an open without faults leaves them.
+        QCOMPARE(settingsOf(rig->files()), settingsOf(faultFree(Family(family), Save).files));
+    }
+
+    // A CPI change on the QZR07 that fails after the stage count went in:
+    // the stages are put back; where even that fails, the mouse holds a
+    // stage of 0 inside its count, which a read takes, and the user goes on.
+    void aHalfFailedCpiChangeThenARead_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("putBack");
+        QTest::newRow("table refused, stages put back") << int(SimFault::Refuse) << true;
+        QTest::newRow("every write after the count fails") << int(SimFault::FailWrite) << false;
+    }
+    void aHalfFailedCpiChangeThenARead()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, putBack);
+        auto rig = rigAtStart(Kx860, CpiChange);
+        DCDataHandle& c = *rig->controller;
+        SimKx860Mouse& mouse = *rig->mouse.kx860;
+        {
+            SignalLog two(&c);
+            c.slot_setCPIListValueOnMouse({400, 800, 0, 0, 0, 0, 0});
+            QVERIFY(!warns(two, Warning::ReadOrWriteError));
+        }
+        const QByteArray twoStages = mouse.readMemory(0x888, 16) + mouse.readMemory(0x898, 1);
+        const Files files = rig->files();
+        SimFault fault(SimFault::Kind(kind), 0xA5, SimFault::kForever);
+        if (putBack)
+            fault.atAddress(0x888);
+        else
+            fault.afterMatches(1); // the stage count goes in
+        mouse.addFault(fault);
+        SignalLog failed(&c);
+        c.slot_setCPIListValueOnMouse({400, 800, 1600, 3200, 6400, 0, 0});
+        QVERIFY(warns(failed, Warning::ReadOrWriteError));
+        QCOMPARE(rig->files(), files);
+        if (putBack)
+            QCOMPARE(mouse.readMemory(0x888, 16) + mouse.readMemory(0x898, 1), twoStages);
+        else
+            QCOMPARE(int(BYTE(mouse.readMemory(0x896, 1)[0])), 4);
+        mouse.clearFaults();
+
+        SignalLog read(&c);
+        c.slot_GetProfileFromMouse();
+        QVERIFY(!warns(read, Warning::ReadOrWriteError));
+        // Only the stages put back whole equal a stored configuration.
+        QCOMPARE(warns(read, Warning::NoMatchingConfiguration), !putBack);
+        answerTheQuestion(c, read);
+        SignalLog next(&c);
+        c.slot_setCPIListValueOnMouse({400, 800, 1600, 3200, 6400, 0, 0});
+        QVERIFY(!warns(next, Warning::ReadOrWriteError));
+        QCOMPARE(int(BYTE(mouse.readMemory(0x896, 1)[0])), 4);
+        QCOMPARE(mouse.readMemory(0x888, 10), QByteArray::fromHex("0800100020004000"
+                                                                  "8000"));
+    }
+
+    // The stage count read back before the stage table is answered stale:
+    // the table is not written with it, the change fails, the mouse keeps
+    // its stages and count, and the next change succeeds.
+    void aStaleCountIsNotWritten()
+    {
+        auto rig = rigAtStart(Kx860, CpiChange);
+        DCDataHandle& c = *rig->controller;
+        SimKx860Mouse& mouse = *rig->mouse.kx860;
+        const QByteArray stages = mouse.readMemory(0x888, 16);
+        const Files files = rig->files();
+        // The first read of the count word is the stage count's own change;
+        // the second is the one the table takes its count from.
+        mouse.addFault(SimFault(SimFault::Stale, 0xA4).atAddress(0x894, 4).afterMatches(1));
+        SignalLog failed(&c);
+        c.slot_setCPIListValueOnMouse({1000, 2000, 3000, 4000, 0, 0, 0});
+        QVERIFY(warns(failed, Warning::ReadOrWriteError));
+        QCOMPARE(mouse.readMemory(0x888, 16), stages);
+        QCOMPARE(rig->files(), files);
+
+        SignalLog next(&c);
+        c.slot_setCPIListValueOnMouse({1000, 2000, 3000, 4000, 0, 0, 0});
+        QVERIFY(!warns(next, Warning::ReadOrWriteError));
+        QCOMPARE(mouse.readMemory(0x888, 16),
+                 QByteArray::fromHex("140028003c0050000000000000000300"));
+        QCOMPARE(rig->files(), faultFree(Kx860, CpiChange).files);
+    }
+
+    // A KX810-family write the mouse refuses: the refused change stays out
+    // of the mouse and the files when the next, unrelated change is made;
+    // a profile read after it is not failed by the refusal still reported.
+    void aKx810RefusalThenAReportRateChange_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<int>("code");
+        for (int f : {Kx810, Kx530}) {
+            for (int p : {CpiChange, ButtonChange, Load}) {
+                QTest::addRow("%s %s", kFamilyNames[f], kPhaseNames[p]) << f << p << 0x03;
+            }
+        }
+        QTest::newRow("KX810 macro write") << int(Kx810) << -1 << 0x04;
+    }
+    void aKx810RefusalThenAReportRateChange()
+    {
+        QFETCH(int, family);
+        QFETCH(int, phase);
+        QFETCH(int, code);
+        const Family f = Family(family);
+        auto rig = rigAtStart(f, phase < 0 ? CpiChange : Phase(phase));
+        DCDataHandle& c = *rig->controller;
+        SimKx810Mouse& mouse = *rig->mouse.kx810;
+        const QByteArray record = mouse.record();
+        const Files files = rig->files();
+        mouse.addFault(SimFault(SimFault::Refuse, code));
+        SignalLog refused(&c);
+        if (phase < 0)
+            c.slot_WriteSingleMacro(kChangedButton, writeMacroFile("C", 0x44));
+        else
+            rig->run(Phase(phase));
+        QVERIFY(warns(refused, Warning::ReadOrWriteError));
+
+        SignalLog read(&c);
+        c.slot_GetProfileFromMouse();
+        QVERIFY(!warns(read, Warning::ReadOrWriteError));
+        answerTheQuestion(c, read);
+        SignalLog next(&c);
+        c.slot_ChangeUsbReportRate(1);
+        QVERIFY(!warns(next, Warning::ReadOrWriteError));
+        QByteArray expected = record;
+        expected[0] = 1; // the report rate
+        QCOMPARE(mouse.record().toHex(), expected.toHex());
+        // Only the current configuration changed, and only by the report rate.
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            if (!it.key().endsWith("Config1.json"))
+                QCOMPARE(rig->files().value(it.key()), it.value());
+        }
+    }
+
+    // The KX530's factory reset gives the mouse its factory CPI in its own
+    // codes, and the open after it reads it; a mouse that holds the shared
+    // record's codes (from an earlier reset) opens too, those stages off.
+    void aKx530ResetThenAnOpen()
+    {
+        Rig rig(Kx530);
+        DCDataHandle& c = *rig.controller;
+        rig.open();
+        SignalLog reset(&c);
+        c.slot_ResetConfigToOriginal();
+        QVERIFY(!warns(reset, Warning::ReadOrWriteError));
+        SignalLog opened(&c);
+        rig.open();
+        QVERIFY(!warns(opened, Warning::ReadOrWriteError));
+        QVERIFY(!warns(opened, Warning::NoMatchingConfiguration));
+        QVERIFY2(opened.entries().contains("cpi 800,1200,1800,3000,6200,0,0"),
+                 qPrintable(opened.entries().join(" | ")));
+
+        QByteArray image = rig.mouse.kx810->image();
+        image[SimKx810Mouse::kRecordOffset + 58 + 2] = char(0x28);
+        image[SimKx810Mouse::kRecordOffset + 58 + 3] = char(0x43);
+        rig.mouse.kx810->setImage(image);
+        SignalLog older(&c);
+        rig.open();
+        QVERIFY(!warns(older, Warning::ReadOrWriteError));
+        answerTheQuestion(c, older);
+        SignalLog next(&c);
+        c.slot_ChangeUsbReportRate(1);
+        QVERIFY(!warns(next, Warning::ReadOrWriteError));
     }
 };
 

@@ -68,15 +68,23 @@ private slots:
         QVERIFY(!Kx810ReadCheck::isRecord(record, 3, fiftyStepCpi));
     }
 
-    void kx810TableCodesWithoutARowFail()
+    // A code a table has no row for reads back as CPI 0, a stage that is
+    // off: the factory record types 2 and 13 share carries two such codes
+    // for type 13 (table B), which a factory reset once wrote.
+    void kx810TableCodesWithoutARowReadAsStageOff()
     {
         MouseData_Vortane record{};
         factoryMouseData_Vortane(2, record);
         QVERIFY(Kx810ReadCheck::isRecord(record, 2, cpiOfType(2)));
         record.bytes[V::CpiLow + 1] = 5; // table A has no code 5
-        QVERIFY(!Kx810ReadCheck::isRecord(record, 2, cpiOfType(2)));
-        record.bytes[V::CpiLow + 1] = 0; // a stage that is off
         QVERIFY(Kx810ReadCheck::isRecord(record, 2, cpiOfType(2)));
+        const auto tableB = [](BYTE low, BYTE high) {
+            return Kx810CpiCodes::codesToCpi(Kx810CpiCodes::TableB, low, high);
+        };
+        factoryMouseData_Vortane(13, record);
+        QCOMPARE(tableB(record.bytes[V::CpiLow + 2], 0), 0); // 0x28
+        QCOMPARE(tableB(record.bytes[V::CpiLow + 3], 0), 0); // 0x43
+        QVERIFY(Kx810ReadCheck::isRecord(record, 13, tableB));
     }
 
     void kx860FactoryRecordsPass_data()
@@ -102,9 +110,8 @@ private slots:
         QTest::newRow("report rate code 0") << "rate" << 0;
         QTest::newRow("stage count 231") << "last" << 230;
         QTest::newRow("stage count 0") << "last" << 255;
-        QTest::newRow("current stage past the last") << "current" << 6;
+        QTest::newRow("current stage past the table") << "current" << 7;
         QTest::newRow("stage of 2994000 CPI") << "stage" << 59880;
-        QTest::newRow("stage of 0 CPI in use") << "stage" << 0;
         QTest::newRow("four list macros") << "list" << 4;
     }
     void kx860ValuesARecordCannotHold()
@@ -128,6 +135,34 @@ private slots:
         else
             s.functionWord[2] = BYTE(value);
         QVERIFY(!Kx860ReadCheck::isRecord(record, 11));
+    }
+
+    // What a CPI change that failed half-way leaves: a stage in use switched
+    // off (the count written, the table not), the current stage above a
+    // count written smaller. A read takes them, so the user can go on.
+    void kx860StatesAHalfDoneCpiChangeLeavesPass_data()
+    {
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("offStage");
+        QTest::newRow("stage 4 of 5 off") << 4 << 3 << 4;
+        QTest::newRow("stage 1 of 4 off") << 3 << 3 << 1;
+        QTest::newRow("current stage 3 of 2") << 1 << 3 << -1;
+    }
+    void kx860StatesAHalfDoneCpiChangeLeavesPass()
+    {
+        QFETCH(int, last);
+        QFETCH(int, current);
+        QFETCH(int, offStage);
+        MouseData_Talvo record;
+        std::memset(&record, 0, sizeof record);
+        factoryMouseData_Talvo(11, record);
+        TalvoSettingsBlock& s = record.settings;
+        s.lastStageIndex = BYTE(last);
+        s.lightWord[0] = BYTE(current);
+        if (offStage >= 0)
+            s.cpiStages[offStage] = 0;
+        QVERIFY(Kx860ReadCheck::isRecord(record, 11));
     }
 
     void kx860MacroLengths_data()

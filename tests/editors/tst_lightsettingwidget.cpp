@@ -72,7 +72,14 @@ private slots:
         QCOMPARE(child<QRadioButton>("BrethModeRaioButton")->text(), QStringLiteral("T154"));
         QCOMPARE(child<QRadioButton>("LightCirleRaioButton")->text(), QStringLiteral("T152"));
         QCOMPARE(child<QLabel>("CustomLightLabel")->text(), QStringLiteral("T160"));
-        QCOMPARE(child<QLabel>("Ponit_SpeedLabel_4")->text(), QStringLiteral("Fast"));
+        // The slider captions come from the texts table too.
+        const QPair<const char*, const char*> captions[] = {
+            {"Ponit_SpeedLabel_3", "T400"}, {"Ponit_SpeedLabel_4", "T401"},
+            {"Ponit_SpeedLabel_5", "T402"}, {"Ponit_SpeedLabel_6", "T403"},
+            {"RedText_Label", "T404"},      {"GreenText_Label", "T405"},
+            {"BlueText_Label", "T406"},     {"BrightnessLabel", "T407"}};
+        for (const auto& caption : captions)
+            QCOMPARE(child<QLabel>(caption.first)->text(), QLatin1String(caption.second));
         QCOMPARE(child<QPushButton>("WheelLightButton")->text(), QStringLiteral("T161"));
         m_page->setMouseType(18);
         // The full caption is the tool tip, whatever the font makes it fit.

@@ -83,6 +83,24 @@ private slots:
         QCOMPARE(f.macroList()->item(1)->data(6).toString(), PlayerCustomDir() + "/A.json");
     }
 
+    // Names from files (a download's among them) show without bidirectional
+    // controls: "\u202Egnp.exe" reads "gnp.exe", never "exe.png".
+    void namesShowWithoutBidiControls()
+    {
+        MacroPageFixture f;
+        const QString override(QChar(0x202E));
+        MacroPageFixture::writeMacro("a.json", {{"Name", override + "gnp.exe"}});
+        QDir().mkpath(MacroFilesDir() + "/" + override + "ssap");
+        f.page->slot_reLoadMacroNamelist();
+        QCOMPARE(f.macroNames(), QStringList{"gnp.exe"});
+        MacroEditWidget page;
+        auto* box = page.findChild<QComboBox*>("MacroTitleComboBox");
+        QStringList shown;
+        for (int i = 0; i < box->count(); ++i)
+            shown << box->itemText(i);
+        QCOMPARE(shown, (QStringList{"PlayerCustom", "ssap"}));
+    }
+
     void theFolderBoxNeverChangesTheList()
     {
         MacroPageFixture f;

@@ -23,11 +23,14 @@ StoredAccount storedAccount()
 }
 
 LocalHttpServer::Response loginReply(const QByteArray& headerName, const QByteArray& token,
-                                     const QByteArray& body, int status = 200)
+                                     const QByteArray& body, int status = 200,
+                                     const QByteArray& secondToken = QByteArray())
 {
     auto response = LocalHttpServer::Response::json(body, status);
     if (!headerName.isEmpty())
         response.headers.append(qMakePair(headerName, token));
+    if (!secondToken.isNull())
+        response.headers.append(qMakePair(QByteArray("Authorization"), secondToken));
     return response;
 }
 } // namespace
@@ -45,38 +48,59 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("stored");
+        QTest::addColumn<QByteArray>("secondToken"); // a second Authorization header
 
         const QByteArray token = "tok-0123456789-abcdef";
         const QByteArray success = R"({"code":0,"msg":"ok","data":{"nickname":"Nick"}})";
+        const QString networkText = "Network Error, please try again later";
+        const QByteArray longestToken(LoginAccount::kMaxTokenBytes, 'T');
+        QTest::newRow("token of 8 KiB")
+            << QByteArray("Authorization") << longestToken << success << 200 << 0 << "Nick" << true
+            << QByteArray();
+        QTest::newRow("token of 8 KiB and one byte")
+            << QByteArray("Authorization") << longestToken + 'T' << success << 200 << -1
+            << networkText << false << QByteArray();
+        QTest::newRow("token of 900 KB")
+            << QByteArray("Authorization") << QByteArray(900 * 1000, 'T') << success << 200 << -1
+            << networkText << false << QByteArray();
+        QTest::newRow("two Authorization headers")
+            << QByteArray("Authorization") << token << success << 200 << -1 << networkText << false
+            << QByteArray("tok-other-0123456789");
+        QTest::newRow("Authorization and authorization")
+            << QByteArray("authorization") << token << success << 200 << -1 << networkText
+            << false << QByteArray("tok-other-0123456789");
+        QTest::newRow("two headers, the second empty")
+            << QByteArray("Authorization") << token << success << 200 << -1 << networkText << false
+            << QByteArray("");
         QTest::newRow("success with the header")
-            << QByteArray("Authorization") << token << success << 200 << 0 << "Nick" << true;
+            << QByteArray("Authorization") << token << success << 200 << 0 << "Nick" << true << QByteArray();
         QTest::newRow("success without the header")
-            << QByteArray() << token << success << 200 << 0 << "Nick" << false;
+            << QByteArray() << token << success << 200 << 0 << "Nick" << false << QByteArray();
         QTest::newRow("header in lower case")
-            << QByteArray("authorization") << token << success << 200 << 0 << "Nick" << false;
+            << QByteArray("authorization") << token << success << 200 << 0 << "Nick" << false << QByteArray();
         QTest::newRow("success without data")
             << QByteArray("Authorization") << token << QByteArray(R"({"code":0})") << 200 << 0 << ""
-            << true;
+            << true << QByteArray();
         QTest::newRow("token of 10 characters")
             << QByteArray("Authorization") << QByteArray("0123456789") << success << 200 << 0
-            << "Nick" << false;
+            << "Nick" << false << QByteArray();
         QTest::newRow("token of 11 characters")
             << QByteArray("Authorization") << QByteArray("0123456789a") << success << 200 << 0
-            << "Nick" << true;
+            << "Nick" << true << QByteArray();
         QTest::newRow("service refuses, header present")
             << QByteArray("Authorization") << token
             << QByteArray(R"({"code":10002,"msg":"wrong password","data":{"nickname":"Nick"}})")
-            << 200 << 10002 << "wrong password" << false;
+            << 200 << 10002 << "wrong password" << false << QByteArray();
         QTest::newRow("no code: a failure")
             << QByteArray("Authorization") << token
             << QByteArray(R"({"msg":"what","data":{"nickname":"Nick"}})") << 200 << 10 << "what"
-            << false;
+            << false << QByteArray();
         QTest::newRow("not JSON, header present")
             << QByteArray("Authorization") << token << QByteArray("<html>") << 200 << -1
-            << "Server error, please try again later" << false;
+            << "Server error, please try again later" << false << QByteArray();
         QTest::newRow("HTTP error, header present")
             << QByteArray("Authorization") << token << success << 500 << -1
-            << "Network Error, please try again later" << false;
+            << "Network Error, please try again later" << false << QByteArray();
     }
 
     void theLoginStoresOnlyASuccessWithAToken()
@@ -88,6 +112,7 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, text);
         QFETCH(bool, stored);
+        QFETCH(QByteArray, secondToken);
         OnlineFixture online;
         {
             OperateToken earlier;
@@ -95,7 +120,7 @@ private slots:
             earlier.SetEmail("earlier@example.test");
             earlier.SetNickName("Earlier");
         }
-        online.server.answerAlways(loginReply(headerName, token, body, status));
+        online.server.answerAlways(loginReply(headerName, token, body, status, secondToken));
 
         LoginAccount login;
         QString tokenSeenByResultSlot;

@@ -315,6 +315,21 @@ private slots:
         QCOMPARE(d.dialog.formList().at(2)->GetName(), folder + QStringLiteral("Z.json"));
     }
 
+    // Folder and macro names may come from a download: a right-to-left
+    // override shows as nothing, and the folder still opens by its real name.
+    void namesShowWithoutBidiControls()
+    {
+        const QString override(QChar(0x202E));
+        writeMacro(override + "ssap", QStringLiteral("a.json"), override + "gnp.exe", 2);
+        Dialog d(5);
+        auto* folders = d.child<QListWidget>("MacroTitleListWidget");
+        QCOMPARE(folders->count(), 1);
+        QCOMPARE(folders->item(0)->text(), QStringLiteral("ssap"));
+        d.openFolder(QStringLiteral("ssap"));
+        QCOMPARE(d.dialog.formList().size(), 1);
+        QCOMPARE(d.box(0)->text(), QStringLiteral("gnp.exe"));
+    }
+
     void keepsWithinTheMacroCheckLimit_data()
     {
         QTest::addColumn<int>("button");

@@ -153,7 +153,8 @@ private slots:
                  QString("T182"));
         QCOMPARE(page.findChild<QRadioButton*>("TrolleySpeed_RadioButton_2")->toolTip(),
                  QString("T183"));
-        QCOMPARE(page.findChild<QLabel*>("Ponit_SpeedLabel_1")->text(), QString("Slow"));
+        QCOMPARE(page.findChild<QLabel*>("Ponit_SpeedLabel_1")->text(), QString("T400"));
+        QCOMPARE(page.findChild<QLabel*>("Ponit_SpeedLabel_2")->text(), QString("T401"));
         QCOMPARE(page.findChild<QRadioButton*>("USBReportRate_500RadioButton")->text(),
                  QString("500Hz"));
     }

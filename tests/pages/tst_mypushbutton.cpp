@@ -2,6 +2,7 @@
 // the dialog for, and hover reports.
 #include "KeyButtonLooks.h"
 #include "MyPushButton.h"
+#include "TextFit.h"
 #include "TranslationFixture.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ private slots:
         MyPushButton button(nullptr, 4);
         QCOMPARE(button.mouseType(), 11);
         QCOMPARE(button.size(), QSize(150, 25));
-        QCOMPARE(button.styleSheet(), unchangedKeyStyle(KeyPictureSet::K2));
+        QCOMPARE(ownerStyleSheet(&button), unchangedKeyStyle(KeyPictureSet::K2));
         QCOMPARE(button.toolTip(), QString("T240"));
         QCOMPARE(button.font().family(), QString("Source Han Sans CN"));
         QCOMPARE(button.focusPolicy(), Qt::NoFocus);
@@ -47,13 +48,13 @@ private slots:
         // As the device reports a changed key: state first, then assignment.
         button.setMouseButtonStyleSheetIsOriginal(false);
         button.setButtonTrueValue(33, -1, 0);
-        QCOMPARE(button.styleSheet(), changedKeyStyle(KeyPictureSet::Key1));
+        QCOMPARE(ownerStyleSheet(&button), changedKeyStyle(KeyPictureSet::Key1));
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(asked.takeFirst(), (QList<QVariant>{7, 33, -1, 0}));
 
         // Back to its own function: the assignment is cleared.
         button.setMouseButtonStyleSheetIsOriginal(true);
-        QCOMPARE(button.styleSheet(), unchangedKeyStyle(KeyPictureSet::Key1));
+        QCOMPARE(ownerStyleSheet(&button), unchangedKeyStyle(KeyPictureSet::Key1));
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(asked.takeFirst(), (QList<QVariant>{7, -1, -1, -1}));
 
@@ -95,7 +96,7 @@ private slots:
         MyPushButton button(nullptr, key);
         button.setMouseType(type);
         QCOMPARE(button.size(), size);
-        QCOMPARE(button.styleSheet(), style);
+        QCOMPARE(ownerStyleSheet(&button), style);
         QCOMPARE(button.toolTip(), text); // the full text, whatever was cut
         QVERIFY(!button.text().isEmpty());
     }
@@ -105,10 +106,10 @@ private slots:
         for (int key = 14; key <= 17; ++key) {
             MyPushButton button(nullptr, key);
             button.setMouseType(6);
-            QCOMPARE(button.styleSheet(), QString());
+            QCOMPARE(ownerStyleSheet(&button), QString());
             QCOMPARE(button.text(), QString());
             button.setMouseButtonStyleSheetIsOriginal(false);
-            QCOMPARE(button.styleSheet(), QString()); // left untouched
+            QCOMPARE(ownerStyleSheet(&button), QString()); // left untouched
         }
     }
 
@@ -119,9 +120,9 @@ private slots:
         MyPushButton button(nullptr, 9);
         button.setMouseType(16);
         QCOMPARE(button.mouseType(), 16);
-        QCOMPARE(button.styleSheet(), unchangedKeyStyle(KeyPictureSet::KIn)); // from type 11
+        QCOMPARE(ownerStyleSheet(&button), unchangedKeyStyle(KeyPictureSet::KIn)); // from type 11
         button.setMouseButtonStyleSheetIsOriginal(false);
-        QCOMPARE(button.styleSheet(), changedKeyStyle(KeyPictureSet::KIn));
+        QCOMPARE(ownerStyleSheet(&button), changedKeyStyle(KeyPictureSet::KIn));
 
         MyPushButton left(nullptr, 4);
         left.setMouseType(8);

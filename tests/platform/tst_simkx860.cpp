@@ -1,6 +1,7 @@
 #include "DeviceClock.h"
 #include "HidLink.h"
 #include "HidSystem.h"
+#include "Kx860Wire.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
@@ -9,70 +10,6 @@
 #include <QtTest>
 
 namespace {
-// Talks to a simulated device the way the KX860 driver does: one 32-byte
-// output report, then input reports.
-class Wire
-{
-public:
-    explicit Wire(USHORT pid)
-        : m_handle(HidLink::OpenHidDevice(
-              0xFF00, 0x0E, QStringLiteral("VID_3F7C&PID_%1").arg(pid, 4, 16, QLatin1Char('0'))))
-    {
-    }
-    bool isOpen() const { return bool(m_handle); }
-
-    bool send(BYTE target, const QByteArray& command)
-    {
-        QByteArray report(32, 0);
-        report[0] = char(0xBA);
-        report[1] = char(target);
-        report.replace(2, command.size(), command);
-        return m_handle->writeOutputReport(reinterpret_cast<const BYTE*>(report.constData()), 32);
-    }
-    // The next input report; empty when the read fails.
-    QByteArray poll()
-    {
-        BYTE buffer[32] = {0xBA};
-        if (!HidLink::GetInputReport(m_handle.get(), buffer, 32))
-            return QByteArray();
-        return QByteArray(reinterpret_cast<char*>(buffer), 32);
-    }
-    // Sends and polls until the answer is no longer "busy".
-    QByteArray exchange(BYTE target, const QByteArray& command, int* polls = nullptr)
-    {
-        if (!send(target, command))
-            return QByteArray();
-        QByteArray r;
-        int n = 0;
-        do {
-            r = poll();
-            ++n;
-        } while (!r.isEmpty() && BYTE(r[0]) == 2 && n < 50);
-        if (polls)
-            *polls = n;
-        return r;
-    }
-
-private:
-    std::unique_ptr<HidHandle> m_handle;
-};
-
-QByteArray readCommand(quint32 address, int n)
-{
-    QByteArray c(6, 0);
-    c[0] = char(0xA4);
-    c[1] = char(n);
-    qToLittleEndian<quint32>(address, c.data() + 2);
-    return c;
-}
-
-QByteArray writeCommand(quint32 address, const QByteArray& data)
-{
-    QByteArray c = readCommand(address, data.size());
-    c[0] = char(0xA5);
-    return c + data;
-}
-
 QByteArray fillerFrom(int from, int to)
 {
     QByteArray f;
@@ -115,8 +52,8 @@ private slots:
 
     void memoryReadRepliesWithFillerAroundTheData()
     {
-        Wire wire(0x4130);
-        const QByteArray r = wire.exchange(0xFF, readCommand(0x880, 8));
+        Kx860Wire wire(0x4130);
+        const QByteArray r = wire.exchange(0xFF, Kx860Wire::readCommand(0x880, 8));
         QCOMPARE(BYTE(r[0]), BYTE(1));
         QCOMPARE(r.mid(1, 3), fillerFrom(1, 4));
         QCOMPARE(r.mid(4, 8), m_mouse->readMemory(0x880, 8));
@@ -127,9 +64,10 @@ private slots:
 
     void memoryWriteIsBusyOnceThenDone()
     {
-        Wire wire(0x4130);
+        Kx860Wire wire(0x4130);
         int polls = 0;
-        const QByteArray r = wire.exchange(0xFF, writeCommand(0x8B8, "\x11\x22\x33\x00"), &polls);
+        const QByteArray r =
+            wire.exchange(0xFF, Kx860Wire::writeCommand(0x8B8, "\x11\x22\x33\x00"), &polls);
         QCOMPARE(BYTE(r[0]), BYTE(1));
         QCOMPARE(polls, 2);
         QCOMPARE(m_mouse->readMemory(0x8B8, 4), QByteArray("\x11\x22\x33\x00", 4));
@@ -140,11 +78,11 @@ private slots:
     {
         QTest::addColumn<int>("target");
         QTest::addColumn<QByteArray>("command");
-        QTest::newRow("wrong target on the cable") << 0xA5 << readCommand(0x880, 4);
-        QTest::newRow("piece above 24") << 0xFF << readCommand(0x880, 25);
-        QTest::newRow("empty piece") << 0xFF << readCommand(0x880, 0);
-        QTest::newRow("read past the memory") << 0xFF << readCommand(0x2FFF0, 24);
-        QTest::newRow("write past the memory") << 0xFF << writeCommand(0x2FFFE, "abcd");
+        QTest::newRow("wrong target on the cable") << 0xA5 << Kx860Wire::readCommand(0x880, 4);
+        QTest::newRow("piece above 24") << 0xFF << Kx860Wire::readCommand(0x880, 25);
+        QTest::newRow("empty piece") << 0xFF << Kx860Wire::readCommand(0x880, 0);
+        QTest::newRow("read past the memory") << 0xFF << Kx860Wire::readCommand(0x2FFF0, 24);
+        QTest::newRow("write past the memory") << 0xFF << Kx860Wire::writeCommand(0x2FFFE, "abcd");
         QTest::newRow("profile 2") << 0xFF << QByteArray("\xA1\x02", 2);
         QTest::newRow("unknown command") << 0xFF << QByteArray("\xB0", 1);
     }
@@ -153,7 +91,7 @@ private slots:
         QFETCH(int, target);
         QFETCH(QByteArray, command);
         const QByteArray before = m_mouse->memory();
-        Wire wire(0x4130);
+        Kx860Wire wire(0x4130);
         QCOMPARE(BYTE(wire.exchange(BYTE(target), command)[0]), BYTE(0));
         QCOMPARE(m_mouse->memory(), before);
     }
@@ -163,7 +101,7 @@ private slots:
         m_mouse->setFirmwareVersion(0x04030201);
         m_mouse->setBatteryWord(0x01000299);
         m_mouse->setProfileWord(0xBEEF);
-        Wire wire(0x4130);
+        Kx860Wire wire(0x4130);
         QCOMPARE(wire.exchange(0xFF, QByteArray("\xA3", 1)).mid(0, 5),
                  QByteArray("\x01\x01\x02\x03\x04", 5));
         QCOMPARE(wire.exchange(0xFF, QByteArray("\xAA", 1)).mid(0, 5),
@@ -178,11 +116,13 @@ private slots:
 
     void faultsApplyPerCommandAndAddress()
     {
-        Wire wire(0x4130);
+        Kx860Wire wire(0x4130);
         m_mouse->addFault(SimFault(SimFault::Refuse, 0xA4).atAddress(0x8A0, 4));
-        QCOMPARE(BYTE(wire.exchange(0xFF, readCommand(0x880, 24))[0]), BYTE(1)); // ends at 0x898
-        QCOMPARE(BYTE(wire.exchange(0xFF, readCommand(0x898, 12))[0]), BYTE(0)); // touches 0x8A0
-        QCOMPARE(BYTE(wire.exchange(0xFF, readCommand(0x898, 12))[0]), BYTE(1)); // spent
+        QCOMPARE(BYTE(wire.exchange(0xFF, Kx860Wire::readCommand(0x880, 24))[0]),
+                 BYTE(1)); // ends at 0x898
+        QCOMPARE(BYTE(wire.exchange(0xFF, Kx860Wire::readCommand(0x898, 12))[0]),
+                 BYTE(0)); // touches 0x8A0
+        QCOMPARE(BYTE(wire.exchange(0xFF, Kx860Wire::readCommand(0x898, 12))[0]), BYTE(1)); // spent
 
         m_mouse->addFault(SimFault(SimFault::Busy, 0xA2).withBusyPolls(30));
         int polls = 0;
@@ -193,9 +133,9 @@ private slots:
         QCOMPARE(BYTE(wire.exchange(0xFF, QByteArray("\xA3", 1))[0]), BYTE(0x55));
 
         m_mouse->addFault(SimFault(SimFault::FailWrite, 0xA5, 2));
-        QVERIFY(!wire.send(0xFF, writeCommand(0x880, "\x08\0\0\0")));
-        QVERIFY(!wire.send(0xFF, writeCommand(0x880, "\x08\0\0\0")));
-        QVERIFY(wire.send(0xFF, writeCommand(0x880, QByteArray("\x08\0\0\0", 4))));
+        QVERIFY(!wire.send(0xFF, Kx860Wire::writeCommand(0x880, "\x08\0\0\0")));
+        QVERIFY(!wire.send(0xFF, Kx860Wire::writeCommand(0x880, "\x08\0\0\0")));
+        QVERIFY(wire.send(0xFF, Kx860Wire::writeCommand(0x880, QByteArray("\x08\0\0\0", 4))));
 
         m_mouse->addFault(SimFault(SimFault::FailRead, SimFault::kAnyCommand, SimFault::kForever));
         QVERIFY(wire.send(0xFF, QByteArray("\xA2", 1)));
@@ -207,19 +147,19 @@ private slots:
 
     void staleAnswerRepeatsThePreviousData()
     {
-        Wire wire(0x4130);
-        const QByteArray first = wire.exchange(0xFF, readCommand(0x880, 4));
+        Kx860Wire wire(0x4130);
+        const QByteArray first = wire.exchange(0xFF, Kx860Wire::readCommand(0x880, 4));
         m_mouse->addFault(SimFault(SimFault::Stale, 0xA4).atAddress(0x8B8, 4));
-        const QByteArray stale = wire.exchange(0xFF, readCommand(0x8B8, 4));
+        const QByteArray stale = wire.exchange(0xFF, Kx860Wire::readCommand(0x8B8, 4));
         QCOMPARE(stale, first);
     }
 
     void unplugFaultRemovesTheDevice()
     {
-        Wire wire(0x4130);
+        Kx860Wire wire(0x4130);
         m_mouse->addFault(SimFault(SimFault::Unplug, 0xA5).atAddress(0x600, 44));
-        QVERIFY(wire.send(0xFF, readCommand(0x600, 4)));
-        QVERIFY(!wire.send(0xFF, writeCommand(0x600, "abcd")));
+        QVERIFY(wire.send(0xFF, Kx860Wire::readCommand(0x600, 4)));
+        QVERIFY(!wire.send(0xFF, Kx860Wire::writeCommand(0x600, "abcd")));
         QVERIFY(SimHidBus::instance().devices().isEmpty());
         QVERIFY(wire.poll().isEmpty());
     }
@@ -229,18 +169,21 @@ private slots:
         SimHidBus::instance().clear();
         auto receiver = std::make_shared<SimKx860Receiver>(0x1804, m_mouse);
         SimHidBus::instance().plug(receiver);
-        Wire wire(0x1804);
+        Kx860Wire wire(0x1804);
         QVERIFY(wire.isOpen());
-        QCOMPARE(wire.exchange(0xA5, readCommand(0x880, 4)).mid(4, 4),
+        QCOMPARE(wire.exchange(0xA5, Kx860Wire::readCommand(0x880, 4)).mid(4, 4),
                  m_mouse->readMemory(0x880, 4));
-        QVERIFY(BYTE(wire.exchange(0xA5, writeCommand(0x884, "\x05\0\0\0"))[0]) == 1);
+        QVERIFY(BYTE(wire.exchange(0xA5, Kx860Wire::writeCommand(0x884, "\x05\0\0\0"))[0]) == 1);
         QCOMPARE(m_mouse->readMemory(0x884, 1), QByteArray("\x05"));
 
-        QCOMPARE(wire.exchange(0xA5, readCommand(0x0004, 4)).mid(4, 2), QByteArray("\x30\x41"));
+        QCOMPARE(wire.exchange(0xA5, Kx860Wire::readCommand(0x0004, 4)).mid(4, 2),
+                 QByteArray("\x30\x41"));
         receiver->setPairedMouseProductId(0x4137);
-        QCOMPARE(wire.exchange(0xA5, readCommand(0x0004, 4)).mid(4, 2), QByteArray("\x37\x41"));
+        QCOMPARE(wire.exchange(0xA5, Kx860Wire::readCommand(0x0004, 4)).mid(4, 2),
+                 QByteArray("\x37\x41"));
         receiver->setPairedMouseProductId(0);
-        QCOMPARE(wire.exchange(0xA5, readCommand(0x0004, 4)).mid(4, 2), QByteArray(2, '\0'));
+        QCOMPARE(wire.exchange(0xA5, Kx860Wire::readCommand(0x0004, 4)).mid(4, 2),
+                 QByteArray(2, '\0'));
 
         // Its own commands (no target byte): the pairing set-up is
         // acknowledged, anything else refused.

@@ -3,6 +3,7 @@
 // virtual time, offscreen. Clicks go through the window's own hit-testing, so
 // whatever covers a button (the device-needed overlay) takes the click.
 // Polls are driven one at a time on the poller's thread.
+#include "WindowDeviceSteps.h"
 #include "CPIForm.h"
 #include "CheckDevice.h"
 #include "ControllerOnThread.h"
@@ -64,23 +65,8 @@ private:
     MainSettingWidget* mainPage() const { return child<MainSettingWidget>("MainSettingPage"); }
     NeedDeviceDialog* overlay() const { return m_window->findChild<NeedDeviceDialog*>(); }
 
-    // One poll of the presence poller, and its report handled here.
-    void poll()
-    {
-        CheckDevice* poller = m_window->presencePoller();
-        ThreadCalls::runBlocking(poller, [poller] { poller->tick(); });
-        QCoreApplication::processEvents();
-    }
-    // Until the device thread has done what it was asked and its answers
-    // (and what they asked of it in turn) have arrived.
-    void settle()
-    {
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::processEvents();
-            ThreadCalls::runBlocking(m_window->deviceController(), [] {});
-            QCoreApplication::processEvents();
-        }
-    }
+    void poll() { pollOnce(*m_window); }
+    void settle() { settleDeviceThread(*m_window); }
     // Plugs a device and waits until the window shows it.
     void plugAndOpen(const std::shared_ptr<SimHidDevice>& device)
     {

@@ -118,10 +118,11 @@ private slots:
         QCOMPARE(int(std::size(kRows)), Warning::kCount - 3 + 3); // busy types apart
     }
 
-    void allEighteenSignals()
+    // The eighteen follow-ups and the download's Cancel.
+    void allNineteenSignals()
     {
         WarningDialog dialog;
-        QCOMPARE(SignalSpies(&dialog).size(), 18);
+        QCOMPARE(SignalSpies(&dialog).size(), 19);
     }
 
     void rows_data()
@@ -262,16 +263,19 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("wraps");
-        QTest::newRow("12") << 12 << t(280) << false;
-        QTest::newRow("13") << 13 << t(281) << true;
-        QTest::newRow("42") << 42 << QString() << false;
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("12") << 12 << t(280) << false << true;
+        QTest::newRow("13") << 13 << t(281) << true << false;
+        QTest::newRow("42") << 42 << QString() << false << false;
     }
-    // No buttons: only the window's close connections end them.
+    // No buttons but the download's Cancel: only the window's close
+    // connections end them.
     void busyForms()
     {
         QFETCH(int, type);
         QFETCH(QString, text);
         QFETCH(bool, wraps);
+        QFETCH(bool, cancel);
         for (const bool throughWarningType : {false, true}) {
             WarningDialogFixture f;
             WarningDialog dialog(&f.window);
@@ -287,7 +291,11 @@ private slots:
             QCOMPARE(shot.text("updatingLabel"), text);
             QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("updatingLabel"))->wordWrap(), wraps);
             for (auto* button : dialog.findChildren<QAbstractButton*>())
-                QVERIFY2(!button->isVisibleTo(&dialog), qPrintable(button->objectName()));
+                QVERIFY2(button->isVisibleTo(&dialog) ==
+                             (cancel && button->objectName() == "BusyCancelButton"),
+                         qPrintable(button->objectName()));
+            if (cancel)
+                QCOMPARE(shot.text("BusyCancelButton"), t(117));
 
             DialogDriver driver;
             driver.act("WarningDialog", [](QDialog* d) { d->close(); });
@@ -296,6 +304,25 @@ private slots:
             QVERIFY(spies.firedFollowUps().isEmpty());
             QCOMPARE(spies["sig_SendUIEventMessageToGA"].count(), 0);
         }
+    }
+
+    // The download's Cancel closes the busy form and then asks for the stop.
+    void theDownloadsCancelStopsIt()
+    {
+        WarningDialogFixture f;
+        WarningDialog dialog(&f.window);
+        dialog.setUpdatingType(Warning::DownloadRunning);
+        bool closedFirst = false;
+        connect(&dialog, &WarningDialog::sig_CancelBusyWork, this,
+                [&] { closedFirst = !dialog.isVisible(); });
+        QSignalSpy cancelled(&dialog, &WarningDialog::sig_CancelBusyWork);
+        DialogDriver driver;
+        driver.act("WarningDialog", [](QDialog* d) {
+            d->findChild<QPushButton*>(QStringLiteral("BusyCancelButton"))->click();
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QCOMPARE(cancelled.count(), 1);
+        QVERIFY(closedFirst);
     }
 
     // The firmware transfer's text wraps; it is never cut to one line, so
@@ -329,6 +356,8 @@ private slots:
         QTest::newRow("unknown type") << 99 << network << QString() << t(359);
         QTest::newRow("near the network text") << 16 << network + "." << t(19) << network + ".";
         QTest::newRow("markup stays text") << 54 << "<b>bold</b>" << t(205) << "<b>bold</b>";
+        QTest::newRow("bidirectional controls dropped")
+            << 54 << QString(QChar(0x202E)) + "gnp.exe" + QChar(0x2066) << t(205) << "gnp.exe";
         // A request never sent for want of an address: warning 56 whatever
         // the type, not the network text.
         const QString notSetUp = QStringLiteral("Online service not set up");
@@ -350,6 +379,8 @@ private slots:
         QCOMPARE(shot.text("Title_Label"), title);
         QCOMPARE(shot.text("WarningTextEdit"), shown);
         QVERIFY(shot.shown("OkButton"));
+        // The button reads the row's OK, never the form's own caption.
+        QCOMPARE(shot.text("OkButton"), t(116));
         QVERIFY(!shot.shown("Cancle_Button"));
         QCOMPARE(shot.widgets["OkButton"].geometry.topLeft(), QPoint(125, 135));
         QCOMPARE(shot.widgets["WarningWidget"].geometry.topLeft(), QPoint(314, 229));

@@ -1,22 +1,32 @@
 // Renders every screen of the program offscreen into PNG files, in the
 // languages asked for, so that anyone can look at them without a display:
 //
-//   screenshots <output folder> [row,row,...]     (rows of translate.json; default 1)
+//   screenshots <output folder> [row,row,...|all]   (rows of translate.json; default 1)
+//   screenshots --check [row,row,...|all]           (default all)
 //
 // Each language row gets a folder of its own (row-1/warning-00.png, ...) and a
 // list of the texts that had to be cut to fit or that scroll in their box
-// (elided.txt). The exit code is
-// not 0 when a screen could not be rendered.
+// (elided.txt). With --check nothing is written: every screen is built and
+// shown in every row asked for (and painted in the first), and each text that had to be cut, and is not
+// one of the accepted cases (AcceptedCuts.cpp), is printed; the exit code is
+// then 1. Otherwise the exit code is not 0 when a screen could not be
+// rendered. QZR07_SCREEN_TIMES=1 prints the time each screen took.
+#include "AcceptedCuts.h"
 #include "HidSystem.h"
 #include "ScreenCatalog.h"
 #include "SimHidBus.h"
 #include "StartUp.h"
+#include "TextFit.h"
+#include "TranslateArray.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QTextStream>
@@ -26,12 +36,41 @@
 
 namespace {
 
+constexpr int kLanguageRows = 12;
 const QChar kEllipsis(0x2026);
 
-// The texts of the screen that were cut, as "name: shown | tool tip".
-QStringList elidedTexts(const QWidget* screen)
+// One text of a screen that does not show whole.
+struct CutText
 {
-    QStringList cut;
+    QString objectName;
+    QString line; // "name: shown | full text"
+};
+
+// Whether a one-line text set without the fitting helpers is wider than the
+// room its widget draws it in.
+bool overflows(const QWidget* widget, const QString& shown)
+{
+    if (shown.contains(QLatin1Char('\n')))
+        return false;
+    const int advance = widget->fontMetrics().horizontalAdvance(shown);
+    if (auto* label = qobject_cast<const QLabel*>(widget)) {
+        if (label->wordWrap() || label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(shown)))
+            return false;
+        return advance > label->contentsRect().width();
+    }
+    if (qobject_cast<const QAbstractButton*>(widget)) {
+        // A check box's or radio button's indicator and its spacing.
+        const bool indicator = widget->inherits("QCheckBox") || widget->inherits("QRadioButton");
+        return advance > widget->width() - (indicator ? 20 : 0);
+    }
+    return false;
+}
+
+// The texts of the screen that were cut, or that scroll in their box.
+QVector<CutText> cutTexts(const QWidget* screen)
+{
+    QVector<CutText> cut;
     for (const QWidget* widget : screen->findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(screen))
             continue;
@@ -40,52 +79,114 @@ QStringList elidedTexts(const QWidget* screen)
             shown = label->text();
         else if (auto* button = qobject_cast<const QAbstractButton*>(widget))
             shown = button->text();
-        if (shown.endsWith(kEllipsis) && shown != widget->toolTip())
-            cut << QStringLiteral("%1: %2 | %3")
-                       .arg(widget->objectName(), shown, widget->toolTip());
+        else if (auto* edit = qobject_cast<const QLineEdit*>(widget))
+            shown = edit->placeholderText();
+        // Cut by the fitting helpers, or by hand with an ellipsis.
+        if (isTextElided(widget) || (shown.endsWith(kEllipsis) && shown != widget->toolTip()))
+            cut.push_back({widget->objectName(), QStringLiteral("%1: %2 | %3")
+                                                     .arg(widget->objectName(), shown,
+                                                          widget->toolTip())});
+        // Set by hand and wider than the widget: clipped without an ellipsis.
+        if (!shown.isEmpty() && !isTextFitted(widget) &&
+            overflows(widget, shown))
+            cut.push_back({widget->objectName(), QStringLiteral("%1 overflows: %2")
+                                                     .arg(widget->objectName(), shown)});
         if (auto* edit = qobject_cast<const QTextEdit*>(widget);
             edit && edit->verticalScrollBar()->maximum() > 0)
-            cut << QStringLiteral("%1 scrolls: %2").arg(widget->objectName(), edit->toPlainText());
+            cut.push_back({widget->objectName(), QStringLiteral("%1 scrolls: %2")
+                                                     .arg(widget->objectName(),
+                                                          edit->toPlainText())});
     }
     return cut;
 }
 
-bool renderRow(int row, const QDir& output)
+// A host standing for the main window's central widget: its size and its
+// black background, set as the window's form sets it (the style sheet is the
+// application's, as in the program).
+class ScreenHost : public QWidget
+{
+public:
+    ScreenHost()
+    {
+        setObjectName(QStringLiteral("centralWidget"));
+        setFixedSize(960, 640);
+        setStyleSheet(QStringLiteral("QWidget#centralWidget{background:#000000;}"));
+        setAutoFillBackground(true);
+        setPalette(QPalette(Qt::black));
+    }
+};
+
+struct RowResult
+{
+    bool rendered = true;
+    QStringList unexpected; // cut texts that are not accepted
+};
+
+// Builds and shows every screen in one language row; with an output folder
+// each screen is saved as a PNG and its cut texts listed in elided.txt.
+RowResult renderRow(int row, const QDir* output, bool paint)
 {
     setLanguageRow(row);
-    const QString folder = QStringLiteral("row-%1").arg(row);
-    output.mkpath(folder);
-    const QDir rowDir(output.filePath(folder));
-    QFile report(rowDir.filePath(QStringLiteral("elided.txt")));
-    if (!report.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    QTextStream elided(&report);
-    bool ok = true;
+    RowResult result;
+    QFile report;
+    QTextStream elided;
+    QDir rowDir;
+    if (output) {
+        const QString folder = QStringLiteral("row-%1").arg(row);
+        output->mkpath(folder);
+        rowDir = QDir(output->filePath(folder));
+        report.setFileName(rowDir.filePath(QStringLiteral("elided.txt")));
+        if (!report.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            result.rendered = false;
+            return result;
+        }
+        elided.setDevice(&report);
+    }
+    const bool times = qEnvironmentVariableIntValue("QZR07_SCREEN_TIMES") != 0;
     for (const Screen& screen : screenCatalog()) {
-        // The host stands for the main window's central widget: its size
-        // and its black background, set as the window's form sets it (the
-        // style sheet is the application's, as in the program).
-        QWidget window;
-        window.setObjectName(QStringLiteral("centralWidget"));
-        window.setFixedSize(960, 640);
-        window.setStyleSheet(QStringLiteral("QWidget#centralWidget{background:#000000;}"));
-        window.setAutoFillBackground(true);
-        window.setPalette(QPalette(Qt::black));
+        QElapsedTimer clock;
+        clock.start();
+        ScreenHost window;
         QWidget* widget = screen.build(&window);
         widget->move(0, 0);
         widget->show();
         window.show();
         QApplication::processEvents();
-        const QImage image = window.grab().toImage();
-        const QString file = rowDir.filePath(screen.name + QStringLiteral(".png"));
-        if (image.isNull() || !image.save(file)) {
-            std::fprintf(stderr, "could not render %s\n", qPrintable(file));
-            ok = false;
+        if (output || paint) {
+            const QImage image = window.grab().toImage();
+            const QString file = output ? rowDir.filePath(screen.name + QStringLiteral(".png"))
+                                        : screen.name;
+            if (image.isNull() || (output && !image.save(file))) {
+                std::fprintf(stderr, "could not render %s\n", qPrintable(file));
+                result.rendered = false;
+            }
         }
-        for (const QString& line : elidedTexts(widget))
-            elided << screen.name << " " << line << "\n";
+        for (const CutText& cut : cutTexts(widget)) {
+            if (output)
+                elided << screen.name << " " << cut.line << "\n";
+            if (!isAcceptedCut(row, screen.name, cut.objectName))
+                result.unexpected << QStringLiteral("row %1 (%2) %3 %4")
+                                         .arg(row)
+                                         .arg(translatedText(0), screen.name, cut.line);
+        }
+        if (times)
+            std::fprintf(stderr, "row %d %s: %lld ms\n", row, qPrintable(screen.name),
+                         static_cast<long long>(clock.elapsed()));
     }
-    return ok;
+    return result;
+}
+
+QList<int> parseRows(const QString& argument)
+{
+    QList<int> rows;
+    if (argument == QLatin1String("all")) {
+        for (int row = 0; row < kLanguageRows; ++row)
+            rows << row;
+        return rows;
+    }
+    for (const QString& row : argument.split(QLatin1Char(',')))
+        rows << row.toInt();
+    return rows;
 }
 
 } // namespace
@@ -96,29 +197,44 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The pages' debug messages are not what this tool reports.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     // The windows look at the simulated bus only: no mouse unless a screen
     // plugs one.
     HidSystem::setMode(HidBackendMode::Sim);
     SimHidBus::instance().clear();
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: screenshots <output folder> [row,row,...]\n");
+        std::fprintf(stderr, "usage: screenshots <output folder> [row,row,...|all]\n"
+                             "       screenshots --check [row,row,...|all]\n");
         return 2;
     }
-    QList<int> rows{1};
-    if (arguments.size() > 2) {
-        rows.clear();
-        for (const QString& row : arguments.at(2).split(QLatin1Char(',')))
-            rows << row.toInt();
-    }
+    const bool check = arguments.at(1) == QLatin1String("--check");
+    const QList<int> rows =
+        parseRows(arguments.size() > 2 ? arguments.at(2)
+                                       : (check ? QStringLiteral("all") : QStringLiteral("1")));
     substituteMissingFonts();
     loadFontFolder();
     // As the program does: the application's, before any widget is made.
     app.setStyleSheet(readStyleSheet());
-    const QDir output(arguments.at(1));
-    output.mkpath(QStringLiteral("."));
-    bool ok = true;
-    for (const int row : rows)
-        ok = renderRow(row, output) && ok;
-    return ok ? 0 : 1;
+    QDir output(check ? QString() : arguments.at(1));
+    if (!check)
+        output.mkpath(QStringLiteral("."));
+    bool rendered = true;
+    QStringList unexpected;
+    for (const int row : rows) {
+        // A check paints each screen once, in its first row, so that a
+        // screen that cannot be drawn fails it too.
+        const RowResult result =
+            renderRow(row, check ? nullptr : &output, !check || row == rows.first());
+        rendered = rendered && result.rendered;
+        unexpected << result.unexpected;
+    }
+    if (!check)
+        return rendered ? 0 : 1;
+    for (const QString& line : unexpected)
+        std::fprintf(stderr, "cut: %s\n", qPrintable(line));
+    std::fprintf(stderr, "%lld texts cut that are not accepted\n",
+                 static_cast<long long>(unexpected.size()));
+    return rendered && unexpected.isEmpty() ? 0 : 1;
 }

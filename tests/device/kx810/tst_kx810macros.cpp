@@ -258,9 +258,10 @@ private slots:
         Kx810Fixture f;
         f.unplugAll();
         auto m = f.newManager();
+        const DWORD before = m->buttonWord(6);
         QVERIFY(!m->slot_WriteSingleMacro(6, macroFile("tap", kTap)));
-        // The mirror takes the assignment; nothing is saved.
-        QCOMPARE(m->buttonWord(6), DWORD(0x90000009));
+        // The mirror keeps what it held; nothing is saved.
+        QCOMPARE(m->buttonWord(6), before);
         QVERIFY(!QFile::exists(currentConfigJsonFilePath(3, 1)));
     }
 

@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(int(driver->longChannel().reportId), 6);
         QCOMPARE(int(driver->longChannel().length), 1032);
         QCOMPARE(driver->longChannel().productName, QStringLiteral("KX810 Gaming Mouse"));
-        QCOMPARE(int(driver->GetVersionNumber()), 0x0110);
+        QCOMPARE(driver->GetVersionNumber(), SimKx810Mouse::factoryFirmwareVersion(0x4122));
         BYTE status = 0xFF;
         QVERIFY(driver->GetStatus(&status, 1));
     }
@@ -252,8 +252,14 @@ private slots:
         QByteArray picture(1024, '\x01');
         QVERIFY(!driver->SetPicture(reinterpret_cast<BYTE*>(picture.data())));
         f.mouse->clearReceivedCommands();
+        BYTE status = 0xFF;
+        QVERIFY(!driver->GetStatus(&status, 2)); // its status byte is 0, byte 7 is 1
+        // A macro read is judged by its own answer: the status poll after it
+        // still tells of the refused write, which is no fault of the read.
+        f.mouse->clearReceivedCommands();
         MacroData_Vortane macro;
-        QVERIFY(!driver->GetMacroData(0x8C, &macro)); // its status byte is 0, byte 7 is 1
+        QVERIFY(driver->GetMacroData(0x8C, &macro));
+        QCOMPARE(macro.events.size(), 1);
         QCOMPARE(f.mouse->receivedCommandCodes(), (QList<int>{0x84, 0x82}));
     }
 

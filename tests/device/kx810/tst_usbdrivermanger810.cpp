@@ -285,8 +285,13 @@ private slots:
         QVERIFY(!m->SetUsbReportRate(0, 1));
         QCOMPARE(storedRecord(3, 1), saved);
         QCOMPARE(int(BYTE(f.mouse->record()[0])), 2);
-        // The mirror keeps the change (it is written with the next one).
-        QCOMPARE(int(m->record().bytes[0]), 0);
+        // The mirror returns to what the mouse holds: the next change does
+        // not carry the refused one into the mouse or the file.
+        QCOMPARE(int(m->record().bytes[0]), 2);
+        QVERIFY(m->SetOLEDScreenLightIntensity(40));
+        QCOMPARE(int(BYTE(f.mouse->record()[0])), 2);
+        QCOMPARE(int(BYTE(storedRecord(3, 1)[0])), 2);
+        QCOMPARE(int(BYTE(storedRecord(3, 1)[12])), 40);
     }
 
     // A configuration file the user made read-only is not rewritten: the
@@ -336,7 +341,7 @@ private slots:
         QCOMPARE(profile, 1);
         int version = 0;
         QVERIFY(m->GetFwVersion(&version));
-        QCOMPARE(version, 0x0110);
+        QCOMPARE(version, int(SimKx810Mouse::factoryFirmwareVersion(f.mouse->productId())));
         DWORD battery = 7;
         QVERIFY(!m->GetBatteryPower(&battery));
     }
@@ -375,6 +380,8 @@ private slots:
         QCOMPARE(m->GetReadErrorCount(), 0);
     }
 
+    // A change before a good read reads the mouse first; while that read
+    // fails, nothing is written. Once it succeeds the change goes in.
     void noProfileWriteBeforeAGoodRead_data()
     {
         QTest::addColumn<int>("pid");
@@ -388,16 +395,19 @@ private slots:
         QFETCH(bool, tryRead);
         Kx810Fixture f{USHORT(pid)};
         auto m = f.newManager(false);
-        if (tryRead) {
-            f.mouse->addFault(SimFault(SimFault::NoAnswer, 0x83));
+        f.mouse->addFault(SimFault(SimFault::NoAnswer, 0x83, SimFault::kForever));
+        if (tryRead)
             QVERIFY(!m->GetProfileData());
-        }
         f.mouse->clearReceivedCommands();
         const QByteArray image = f.mouse->image();
         QVERIFY(!m->SetUsbReportRate(1, 1));
         QVERIFY(!m->WriteProfileIntoMouse());
         QVERIFY(f.writesReceived(0x03).isEmpty());
         QCOMPARE(f.mouse->image(), image);
+        f.mouse->clearFaults();
+        QVERIFY(m->SetUsbReportRate(1, 1));
+        QCOMPARE(int(BYTE(f.mouse->record()[0])), 1);
+        QCOMPARE(f.mouse->image().left(242), image.left(242)); // the mouse's own model data
     }
 
     void withoutADeviceNothingIsWrittenOrSaved()
@@ -407,7 +417,7 @@ private slots:
         auto m = f.newManager();
         QVERIFY(!m->isOpened());
         QVERIFY(!m->SetUsbReportRate(1, 1));
-        QCOMPARE(int(m->record().bytes[0]), 1); // the mirror changed
+        QCOMPARE(int(m->record().bytes[0]), 0); // the mirror keeps what it held
         QVERIFY(!QFile::exists(currentConfigJsonFilePath(3, 1)));
     }
 

@@ -146,7 +146,8 @@ private slots:
         QCOMPARE(m_mouse->switchReportCount(), 1);
         QVERIFY(!isOnBus(m_bootLoader));
         QVERIFY(isOnBus(m_mouse));
-        QCOMPARE(mouseFirmwareVersion(), SimKx860BootLoader::kDefaultVersionAfterRun);
+        // The next build: one more than the version it shipped with.
+        QCOMPARE(mouseFirmwareVersion(), SimKx860Mouse::factoryFirmwareVersion(0x4130) + 1);
         QVERIFY(QFile::exists(path)); // the file is the caller's to keep
     }
 

@@ -226,6 +226,12 @@ private slots:
         QVERIFY(!x.m->SetChangeButtonToKey(5, 'A', 0, 29, 1));
         QCOMPARE(x.mirrorBytes(), before);
         QVERIFY(!QFile::exists(x.configPath(1)));
+        // Before anything else the mouse is given the mirror again, which it
+        // takes once the fault is gone.
+        QVERIFY(!x.m->BringMirrorInStep());
+        x.f->mouse->clearFaults();
+        QVERIFY(x.m->BringMirrorInStep());
+        QCOMPARE(x.f->mouse->readMemory(0x604, 4), x.mirrorBytes().mid(20, 4));
         // A change type the family does not build sends nothing.
         x.f->mouse->clearReceivedCommands();
         QVERIFY(!x.m->SetChangeButtonToKey(5, 0, 0, 56, 1));

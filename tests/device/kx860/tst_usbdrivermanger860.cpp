@@ -458,13 +458,21 @@ private slots:
         QCOMPARE(bytesOf(m->mirror().macroBlocks[1].bytes, 8), QByteArray(8, '\0'));
     }
 
-    void profileOutOfRangeLeavesTheMirror()
+    // A profile number without a settings copy: the read stops before the
+    // buttons and settings, which the mirror keeps, and nothing is written
+    // back while the read keeps failing.
+    void profileOutOfRangeWritesNothing()
     {
         const QByteArray before = bytesOf(&m->mirror(), sizeof(TalvoConfigImage));
         f->mouse->setCurrentProfile(4);
         QVERIFY(!m->GetProfileData());
         QVERIFY(!m->WriteProfileIntoMouse());
-        QCOMPARE(bytesOf(&m->mirror(), sizeof(TalvoConfigImage)), before);
+        QVERIFY(!m->SetUsbReportRate(0, 1));
+        for (const QByteArray& command : f->mouse->receivedCommands())
+            QVERIFY(BYTE(command[0]) != 0xA5);
+        const QByteArray after = bytesOf(&m->mirror(), sizeof(TalvoConfigImage));
+        QCOMPARE(after.at(0), char(4)); // the profile number, read
+        QCOMPARE(after.mid(16), before.mid(16));
     }
 
     void saveSelectsProfile1WhenTheMouseIsOnProfile0()

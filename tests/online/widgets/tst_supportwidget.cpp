@@ -9,6 +9,7 @@
 #include "UnprivilegedRun.h"
 #include "WarningType.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -202,6 +203,54 @@ private slots:
             QCOMPARE(p.warnings.count(), 3);
             QCOMPARE(p.warnings.at(2).at(0).toInt(), int(Warning::FirmwareCheckFailed));
         }
+    }
+
+    // A firmware file that trickles in a byte every 50 ms: the download ends
+    // at its deadline with the failure, or at once when the user cancels,
+    // then without any warning; the file stored before stays either way.
+    void aTricklingDownloadEndsAtItsDeadlineOrOnCancel_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("deadline") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void aTricklingDownloadEndsAtItsDeadlineOrOnCancel()
+    {
+        QFETCH(bool, cancel);
+        OnlineFixture net(cancel ? 20000 : 600);
+        const QString address = net.server.urlText() + "/fw/Nuc123.bin";
+        net.server.setScript([=](const LocalHttpServer::Request& request) {
+            if (request.method == "GET") {
+                auto trickle = LocalHttpServer::Response::withStatus(200, image(4096));
+                trickle.dripMs = 50;
+                return trickle;
+            }
+            return FakeCloud::reply(0, {{"version", "40"},
+                                        {"downloadUrl", address},
+                                        {"versionDate", "2026-11-30"}});
+        });
+        const QString relative =
+            QDir(net.app.path()).relativeFilePath(FirmwareFiles::firmwarePath(kQzr07));
+        net.app.writeFile(relative, "the firmware stored before");
+        Page p;
+        p.button("CheckUpdateButton")->click();
+        QTRY_COMPARE(p.warnings.count(), 1);
+        QElapsedTimer clock;
+        clock.start();
+        p.page.slot_StartUpdateFirmWare();
+        QCOMPARE(p.warnings.count(), 2);
+        QVERIFY(net.server.waitForRequests(2));
+        if (cancel) {
+            QTest::qWait(200);
+            p.page.slot_CancelFirmwareDownload();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(p.closeProgress.count(), 1, 3000);
+        QVERIFY(clock.elapsed() < 3000);
+        QCOMPARE(p.warnings.count(), cancel ? 2 : 3);
+        if (!cancel)
+            QCOMPARE(p.warnings.at(2).at(0).toInt(), int(Warning::FirmwareCheckFailed));
+        QCOMPARE(p.openUpdate.count(), 0);
+        QCOMPARE(net.app.readFile(relative), QByteArray("the firmware stored before"));
     }
 
     // A stored firmware the user made read-only is kept as it was: the

@@ -1,0 +1,252 @@
+#include "SimControl.h"
+
+#include "SimDeviceCatalog.h"
+#include "SimHidBus.h"
+#include "SimKx860Mouse.h"
+#include "SimKx860Receiver.h"
+
+#include <QFile>
+#include <QStringList>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+using DeviceList = QList<std::shared_ptr<SimHidDevice>>;
+
+bool controlDone(QString* message, const QString& text)
+{
+    if (message)
+        *message = text;
+    return true;
+}
+
+bool controlRefused(QString* message, const QString& text)
+{
+    if (message)
+        *message = text;
+    return false;
+}
+
+std::shared_ptr<SimHidDevice> firstMatching(const DeviceList& devices, const QString& entry,
+                                            const DeviceList& except = {})
+{
+    for (const auto& device : devices) {
+        if (!except.contains(device) && SimDeviceCatalog::matches(*device, entry))
+            return device;
+    }
+    return nullptr;
+}
+
+bool plugDevice(const QString& entry, QString* message)
+{
+    SimHidBus& bus = SimHidBus::instance();
+    const DeviceList plugged = bus.devices();
+    const DeviceList kept = bus.keptDevices();
+    if (const auto device = firstMatching(kept, entry, plugged)) {
+        bus.plug(device);
+        return controlDone(
+            message, QStringLiteral("%1 plugged in again").arg(SimDeviceCatalog::keyOf(*device)));
+    }
+    if (firstMatching(plugged, entry))
+        return controlRefused(message, QStringLiteral("%1 is plugged in already").arg(entry));
+    bool known = false;
+    const DeviceList created = SimDeviceCatalog::createDevices(entry, &known, kept + plugged);
+    if (!known || created.size() != 1)
+        return controlRefused(message,
+                              QStringLiteral("no simulated device is named %1").arg(entry));
+    bus.keep(created.first());
+    bus.plug(created.first());
+    return controlDone(
+        message, QStringLiteral("%1 plugged in").arg(SimDeviceCatalog::keyOf(*created.first())));
+}
+
+bool unplugDevice(const QString& entry, QString* message)
+{
+    SimHidBus& bus = SimHidBus::instance();
+    const auto device = firstMatching(bus.devices(), entry);
+    if (!device)
+        return controlRefused(message, QStringLiteral("no %1 is plugged in").arg(entry));
+    bus.unplug(device);
+    return controlDone(message,
+                       QStringLiteral("%1 unplugged").arg(SimDeviceCatalog::keyOf(*device)));
+}
+
+// The KX860-family mice the bus knows: on their cable, or behind a receiver.
+QList<std::shared_ptr<SimKx860Mouse>> knownMice()
+{
+    SimHidBus& bus = SimHidBus::instance();
+    QList<std::shared_ptr<SimKx860Mouse>> mice;
+    for (const auto& device : bus.keptDevices() + bus.devices()) {
+        auto mouse = std::dynamic_pointer_cast<SimKx860Mouse>(device);
+        if (const auto receiver = std::dynamic_pointer_cast<SimKx860Receiver>(device))
+            mouse = receiver->mouse();
+        if (mouse && !mice.contains(mouse))
+            mice << mouse;
+    }
+    return mice;
+}
+
+std::shared_ptr<SimKx860Mouse> findMouse(const QString& entry)
+{
+    for (const auto& mouse : knownMice()) {
+        if (SimDeviceCatalog::matches(*mouse, entry))
+            return mouse;
+    }
+    return nullptr;
+}
+} // namespace
+
+QString SimControl::pathFromEnvironment()
+{
+    return qEnvironmentVariable("QZR07_SIM_CONTROL");
+}
+
+bool SimControl::execute(const QString& line, QString* message)
+{
+    const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty() || words.first().startsWith(QLatin1Char('#')))
+        return controlDone(message, QString());
+    const QString verb = words.first().toLower();
+    if (verb == QLatin1String("save") && words.size() == 1) {
+        return SimHidBus::instance().saveState()
+                   ? controlDone(message, QStringLiteral("state file written"))
+                   : controlRefused(message, QStringLiteral("no state file written"));
+    }
+    if (words.size() != 2)
+        return controlRefused(message, QStringLiteral("not a command: %1").arg(line.trimmed()));
+    const QString entry = words.at(1).toLower();
+    if (verb == QLatin1String("plug"))
+        return plugDevice(entry, message);
+    if (verb == QLatin1String("unplug"))
+        return unplugDevice(entry, message);
+    const bool mouseCommand = verb == QLatin1String("on") || verb == QLatin1String("off") ||
+                              verb == QLatin1String("pair");
+    if (!mouseCommand)
+        return controlRefused(message, QStringLiteral("not a command: %1").arg(line.trimmed()));
+    const std::shared_ptr<SimKx860Mouse> mouse = findMouse(entry);
+    if (!mouse)
+        return controlRefused(message, QStringLiteral("no mouse %1").arg(entry));
+    const QString key = SimDeviceCatalog::keyOf(*mouse);
+    if (verb == QLatin1String("pair")) {
+        mouse->switchToPairing();
+        return controlDone(message, QStringLiteral("%1 looks for its receiver").arg(key));
+    }
+    const bool on = verb == QLatin1String("on");
+    mouse->setSwitchedOn(on);
+    return controlDone(message, QStringLiteral("%1 switched %2").arg(key, verb));
+}
+
+SimControlWatcher::SimControlWatcher(const QString& path) : m_path(path)
+{
+    const QByteArray native = QFile::encodeName(m_path);
+    const int created =
+        ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+               S_IRUSR | S_IWUSR);
+    if (created >= 0)
+        ::close(created);
+    struct stat st
+    {
+    };
+    if (::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        m_offset = st.st_size; // lines from before the start are old
+    else
+        qWarning().noquote() << "Simulated devices: control file" << m_path
+                             << "is no regular file and is not read";
+}
+
+SimControlWatcher::~SimControlWatcher()
+{
+    stop();
+}
+
+void SimControlWatcher::start()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_thread.joinable() && !m_stop)
+        m_thread = std::thread(&SimControlWatcher::run, this);
+}
+
+void SimControlWatcher::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void SimControlWatcher::run()
+{
+    for (;;) {
+        poll();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_wake.wait_for(lock, std::chrono::milliseconds(kPollMs), [this] { return m_stop; }))
+            return;
+    }
+}
+
+int SimControlWatcher::poll()
+{
+    const QByteArray native = QFile::encodeName(m_path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return 0;
+    }
+    if (st.st_size < m_offset) { // cut short: read it from its start
+        m_offset = 0;
+        m_partial.clear();
+        m_skippingLongLine = false;
+    }
+    int lines = 0;
+    char buffer[4096];
+    // At most 64 KiB a look: a file that grows without end cannot hold the thread.
+    for (int budget = 64 * 1024; budget > 0;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, m_offset);
+        if (n <= 0)
+            break;
+        m_offset += n;
+        budget -= int(n);
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (c == '\n') {
+                if (!m_skippingLongLine) {
+                    executeLine(m_partial);
+                    ++lines;
+                }
+                m_partial.clear();
+                m_skippingLongLine = false;
+            } else if (!m_skippingLongLine) {
+                m_partial.append(c);
+                if (m_partial.size() > kMaxLineLength) {
+                    qWarning().noquote() << "Simulated devices: a control line longer than"
+                                         << kMaxLineLength << "bytes is skipped";
+                    m_partial.clear();
+                    m_skippingLongLine = true;
+                }
+            }
+        }
+    }
+    ::close(fd);
+    return lines;
+}
+
+void SimControlWatcher::executeLine(const QByteArray& line)
+{
+    QString message;
+    if (SimControl::execute(QString::fromUtf8(line), &message)) {
+        if (!message.isEmpty())
+            qDebug().noquote() << "Simulated devices:" << message;
+    } else {
+        qWarning().noquote() << "Simulated devices:" << message;
+    }
+}
