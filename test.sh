@@ -10,11 +10,6 @@ source "$root/tools/setup.sh"
 install_missing_packages
 build_dir="$root/build"
 extra=()
-if [[ "${1:-}" == "--asan" || "${1:-}" == "--tsan" ]]; then
-    # The sanitizer runs, their suppressions among them, are checked with
-    # GCC's sanitizers; the normal build takes the default (see Building).
-    export CXX="${CXX:-g++}"
-fi
 if [[ "${1:-}" == "--asan" ]]; then
     build_dir="$root/build-asan"
     extra=(-DQZR07_ASAN=ON)

@@ -35,6 +35,10 @@ configure() {
         export CCACHE_NOHASHDIR=1
         # A precompiled header's object is cached with the header's content.
         export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        # On a miss, take the headers from the compiler's dependency file
+        # instead of running the preprocessor once more: a fresh machine's
+        # builds miss on every file.
+        export CCACHE_DEPEND=1
         launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi
     # Clang for a new build folder where it is installed (it compiles this
@@ -44,7 +48,15 @@ configure() {
     if [[ ! -f "$build_dir/CMakeCache.txt" && -z "${CXX:-}" ]] && command -v clang++ >/dev/null; then
         compiler=(-DCMAKE_CXX_COMPILER=clang++)
     fi
-    cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compiler[@]}" "${launcher[@]}" "$@" >/dev/null
+    # Ninja for a new build folder where it is installed: it schedules the
+    # whole tree at once, where make recurses into every target, and costs
+    # far less processor time around the compiles.
+    local generator=()
+    if [[ ! -f "$build_dir/CMakeCache.txt" ]] && command -v ninja >/dev/null; then
+        generator=(-G Ninja)
+    fi
+    cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "${compiler[@]}" "${launcher[@]}" "$@" >/dev/null
 }
 
 # Configures and builds everything: the program, its tests and benchmarks.
