@@ -5,6 +5,7 @@
 #include "CurrentMouseType.h"
 #include "DeviceClock.h"
 #include "FirmwareUpdateRunner.h"
+#include "Kx860ValueCodes.h"
 #include "LogHandler.h"
 #include "MouseModels.h"
 #include "Paths.h"
@@ -39,10 +40,7 @@ const QString kLabelWireless = QStringLiteral("无线");
 constexpr int kUpdateResultSettleMs = 500;
 constexpr int kUpdateRestartSettleMs = 100;
 
-constexpr int kCpiStages = 7;
-constexpr int kConfigurations = 5;
-constexpr int kUploadedPicture = 8;
-constexpr DWORD kBatteryNoReading = 103;
+constexpr int kCpiStageCount = 7;
 } // namespace
 
 DCDataHandle::DCDataHandle()
@@ -342,7 +340,7 @@ void DCDataHandle::setCPIValueOnPage()
 {
     if (!m_manager)
         return;
-    DWORD cpi[kCpiStages] = {};
+    DWORD cpi[kCpiStageCount] = {};
     if (!m_manager->GetCPIStageMatrix(cpi, m_dwMode)) {
         qDebug() << "DCDataHandle setDPIValueOnPage false";
         warningReadOrWriteError();
@@ -592,7 +590,7 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
     refreshScreenLightIntensity();
 
     if (hasOledScreen(CurrentMouseType) &&
-        m_manager->GetOLEDScreenBehaviour() == kUploadedPicture) {
+        m_manager->GetOLEDScreenBehaviour() == Kx860ValueCodes::kScreenUploadedPicture) {
         emit sig_ShowLoadingDialog();
         m_manager->slot_WriteImageToMouse(CurrentMouseType, QString::number(m_configNumber), 0, 1);
         emit sig_EndLoadingDialog();
@@ -635,7 +633,7 @@ void DCDataHandle::slot_ResetConfigToOriginal()
         return;
     }
     const int type = CurrentMouseType;
-    for (int i = 1; i <= kConfigurations; ++i) {
+    for (int i = 1; i <= kUserConfigurations; ++i) {
         m_manager->SaveConfigFileByConfigureNumber(i);
         CurrentConfigObject.resetConfigToDefault(type, i);
         const QString picture = currentPicturePath(type, QString::number(i));
@@ -688,7 +686,7 @@ void DCDataHandle::slot_GetBatteryPower()
     DWORD value = 0;
     if (!m_manager->GetBatteryPower(&value)) {
         qDebug() << "啥玩意";
-        emit sig_BatteryPower(kBatteryNoReading);
+        emit sig_BatteryPower(Kx860ValueCodes::kBatteryNoReading);
         m_batteryFilter.requireSteadyReadings();
         return;
     }

@@ -69,7 +69,7 @@ QThread* startedThread(QObject* owner)
 class CloudSyncWidget::SequenceGuard
 {
 public:
-    SequenceGuard(CloudSyncWidget* page, bool upload) : m_page(page), m_upload(upload)
+    SequenceGuard(CloudSyncWidget* page, bool upload) : m_page(page)
     {
         m_page->m_sequenceRunning = true;
         m_page->m_uploadRunning = upload;
@@ -84,7 +84,6 @@ public:
 
 private:
     CloudSyncWidget* m_page;
-    bool m_upload;
 };
 
 CloudSyncWidget::CloudSyncWidget(QWidget* parent) : QWidget(parent), ui(new Ui::CloudSyncWidget)

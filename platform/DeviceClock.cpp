@@ -16,7 +16,7 @@ struct ClockState
     std::function<void(int)> observer;
 };
 
-ClockState& state()
+ClockState& clockState()
 {
     static ClockState s;
     return s;
@@ -49,7 +49,7 @@ void deviceSleep(int ms)
 {
     if (ms < 0)
         ms = 0;
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::function<void(int)> observer;
     bool virtualTime = false;
     {
@@ -65,21 +65,20 @@ void deviceSleep(int ms)
     if (!virtualTime) {
         tightenTimerSlack();
         QThread::msleep(ulong(ms));
-    }
-    else if (observer)
+    } else if (observer)
         observer(ms);
 }
 
 qint64 deviceNowMs()
 {
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.virtualTime ? s.virtualNow : realNowMs();
 }
 
 void DeviceClock::setVirtual(bool on)
 {
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.virtualTime = on;
     s.virtualNow = 0;
@@ -90,14 +89,14 @@ void DeviceClock::setVirtual(bool on)
 
 bool DeviceClock::isVirtual()
 {
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.virtualTime;
 }
 
 void DeviceClock::advance(qint64 ms)
 {
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.virtualTime && ms > 0)
         s.virtualNow += ms;
@@ -105,21 +104,21 @@ void DeviceClock::advance(qint64 ms)
 
 int DeviceClock::sleepCount()
 {
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.sleeps;
 }
 
 qint64 DeviceClock::totalSleptMs()
 {
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.slept;
 }
 
 void DeviceClock::setSleepObserver(std::function<void(int)> observer)
 {
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.observer = std::move(observer);
 }

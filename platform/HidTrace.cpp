@@ -26,7 +26,7 @@ struct TraceState
     QString path;
 };
 
-TraceState& state()
+TraceState& traceState()
 {
     static TraceState s;
     return s;
@@ -54,7 +54,7 @@ QString hex4(USHORT value)
 
 void HidTrace::setFile(const QString& path)
 {
-    TraceState& s = state();
+    TraceState& s = traceState();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.configured = true;
     s.path = path;
@@ -62,7 +62,7 @@ void HidTrace::setFile(const QString& path)
 
 bool HidTrace::isOn()
 {
-    TraceState& s = state();
+    TraceState& s = traceState();
     std::lock_guard<std::mutex> lock(s.mutex);
     configureFromEnvironment(s);
     return !s.path.isEmpty();
@@ -86,7 +86,7 @@ QString HidTrace::formatLine(qint64 ms, HidTraceDirection direction, USHORT vend
 void HidTrace::record(HidTraceDirection direction, USHORT vendorId, USHORT productId,
                       const char* kind, bool ok, const BYTE* data, int length)
 {
-    TraceState& s = state();
+    TraceState& s = traceState();
     std::lock_guard<std::mutex> lock(s.mutex);
     configureFromEnvironment(s);
     if (s.path.isEmpty())

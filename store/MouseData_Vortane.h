@@ -44,6 +44,8 @@ struct MouseData_Vortane
         ButtonCodes = 90, // 16 words of 4 bytes, little-endian
     };
     static constexpr int kButtonCodeCount = 16;
+    static constexpr int kCpiStageCount = 7;   // CpiLow .. CpiLow + 6
+    static constexpr int kReportRateCount = 4; // ReportRate's pages
 
     DWORD buttonCode(int i) const
     {

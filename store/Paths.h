@@ -10,6 +10,7 @@ QString MouseTypeName(int mouseType);
 QString MouseFamilyName(int mouseType);
 
 // Configuration 0 is the model's factory configuration, 1..5 the user's.
+constexpr int kUserConfigurations = 5;
 QString currentConfigJsonFilePath(int mouseType, int configNumber);
 QString currentConfigMouseLocalFilePath(int mouseType);
 QString CpiSettingJsonPath(int mouseType, int configNumber);

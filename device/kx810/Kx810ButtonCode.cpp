@@ -11,13 +11,13 @@ using T = Kx810ButtonTable;
 
 namespace {
 // Change types that map straight to a fixed code.
-struct FixedCode
+struct Kx810FixedCode
 {
     int changeType;
     DWORD code;
     const char* logText;
 };
-const FixedCode kFixedCodes[] = {
+const Kx810FixedCode kKx810FixedCodes[] = {
     {MouseButtonChangeToForbidden, T::code(0, 0, 0, 0), "MouseButtonChangeToForbidden"},
     {MouseButtonChangeToGunFire, T::code(0x0A, 0xF0, 0x10, 0x02), nullptr},
     {MouseButtonChangeToCpiAdd, T::code(0x07, 0, 0x01, 0), nullptr},
@@ -114,7 +114,7 @@ DWORD Kx810ButtonCode::fixedCode(int changeType, DWORD current)
     qDebug() << "setPhiysicalButtonToAnotherMouseButton" << changeType;
     logInfo(QStringLiteral("setPhiysicalButtonToAnotherMouseButton ") +
             QString::number(changeType));
-    for (const FixedCode& fixed : kFixedCodes) {
+    for (const Kx810FixedCode& fixed : kKx810FixedCodes) {
         if (fixed.changeType != changeType)
             continue;
         if (fixed.logText)

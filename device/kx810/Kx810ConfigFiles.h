@@ -11,13 +11,14 @@
 // operation holds the store's lock of that file, so the GUI thread may use it
 // while the device thread works on the mouse.
 #include "Kx810Configuration.h"
+#include "Paths.h"
 
 #include <QString>
 
 class Kx810ConfigFiles
 {
 public:
-    static constexpr int kConfigurations = 5;
+    static constexpr int kConfigurations = kUserConfigurations;
 
     Kx810ConfigFiles(QString modelKey, int mouseType, int defaultCpiStage);
 

@@ -6,8 +6,8 @@
 namespace {
 using R = MouseData_Vortane;
 
-constexpr int kReportRates = 4;
-constexpr int kStages = 7;
+constexpr int kReportRates = R::kReportRateCount;
+constexpr int kStages = R::kCpiStageCount;
 constexpr int kFirstLightModeCode = 128;
 constexpr int kLastLightModeCode = 133;
 

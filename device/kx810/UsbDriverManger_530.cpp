@@ -26,8 +26,7 @@ int UsbDriverManger_530::returnDefaultDPIGear()
 void UsbDriverManger_530::takeOwnCpiCodes(MouseData_Vortane& record)
 {
     using R = MouseData_Vortane;
-    constexpr int kStages = 7;
-    for (int k = 0; k < kStages; ++k) {
+    for (int k = 0; k < R::kCpiStageCount; ++k) {
         const int cpi = Kx810CpiCodes::codesToCpi(
             Kx810CpiCodes::TableA, record.bytes[R::CpiLow + k], record.bytes[R::CpiHigh + k]);
         BYTE low = 0;

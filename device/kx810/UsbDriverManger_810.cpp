@@ -26,9 +26,6 @@ using T = Kx810ButtonTable;
 
 namespace {
 constexpr int kRecordInProfile = 242;
-constexpr int kStages = 7;
-constexpr int kReportRates = 4;
-constexpr int kConfigurations = 5;
 constexpr int kIgnoreDelays = 2;
 constexpr int kPictureBlock = 1024;
 constexpr int kAfterPictureMs = 100;
@@ -107,7 +104,7 @@ BOOL UsbDriverManger_810::GetCurrentProfile(int* n)
 BOOL UsbDriverManger_810::GetUsbReportRate(int* index, int)
 {
     const int rate = m_record.bytes[R::ReportRate];
-    if (index && rate < kReportRates)
+    if (index && rate < R::kReportRateCount)
         *index = rate;
     return true;
 }
@@ -115,7 +112,7 @@ BOOL UsbDriverManger_810::GetUsbReportRate(int* index, int)
 BOOL UsbDriverManger_810::SetUsbReportRate(int index, int)
 {
     return runChange([&]() -> bool {
-        if (index >= 0 && index < kReportRates)
+        if (index >= 0 && index < R::kReportRateCount)
             m_record.bytes[R::ReportRate] = BYTE(index);
         return WriteProfileIntoMouseAndSaveConfigFile();
     });
@@ -138,7 +135,7 @@ BOOL UsbDriverManger_810::GetCPIStageMatrix(DWORD cpi[7], int)
 {
     if (!cpi)
         return false;
-    for (int k = 0; k < kStages; ++k)
+    for (int k = 0; k < R::kCpiStageCount; ++k)
         cpi[k] =
             DWORD(buildDPIValue(m_record.bytes[R::CpiLow + k], m_record.bytes[R::CpiHigh + k]));
     return true;
@@ -147,7 +144,7 @@ BOOL UsbDriverManger_810::GetCPIStageMatrix(DWORD cpi[7], int)
 BOOL UsbDriverManger_810::SetCPIListValue(QList<DWORD> cpiList, int)
 {
     return runChange([&]() -> bool {
-        for (int k = 0; k < kStages; ++k) {
+        for (int k = 0; k < R::kCpiStageCount; ++k) {
             BYTE low = 0;
             BYTE high = 0;
             SetCPIStageMatrix(CurrentMouseType, k < cpiList.size() ? int(cpiList[k]) : 0, &low,
@@ -526,7 +523,7 @@ bool UsbDriverManger_810::saveChangeIntoCurrentConfiguration()
 
 BOOL UsbDriverManger_810::CompareMouseAndLocalFileData(int* configNumber)
 {
-    for (int i = 1; i <= kConfigurations; ++i) {
+    for (int i = 1; i <= kUserConfigurations; ++i) {
         Kx810Configuration stored;
         readConfigFile(i, &stored);
         bool same = stored.record.bytes[0] == m_record.bytes[0];

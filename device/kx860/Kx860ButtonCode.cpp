@@ -25,7 +25,7 @@ enum Match : BYTE
 
 // The assignments whose code depends on nothing but the change type, and
 // what a button holding such a code reports. One table serves both ways.
-struct FixedCode
+struct Kx860FixedCode
 {
     int changeType;
     Kx860ButtonCode::Bytes code;
@@ -33,23 +33,23 @@ struct FixedCode
     ButtonTrueValue report;
 };
 
-const FixedCode kFixedCodes[] = {
-    {MouseButtonChangeToGunFire, {3, 0, 1, 1}, Byte0 | Byte2 | Byte3, {31, 44, 0}},
-    {MouseButtonChangeToLeftKey, {3, 0, 1, 0}, Byte0 | Byte2, {31, 48, 0}},
-    {MouseButtonChangeToRightKey, {3, 0, 2, 0}, Byte0 | Byte2, {31, 49, 0}},
-    {MouseButtonChangeToMiddleKey, {3, 0, 4, 0}, Byte0 | Byte2, {31, 50, 0}},
-    {MouseButtonChangeToForwardKey, {3, 0, 0x10, 0}, Byte0 | Byte2, {31, 51, 0}},
-    {MouseButtonChangeToBackKey, {3, 0, 8, 0}, Byte0 | Byte2, {31, 52, 0}},
-    {MouseButtonChangeToMute, {4, 0, 0x00, 0xE2}, Byte0 | Byte3, {31, 35, 0}},
-    {MouseButtonChangeToPlayPause, {4, 0, 0x00, 0xCD}, Byte0 | Byte3, {31, 36, 0}},
-    {MouseButtonChangeToVolumeUp, {4, 0, 0x00, 0xE9}, Byte0 | Byte3, {31, 37, 0}},
-    {MouseButtonChangeToVolumeDown, {4, 0, 0x00, 0xEA}, Byte0 | Byte3, {31, 38, 0}},
-    {MouseButtonChangeToMediaPlayer, {4, 0, 0x01, 0x83}, Byte0 | Byte3, {31, 39, 0}},
-    {MouseButtonChangeToForbidden, {7, 0, 0, 0}, Byte0, {41, 0, 0}},
-    {MouseButtonChangeToCpiAdd, {8, 0, 5, 0}, Byte0 | Byte2, {31, 45, 0}},
-    {MouseButtonChangeToCpiReduce, {8, 0, 6, 0}, Byte0 | Byte2, {31, 46, 0}},
-    {MouseButtonChangeToDpiInstant, {9, 0, 1, 0}, Byte0 | Byte2, {31, 47, 0}},
-    {MouseButtonChangeToSwitchMacroKey, {9, 0, 3, 0}, Byte0 | Byte2, {31, 55, 0}},
+const Kx860FixedCode kKx860FixedCodes[] = {
+    {MouseButtonChangeToGunFire, {kKindMouseButton, 0, 1, 1}, Byte0 | Byte2 | Byte3, {31, 44, 0}},
+    {MouseButtonChangeToLeftKey, {kKindMouseButton, 0, 1, 0}, Byte0 | Byte2, {31, 48, 0}},
+    {MouseButtonChangeToRightKey, {kKindMouseButton, 0, 2, 0}, Byte0 | Byte2, {31, 49, 0}},
+    {MouseButtonChangeToMiddleKey, {kKindMouseButton, 0, 4, 0}, Byte0 | Byte2, {31, 50, 0}},
+    {MouseButtonChangeToForwardKey, {kKindMouseButton, 0, 0x10, 0}, Byte0 | Byte2, {31, 51, 0}},
+    {MouseButtonChangeToBackKey, {kKindMouseButton, 0, 8, 0}, Byte0 | Byte2, {31, 52, 0}},
+    {MouseButtonChangeToMute, {kKindConsumer, 0, 0x00, 0xE2}, Byte0 | Byte3, {31, 35, 0}},
+    {MouseButtonChangeToPlayPause, {kKindConsumer, 0, 0x00, 0xCD}, Byte0 | Byte3, {31, 36, 0}},
+    {MouseButtonChangeToVolumeUp, {kKindConsumer, 0, 0x00, 0xE9}, Byte0 | Byte3, {31, 37, 0}},
+    {MouseButtonChangeToVolumeDown, {kKindConsumer, 0, 0x00, 0xEA}, Byte0 | Byte3, {31, 38, 0}},
+    {MouseButtonChangeToMediaPlayer, {kKindConsumer, 0, 0x01, 0x83}, Byte0 | Byte3, {31, 39, 0}},
+    {MouseButtonChangeToForbidden, {kKindDisabled, 0, 0, 0}, Byte0, {41, 0, 0}},
+    {MouseButtonChangeToCpiAdd, {kKindCpi, 0, 5, 0}, Byte0 | Byte2, {31, 45, 0}},
+    {MouseButtonChangeToCpiReduce, {kKindCpi, 0, 6, 0}, Byte0 | Byte2, {31, 46, 0}},
+    {MouseButtonChangeToDpiInstant, {kKindSpecial, 0, 1, 0}, Byte0 | Byte2, {31, 47, 0}},
+    {MouseButtonChangeToSwitchMacroKey, {kKindSpecial, 0, 3, 0}, Byte0 | Byte2, {31, 55, 0}},
 };
 
 // The seven fixed shortcuts: device modifier bits and virtual key.
@@ -66,25 +66,25 @@ const Shortcut kShortcuts[] = {
 // Button number (4..14) -> its macro slot.
 const int kMacroIndexOfButton[] = {10, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
-bool matches(const FixedCode& row, const Kx860ButtonCode::Bytes& code)
+bool matches(const Kx860FixedCode& row, const Kx860ButtonCode::Bytes& code)
 {
     return (!(row.match & Byte0) || row.code[0] == code[0]) &&
            (!(row.match & Byte2) || row.code[2] == code[2]) &&
            (!(row.match & Byte3) || row.code[3] == code[3]);
 }
 
-const FixedCode* fixedRowOfType(int changeType)
+const Kx860FixedCode* fixedRowOfType(int changeType)
 {
-    for (const FixedCode& row : kFixedCodes) {
+    for (const Kx860FixedCode& row : kKx860FixedCodes) {
         if (row.changeType == changeType)
             return &row;
     }
     return nullptr;
 }
 
-const FixedCode* fixedRowOfCode(const Kx860ButtonCode::Bytes& code)
+const Kx860FixedCode* fixedRowOfCode(const Kx860ButtonCode::Bytes& code)
 {
-    for (const FixedCode& row : kFixedCodes) {
+    for (const Kx860FixedCode& row : kKx860FixedCodes) {
         if (matches(row, code))
             return &row;
     }
@@ -174,7 +174,7 @@ bool Kx860ButtonCode::build(int changeType, uint key, int modifyKey, DWORD* code
         bytes = {kKindSpecial, 0, BYTE(key >> 8), BYTE(key)};
         break;
     default: {
-        const FixedCode* row = fixedRowOfType(changeType);
+        const Kx860FixedCode* row = fixedRowOfType(changeType);
         if (!row)
             return false;
         bytes = row->code;
@@ -192,7 +192,7 @@ bool Kx860ButtonCode::decode(DWORD word, int listMacroCount, ButtonTrueValue* re
         *report = {MouseButtonChangeToMacro, -1, 0};
         return true;
     }
-    if (const FixedCode* row = fixedRowOfCode(code)) {
+    if (const Kx860FixedCode* row = fixedRowOfCode(code)) {
         *report = row->report;
         return true;
     }

@@ -24,8 +24,6 @@ const int kKx560ButtonOffsets[Kx860ButtonLayout::kEntries] = {
 
 // Page button 4..14 -> its button entry.
 const int kEntryOfButton[] = {0, 1, 2, 5, 6, 7, 8, 9, 10, 3, 4};
-constexpr int kFirstButton = 4;
-constexpr int kLastButton = 14;
 } // namespace
 
 Kx860ButtonLayout::Kx860ButtonLayout(bool kx560)

@@ -12,6 +12,9 @@ class Kx860ButtonLayout
 {
 public:
     static constexpr int kEntries = 11;
+    // The page's buttons that have an entry.
+    static constexpr int kFirstButton = 4;
+    static constexpr int kLastButton = 14;
 
     explicit Kx860ButtonLayout(bool kx560 = false);
     static Kx860ButtonLayout forProductId(USHORT pid);

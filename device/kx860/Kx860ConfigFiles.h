@@ -9,6 +9,7 @@
 // touches no manager and no device, and every file operation holds the
 // store's lock of that file, so the GUI thread may use it while the device
 // thread works on the mouse.
+#include "Paths.h"
 #include "TalvoConfigImage.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ class Kx860ConfigFiles
 {
 public:
     static constexpr int kFirstConfiguration = 1;
-    static constexpr int kLastConfiguration = 5;
+    static constexpr int kLastConfiguration = kUserConfigurations;
 
     Kx860ConfigFiles(QString modelKey, int mouseType);
 

@@ -12,6 +12,8 @@ public:
     static constexpr DWORD kBatteryCharging = 101;
     static constexpr DWORD kBatteryFull = 102;
     static constexpr DWORD kBatteryNoReading = 103;
+    // The screen behaviour and picture source that show the uploaded picture.
+    static constexpr int kScreenUploadedPicture = 8;
 
     // Whether the model counts its raw stages in 100-CPI steps from 200
     // (types 7, 8, 9 and 12: at most five stages).

@@ -26,15 +26,12 @@ constexpr int kStageTableEntries = 8; // 7 stages, then the stage count and a ze
 constexpr size_t kRecordCpiTable =
     offsetof(MouseData_Talvo, settings) + offsetof(TalvoSettingsBlock, cpiStages);
 
-constexpr int kFirstButton = 4;
-constexpr int kLastButton = 14;
 constexpr int kLeftButton = 4;
 constexpr int kFirstListBlock = Kx860MacroSlots::kFirstListBlock; // mirror blocks 11..13
 constexpr int kFirstConfiguration = Kx860ConfigFiles::kFirstConfiguration;
 constexpr int kLastConfiguration = Kx860ConfigFiles::kLastConfiguration;
 
 constexpr int kBuiltInPicture = 7;
-constexpr int kUploadedPicture = 8;
 constexpr int kShowCpi = 1;
 constexpr int kScreenOff = 3;
 } // namespace
@@ -445,10 +442,10 @@ BOOL UsbDriverManger860::writeUploadedPicture(int mouseType, const QString& conf
         return false;
     // A picture the mouse did not take is reported as such (warning 32).
     if (!m_driver->SetPictureByNumber(pictureNumber, bytes) ||
-        !m_driver->SetOledPictureSource(kUploadedPicture, dwMode) ||
-        !SetOLEDScreenBehaviour(kUploadedPicture))
+        !m_driver->SetOledPictureSource(Kx860ValueCodes::kScreenUploadedPicture, dwMode) ||
+        !SetOLEDScreenBehaviour(Kx860ValueCodes::kScreenUploadedPicture))
         return false;
-    m_mirror.record.settings.pictureSource = kUploadedPicture;
+    m_mirror.record.settings.pictureSource = Kx860ValueCodes::kScreenUploadedPicture;
     return saveChangeIntoCurrentConfiguration();
 }
 
@@ -659,7 +656,7 @@ bool UsbDriverManger860::checkIsChangeOnlyLeftButton(int button)
 {
     qDebug() << "checkIsChangeOnlyLeftButton";
     int leftButtons = 0;
-    for (int b = kFirstButton; b <= kLastButton; ++b) {
+    for (int b = Kx860ButtonLayout::kFirstButton; b <= Kx860ButtonLayout::kLastButton; ++b) {
         if (isLeftClickButton(b))
             ++leftButtons;
     }
@@ -783,7 +780,8 @@ void UsbDriverManger860::reportButton(int button, int& listCount)
 void UsbDriverManger860::checkAllMouseButtonIsOriginalMouseButton()
 {
     int listCount = -1; // read from the mouse when first needed
-    for (int button = kFirstButton; button <= kLastButton; ++button)
+    for (int button = Kx860ButtonLayout::kFirstButton; button <= Kx860ButtonLayout::kLastButton;
+         ++button)
         reportButton(button, listCount);
 }
 

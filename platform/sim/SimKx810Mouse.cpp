@@ -1,5 +1,6 @@
 #include "SimKx810Mouse.h"
 
+#include "SimBytes.h"
 #include "SimStateFile.h"
 
 #include <cstring>
@@ -84,11 +85,6 @@ void stampFactoryChecks(BYTE* image, int mouseType)
     image[kTrailerHigh] = BYTE(trailer >> 8);
 }
 
-BYTE byteAt(const QByteArray& bytes, int index)
-{
-    return index >= 0 && index < bytes.size() ? BYTE(bytes[index]) : BYTE(0);
-}
-
 const BYTE* data(const QByteArray& bytes)
 {
     return reinterpret_cast<const BYTE*>(bytes.constData());
@@ -106,7 +102,7 @@ enum CpiScale
 
 // firmwareVersion: the device's HID version number, which the family
 // reports as its firmware build (11 reads "0.0.11").
-struct FactoryModel
+struct Kx810FactoryModel
 {
     USHORT productId;
     int mouseType;
@@ -115,7 +111,7 @@ struct FactoryModel
     USHORT firmwareVersion;
 };
 
-const FactoryModel kFactoryModels[] = {
+const Kx810FactoryModel kKx810FactoryModels[] = {
     {0x4123, 2, "KX520", TableA, 9},     {0x4122, 3, "KX810", FiftyStep, 11},
     {0x4126, 4, "KX410", TableB, 5},     {0x4124, 5, "KX520S", FiftyStep, 4},
     {0x4118, 6, "KX410S", FiftyStep, 5}, {0x4162, 18, "KW640", TableB, 5},
@@ -151,9 +147,9 @@ const ButtonWord kType18Words[] = {
     {142, {0x03, 0x00, 0xEA, 0x00}},
 };
 
-const FactoryModel* findModel(USHORT productId)
+const Kx810FactoryModel* findKx810Model(USHORT productId)
 {
-    for (const FactoryModel& model : kFactoryModels) {
+    for (const Kx810FactoryModel& model : kKx810FactoryModels) {
         if (model.productId == productId)
             return &model;
     }
@@ -170,7 +166,7 @@ bool isKx410Series(int mouseType)
     return mouseType == 4 || mouseType == 6 || mouseType == 18;
 }
 
-void writeFactoryRecord(BYTE* record, const FactoryModel& model)
+void writeFactoryRecord(BYTE* record, const Kx810FactoryModel& model)
 {
     // Bytes the program does not interpret carry a pattern, so that a slip
     // in copying the record shows.
@@ -206,7 +202,7 @@ void writeFactoryRecord(BYTE* record, const FactoryModel& model)
     }
 }
 
-void writeFactoryArea(BYTE* image, const FactoryModel& model)
+void writeFactoryArea(BYTE* image, const Kx810FactoryModel& model)
 {
     for (int i = 1; i < kFactoryEnd; ++i)
         image[i] = BYTE((i * 13 + model.productId) & 0xFF);
@@ -235,11 +231,11 @@ QList<SimCollection> SimKx810Mouse::collectionsWithoutShortChannel()
 SimKx810Mouse::SimKx810Mouse(USHORT productId) : SimKx810Mouse(productId, standardCollections()) {}
 
 SimKx810Mouse::SimKx810Mouse(USHORT productId, const QList<SimCollection>& collections)
-    : SimHidDevice(
-          kVendorId, productId, factoryFirmwareVersion(productId),
-          QStringLiteral("%1 Gaming Mouse")
-              .arg(QLatin1String(findModel(productId) ? findModel(productId)->name : "KX810")),
-          collections),
+    : SimHidDevice(kVendorId, productId, factoryFirmwareVersion(productId),
+                   QStringLiteral("%1 Gaming Mouse")
+                       .arg(QLatin1String(
+                           findKx810Model(productId) ? findKx810Model(productId)->name : "KX810")),
+                   collections),
       m_image(factoryImage(productId)), m_picture(kBlockSize, 0)
 {
     for (int address = kFirstMacroAddress; address <= kLastMacroAddress;
@@ -251,12 +247,12 @@ SimKx810Mouse::SimKx810Mouse(USHORT productId, const QList<SimCollection>& colle
 
 bool SimKx810Mouse::isMouseProductId(USHORT productId)
 {
-    return findModel(productId);
+    return findKx810Model(productId);
 }
 
 int SimKx810Mouse::mouseTypeOf(USHORT productId)
 {
-    const FactoryModel* model = findModel(productId);
+    const Kx810FactoryModel* model = findKx810Model(productId);
     return model ? model->mouseType : 0;
 }
 
@@ -267,15 +263,15 @@ int SimKx810Mouse::mouseType() const
 
 USHORT SimKx810Mouse::factoryFirmwareVersion(USHORT productId)
 {
-    const FactoryModel* model = findModel(productId);
-    return model ? model->firmwareVersion : findModel(kDefaultProductId)->firmwareVersion;
+    const Kx810FactoryModel* model = findKx810Model(productId);
+    return model ? model->firmwareVersion : findKx810Model(kDefaultProductId)->firmwareVersion;
 }
 
 QByteArray SimKx810Mouse::factoryImage(USHORT productId)
 {
-    const FactoryModel* model = findModel(productId);
+    const Kx810FactoryModel* model = findKx810Model(productId);
     if (!model)
-        model = findModel(kDefaultProductId);
+        model = findKx810Model(kDefaultProductId);
     BYTE p[kImageSize] = {};
     for (int i = kWrittenBytes; i < kImageSize; ++i)
         p[i] = BYTE(0x80 | (i & 0x3F));
@@ -391,7 +387,7 @@ QList<int> SimKx810Mouse::receivedCommandCodes() const
 {
     QList<int> codes;
     for (const QByteArray& command : receivedCommands())
-        codes << byteAt(command, 0);
+        codes << simByteAt(command, 0);
     return codes;
 }
 
@@ -434,8 +430,8 @@ int SimKx810Mouse::writeKindOf(int code)
 
 qint64 SimKx810Mouse::faultAddress(const QByteArray& payload)
 {
-    const BYTE code = byteAt(payload, 0);
-    return (code == 0x84 || code == 0x04) ? qint64(byteAt(payload, 1)) : -1;
+    const BYTE code = simByteAt(payload, 0);
+    return (code == 0x84 || code == 0x04) ? qint64(simByteAt(payload, 1)) : -1;
 }
 
 HidError SimKx810Mouse::onSetFeature(int collection, const QByteArray& report)
@@ -444,16 +440,16 @@ HidError SimKx810Mouse::onSetFeature(int collection, const QByteArray& report)
     if (channel == NoChannel)
         return HidError::IoError;
     const BYTE wantedId = channel == ShortChannel ? kShortReportId : kLongReportId;
-    if (byteAt(report, 0) != wantedId)
+    if (simByteAt(report, 0) != wantedId)
         return HidError::IoError;
     return acceptLocked(channel, report.mid(1));
 }
 
 HidError SimKx810Mouse::onGetFeature(int collection, QByteArray& report)
 {
-    if (channelOf(collection) != LongChannel || byteAt(report, 0) != kLongReportId)
+    if (channelOf(collection) != LongChannel || simByteAt(report, 0) != kLongReportId)
         return HidError::IoError;
-    const int code = byteAt(m_lastCommand, 0);
+    const int code = simByteAt(m_lastCommand, 0);
     if (takeFault(SimFault::FailRead, code, faultAddress(m_lastCommand), 1))
         return HidError::IoError;
     report = m_reply;
@@ -462,7 +458,7 @@ HidError SimKx810Mouse::onGetFeature(int collection, QByteArray& report)
 
 HidError SimKx810Mouse::acceptLocked(Channel channel, const QByteArray& payload)
 {
-    const int code = byteAt(payload, 0);
+    const int code = simByteAt(payload, 0);
     const qint64 address = faultAddress(payload);
     if (takeFault(SimFault::Unplug, code, address, 1)) {
         unplugSelf();
@@ -492,21 +488,21 @@ HidError SimKx810Mouse::acceptLocked(Channel channel, const QByteArray& payload)
 
 QByteArray SimKx810Mouse::answerShortCommand(const QByteArray& command)
 {
-    switch (byteAt(command, 0)) {
+    switch (simByteAt(command, 0)) {
     case 0x82:
         return statusReply(true);
     case 0x83:
         return dataReply(0x83, QByteArray(), m_image);
     case 0x84: {
-        const int address = byteAt(command, 1);
-        if (!isMacroAddress(address) || byteAt(command, 2) != 0)
+        const int address = simByteAt(command, 1);
+        if (!isMacroAddress(address) || simByteAt(command, 2) != 0)
             return emptyReply();
         QByteArray header(2, 0);
         header[0] = char(address);
         return dataReply(0x84, header, m_macros.value(address));
     }
     case 0x85:
-        if (byteAt(command, 1) != 0x80)
+        if (simByteAt(command, 1) != 0x80)
             return emptyReply();
         return dataReply(0x85, QByteArray(1, char(0x80)), m_picture);
     default:
@@ -516,7 +512,7 @@ QByteArray SimKx810Mouse::answerShortCommand(const QByteArray& command)
 
 void SimKx810Mouse::acceptWrite(const QByteArray& write, bool store)
 {
-    const int code = byteAt(write, 0);
+    const int code = simByteAt(write, 0);
     const int kind = writeKindOf(code);
     if (kind < 0)
         return;
@@ -536,7 +532,7 @@ bool SimKx810Mouse::storeWrite(int kind, const QByteArray& write)
     const QByteArray body = write.mid(kHeader);
     switch (kind) {
     case ProfileWrite: {
-        if (byteAt(write, 1) != 0 || byteAt(write, 2) != 0 || byteAt(write, 3) != 0x02)
+        if (simByteAt(write, 1) != 0 || simByteAt(write, 2) != 0 || simByteAt(write, 3) != 0x02)
             return false;
         QByteArray image = m_image;
         image.replace(0, kWrittenBytes, body.left(kWrittenBytes));
@@ -546,14 +542,14 @@ bool SimKx810Mouse::storeWrite(int kind, const QByteArray& write)
         return true;
     }
     case MacroWrite: {
-        const int address = byteAt(write, 1);
-        if (!isMacroAddress(address) || byteAt(write, 2) != 0 || byteAt(write, 3) != 0x04)
+        const int address = simByteAt(write, 1);
+        if (!isMacroAddress(address) || simByteAt(write, 2) != 0 || simByteAt(write, 3) != 0x04)
             return false;
         m_macros[address] = body.left(kBlockSize);
         return true;
     }
     case PictureWrite:
-        if (byteAt(write, 1) != 0x80 || byteAt(write, 2) != 0 || byteAt(write, 3) != 0x04)
+        if (simByteAt(write, 1) != 0x80 || simByteAt(write, 2) != 0 || simByteAt(write, 3) != 0x04)
             return false;
         m_picture = body.left(kBlockSize);
         return true;

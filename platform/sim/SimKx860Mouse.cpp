@@ -1,24 +1,19 @@
 #include "SimKx860Mouse.h"
 
 #include "DeviceClock.h"
+#include "SimBytes.h"
 #include "SimStateFile.h"
 
 #include <QtEndian>
 #include <cstring>
 
 namespace {
-// The byte at a position, 0 past the end.
-BYTE byteAt(const QByteArray& bytes, int index)
-{
-    return index >= 0 && index < bytes.size() ? BYTE(bytes[index]) : BYTE(0);
-}
-
 // The factory contents of one model: the firmware it ships with (a plain
 // build number, as the support page shows it: 31 reads "0.0.31"), its CPI
 // stages in device units (five stages of 400, 800, 1600, 3200 and 6400 CPI,
 // or 2400 as the fourth where the model's scale ends lower) and the rest of
 // the settings block.
-struct FactoryModel
+struct Kx860FactoryModel
 {
     USHORT productId;
     int mouseType;
@@ -26,7 +21,7 @@ struct FactoryModel
     USHORT cpiStages[7];
 };
 
-const FactoryModel kFactoryModels[] = {
+const Kx860FactoryModel kKx860FactoryModels[] = {
     {0x4130, 11, 31, {8, 16, 32, 64, 128, 0, 0}}, {0x4138, 10, 6, {8, 16, 32, 64, 128, 0, 0}},
     {0x4137, 9, 6, {2, 6, 14, 22, 30, 0, 0}},     {0x4139, 7, 6, {2, 6, 14, 22, 30, 0, 0}},
     {0x413a, 8, 6, {2, 6, 14, 22, 30, 0, 0}},     {0x4132, 12, 14, {2, 6, 14, 22, 30, 0, 0}},
@@ -61,11 +56,10 @@ bool isKx560(USHORT productId)
 constexpr quint32 kButtonBlock = 0x200;
 constexpr quint32 kSettingsBlock = 0x480;
 constexpr quint32 kCopyStride = 0x400;
-constexpr quint32 kProductIdAddress = 0x0004;
 
-const FactoryModel* findModel(USHORT productId)
+const Kx860FactoryModel* findKx860Model(USHORT productId)
 {
-    for (const FactoryModel& model : kFactoryModels) {
+    for (const Kx860FactoryModel& model : kKx860FactoryModels) {
         if (model.productId == productId)
             return &model;
     }
@@ -82,7 +76,7 @@ void put16(QByteArray& memory, quint32 address, quint16 value)
     qToLittleEndian<quint16>(value, memory.data() + address);
 }
 
-void writeFactorySettings(QByteArray& memory, quint32 base, const FactoryModel& model)
+void writeFactorySettings(QByteArray& memory, quint32 base, const Kx860FactoryModel& model)
 {
     put32(memory, base + 0x00, 1); // 1000 Hz
     put32(memory, base + 0x04, 1); // lift-off
@@ -109,19 +103,19 @@ void writeFactorySettings(QByteArray& memory, quint32 base, const FactoryModel& 
 SimKx860Mouse::SimKx860Mouse(USHORT productId, SimKx860InputLayout layout)
     : SimHidDevice(kVendorId, productId, 0x0100, QStringLiteral("KX860 Gaming Mouse"),
                    SimKx860Layout::reportDescriptor(layout)),
-      m_layout(layout), m_productIdForMemory(productId), m_memory(factoryMemory(productId)),
+      m_layout(layout), m_memory(factoryMemory(productId)),
       m_firmwareVersion(factoryFirmwareVersion(productId)), m_reply(reply(StatusMeaningless))
 {
 }
 
 bool SimKx860Mouse::isMouseProductId(USHORT productId)
 {
-    return findModel(productId);
+    return findKx860Model(productId);
 }
 
 int SimKx860Mouse::mouseTypeOf(USHORT productId)
 {
-    const FactoryModel* model = findModel(productId);
+    const Kx860FactoryModel* model = findKx860Model(productId);
     return model ? model->mouseType : 0;
 }
 
@@ -132,18 +126,18 @@ int SimKx860Mouse::mouseType() const
 
 DWORD SimKx860Mouse::factoryFirmwareVersion(USHORT productId)
 {
-    const FactoryModel* model = findModel(productId);
-    return model ? model->firmwareVersion : findModel(kDefaultProductId)->firmwareVersion;
+    const Kx860FactoryModel* model = findKx860Model(productId);
+    return model ? model->firmwareVersion : findKx860Model(kDefaultProductId)->firmwareVersion;
 }
 
 QByteArray SimKx860Mouse::factoryMemory(USHORT productId)
 {
     QByteArray memory(kMemorySize, char(0xFF)); // erased flash
-    const FactoryModel* model = findModel(productId);
+    const Kx860FactoryModel* model = findKx860Model(productId);
     if (!model)
-        model = findModel(kDefaultProductId);
+        model = findKx860Model(kDefaultProductId);
     std::memset(memory.data(), 0, 0x200);
-    put16(memory, kProductIdAddress, productId);
+    put16(memory, SimKx860Mouse::kProductIdAddress, productId);
     for (quint32 copy = 0; copy < 2; ++copy) {
         for (int slot = 0; slot < 11; ++slot)
             put32(memory, kButtonBlock + copy * kCopyStride + 4 * quint32(slot),
@@ -289,7 +283,8 @@ bool SimKx860Mouse::restoreMemoryState(const QJsonObject& state, QString* why)
         !SimStateFile::readInteger(state, QStringLiteral("firmwareVersion"), 0, 0xFFFFFFFF,
                                    &version, why))
         return false;
-    if (qFromLittleEndian<quint16>(memory.constData() + kProductIdAddress) != productId()) {
+    if (qFromLittleEndian<quint16>(memory.constData() + SimKx860Mouse::kProductIdAddress) !=
+        productId()) {
         if (why)
             *why = QStringLiteral("the memory is another model's");
         return false;
@@ -364,15 +359,15 @@ HidError SimKx860Mouse::onGetInputReport(int collection, QByteArray& report)
 
 qint64 SimKx860Mouse::faultAddress(const QByteArray& command)
 {
-    const BYTE code = byteAt(command, 0);
+    const BYTE code = simByteAt(command, 0);
     return (code == 0xA4 || code == 0xA5) ? qint64(commandAddress(command)) : -1;
 }
 
 HidError SimKx860Mouse::acceptCommandLocked(const QByteArray& command)
 {
-    const int code = byteAt(command, 0);
+    const int code = simByteAt(command, 0);
     const qint64 address = faultAddress(command);
-    const int length = address >= 0 ? byteAt(command, 1) : 0;
+    const int length = address >= 0 ? simByteAt(command, 1) : 0;
     if (takeFault(SimFault::Unplug, code, address, length)) {
         unplugSelf();
         return HidError::DeviceGone;
@@ -404,9 +399,9 @@ HidError SimKx860Mouse::acceptCommandLocked(const QByteArray& command)
 
 HidError SimKx860Mouse::replyLocked(QByteArray& report)
 {
-    const int code = byteAt(m_lastCommand, 0);
+    const int code = simByteAt(m_lastCommand, 0);
     const qint64 address = faultAddress(m_lastCommand);
-    const int length = address >= 0 ? byteAt(m_lastCommand, 1) : 0;
+    const int length = address >= 0 ? simByteAt(m_lastCommand, 1) : 0;
     if (takeFault(SimFault::FailRead, code, address, length))
         return HidError::IoError;
     if (m_busyLeft > 0) {
@@ -443,7 +438,7 @@ bool SimKx860Mouse::inMemory(quint32 address, int length) const
 
 QByteArray SimKx860Mouse::readMemoryCommand(const QByteArray& command)
 {
-    const int n = byteAt(command, 1);
+    const int n = simByteAt(command, 1);
     const quint32 address = commandAddress(command);
     if (n == 0 || n > kMaxPiece || !inMemory(address, n))
         return reply(StatusRefused);
@@ -452,7 +447,7 @@ QByteArray SimKx860Mouse::readMemoryCommand(const QByteArray& command)
 
 QByteArray SimKx860Mouse::writeMemoryCommand(const QByteArray& command)
 {
-    const int n = byteAt(command, 1);
+    const int n = simByteAt(command, 1);
     const quint32 address = commandAddress(command);
     if (n == 0 || n > kMaxPiece || command.size() < 6 + n || !inMemory(address, n))
         return reply(StatusRefused);
@@ -463,11 +458,11 @@ QByteArray SimKx860Mouse::writeMemoryCommand(const QByteArray& command)
 QByteArray SimKx860Mouse::execute(const QByteArray& command)
 {
     QByteArray value(4, 0);
-    switch (byteAt(command, 0)) {
+    switch (simByteAt(command, 0)) {
     case 0xA1:
-        if (byteAt(command, 1) > 1)
+        if (simByteAt(command, 1) > 1)
             return reply(StatusRefused);
-        m_profile = byteAt(command, 1);
+        m_profile = simByteAt(command, 1);
         return reply(StatusDone);
     case 0xA2:
         return reply(StatusDone, QByteArray(1, char(m_profile)));

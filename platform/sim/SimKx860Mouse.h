@@ -26,6 +26,9 @@
 class SimKx860Mouse : public SimHidDevice
 {
 public:
+    // Where the mouse's memory holds its product id (a receiver reads it there).
+    static constexpr quint32 kProductIdAddress = 0x0004;
+
     static constexpr USHORT kVendorId = 0x3F7C;
     static constexpr USHORT kDefaultProductId = 0x4130;
     static constexpr BYTE kReportId = 0xBA;
@@ -119,7 +122,6 @@ private:
     static qint64 faultAddress(const QByteArray& command);
 
     const SimKx860InputLayout m_layout;
-    USHORT m_productIdForMemory;
     QByteArray m_memory;
     int m_profile = 1;
     DWORD m_firmwareVersion;

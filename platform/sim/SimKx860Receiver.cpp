@@ -1,16 +1,11 @@
 #include "SimKx860Receiver.h"
 
+#include "SimBytes.h"
 #include "SimStateFile.h"
 
 #include <QtEndian>
 
 namespace {
-// The byte at a position, 0 past the end.
-BYTE byteAt(const QByteArray& bytes, int index)
-{
-    return index >= 0 && index < bytes.size() ? BYTE(bytes[index]) : BYTE(0);
-}
-
 struct ReceiverPair
 {
     USHORT receiver;
@@ -19,7 +14,6 @@ struct ReceiverPair
 const ReceiverPair kReceiverPairs[] = {{0x1804, 0x4130}, {0x180a, 0x4137}, {0x180b, 0x4138},
                                        {0x180c, 0x4139}, {0x180d, 0x413a}, {0x180f, 0x413b},
                                        {0x4133, 0x4132}};
-constexpr quint32 kProductIdAddress = 0x0004;
 } // namespace
 
 SimKx860Receiver::SimKx860Receiver(USHORT productId, std::shared_ptr<SimKx860Mouse> mouse,
@@ -114,7 +108,7 @@ QByteArray SimKx860Receiver::answer(BYTE status, const QByteArray& data, int ski
 bool SimKx860Receiver::isProductIdRead(const QByteArray& command) const
 {
     return command.size() >= 6 && BYTE(command[0]) == 0xA4 &&
-           qFromLittleEndian<quint32>(command.constData() + 2) == kProductIdAddress;
+           qFromLittleEndian<quint32>(command.constData() + 2) == SimKx860Mouse::kProductIdAddress;
 }
 
 HidError SimKx860Receiver::onOutputReport(int collection, const QByteArray& report)
@@ -124,7 +118,7 @@ HidError SimKx860Receiver::onOutputReport(int collection, const QByteArray& repo
         return HidError::IoError;
     const bool forMouse = BYTE(report[1]) == kReceiverTarget;
     const QByteArray command = report.mid(forMouse ? 2 : 1);
-    const int code = byteAt(command, 0);
+    const int code = simByteAt(command, 0);
     if (takeFault(SimFault::Unplug, code, -1, 0)) {
         unplugSelf();
         return HidError::DeviceGone;
@@ -216,16 +210,17 @@ QByteArray SimKx860Receiver::handleReceiverCommand(const QByteArray& command)
 
 QByteArray SimKx860Receiver::pairingAnswer(const QByteArray& command)
 {
-    const BYTE code = byteAt(command, 0);
-    const BYTE sub = byteAt(command, 1);
+    const BYTE code = simByteAt(command, 0);
+    const BYTE sub = simByteAt(command, 1);
     if (code == 0xA0 && sub == 0x81) {
         m_pairing = true;
         m_workModeQueries = 0;
         return answer(SimKx860Mouse::StatusDone);
     }
     if (code == 0xA1 && sub == 0x8F) {
-        m_radioAddress = quint32(byteAt(command, 2)) | quint32(byteAt(command, 3)) << 8 |
-                         quint32(byteAt(command, 4)) << 16 | quint32(byteAt(command, 5)) << 24;
+        m_radioAddress = quint32(simByteAt(command, 2)) | quint32(simByteAt(command, 3)) << 8 |
+                         quint32(simByteAt(command, 4)) << 16 |
+                         quint32(simByteAt(command, 5)) << 24;
         return answer(SimKx860Mouse::StatusDone);
     }
     if (code == 0xA1 && sub == 0x81)

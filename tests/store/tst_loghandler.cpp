@@ -9,8 +9,6 @@ class TstLogHandler : public QObject
 {
     Q_OBJECT
 private:
-    QtMessageHandler m_previous = nullptr;
-
     void installFileLog() { installLogMessageHandler(); }
     void restoreLog()
     {
