@@ -1,4 +1,5 @@
 #include "ControllerOnThread.h"
+#include "ProgramOnSimulatedMouse.h"
 #include "ReadyScreenshot.h"
 #include "SimBusFixture.h"
 #include "SimKx860Mouse.h"
@@ -236,13 +237,7 @@ private slots:
                                                            0x4130);
         const QString path = bus.appDir.filePath("shot.png");
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("QZR07_APP_DIR", bus.appDir.path());
-        environment.insert("QZR07_HID", "sim");
-        environment.insert("QZR07_SIM_DEVICES", "kx860");
-        environment.insert(ReadyScreenshot::kEnvironmentName, path);
-        program.setProcessEnvironment(environment);
+        program.setProcessEnvironment(programOnSimulatedMouse(bus.appDir.path(), path));
         program.setProcessChannelMode(QProcess::SeparateChannels);
         program.start(kProgram, QStringList());
         QVERIFY(program.waitForStarted());

@@ -3,7 +3,7 @@
 // file, and Qt's logging rules from the environment rank above the
 // program's own.
 #include "ControllerOnThread.h"
-#include "ReadyScreenshot.h"
+#include "ProgramOnSimulatedMouse.h"
 #include "SimBusFixture.h"
 #include "SimKx860Mouse.h"
 #include "StartUp.h"
@@ -109,12 +109,8 @@ private slots:
         ControllerOnThread::storeMatchingConfiguration(std::make_shared<SimKx860Mouse>(0x4130),
                                                        0x4130);
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("QZR07_APP_DIR", bus.appDir.path());
-        environment.insert("QZR07_HID", "sim");
-        environment.insert("QZR07_SIM_DEVICES", "kx860");
-        environment.insert(ReadyScreenshot::kEnvironmentName, bus.appDir.filePath("shot.png"));
+        QProcessEnvironment environment =
+            programOnSimulatedMouse(bus.appDir.path(), bus.appDir.filePath("shot.png"));
         environment.insert("QT_MESSAGE_PATTERN", "%{type}|%{message}");
         environment.remove("QT_LOGGING_CONF");
         if (rules.isEmpty())
