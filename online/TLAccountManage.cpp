@@ -132,8 +132,14 @@ QNetworkReply* TLAccountManage::watch(QNetworkReply* reply)
 QNetworkReply* TLAccountManage::refuse(QNetworkAccessManager::Operation operation,
                                        const QNetworkRequest& request)
 {
-    qWarning().noquote() << metaObject()->className()
-                         << "sends nothing: the web service address is not set or not allowed";
+    // No address is the program's default (nothing to warn of); an address
+    // that is set but may not be used is a setting to mend.
+    if (ServiceAddresses::webService().isEmpty())
+        qDebug().noquote() << metaObject()->className()
+                           << "sends nothing: the web service address is not set";
+    else
+        qWarning().noquote() << metaObject()->className()
+                             << "sends nothing: the web service address is not allowed";
     auto* reply = new RefusedReply(operation, request, this);
     reply->setProperty(kNotSetUpProperty, true);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { emit sigFinished(reply); });
