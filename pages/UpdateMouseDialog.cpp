@@ -23,6 +23,7 @@ constexpr int kLanguageNameText = 0;
 constexpr int kUpdateButtonText = 209;
 constexpr int kClosingText = 210;
 constexpr int kVersionText = 211;
+constexpr int kVersionUnreadText = 408; // until the mouse reports its version
 constexpr int kChooseMouseText = 454;
 constexpr int kFirmwareMissingText = 455;
 constexpr int kFirmwareUnusableText = 456;
@@ -91,6 +92,7 @@ void UpdateMouseDialog::initText()
 {
     setElidedLabelText(ui->closeWidgetLabel, translatedText(kClosingText));
     setElidedLabelText(ui->warningLabel, translatedText(kVersionText) + QStringLiteral(":"));
+    setElidedLabelText(ui->versionLabel, translatedText(kVersionUnreadText));
     setElidedButtonText(ui->updateFirmwareButton, translatedText(kUpdateButtonText), 0.8);
     QString language = translatedText(kLanguageNameText);
     language.remove(QLatin1Char(' '));

@@ -415,7 +415,8 @@ private slots:
             QStringLiteral(":/picture/banner/picture/UpdateWarning/%1.png").arg(picture)));
         QCOMPARE(banner->size(), QSize(712, height));
         QCOMPARE(label(dialog, "warningLabel")->text(), QStringLiteral("T211:"));
-        QCOMPARE(label(dialog, "versionLabel")->text(), QStringLiteral("unknown"));
+        // Until the mouse reports it, the version reads as the row's "unknown".
+        QCOMPARE(label(dialog, "versionLabel")->text(), QStringLiteral("T408"));
     }
 };
 
