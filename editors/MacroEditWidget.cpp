@@ -213,7 +213,7 @@ void MacroEditWidget::startRecording()
     emit sig_BanClickTopButton(true, true);
 }
 
-void MacroEditWidget::stopRecording()
+bool MacroEditWidget::stopRecording()
 {
     appendRows(m_recorder->stop());
     m_recording = false;
@@ -222,10 +222,11 @@ void MacroEditWidget::stopRecording()
     ui->AddEventButton->show();
     ui->ReduceEventButton->show();
     ui->EditEventButton->show();
-    updateMacroFile();
     setMacroBanddingClick(false);
     setRightMouseButtonShowOrHide(false);
     emit sig_BanClickTopButton(false, false);
+    // One write for the whole recording, once the page has left it.
+    return updateMacroFile();
 }
 
 void MacroEditWidget::stopRecordIfRunning()
@@ -237,21 +238,25 @@ void MacroEditWidget::stopRecordIfRunning()
 void MacroEditWidget::recordPress(int code)
 {
     const MacroRecorder::Step step = m_recorder->press(code);
-    appendRows(step.rows);
-    if (step.limitReached) {
-        on_StartRecordButton_clicked();
-        emit sig_ShowWarningWidgetOnMacroEditWidget(Warning::MacroTooLong);
-    }
+    takeRecordedRows(step.rows, step.limitReached);
 }
 
 void MacroEditWidget::recordRelease(int code)
 {
     const MacroRecorder::Step step = m_recorder->release(code);
-    appendRows(step.rows);
-    if (step.limitReached) {
-        on_StartRecordButton_clicked();
+    takeRecordedRows(step.rows, step.limitReached);
+}
+
+void MacroEditWidget::takeRecordedRows(const QList<MacroNode>& rows, bool limitReached)
+{
+    appendRows(rows);
+    if (!limitReached)
+        return;
+    sendUIEvent(zh("结束录制"));
+    // A recording that was not written is not in the macro at all: its
+    // warning is the one the user needs, not the limit's as well.
+    if (stopRecording())
         emit sig_ShowWarningWidgetOnMacroEditWidget(Warning::MacroTooLong);
-    }
 }
 
 void MacroEditWidget::keyPressEvent(QKeyEvent* event)

@@ -7,7 +7,9 @@
 // on a monotonic clock, and ends by itself at the byte limit of a macro
 // (warning 27). Editing inserts, changes or removes a key pair, a delay or a
 // pointer move at the selected event row. Every change reaches the macro's
-// file at once, as one atomic rewrite of the whole file.
+// file at once, as one atomic rewrite of the whole file; a change, a new
+// macro or a deletion that does not reach the files is warned of (warning
+// 57), and the page then shows what the files hold.
 //
 // The page never talks to the mouse: assigning a macro to a button is the key
 // setting dialog's, which hands the file to the device controller. It owns no
@@ -126,9 +128,12 @@ private:
 
     // Recording.
     void startRecording();
-    void stopRecording();
+    // False when the recording could not be written into its macro.
+    bool stopRecording();
     void recordPress(int code);
     void recordRelease(int code);
+    // Appends what a key or button gave; at the byte limit, ends the recording.
+    void takeRecordedRows(const QList<MacroNode>& rows, bool limitReached);
     void mouseButtonPressed(int code, const QString& event, const char* log);
     void mouseButtonReleased(int code);
 
@@ -144,8 +149,12 @@ private:
     void leaveEditMode();
 
     // The macro files.
-    void updateMacroFile();
-    void writeCurrentMacro(int members);
+    // The writes of the page; false when the file was not written, after
+    // the page has come back to what the file holds and has warned.
+    bool updateMacroFile();
+    bool writeCurrentMacro(int members);
+    void showStoredMacro(QListWidgetItem* item);
+    void warnMacroNotSaved();
     int getMacroLength() const;
     void loadNameList(const QString& folder);
     void showMacro(const QString& path);
@@ -168,4 +177,5 @@ private:
     bool m_keyCapture = false;
     bool m_delayInput = false;
     bool m_changeMode = false;
+    bool m_notSavedWarningQueued = false;
 };

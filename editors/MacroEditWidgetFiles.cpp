@@ -10,6 +10,7 @@
 #include "OutsideText.h"
 #include "Paths.h"
 #include "TranslateArray.h"
+#include "WarningType.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -34,11 +35,11 @@ int MacroEditWidget::checkedMacroType() const
     return kLoopCountType;
 }
 
-void MacroEditWidget::writeCurrentMacro(int members)
+bool MacroEditWidget::writeCurrentMacro(int members)
 {
-    const QListWidgetItem* item = ui->MacroNameListWidget->currentItem();
+    QListWidgetItem* item = ui->MacroNameListWidget->currentItem();
     if (!item)
-        return;
+        return true; // no macro, nothing to write
     MacroFileAccess::Content content;
     content.name = item->text().isEmpty() ? translatedText(kUnnamedMacroText) : item->text();
     content.nodes = MacroRows::rowsToNodes(eventRows());
@@ -46,16 +47,46 @@ void MacroEditWidget::writeCurrentMacro(int members)
     content.repeatTimes = ui->RepeatTimesSpinBox->value();
     content.ignoreDelayTime = ui->IgnoreEventWaiteTimeCheckBox->isChecked() ? kIgnoreDelays : 0;
     content.length = MacroRows::macroLength(content.nodes);
-    m_files->update(item->data(MacroRows::kItemRole).toString(), content,
-                    MacroFileAccess::Members(members));
+    if (m_files->update(item->data(MacroRows::kItemRole).toString(), content,
+                        MacroFileAccess::Members(members)))
+        return true;
+    // The change is not in the file: the page shows what the file holds.
+    showStoredMacro(item);
+    warnMacroNotSaved();
+    return false;
 }
 
-void MacroEditWidget::updateMacroFile()
+void MacroEditWidget::showStoredMacro(QListWidgetItem* item)
+{
+    const QString path = item->data(MacroRows::kItemRole).toString();
+    item->setText(OutsideText::withoutBidiControls(m_files->getName(path)));
+    showMacro(path);
+}
+
+void MacroEditWidget::warnMacroNotSaved()
+{
+    // The window shows the warning in a modal dialog. It comes once the
+    // action that failed has ended, as an open name editor would otherwise
+    // commit its text again when the dialog takes the focus, and the failed
+    // writes of one turn of the event loop share one warning.
+    if (m_notSavedWarningQueued)
+        return;
+    m_notSavedWarningQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_notSavedWarningQueued = false;
+            emit sig_ShowWarningWidgetOnMacroEditWidget(Warning::MacroNotSaved);
+        },
+        Qt::QueuedConnection);
+}
+
+bool MacroEditWidget::updateMacroFile()
 {
     qDebug() << "updateMacroFile currentLength" << ui->EventListWidget->count();
     m_pendingNodes.clear();
-    writeCurrentMacro(MacroFileAccess::Events | MacroFileAccess::RepeatTimes |
-                      MacroFileAccess::Length | MacroFileAccess::MacroType);
+    return writeCurrentMacro(MacroFileAccess::Events | MacroFileAccess::RepeatTimes |
+                             MacroFileAccess::Length | MacroFileAccess::MacroType);
 }
 
 int MacroEditWidget::getMacroLength() const
@@ -136,8 +167,8 @@ void MacroEditWidget::on_MacroNameListWidget_activated(const QModelIndex& index)
     if (!item)
         return;
     ui->MacroNameListWidget->setCurrentItem(item);
-    writeCurrentMacro(MacroFileAccess::Name);
-    showMacro(item->data(MacroRows::kItemRole).toString());
+    if (writeCurrentMacro(MacroFileAccess::Name))
+        showMacro(item->data(MacroRows::kItemRole).toString());
 }
 
 void MacroEditWidget::on_MacroNameListWidget_itemActivated(QListWidgetItem*)
@@ -151,10 +182,9 @@ void MacroEditWidget::slot_MacroNameEditFinishedfunc()
     QListWidgetItem* item = ui->MacroNameListWidget->currentItem();
     if (!item)
         return;
-    writeCurrentMacro(MacroFileAccess::Name); // an empty name is stored as the unnamed text
-    const QString path = item->data(MacroRows::kItemRole).toString();
-    item->setText(OutsideText::withoutBidiControls(m_files->getName(path)));
-    showMacro(path);
+    // An empty name is stored as the unnamed text; the list shows the stored one.
+    if (writeCurrentMacro(MacroFileAccess::Name))
+        showStoredMacro(item);
 }
 
 void MacroEditWidget::on_CreateButton_clicked()
@@ -168,12 +198,18 @@ void MacroEditWidget::createMacroFile()
     const QString name = translatedText(kNewMacroNameText);
     const QString path =
         MacroFileAccess::newMacroFilePath(PlayerCustomDir(), QDateTime::currentDateTime());
+    if (!m_files->setName(path, name)) { // a new file that holds only the name
+        // The path was free: whatever the attempt left there (an empty
+        // file) is its own, and no macro is listed that no file holds.
+        m_files->removeFile(path);
+        warnMacroNotSaved();
+        return;
+    }
     auto* item = new QListWidgetItem(name);
     item->setTextAlignment(Qt::AlignCenter);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     item->setData(MacroRows::kItemRole, path);
     ui->MacroNameListWidget->addItem(item);
-    m_files->setName(path, name); // a new file that holds only the name
     sendOperationEvent(zh("新建宏"), QString());
 }
 
@@ -188,7 +224,11 @@ void MacroEditWidget::deleteCurrentMacro()
     QListWidgetItem* item = ui->MacroNameListWidget->currentItem();
     if (!item)
         return;
-    m_files->removeFile(item->data(MacroRows::kItemRole).toString());
+    if (!m_files->removeFile(item->data(MacroRows::kItemRole).toString())) {
+        showStoredMacro(item); // the file is still there, so is the macro
+        warnMacroNotSaved();
+        return;
+    }
     delete ui->MacroNameListWidget->takeItem(ui->MacroNameListWidget->row(item));
     // No neighbour becomes the selected macro: recording and the play
     // settings would then write into a macro the user did not choose.

@@ -40,11 +40,10 @@ bool JsonHandle::writeJsonFile(const QString& path, const QJsonObject& object) c
     return writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-void JsonHandle::removeFile(const QString& path) const
+bool JsonHandle::removeFile(const QString& path) const
 {
     StoreFileLock lock(path);
-    if (QFile::exists(path))
-        QFile::remove(path);
+    return !QFile::exists(path) || QFile::remove(path);
 }
 
 bool JsonHandle::isUsableObject(const QJsonDocument& document, const QJsonParseError& error)
@@ -425,7 +424,7 @@ int JsonHandle::readMacroFileInt(const QString& path, const QString& key, int de
     return value.isUndefined() ? defaultValue : value.toInt();
 }
 
-void JsonHandle::setMacroFileValue(const QString& path, const QString& key, const QJsonValue& value,
+bool JsonHandle::setMacroFileValue(const QString& path, const QString& key, const QJsonValue& value,
                                    const char* newFileMessage) const
 {
     StoreFileLock lock(path);
@@ -433,15 +432,14 @@ void JsonHandle::setMacroFileValue(const QString& path, const QString& key, cons
     const QJsonDocument document = QJsonDocument::fromJson(readWholeFile(path), &error);
     if (document.isNull() || error.error != QJsonParseError::NoError) {
         qDebug() << newFileMessage;
-        writeJsonFile(path, QJsonObject{{key, value}});
-        return;
+        return writeJsonFile(path, QJsonObject{{key, value}});
     }
     if (!document.isObject())
-        return; // a file of another form is not ours to replace
+        return false; // a file of another form is not ours to replace
     QJsonObject file = document.object();
     file.remove(key);
     file.insert(key, value);
-    writeJsonFile(path, file);
+    return writeJsonFile(path, file);
 }
 
 QString JsonHandle::getName(const QString& path) const
@@ -450,9 +448,9 @@ QString JsonHandle::getName(const QString& path) const
     return value.isUndefined() ? QStringLiteral("ErrorName") : value.toString();
 }
 
-void JsonHandle::setName(const QString& path, const QString& name) const
+bool JsonHandle::setName(const QString& path, const QString& name) const
 {
-    setMacroFileValue(path, m_keyName, name, "no this");
+    return setMacroFileValue(path, m_keyName, name, "no this");
 }
 
 int JsonHandle::getMacroType(const QString& path) const

@@ -30,7 +30,9 @@ public:
     // Replaces the file with the object as one compact JSON document. The old
     // content stays whole until the new one is complete on disk.
     bool writeJsonFile(const QString& path, const QJsonObject& object) const;
-    void removeFile(const QString& path) const;
+    // Removes the file; false when it is still there (its folder may not be
+    // written). A file that is not there counts as removed.
+    bool removeFile(const QString& path) const;
 
     // The usable-document test of every object reader: parsed without error,
     // not null, and (for object files) an object at the top.
@@ -82,7 +84,9 @@ public:
 
     // Macro files: one macro per file, under the macro folders.
     QString getName(const QString& path) const;
-    void setName(const QString& path, const QString& name) const;
+    // False when the name was not written (the file or its folder may not be
+    // written, or the file is JSON of another form).
+    bool setName(const QString& path, const QString& name) const;
     int getMacroType(const QString& path) const;
     void setMacroType(const QString& path, int macroType) const;
     // A count outside what the mice hold (0..65535) reads as the default 1.
@@ -151,8 +155,9 @@ private:
     // The value of a key of a macro file, or an undefined value.
     QJsonValue readMacroFileValue(const QString& path, const QString& key) const;
     int readMacroFileInt(const QString& path, const QString& key, int defaultValue) const;
-    // The single-value setter shared by the macro-file setters.
-    void setMacroFileValue(const QString& path, const QString& key, const QJsonValue& value,
+    // The single-value setter shared by the macro-file setters; false when
+    // nothing was written.
+    bool setMacroFileValue(const QString& path, const QString& key, const QJsonValue& value,
                            const char* newFileMessage) const;
     QJsonObject macroNodeToJsonObject(const MacroNode& node) const;
     MacroNode jsonObjectToMacroNode(const QJsonObject& object) const;

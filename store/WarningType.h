@@ -66,8 +66,9 @@ enum Type : int
     SoftwareCheckFailed = 54,   // user-started software check failed (with a message)
     ScreenPictureNotSaved = 55, // screen dialog: the picture could not be stored
     ServiceNotSetUp = 56,       // any online action while ServiceAddresses.ini names no service
+    MacroNotSaved = 57,         // macro page: a macro file could not be written
 };
 
-constexpr int kCount = 57;
+constexpr int kCount = 58;
 
 } // namespace Warning

@@ -97,6 +97,7 @@ std::array<Entry, kCount> buildTable()
         withTitleForMessage(one(SoftwareCheckFailed, 205, N)),
         one(ScreenPictureNotSaved, 364, 365),
         one(ServiceNotSetUp, 450, 451),
+        one(MacroNotSaved, 409, 410),
     }};
     t[NewerSoftware].remindBox = true;
     // A download can stop at any moment; the transfer into the mouse cannot.

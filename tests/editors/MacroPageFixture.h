@@ -37,6 +37,16 @@ const X11Key RightShift{Qt::Key_Shift, 62, 0xffe2, ""};
 const X11Key PadFiveWithoutNumLock{Qt::Key_Clear, 84, 0xff9d, ""};
 } // namespace Keys
 
+// A key event as a macro file stores it (a press is state 0, a release 1;
+// the time lapse is the delay after it).
+inline QJsonObject keyEvent(int code, int state, int timeLapse)
+{
+    return QJsonObject{{"ValueType", 3},    {"MouseValue", -1},
+                       {"KeyValue", code},  {"TimeLapse", timeLapse},
+                       {"CoordinateX", -1}, {"CoordinateY", -1},
+                       {"State", state},    {"Text", QString(QChar(code))}};
+}
+
 class MacroPageFixture
 {
 public:

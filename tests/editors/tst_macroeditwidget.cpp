@@ -21,13 +21,6 @@ QList<int> field(const QString& path, const char* name)
         values << event.toObject().value(name).toInt();
     return values;
 }
-QJsonObject keyEvent(int code, int state, int timeLapse)
-{
-    return QJsonObject{{"ValueType", 3},    {"MouseValue", -1},
-                       {"KeyValue", code},  {"TimeLapse", timeLapse},
-                       {"CoordinateX", -1}, {"CoordinateY", -1},
-                       {"State", state},    {"Text", QString(QChar(code))}};
-}
 } // namespace
 
 class TstMacroEditWidget : public QObject

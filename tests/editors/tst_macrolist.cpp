@@ -17,13 +17,6 @@
 #include <QtTest>
 
 namespace {
-QJsonObject keyEvent(int code, int state, int timeLapse)
-{
-    return QJsonObject{{"ValueType", 3},    {"MouseValue", -1},
-                       {"KeyValue", code},  {"TimeLapse", timeLapse},
-                       {"CoordinateX", -1}, {"CoordinateY", -1},
-                       {"State", state},    {"Text", QString(QChar(code))}};
-}
 QStringList userFiles()
 {
     return QDir(PlayerCustomDir()).entryList(QDir::Files | QDir::Hidden);

@@ -199,9 +199,9 @@ private slots:
         JsonHandle json;
         const QString path = macroPath("m.json");
         json.setName(path, "x");
-        json.removeFile(path);
+        QVERIFY(json.removeFile(path));
         QVERIFY(!QFile::exists(path));
-        json.removeFile(path); // a second time is harmless
+        QVERIFY(json.removeFile(path)); // a second time is harmless: nothing is left
     }
 };
 

@@ -21,8 +21,8 @@
 #include <sys/stat.h>
 
 namespace {
-constexpr int kTalvoType = 11;   // the QZR07
-constexpr int kVortaneType = 3;  // a KX810-family model
+constexpr int kTalvoType = 11;  // the QZR07
+constexpr int kVortaneType = 3; // a KX810-family model
 constexpr int kTalvoBlocks = 14;
 constexpr int kVortaneMacros = 16;
 
@@ -63,8 +63,8 @@ QString macroFilePath()
 bool saveMacroFile(int round)
 {
     return JsonHandle().writeJsonFile(
-        macroFilePath(), QJsonObject{{"Name", QStringLiteral("macro %1").arg(round)},
-                                     {"RepeatTimes", round + 1}});
+        macroFilePath(),
+        QJsonObject{{"Name", QStringLiteral("macro %1").arg(round)}, {"RepeatTimes", round + 1}});
 }
 
 bool saveGearFile(int round)
@@ -72,6 +72,11 @@ bool saveGearFile(int round)
     GearHandle gears;
     QJsonObject object = gears.createDefaultGearObject(kTalvoType);
     return gears.setGearCurrentValue(kTalvoType, 1, object, 2, 1000 + 100 * round);
+}
+
+bool saveMacroName(int round)
+{
+    return JsonHandle().setName(macroFilePath(), QStringLiteral("renamed %1").arg(round));
 }
 
 QString systemIniPath()
@@ -83,7 +88,8 @@ bool saveSystemIni(int round)
 {
     OperateIni ini;
     ini.OpenIniFile(systemIniPath());
-    ini.WriteIniValue(QStringLiteral("/INFO/email"), QStringLiteral("user%1@example.org").arg(round));
+    ini.WriteIniValue(QStringLiteral("/INFO/email"),
+                      QStringLiteral("user%1@example.org").arg(round));
     // The setting writer reports through the log only; what the file holds
     // afterwards tells whether it was written.
     return ini.ReadIniValue(QStringLiteral("/INFO/email")) ==
@@ -136,11 +142,12 @@ bool saveDownloadedArchive(int round)
 const std::vector<StoreWriter>& storeWriters()
 {
     static const std::vector<StoreWriter> writers{
-        {"QZR07 configuration",
-         [] { return currentConfigJsonFilePath(kTalvoType, 1); }, saveTalvoConfiguration},
-        {"KX810 configuration",
-         [] { return currentConfigJsonFilePath(kVortaneType, 2); }, saveVortaneConfiguration},
+        {"QZR07 configuration", [] { return currentConfigJsonFilePath(kTalvoType, 1); },
+         saveTalvoConfiguration},
+        {"KX810 configuration", [] { return currentConfigJsonFilePath(kVortaneType, 2); },
+         saveVortaneConfiguration},
         {"macro file", macroFilePath, saveMacroFile},
+        {"macro name", macroFilePath, saveMacroName},
         {"gear file", [] { return CpiSettingJsonPath(kTalvoType, 1); }, saveGearFile},
         {"system.ini", systemIniPath, saveSystemIni},
         {"another ini file", addressesIniPath, saveAddressesIni},
@@ -161,9 +168,8 @@ QByteArray fileBytes(const QString& path)
 QStringList folderListing(const QString& folder)
 {
     QStringList listing;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                   QDir::Name);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries)
         listing << QStringLiteral("%1 %2").arg(entry.fileName()).arg(entry.size());
     return listing;
@@ -222,6 +228,26 @@ private slots:
         QVERIFY(fileBytes(path) != stored);
         for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
             QVERIFY2(!isStoreTemporaryFile(name), qPrintable(name));
+    }
+
+    // A file of a read-only folder is not removed, and the removal says so;
+    // once the folder is writable again it goes.
+    void aFileOfAReadOnlyFolderStays()
+    {
+        QZR07_RUN_UNPRIVILEGED();
+        TestAppDir app;
+        const QString path = macroFilePath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QVERIFY(saveMacroFile(0));
+        const QByteArray stored = fileBytes(path);
+        const QString folder = QFileInfo(path).absolutePath();
+        QVERIFY(setMode(folder, 0555));
+        const bool removed = JsonHandle().removeFile(path);
+        QVERIFY(setMode(folder, 0755));
+        QVERIFY2(!removed, "the removal reported success");
+        QCOMPARE(fileBytes(path), stored);
+        QVERIFY(JsonHandle().removeFile(path));
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     // A link to a read-only file is not a way around it.
