@@ -30,6 +30,15 @@ struct Dialog
     {
         dialog.findChild<QLineEdit*>(name)->setText(text);
     }
+    // The register page's four fields.
+    void typeRegistration(const QString& nick, const QString& email, const QString& password,
+                          const QString& again)
+    {
+        type("UserRegisterNameLineEdit", nick);
+        type("UserRegisterEmailLineEdit", email);
+        type("UserRegisterPasswordLineEdit", password);
+        type("UserRegisterPasswordAgainLineEdit", again);
+    }
     void click(const char* name) { dialog.findChild<QPushButton*>(name)->click(); }
     QString label(const char* name) const { return dialog.findChild<QLabel*>(name)->text(); }
 
@@ -107,10 +116,7 @@ private slots:
         net.server.answerAlways(LocalHttpServer::Response::silence());
         Dialog d;
         d.goTo(UserDialog::RegisterPage);
-        d.type("UserRegisterNameLineEdit", nick);
-        d.type("UserRegisterEmailLineEdit", email);
-        d.type("UserRegisterPasswordLineEdit", password);
-        d.type("UserRegisterPasswordAgainLineEdit", again);
+        d.typeRegistration(nick, email, password, again);
         d.click("UserRegisterButton");
         if (text) {
             QCOMPARE(d.label("RegisterMessageLabel"), TranslationFixture::text(text));
@@ -263,10 +269,7 @@ private slots:
         });
         Dialog d;
         d.goTo(page);
-        d.type("UserRegisterNameLineEdit", "nick");
-        d.type("UserRegisterEmailLineEdit", "me@example.com");
-        d.type("UserRegisterPasswordLineEdit", "123456");
-        d.type("UserRegisterPasswordAgainLineEdit", "123456");
+        d.typeRegistration("nick", "me@example.com", "123456", "123456");
         d.click(button.toLatin1().constData());
         const char* label = page == 0 ? "LoginMessageLabel" : "RegisterMessageLabel";
         QTRY_VERIFY(!d.label(label).isEmpty());
@@ -308,10 +311,7 @@ private slots:
         d.goTo(page);
         d.type("UserLoginNameLineEdit", "me@example.com");
         d.type("UserLoginPasswordLineEdit", "123456");
-        d.type("UserRegisterNameLineEdit", "nick");
-        d.type("UserRegisterEmailLineEdit", "me@example.com");
-        d.type("UserRegisterPasswordLineEdit", "123456");
-        d.type("UserRegisterPasswordAgainLineEdit", "123456");
+        d.typeRegistration("nick", "me@example.com", "123456", "123456");
         d.type("UserIndentifyEmailLineEdit", "me@example.com");
         d.click(button.toLatin1().constData());
         QTRY_COMPARE(d.warnings.count(), 1);
