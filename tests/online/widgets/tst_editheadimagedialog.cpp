@@ -78,8 +78,8 @@ private slots:
         dialog.findChild<QPushButton*>("ChoosePictureButton")->click();
         QCOMPARE(dialog.asked, 1);
         const QLabel* head = dialog.findChild<QLabel*>("HeadLabel");
-        QCOMPARE(head->pixmap()->size(), QSize(150, 150));
-        QCOMPARE(head->pixmap()->toImage().pixelColor(140, 140), QColor(Qt::green));
+        QCOMPARE(head->pixmap(Qt::ReturnByValue).size(), QSize(150, 150));
+        QCOMPARE(head->pixmap(Qt::ReturnByValue).toImage().pixelColor(140, 140), QColor(Qt::green));
     }
 
     void cancelledChoiceChangesNothing()
@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(driver.acted().at(0).properties.value("text").toString(),
                  QString("打开图像失败!"));
         const QLabel* head = dialog.findChild<QLabel*>("HeadLabel");
-        QVERIFY(!head->pixmap() || head->pixmap()->isNull());
+        QVERIFY(head->pixmap(Qt::ReturnByValue).isNull());
     }
 };
 
