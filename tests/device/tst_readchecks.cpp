@@ -12,6 +12,15 @@
 namespace {
 using V = MouseData_Vortane;
 
+// The QZR07's factory record, every byte the factory does not set zero.
+MouseData_Talvo factoryQzr07Record()
+{
+    MouseData_Talvo record;
+    std::memset(&record, 0, sizeof record);
+    factoryMouseData_Talvo(11, record);
+    return record;
+}
+
 int fiftyStepCpi(BYTE low, BYTE high)
 {
     return Kx810CpiCodes::codesToCpi(Kx810CpiCodes::FiftyStep, low, high);
@@ -118,9 +127,7 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(int, value);
-        MouseData_Talvo record;
-        std::memset(&record, 0, sizeof record);
-        factoryMouseData_Talvo(11, record);
+        MouseData_Talvo record = factoryQzr07Record();
         TalvoSettingsBlock& s = record.settings;
         s.lastStageIndex = 3;
         s.lightWord[0] = 2;
@@ -154,9 +161,7 @@ private slots:
         QFETCH(int, last);
         QFETCH(int, current);
         QFETCH(int, offStage);
-        MouseData_Talvo record;
-        std::memset(&record, 0, sizeof record);
-        factoryMouseData_Talvo(11, record);
+        MouseData_Talvo record = factoryQzr07Record();
         TalvoSettingsBlock& s = record.settings;
         s.lastStageIndex = BYTE(last);
         s.lightWord[0] = BYTE(current);
