@@ -391,22 +391,37 @@ void DCDataHandle::setMouseButtonOnPage()
 
 // ----------------------------------------------------------------- settings
 
-bool DCDataHandle::mirrorInStep()
+bool DCDataHandle::mirrorInStep(bool* broughtInStep)
 {
     using State = USBDriverManger::MirrorState;
+    if (broughtInStep)
+        *broughtInStep = false;
     const State state = m_manager->mirrorState();
     if (state == State::InStep)
         return true;
     if (state == State::Unread) {
         GetProfileFromMouse(); // warns itself when the read fails
-        return m_manager && m_manager->mirrorState() == State::InStep;
+        const bool read = m_manager && m_manager->mirrorState() == State::InStep;
+        if (broughtInStep)
+            *broughtInStep = read;
+        return read;
     }
     if (!m_manager->BringMirrorInStep()) {
         warningReadOrWriteError();
         return false;
     }
-    refreshAllPages();
+    if (broughtInStep)
+        *broughtInStep = true;
     return true;
+}
+
+void DCDataHandle::refreshPagesAfter(bool broughtInStep)
+{
+    // The pages were last shown the mouse before it was brought in step (or
+    // by the read that did it, before the change): they now show what the
+    // change left.
+    if (broughtInStep && m_manager)
+        refreshAllPages();
 }
 
 template <typename Operation> void DCDataHandle::runSetting(Operation operation)
@@ -416,8 +431,10 @@ template <typename Operation> void DCDataHandle::runSetting(Operation operation)
         return;
     }
     emit sig_ShowLoadingDialog();
-    if (mirrorInStep() && !operation())
+    bool broughtInStep = false;
+    if (mirrorInStep(&broughtInStep) && !operation())
         warningReadOrWriteError();
+    refreshPagesAfter(broughtInStep);
     emit sig_EndLoadingDialog();
 }
 
@@ -488,7 +505,8 @@ void DCDataHandle::slot_WriteSingleMacro(int button, QString path)
     if (!m_manager)
         return;
     emit sig_ShowLoadingDialog();
-    if (!mirrorInStep()) {
+    bool broughtInStep = false;
+    if (!mirrorInStep(&broughtInStep)) {
         qDebug() << "slot_WriteSingleMacro: the mouse could not be read first";
     } else if (m_manager->slot_WriteSingleMacro(button, path)) {
         qDebug() << "slot_WriteSingleMacro True";
@@ -496,6 +514,7 @@ void DCDataHandle::slot_WriteSingleMacro(int button, QString path)
         warningReadOrWriteError();
         qDebug() << "slot_WriteSingleMacro False";
     }
+    refreshPagesAfter(broughtInStep);
     emit sig_EndLoadingDialog();
 }
 
@@ -504,8 +523,10 @@ void DCDataHandle::slot_WriteListMacro(QStringList macroList)
     if (!m_manager)
         return;
     emit sig_ShowLoadingDialog();
-    if (mirrorInStep() && m_manager->WriteListMacro(macroList))
+    bool broughtInStep = false;
+    if (mirrorInStep(&broughtInStep) && m_manager->WriteListMacro(macroList))
         emit sig_ShowWarningDialog(Warning::MacroListWritten);
+    refreshPagesAfter(broughtInStep);
     emit sig_EndLoadingDialog();
 }
 
@@ -538,8 +559,9 @@ void DCDataHandle::slot_ChangeButtonToMacro(int macroType, int button, uint)
 
 void DCDataHandle::slotSetMouseSilentHeigh(int value)
 {
-    if (m_manager)
-        m_manager->SetSilentHeight(value, m_dwMode);
+    // Through the same in-step check as every change: never written before
+    // a good read.
+    runSetting([&] { return m_manager->SetSilentHeight(value, m_dwMode); });
 }
 
 void DCDataHandle::SetSilentHeightOnPage()

@@ -183,13 +183,16 @@ private:
     // becomes the read/write warning.
     template <typename Operation> void runSetting(Operation operation);
     // Before a change or a save: a mirror out of step with the mouse is
-    // brought in step first and the pages shown what the mouse now holds.
-    // After a failed read that is what OK on the read/write warning does
-    // (the read matched against the stored configurations as every read
-    // is); after a change or a load that went in part-way the mirror is
-    // written into the mouse again. False, with the warning given, when the
-    // mouse could not be read or written.
-    bool mirrorInStep();
+    // brought in step first. After a failed read that is what OK on the
+    // read/write warning does (the read matched against the stored
+    // configurations as every read is); after a change or a load that went
+    // in part-way the mirror is written into the mouse again. False, with
+    // the warning given, when the mouse could not be read or written.
+    // *broughtInStep tells whether it had to be: the pages are then shown
+    // what the mouse holds once the change has gone through or failed
+    // (refreshPagesAfter).
+    bool mirrorInStep(bool* broughtInStep = nullptr);
+    void refreshPagesAfter(bool broughtInStep);
 
     USBDriverManger* m_manager = nullptr;
     USBDriver860* m_receiverDriver = nullptr;

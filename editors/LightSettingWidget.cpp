@@ -144,7 +144,7 @@ void LightSettingWidget::setMouseType(int mouseType)
     const ZoneCaptions captions = zoneCaptionsFor(mouseType);
     setElidedButtonText(ui->WheelLightButton, captions.wheel, 1.0);
     setElidedButtonText(ui->LogoLightButton, captions.logo, 1.0);
-    ui->ColorIntrigueCheckBox_2->setVisible(isKX410Series(mouseType));
+    ui->ColorIntrigueCheckBox_2->setVisible(isOfferedLightMode(mouseType, LightColorIntrigue));
 }
 
 void LightSettingWidget::setLightSliderRanges(int n)

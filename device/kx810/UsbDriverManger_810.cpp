@@ -37,9 +37,6 @@ constexpr DWORD kMacroListCode = Kx810ButtonCode::kMacroListCode;
 // The compared part of a configuration: byte 0 and bytes 11..233.
 constexpr int kFirstComparedByte = 11;
 
-// Light modes of the pages and their record codes.
-const int kLightModeCodes[] = {128, 129, 130, 132, 131, 133};
-
 BYTE byteOf(DWORD code, int index)
 {
     return T::codeByte(code, index);
@@ -127,8 +124,11 @@ BOOL UsbDriverManger_810::GetSilentHeight(int* height, int)
 
 BOOL UsbDriverManger_810::SetSilentHeight(int height, int)
 {
-    m_record.bytes[R::LiftOff] = BYTE(height);
-    return true;
+    // Stored in the mirror only, which must hold what the mouse holds.
+    return runChange([&]() -> bool {
+        m_record.bytes[R::LiftOff] = BYTE(height);
+        return true;
+    });
 }
 
 BOOL UsbDriverManger_810::GetCPIStageMatrix(DWORD cpi[7], int)
@@ -384,15 +384,13 @@ int UsbDriverManger_810::returnDefaultDPIGear()
 
 int UsbDriverManger_810::turnLightModeToCode(int mode)
 {
-    const int count = int(sizeof kLightModeCodes / sizeof kLightModeCodes[0]);
-    return (mode >= 0 && mode < count) ? kLightModeCodes[mode] : 0;
+    return (mode >= 0 && mode < R::kLightModeCodeCount) ? R::kLightModeCodes[mode] : 0;
 }
 
 int UsbDriverManger_810::turnCodeToLightMode(int code)
 {
-    const int count = int(sizeof kLightModeCodes / sizeof kLightModeCodes[0]);
-    for (int mode = 0; mode < count; ++mode) {
-        if (kLightModeCodes[mode] == code)
+    for (int mode = 0; mode < R::kLightModeCodeCount; ++mode) {
+        if (R::kLightModeCodes[mode] == code)
             return mode;
     }
     return code;
@@ -424,6 +422,8 @@ BOOL UsbDriverManger_810::GetProfileData()
     read.record.bytes[R::LogoColourClear2] = 0;
     setMirror(read);
     m_onMouse = read;
+    m_macrosInDoubt.clear();
+    m_profileInDoubt = false;
     setMirrorState(MirrorState::InStep);
     qDebug() << "Succseed";
     return true;
@@ -478,8 +478,11 @@ bool UsbDriverManger_810::writeProfile()
         return false;
     }
     std::memcpy(m_profile + kRecordInProfile, m_record.bytes, sizeof m_record.bytes);
-    if (!m_driver->SetProfileData(m_profile))
+    if (!m_driver->SetProfileData(m_profile)) {
+        m_profileInDoubt = true;
         return false;
+    }
+    m_profileInDoubt = false;
     m_onMouse.record = m_record;
     return true;
 }
@@ -738,8 +741,13 @@ MacroData_Vortane UsbDriverManger_810::defineLocalMacro(const QString& path) con
 bool UsbDriverManger_810::DriverWriteIntoMouse(const MacroData_Vortane& record, BYTE address)
 {
     qDebug() << "DriverWriteIntoMouse";
-    if (!m_driver || !m_driver->SetMacroStruct(record, address))
+    if (!m_driver)
         return false;
+    if (!m_driver->SetMacroStruct(record, address)) {
+        if (!m_macrosInDoubt.contains(address))
+            m_macrosInDoubt << address;
+        return false;
+    }
     m_onMouse.macros[T::mirrorIndex(address)] = m_macros[T::mirrorIndex(address)] = record;
     return saveChangeIntoCurrentConfiguration();
 }
@@ -934,13 +942,35 @@ bool UsbDriverManger_810::writeLoad(bool withMacros)
     if (!writeProfile())
         return false;
     m_onMouse = mirror();
+    if (withMacros)
+        m_macrosInDoubt.clear();
     setMirrorState(MirrorState::InStep);
     return true;
 }
 
 bool UsbDriverManger_810::writeMirrorAgain()
 {
-    return writeLoad(m_rewriteMacros);
+    if (m_rewriteMacros || m_macrosInDoubt.isEmpty())
+        return writeLoad(m_rewriteMacros);
+    return writeWhatIsInDoubt();
+}
+
+bool UsbDriverManger_810::writeWhatIsInDoubt()
+{
+    // A macro write is one report, confirmed apart from the profile: the
+    // blocks that failed go again as the mirror holds them, and the profile
+    // only when its own write failed too.
+    while (!m_macrosInDoubt.isEmpty()) {
+        const BYTE address = m_macrosInDoubt.first();
+        const MacroData_Vortane& macro = m_macros[T::mirrorIndex(address)];
+        if (!m_opened || !m_driver || !m_driver->SetMacroStruct(macro, address))
+            return false;
+        m_onMouse.macros[T::mirrorIndex(address)] = macro;
+        m_macrosInDoubt.removeFirst();
+    }
+    if (m_profileInDoubt && !writeLoad(false))
+        return false;
+    return true;
 }
 
 BOOL UsbDriverManger_810::LoadConfigFileByNumber(int n)

@@ -1,9 +1,11 @@
 #include "USBDriver860.h"
 
+#include "CurrentMouseType.h"
 #include "DeviceClock.h"
 #include "HidLink.h"
 #include "Kx860MacroEncoder.h"
 #include "Kx860MemoryMap.h"
+#include "Kx860ReadCheck.h"
 
 #include <QDebug>
 #include <QThread>
@@ -48,6 +50,20 @@ QString hexText(UINT value)
 void putAddress(QByteArray& command, UINT address)
 {
     qToLittleEndian<quint32>(address, command.data() + 2);
+}
+
+// Whether a settings word just read is one the mouse can hold: a change that
+// rewrites part of it writes the rest back, so a garbled read is written
+// nowhere and fails the change.
+bool isHeldSettingsWord(UINT address, const BYTE word[4])
+{
+    const UINT offset = address % kCopyStride - kSettingsBlock % kCopyStride;
+    const bool held = Kx860ReadCheck::isSettingsWord(CurrentMouseType, offset, word);
+    if (!held)
+        qDebug().noquote() << QString::asprintf(
+            "the mouse answered %02x %02x %02x %02x at %x, which it cannot hold", word[0], word[1],
+            word[2], word[3], address);
+    return held;
 }
 } // namespace
 
@@ -370,7 +386,7 @@ BOOL USBDriver860::writeDword(UINT address, DWORD value)
 BOOL USBDriver860::modifyWord(UINT address, int index, const BYTE* bytes, int count)
 {
     BYTE word[4];
-    if (!readWord(address, word))
+    if (!readWord(address, word) || !isHeldSettingsWord(address, word))
         return false;
     std::memcpy(word + index, bytes, size_t(count));
     return writeWord(address, word);
@@ -433,7 +449,8 @@ BOOL USBDriver860::SetDpiStageMatrix(WORD* stages, UINT len, int dwMode)
         // mouse's own count. Without it the write would give the mouse the
         // caller's byte there, so it does not go ahead.
         BYTE word[4];
-        if (!readWord(inCopy(kStageCountWord, 1), word)) {
+        if (!readWord(inCopy(kStageCountWord, 1), word) ||
+            !isHeldSettingsWord(inCopy(kStageCountWord, 1), word)) {
             qDebug() << "SetDpiStageMatrix: the stage count could not be read";
             return false;
         }
@@ -449,7 +466,8 @@ BOOL USBDriver860::SetDpiStageTable(WORD* table8, BYTE expectedLast, int dwMode)
         return false;
     BYTE* table = reinterpret_cast<BYTE*>(table8);
     BYTE word[4];
-    if (!readWord(inCopy(kStageCountWord, 1), word))
+    if (!readWord(inCopy(kStageCountWord, 1), word) ||
+        !isHeldSettingsWord(inCopy(kStageCountWord, 1), word))
         return false;
     if (word[2] != expectedLast) {
         qDebug() << "SetDpiStageTable: the mouse answered stage count" << word[2] << "for"
@@ -497,7 +515,8 @@ BOOL USBDriver860::readLightWordByte(int index, BYTE* value, int dwMode)
 BOOL USBDriver860::writeLightWordByte(int index, BYTE value, int dwMode)
 {
     BYTE word[4];
-    if (!GetDpiLedRateLightIntensity(&word[0], &word[1], &word[2], &word[3], dwMode))
+    if (!GetDpiLedRateLightIntensity(&word[0], &word[1], &word[2], &word[3], dwMode) ||
+        !isHeldSettingsWord(inCopy(kLightWord, dwMode), word))
         return false;
     word[index] = value;
     return SetDpiLedRateLightIntensity(word[0], word[1], word[2], word[3], dwMode);

@@ -8,6 +8,7 @@
 #include "Kx860MemoryMap.h"
 #include "Kx860ReadCheck.h"
 #include "Kx860ValueCodes.h"
+#include "LightLimits.h"
 #include "MouseModels.h"
 #include "Paths.h"
 #include "WarningType.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr int kStageTableEntries = 8; // 7 stages, then the stage count and a zero
 constexpr size_t kRecordCpiTable =
     offsetof(MouseData_Talvo, settings) + offsetof(TalvoSettingsBlock, cpiStages);
+constexpr UINT kLightWordOffset = UINT(offsetof(TalvoSettingsBlock, lightWord));
 
 constexpr int kLeftButton = 4;
 constexpr int kFirstListBlock = Kx860MacroSlots::kFirstListBlock; // mirror blocks 11..13
@@ -142,7 +144,13 @@ BOOL UsbDriverManger860::GetSilentHeight(int* height, int dwMode)
 
 BOOL UsbDriverManger860::SetSilentHeight(int height, int dwMode)
 {
-    return m_driver && m_driver->SetSilentHeight(DWORD(height), dwMode);
+    return runChange([&]() -> bool {
+        if (!m_driver || !m_driver->SetSilentHeight(DWORD(height), dwMode))
+            return false;
+        if (dwMode == 1)
+            m_mirror.record.settings.liftOff = DWORD(height);
+        return true;
+    });
 }
 
 // ---------------------------------------------------------------- CPI
@@ -200,7 +208,7 @@ bool UsbDriverManger860::restoreStages(int dwMode)
     WORD table[kStageTableEntries] = {};
     std::memcpy(table, m_mirror.recordBytes() + kRecordCpiTable, 16);
     bool restored = m_driver->SetDpiStageCount(s.lastStageIndex, 1);
-    restored = restored && m_driver->SetDpiStageTable(table, s.lastStageIndex, dwMode);
+    restored = m_driver->SetDpiStageTable(table, s.lastStageIndex, dwMode) && restored;
     restored = m_driver->SetCurrentDpiStage(s.lightWord[0], 1) && restored;
     qDebug() << (restored ? "CPI stages restored" : "CPI stages could not be restored");
     return restored;
@@ -329,6 +337,14 @@ BOOL UsbDriverManger860::GetLightParameter(LightColorParam* param, int dwMode)
         !m_driver->GetDpiLedRateLightIntensity(&stage, &mode, &speed, &brightness, dwMode) ||
         !m_driver->GetLedColorMatrixAll(colours, 3, dwMode))
         return false;
+    // Shown only when the page could have set it.
+    const BYTE word[4] = {stage, mode, speed, brightness};
+    if (!Kx860ReadCheck::isSettingsWord(CurrentMouseType, kLightWordOffset, word))
+        return false;
+    for (DWORD colour : colours) {
+        if (colour > kHighestColour)
+            return false;
+    }
     LightZoneParam& zone = param->zones[1];
     zone.lightMode = mode;
     zone.breathingSpeed = speed;

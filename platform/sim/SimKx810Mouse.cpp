@@ -139,10 +139,12 @@ const ButtonWord kButtonWords[] = {
     {146, {0x04, 0x00, 0x01, 0x00}}, {150, {0x04, 0x00, 0x02, 0x00}},
 };
 // Where type 18 differs: its side pair sits at 114 and 118, buttons 15 and
-// 16 move to 142 and 138 with consumer keys.
+// 16 move to 142 and 138 with consumer keys, and the word at 122, no
+// button's on this model, holds the fixed code every profile of it carries.
 const ButtonWord kType18Words[] = {
     {114, {0x11, 0x00, 0x00, 0x00}},
     {118, {0x00, 0x00, 0x5C, 0x00}},
+    {122, {0x08, 0x00, 0x03, 0x00}},
     {138, {0x03, 0x00, 0xE9, 0x00}},
     {142, {0x03, 0x00, 0xEA, 0x00}},
 };
