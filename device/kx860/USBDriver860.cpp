@@ -383,10 +383,15 @@ BOOL USBDriver860::writeDword(UINT address, DWORD value)
     return writeWord(address, word);
 }
 
+BOOL USBDriver860::readSettingsWord(UINT address, BYTE word[4])
+{
+    return readWord(address, word) && isHeldSettingsWord(address, word);
+}
+
 BOOL USBDriver860::modifyWord(UINT address, int index, const BYTE* bytes, int count)
 {
     BYTE word[4];
-    if (!readWord(address, word) || !isHeldSettingsWord(address, word))
+    if (!readSettingsWord(address, word))
         return false;
     std::memcpy(word + index, bytes, size_t(count));
     return writeWord(address, word);
@@ -449,8 +454,7 @@ BOOL USBDriver860::SetDpiStageMatrix(WORD* stages, UINT len, int dwMode)
         // mouse's own count. Without it the write would give the mouse the
         // caller's byte there, so it does not go ahead.
         BYTE word[4];
-        if (!readWord(inCopy(kStageCountWord, 1), word) ||
-            !isHeldSettingsWord(inCopy(kStageCountWord, 1), word)) {
+        if (!readSettingsWord(inCopy(kStageCountWord, 1), word)) {
             qDebug() << "SetDpiStageMatrix: the stage count could not be read";
             return false;
         }
@@ -466,8 +470,7 @@ BOOL USBDriver860::SetDpiStageTable(WORD* table8, BYTE expectedLast, int dwMode)
         return false;
     BYTE* table = reinterpret_cast<BYTE*>(table8);
     BYTE word[4];
-    if (!readWord(inCopy(kStageCountWord, 1), word) ||
-        !isHeldSettingsWord(inCopy(kStageCountWord, 1), word))
+    if (!readSettingsWord(inCopy(kStageCountWord, 1), word))
         return false;
     if (word[2] != expectedLast) {
         qDebug() << "SetDpiStageTable: the mouse answered stage count" << word[2] << "for"
@@ -483,7 +486,7 @@ BOOL USBDriver860::GetDpiLedRateLightIntensity(BYTE* dpi, BYTE* led, BYTE* rate,
                                                int dwMode)
 {
     BYTE word[4];
-    if (!isCopy(dwMode) || !readWord(inCopy(kLightWord, dwMode), word))
+    if (!isCopy(dwMode) || !readSettingsWord(inCopy(kLightWord, dwMode), word))
         return false;
     if (dpi)
         *dpi = word[0];
@@ -515,8 +518,7 @@ BOOL USBDriver860::readLightWordByte(int index, BYTE* value, int dwMode)
 BOOL USBDriver860::writeLightWordByte(int index, BYTE value, int dwMode)
 {
     BYTE word[4];
-    if (!GetDpiLedRateLightIntensity(&word[0], &word[1], &word[2], &word[3], dwMode) ||
-        !isHeldSettingsWord(inCopy(kLightWord, dwMode), word))
+    if (!GetDpiLedRateLightIntensity(&word[0], &word[1], &word[2], &word[3], dwMode))
         return false;
     word[index] = value;
     return SetDpiLedRateLightIntensity(word[0], word[1], word[2], word[3], dwMode);
@@ -568,7 +570,7 @@ BOOL USBDriver860::SetFunctionParameter(DWORD value, int dwMode)
 BOOL USBDriver860::GetOledLightIntensity(BYTE* value, int dwMode)
 {
     BYTE word[4];
-    if (!value || !isCopy(dwMode) || !readWord(inCopy(kFunctionWord, dwMode), word))
+    if (!value || !isCopy(dwMode) || !readSettingsWord(inCopy(kFunctionWord, dwMode), word))
         return false;
     *value = word[0];
     return true;
@@ -582,7 +584,7 @@ BOOL USBDriver860::SetOledLightIntensity(BYTE value, int dwMode)
 BOOL USBDriver860::GetGunFireMode(BYTE* mode, int dwMode)
 {
     BYTE word[4];
-    if (!mode || !isCopy(dwMode) || !readWord(inCopy(kFunctionWord, dwMode), word))
+    if (!mode || !isCopy(dwMode) || !readSettingsWord(inCopy(kFunctionWord, dwMode), word))
         return false;
     *mode = word[1];
     return true;
@@ -642,7 +644,7 @@ BOOL USBDriver860::SetDpiStageCount(BYTE last, int)
 BOOL USBDriver860::GetDpiStageCount(BYTE* last, int dwMode)
 {
     BYTE word[4];
-    if (!last || !readWord(inCopy(kStageCountWord, dwMode), word))
+    if (!last || !readSettingsWord(inCopy(kStageCountWord, dwMode), word))
         return false;
     *last = word[2];
     return true;
@@ -692,7 +694,7 @@ BOOL USBDriver860::GetOledDisplayMode(BYTE* v, int dwMode)
     BYTE word[4];
     if (!v)
         return false;
-    if (!isCopy(dwMode) || !readWord(inCopy(kScreenWord, dwMode), word)) {
+    if (!isCopy(dwMode) || !readSettingsWord(inCopy(kScreenWord, dwMode), word)) {
         *v = 0;
         return false;
     }
@@ -710,7 +712,7 @@ BOOL USBDriver860::GetLeftKeyMacroFlag(BYTE* v, int dwMode)
     BYTE word[4];
     if (!v)
         return false;
-    if (!isCopy(dwMode) || !readWord(inCopy(kFunctionWord, dwMode), word)) {
+    if (!isCopy(dwMode) || !readSettingsWord(inCopy(kFunctionWord, dwMode), word)) {
         *v = 0;
         return false;
     }

@@ -158,6 +158,10 @@ private:
     BOOL writeDword(UINT address, DWORD value);
     // Reads a word, replaces `count` bytes from `index`, writes it back;
     // nothing is written when the read fails.
+    // A word of a settings block as read, refused (false) when it holds what
+    // the mouse cannot (Kx860ReadCheck::isSettingsWord): every getter of such
+    // a word and every read-modify-write reads through it.
+    BOOL readSettingsWord(UINT address, BYTE word[4]);
     BOOL modifyWord(UINT address, int index, const BYTE* bytes, int count);
     BOOL readLightWordByte(int index, BYTE* value, int dwMode);
     BOOL writeLightWordByte(int index, BYTE value, int dwMode);

@@ -454,6 +454,15 @@ HidError SimKx810Mouse::onGetFeature(int collection, QByteArray& report)
     const int code = simByteAt(m_lastCommand, 0);
     if (takeFault(SimFault::FailRead, code, faultAddress(m_lastCommand), 1))
         return HidError::IoError;
+    SimFault wrong(SimFault::WrongAnswer);
+    if (takeFault(SimFault::WrongAnswer, code, faultAddress(m_lastCommand), 1, &wrong)) {
+        // Another command's answer: the status's, or for the status the
+        // profile's. A data answer's header runs to its data (byte 8).
+        const QByteArray other =
+            code == 0x82 ? dataReply(0x83, QByteArray(), m_image) : statusReply(false);
+        report = wrong.wrongAnswer(m_reply, other, code == 0x82 ? 2 : 8);
+        return HidError::None;
+    }
     report = m_reply;
     return HidError::None;
 }

@@ -404,9 +404,15 @@ HidError SimKx860Mouse::replyLocked(QByteArray& report)
     const int length = address >= 0 ? simByteAt(m_lastCommand, 1) : 0;
     if (takeFault(SimFault::FailRead, code, address, length))
         return HidError::IoError;
+    SimFault wrong(SimFault::WrongAnswer);
     if (m_busyLeft > 0) {
         --m_busyLeft;
         report = reply(StatusBusy);
+    } else if (takeFault(SimFault::WrongAnswer, code, address, length, &wrong)) {
+        // Another command's answer: the firmware version's. A read's header
+        // is its status and the three bytes before the data.
+        const QByteArray other = reply(StatusDone, QByteArray::fromHex("1f000000"));
+        report = wrong.wrongAnswer(m_reply, other, code == 0xA4 ? 4 : 1);
     } else {
         report = m_reply;
     }
