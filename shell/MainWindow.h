@@ -15,6 +15,7 @@ class GoogleAnalyticsAdaptor;
 class LastVersion;
 class LoadMessageDialog;
 class NeedDeviceDialog;
+class PageBindings;
 class QAction;
 class QMenu;
 class QThread;
@@ -278,6 +279,10 @@ private:
 
     std::unique_ptr<Ui::MainWindow> ui;
     DCDataHandle* m_dataHandle = nullptr;
+    // The controller's page values on this thread and every page's rows
+    // with the controller (PageBindings.h); made before the device thread
+    // starts.
+    PageBindings* m_pageBindings = nullptr;
     QThread* m_dataHandleThread = nullptr;
     LastVersion* m_lastVersion = nullptr;
     QThread* m_lastVersionThread = nullptr;

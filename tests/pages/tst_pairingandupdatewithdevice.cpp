@@ -6,6 +6,7 @@
 #include "CodeWidget.h"
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
+#include "PageBindings.h"
 #include "SimBusFixture.h"
 #include "SimKx860BootLoader.h"
 #include "SimKx860Mouse.h"
@@ -95,9 +96,7 @@ private slots:
         dialog.setUpdateState(false, true);
         dialog.changeMouseType(11);
         dialog.show();
-        connect(&dialog, &UpdateMouseDialog::sig_UpdateFirmwareTalvo, &controller,
-                &DCDataHandle::slot_UpdateFirmwareTalvo);
-        connect(&controller, &DCDataHandle::sig_CloseUpdateMouseDialog, &dialog, &QDialog::close);
+        PageBindings::bindUpdateMouseDialog(&dialog, &controller);
         QSignalSpy controllerWarnings(&controller, &DCDataHandle::sig_ShowWarningDialog);
         QSignalSpy dialogWarnings(&dialog, &UpdateMouseDialog::sig_ShowWarningDialog);
         QSignalSpy namedWarnings(&dialog, &UpdateMouseDialog::sig_ShowWarningDialogWithMessage);
