@@ -45,10 +45,12 @@ bool bottomRowForTab(int tab, BottomRow* row);
 // on threads of their own and wires every page and worker together.
 //
 // Its definitions are split by concern: MainWindow.cpp (form, navigation,
-// tray, usage events), MainWindowDevice.cpp (worker threads, the connection
-// table, device arrival and loss, battery, pairing results) and
+// tray, usage events), MainWindowDevice.cpp (worker threads, the rows
+// between the controller and the window, device arrival and loss, battery,
+// pairing results) and
 // MainWindowDialogs.cpp (the dialogs it opens, the version checks, the
-// account state, the pointer and wheel settings, the restart helper).
+// account state, the pointer and wheel settings, the restart helper). The
+// pages' and dialogs' rows with the controller are in PageBindings.cpp.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
-// The window's worker threads, the connections between the pages and the
-// workers, and what the window does when a device comes, goes or reports.
+// The window's worker threads, its connections with the workers (the pages'
+// own are bound through PageBindings), and what the window does when a device
+// comes, goes or reports.
 //
 // Threads: the device controller, the presence poller and the version
 // request each live on a QThread of their own. Every exit of the process
