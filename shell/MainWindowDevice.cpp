@@ -20,6 +20,7 @@
 #include "FindProcess.h"
 #include "LastVersion.h"
 #include "LightSettingWidget.h"
+#include "LightingRules.h"
 #include "LoadMessageDialog.h"
 #include "MacroEditWidget.h"
 #include "MainSettingWidget.h"
@@ -45,12 +46,6 @@ constexpr int kFoundReportLimit = 100;
 constexpr int kBatteryPollMs = 3000;
 // How long an exit waits for each worker thread to finish what it runs.
 constexpr unsigned long kThreadStopWaitMs = 4000;
-
-// Mouse types whose lighting sliders use the short breathing range.
-bool usesShortBreathRange(int mouseType)
-{
-    return (mouseType >= 7 && mouseType <= 12) || mouseType == 14;
-}
 
 // Starts a worker's thread, named after the worker's class (what the system's
 // thread list shows); the worker is deleted on that thread as it ends.
@@ -405,7 +400,7 @@ void MainWindow::applyMouseTypeToPages(int mouseType)
         QStringLiteral("border-image: url(:/picture/%1/picture/%2/logo_talvo.png);")
             .arg(family, family.toUpper()));
     if (mouseType >= 2 && mouseType <= 18)
-        ui->LightSettingPage->setLightSliderRanges(usesShortBreathRange(mouseType) ? 1 : 0);
+        ui->LightSettingPage->setLightSliderRanges(lightSliderRangeKindFor(mouseType));
 }
 
 void MainWindow::wiredMouseOnSupportPage(bool isWirelessState)
