@@ -19,17 +19,13 @@ constexpr int kLongestMacro = 4 + 3 * 1363; // the events a slot takes
 constexpr int kStages = 7;
 
 // Offsets of the words of the settings block the program interprets.
-constexpr UINT offsetOf(size_t field)
-{
-    return UINT(field);
-}
-constexpr UINT kRateWord = offsetOf(offsetof(TalvoSettingsBlock, reportRateCode));
-constexpr UINT kFirstStageWord = offsetOf(offsetof(TalvoSettingsBlock, cpiStages));
-constexpr UINT kCountWord = offsetOf(offsetof(TalvoSettingsBlock, cpiStages)) + 12;
-constexpr UINT kLightWord = offsetOf(offsetof(TalvoSettingsBlock, lightWord));
-constexpr UINT kFunctionWord = offsetOf(offsetof(TalvoSettingsBlock, functionWord));
-constexpr UINT kScreenWord = offsetOf(offsetof(TalvoSettingsBlock, screenWord));
-constexpr UINT kFirstColourWord = offsetOf(offsetof(TalvoSettingsBlock, ledColors));
+constexpr UINT kRateWord = UINT(offsetof(TalvoSettingsBlock, reportRateCode));
+constexpr UINT kFirstStageWord = UINT(offsetof(TalvoSettingsBlock, cpiStages));
+constexpr UINT kCountWord = kFirstStageWord + 12; // stage 6, the stage count, a zero
+constexpr UINT kLightWord = UINT(offsetof(TalvoSettingsBlock, lightWord));
+constexpr UINT kFunctionWord = UINT(offsetof(TalvoSettingsBlock, functionWord));
+constexpr UINT kScreenWord = UINT(offsetof(TalvoSettingsBlock, screenWord));
+constexpr UINT kFirstColourWord = UINT(offsetof(TalvoSettingsBlock, ledColors));
 
 // The screen behaviours a page sets: CPI, APM, off, built-in and uploaded
 // picture.
@@ -99,7 +95,7 @@ bool Kx860ReadCheck::isSettingsWord(int mouseType, UINT offset, const BYTE word[
     if (offset >= kFirstStageWord && offset < kCountWord)
         return isRawStage(mouseType, qFromLittleEndian<quint16>(word)) &&
                isRawStage(mouseType, qFromLittleEndian<quint16>(word + 2));
-    if (offset == kCountWord) // the last stage, the stage count, a zero
+    if (offset == kCountWord)
         return isRawStage(mouseType, qFromLittleEndian<quint16>(word)) &&
                isLastStageIndex(word[2]) && word[3] == 0;
     if (offset == kLightWord) // current stage, mode, breathing speed, brightness
