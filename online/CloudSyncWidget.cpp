@@ -6,6 +6,7 @@
 #include "FileDownloader.h"
 #include "FolderReplace.h"
 #include "GetDownLoadFilePath.h"
+#include "LinkFreePath.h"
 #include "OperateToken.h"
 #include "OutsideText.h"
 #include "Paths.h"
@@ -411,6 +412,11 @@ bool CloudSyncWidget::saveFile(const QString& which, const QByteArray& data)
 {
     const QString folder = folderOf(which);
     const QString archive = folder + QStringLiteral(".zip");
+    if (!LinkFreePath::reachedWithoutLinks(QFileInfo(archive).path())) {
+        qWarning() << "saveFile: the folder of" << archive
+                   << "is reached through a link; nothing is written";
+        return false;
+    }
     // A fresh application directory has no configuration folders yet.
     QDir().mkpath(QFileInfo(archive).path());
     if (!writeFileAtomically(archive, data)) {
