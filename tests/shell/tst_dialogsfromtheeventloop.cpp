@@ -7,6 +7,7 @@
 // returns.
 #include "CloudSyncWidget.h"
 #include "DialogDriver.h"
+#include "KeySettingDialog.h"
 #include "MacroEditWidget.h"
 #include "MainSettingWidget.h"
 #include "MainWindow.h"
@@ -120,6 +121,33 @@ private slots:
         QVERIFY(driver.waitUntilDone(10000));
         QVERIFY2(!dialogRanInside, "the dialog's loop ran inside the handler that asked for it");
         QCOMPARE(driver.acted().size(), 1);
+        QVERIFY(driver.errors().isEmpty());
+    }
+
+    // The same for a dialog that a dialog asks for while it runs (the key
+    // dialog's warning): it opens once the asking handler has returned, over
+    // the dialog that asked, which stays until the user closes it.
+    void aDialogAskedForByADialogOpensOverIt()
+    {
+        SimBusFixture bus;
+        TranslationFixture texts;
+        MainWindow window;
+        window.show();
+
+        DialogDriver driver;
+        bool dialogRanInside = false;
+        driver.act("KeySettingDialog", [&](QDialog* dialog) {
+            emit static_cast<KeySettingDialog*>(dialog)->sig_ShowWarningDialog(
+                Warning::KeyDialog50);
+            // Had the warning run here, its step would be taken already.
+            dialogRanInside = driver.acted().size() > 1;
+        });
+        driver.act("WarningDialog", [](QDialog* dialog) { dialog->close(); });
+        driver.act("KeySettingDialog", [](QDialog* dialog) { dialog->close(); });
+        emit page<MainSettingWidget>(&window)->sig_showKeySettingDialog(4, 31, 1, 0);
+        QVERIFY(driver.waitUntilDone(10000));
+        QVERIFY2(!dialogRanInside, "the warning's loop ran inside the key dialog's handler");
+        QCOMPARE(driver.acted().at(1).property("warningType").toInt(), int(Warning::KeyDialog50));
         QVERIFY(driver.errors().isEmpty());
     }
 };
