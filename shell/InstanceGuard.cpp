@@ -215,12 +215,17 @@ void InstanceGuard::readConnection()
 
 void InstanceGuard::takeMessages(QLocalSocket* socket)
 {
-    QStringList messages;
-    while (socket->canReadLine())
-        messages << QString::fromUtf8(socket->readLine(kMessageLimit + 1)).trimmed();
     // No message is longer than a line of this size: whatever comes
-    // without an end within it is no later start's.
-    if (socket->bytesAvailable() > kMessageLimit) {
+    // without an end within it is no later start's, and ends its connection.
+    QStringList messages;
+    bool tooLong = false;
+    while (!tooLong && socket->canReadLine()) {
+        const QByteArray line = socket->readLine(kMessageLimit + 1);
+        tooLong = !line.endsWith('\n');
+        if (!tooLong)
+            messages << QString::fromUtf8(line).trimmed();
+    }
+    if (tooLong || socket->bytesAvailable() > kMessageLimit) {
         socket->abort();
         socket->deleteLater();
     }

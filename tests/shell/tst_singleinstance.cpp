@@ -116,15 +116,22 @@ private slots:
 
     // What a later start could never send is not waited for: a line longer
     // than any message ends its connection, and nothing of it is handed on.
+    void anEndlessLineEndsItsConnection_data()
+    {
+        QTest::addColumn<bool>("ended"); // the long line ends with a line feed
+        QTest::newRow("without an end") << false;
+        QTest::newRow("with an end") << true;
+    }
     void anEndlessLineEndsItsConnection()
     {
+        QFETCH(bool, ended);
         GuardSurroundings around;
         InstanceGuard primary("KX810", kScope);
         QSignalSpy received(&primary, &InstanceGuard::messageReceived);
         QLocalSocket sender;
         sender.connectToServer(primary.serverName());
         QVERIFY(sender.waitForConnected(5000));
-        sender.write(QByteArray(64 * 1024, 'x'));
+        sender.write(QByteArray(64 * 1024, 'x') + (ended ? "\n" : ""));
         QVERIFY(sender.waitForBytesWritten(5000));
         QTRY_COMPARE_WITH_TIMEOUT(sender.state(), QLocalSocket::UnconnectedState, 5000);
         QCOMPARE(received.count(), 0);
