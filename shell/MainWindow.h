@@ -19,6 +19,7 @@ class QAction;
 class QMenu;
 class QThread;
 class QTimerEvent;
+class StepQueue;
 class SystemPointerSettings;
 class WarningDialog;
 
@@ -211,6 +212,11 @@ private slots:
     void on_quitButton_clicked();
 
 protected:
+    // A queued call to the window (a device report, a page value, an answer
+    // from a worker) first runs what the window still had to show of an
+    // open (m_pageSteps), so that it meets the window as if the open had
+    // been shown at once.
+    bool event(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
@@ -252,7 +258,10 @@ private:
     bool checkIsInsertMoreThan6Times();
     void initNeedDeviceDialog();
     bool checkIsVortaneMouseEnter(USHORT pid);
-    void applyMouseTypeToPages(int mouseType);
+    // A successful open on show, spread over turns of the event loop.
+    void showOpenedMouse(int mouseType, bool isWirelessState);
+    // The mouse's model on every page but the mouse settings page.
+    void applyMouseTypeToOtherPages(int mouseType);
     void wiredMouseOnSupportPage(bool isWirelessState);
     void startTimeCount();
     void stopTimeCount();
@@ -310,4 +319,6 @@ private:
     // that waits in m_arrivalBeforePages.
     bool m_pagesBuilt = false;
     Arrival m_arrivalBeforePages = Arrival::None;
+    // What the window still has to show of an open, a part per turn.
+    StepQueue* m_pageSteps = nullptr;
 };

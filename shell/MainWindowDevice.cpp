@@ -28,6 +28,7 @@
 #include "ProductTable.h"
 #include "QueuedTypes.h"
 #include "SoftwareVersionReply.h"
+#include "StepQueue.h"
 #include "SupportWidget.h"
 #include "WarningType.h"
 
@@ -300,6 +301,8 @@ void MainWindow::slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid)
     qDebug("vid %x, pid %x ", Vid, Pid);
     qDebug() << "=======================";
     m_currentPid = USHORT(Pid & 0xFFFF);
+    // An open the window is still showing comes first.
+    m_pageSteps->flush();
 
     if (isfind) {
         const Arrival arrival = answerArrival(Pid, Vid);
@@ -373,6 +376,8 @@ bool MainWindow::checkIsVortaneMouseEnter(USHORT pid)
 void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirelessState)
 {
     qDebug() << "slot_OpenDeviceResult" << result << mouseType;
+    // An earlier open's pages come first.
+    m_pageSteps->flush();
     // The battery is read only from a wireless mouse that opened: for any
     // other the timer would only wake both threads every 3 s.
     if (!result || !isWirelessState)
@@ -383,12 +388,25 @@ void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirele
         return;
     m_userStartedCheck = false;
     emit sig_CheckLastSoftwareVersion(kSoftwareVersionType);
-    needDeviceDialogHide();
-    wiredMouseOnSupportPage(isWirelessState);
-    showMainSettingPage();
-    applyMouseTypeToPages(mouseType);
-    emit sig_DeviceOpened();
-    announcePageWhenFilled();
+    showOpenedMouse(mouseType, isWirelessState);
+}
+
+void MainWindow::showOpenedMouse(int mouseType, bool isWirelessState)
+{
+    // The pages take the mouse's model a part per turn of the event loop,
+    // so that no turn holds the window for all of them: the pages under the
+    // overlay first, the mouse settings page last; then the overlay goes and
+    // page 0 is shown. Whatever the window is told meanwhile finds this done
+    // (see event()).
+    m_pageSteps->add([this, mouseType] { applyMouseTypeToOtherPages(mouseType); });
+    m_pageSteps->add([this, mouseType] { ui->MainSettingPage->setMouseType(mouseType); });
+    m_pageSteps->add([this, isWirelessState] {
+        needDeviceDialogHide();
+        wiredMouseOnSupportPage(isWirelessState);
+        showMainSettingPage();
+        emit sig_DeviceOpened();
+        announcePageWhenFilled();
+    });
 }
 
 void MainWindow::connectDeviceThreadHops()
@@ -419,11 +437,10 @@ void MainWindow::announcePageWhenFilled()
     emit sig_DeviceThreadBarrier(QPrivateSignal());
 }
 
-void MainWindow::applyMouseTypeToPages(int mouseType)
+void MainWindow::applyMouseTypeToOtherPages(int mouseType)
 {
     ui->MacroEditPage->setMouseType(mouseType);
     ui->LightSettingPage->setMouseType(mouseType);
-    ui->MainSettingPage->setMouseType(mouseType);
     ui->SupportPage->setMouseType(mouseType);
     ui->CloudSyncPage->setMouseType(mouseType);
     const QString family = MouseFamilyName(mouseType);
@@ -459,6 +476,13 @@ void MainWindow::stopTimeCount()
         killTimer(m_batteryTimerId);
     qDebug() << "MainWindow::stopTimeCount" << m_batteryTimerId;
     m_batteryTimerId = 0;
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::MetaCall && m_pageSteps)
+        m_pageSteps->flush();
+    return QMainWindow::event(event);
 }
 
 void MainWindow::timerEvent(QTimerEvent* event)
