@@ -399,7 +399,9 @@ void MainWindow::showOpenedMouse(int mouseType, bool isWirelessState)
     // page 0 is shown. Whatever the window is told meanwhile finds this done
     // (see event()).
     m_pageSteps->add([this, mouseType] { applyMouseTypeToOtherPages(mouseType); });
-    m_pageSteps->add([this, mouseType] { ui->MainSettingPage->setMouseType(mouseType); });
+    for (int part = 0; part < MainSettingWidget::kMouseTypeParts; ++part)
+        m_pageSteps->add(
+            [this, mouseType, part] { ui->MainSettingPage->setMouseTypePart(mouseType, part); });
     m_pageSteps->add([this, isWirelessState] {
         needDeviceDialogHide();
         wiredMouseOnSupportPage(isWirelessState);
