@@ -215,11 +215,6 @@ private slots:
     void on_quitButton_clicked();
 
 protected:
-    // A queued call to the window (a device report, a page value, an answer
-    // from a worker) first runs what the window still had to show of an
-    // open (m_pageSteps), so that it meets the window as if the open had
-    // been shown at once.
-    bool event(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
@@ -326,6 +321,9 @@ private:
     // that waits in m_arrivalBeforePages.
     bool m_pagesBuilt = false;
     Arrival m_arrivalBeforePages = Arrival::None;
-    // What the window still has to show of an open, a part per turn.
+    // What the window still has to show of an open, a part per turn; a
+    // queued call to the window or to m_pageBindings (a device report, a
+    // page value, a worker's answer) runs what is left first, so that it
+    // meets the window as if the open had been shown at once.
     StepQueue* m_pageSteps = nullptr;
 };

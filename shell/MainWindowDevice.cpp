@@ -84,6 +84,10 @@ void MainWindow::initMouseDataHandle()
     m_dataHandleThread = new QThread;
     m_dataHandle->moveToThread(m_dataHandleThread);
     m_pageBindings = new PageBindings(m_dataHandle, this);
+    // What the controller, the poller or a worker tells the window or its
+    // pages meets the open it follows shown (see showOpenedMouse).
+    m_pageSteps->flushBeforeQueuedCallsTo(this);
+    m_pageSteps->flushBeforeQueuedCallsTo(m_pageBindings);
     connectDeviceToWindow();
     connectDeviceThreadHops();
     startWorkerThread(m_dataHandle, m_dataHandleThread);
@@ -365,8 +369,8 @@ void MainWindow::showOpenedMouse(int mouseType, bool isWirelessState)
     // The pages take the mouse's model a part per turn of the event loop,
     // so that no turn holds the window for all of them: the pages under the
     // overlay first, the mouse settings page last; then the overlay goes and
-    // page 0 is shown. Whatever the window is told meanwhile finds this done
-    // (see event()).
+    // page 0 is shown. Whatever the window or its pages are told meanwhile
+    // finds this done: a queued call to either runs what is left first.
     m_pageSteps->add([this, mouseType] { applyMouseTypeToOtherPages(mouseType); });
     for (int part = 0; part < MainSettingWidget::kMouseTypeParts; ++part)
         m_pageSteps->add(
@@ -447,13 +451,6 @@ void MainWindow::stopTimeCount()
         killTimer(m_batteryTimerId);
     qDebug() << "MainWindow::stopTimeCount" << m_batteryTimerId;
     m_batteryTimerId = 0;
-}
-
-bool MainWindow::event(QEvent* event)
-{
-    if (event->type() == QEvent::MetaCall && m_pageSteps)
-        m_pageSteps->flush();
-    return QMainWindow::event(event);
 }
 
 void MainWindow::timerEvent(QTimerEvent* event)

@@ -1,5 +1,7 @@
 #include "StepQueue.h"
 
+#include <QEvent>
+
 #include <utility>
 
 StepQueue::StepQueue(QObject* parent) : QObject(parent)
@@ -24,6 +26,18 @@ void StepQueue::flush()
         m_steps.pop_front();
         step();
     }
+}
+
+void StepQueue::flushBeforeQueuedCallsTo(QObject* receiver)
+{
+    receiver->installEventFilter(this);
+}
+
+bool StepQueue::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MetaCall)
+        flush();
+    return QObject::eventFilter(watched, event);
 }
 
 void StepQueue::runNext()

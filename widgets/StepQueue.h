@@ -11,7 +11,9 @@
 //
 // What comes after the work must see it done: whoever handles such an
 // event calls flush() first, which runs the steps still waiting, in order,
-// at once. Steps still waiting when the queue is destroyed do not run.
+// at once; for a receiver of queued calls (a thread's reports), the queue
+// does so itself before each (flushBeforeQueuedCallsTo). Steps still
+// waiting when the queue is destroyed do not run.
 class StepQueue : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,12 @@ public:
     // Runs every waiting step now, in order (those they add as well).
     void flush();
     bool isEmpty() const { return m_steps.empty(); }
+    // Every queued call (a queued signal, a queued invokeMethod) to the
+    // receiver, of this queue's thread, flushes the queue before it runs.
+    void flushBeforeQueuedCallsTo(QObject* receiver);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void runNext();

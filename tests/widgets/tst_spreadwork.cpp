@@ -118,6 +118,25 @@ private slots:
         QCOMPARE(ran, (QStringList{"1", "2", "3"}));
     }
 
+    // A queued call to a receiver the queue watches runs after the steps
+    // waiting before it; another event to it does not flush.
+    void queuedCallsToAWatchedReceiverFlushFirst()
+    {
+        StepQueue queue;
+        QObject watched;
+        queue.flushBeforeQueuedCallsTo(&watched);
+        QStringList ran;
+        queue.add([&ran] { ran << QStringLiteral("step 1"); });
+        queue.add([&ran] { ran << QStringLiteral("step 2"); });
+        QEvent plain(QEvent::User);
+        QCoreApplication::sendEvent(&watched, &plain);
+        QVERIFY(ran.isEmpty());
+        QMetaObject::invokeMethod(&watched, [&ran] { ran << QStringLiteral("watched"); },
+                                  Qt::QueuedConnection);
+        QTRY_VERIFY(ran.contains(QStringLiteral("watched")));
+        QCOMPARE(ran, (QStringList{"step 1", "step 2", "watched"}));
+    }
+
     // Steps still waiting when the queue goes do not run.
     void stepsOfADestroyedQueueDoNotRun()
     {
