@@ -16,17 +16,18 @@
 // for a processor) is the longest stall: from plugging
 // the mouse in until its page is shown, and from a click on configuration
 // button 3 (or a CPI step on page 0) until the device thread has written it
-// and the window has taken the answer.
+// and the window has taken the answer. Beside each, the events the loop
+// handed out in that gap, timed in processor time of the thread.
 //
 // Fails (exit 1) when the program's time exceeds 1.5 times the bare window's
 // plus its fixed wait (the open's 290 ms of protocol sleep; the window polls
 // for the mouse before it builds its pages), when its memory exceeds 1.5
 // times the bare window's plus the decoded size of every compiled-in
-// picture, or when a stall exceeds 50 ms.
+// picture, or when a stall exceeds one frame at 60 Hz (16 ms).
 // --no-time-limit drops the time and stall checks and
 // --no-memory-limit the memory check (for sanitizer builds);
 // --no-start-up-time-limit drops only the start-up time check (the times are
-// printed all the same).
+// printed all the same); --stall-limit <ms> sets another stall bound.
 #include "BenchSupport.h"
 #include "CPIForm.h"
 #include "DCDataHandle.h"
@@ -75,7 +76,7 @@ constexpr double kTimeFactor = 1.5;
 constexpr double kMemoryFactor = 1.5;
 // The QZR07's open: 29 exchanges with 10 ms of protocol sleep each.
 constexpr int kOpenFixedSleepMs = 290;
-constexpr int kStallLimitMs = 16; // one frame at 60 Hz
+constexpr double kStallLimitMs = 16; // one frame at 60 Hz
 constexpr int kProbeIntervalMs = 2;
 constexpr int kRuns = 3;    // runs of each child, the best counts
 constexpr int kMaxRuns = 6; // while over a limit, up to this many
@@ -206,6 +207,14 @@ qint64 decodedPictureBytes(int* count)
 
 // ---------------------------------------------------------------- stalls
 
+// Nanoseconds of processor time the calling thread has used.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // The application object of the stall measurement: it times each event the
 // GUI thread's loop hands out (the outermost dispatch, in processor time of
 // the thread, so the machine's other load does not count) and keeps those
@@ -225,7 +234,11 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override
     {
-        if (m_depth > 0 || QThread::currentThread() != thread())
+        // Every thread's events come here: only the GUI thread's are timed,
+        // and only it touches the members.
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        if (m_depth > 0)
             return dispatch(receiver, event);
         // Named before: the receiver may be gone after its event.
         Dispatch timed{0, 0, describe(receiver, event)};
@@ -243,13 +256,6 @@ public:
     QVector<Dispatch> takeSinceTick() { return std::exchange(m_sinceTick, {}); }
 
 private:
-    static qint64 threadCpuNs()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-    }
-
     bool dispatch(QObject* receiver, QEvent* event)
     {
         ++m_depth;
@@ -327,6 +333,7 @@ public:
             takeGap();
             m_clock.restart();
             m_waitAtTick = runQueueWaitNs();
+            m_cpuAtTick = threadCpuNs();
         });
     }
     void reset()
@@ -337,6 +344,7 @@ public:
         timingApp()->takeSinceTick();
         m_clock.start();
         m_waitAtTick = runQueueWaitNs();
+        m_cpuAtTick = threadCpuNs();
         m_timer.start();
     }
     // The longest stall, the gap still open included.
@@ -355,18 +363,22 @@ private:
     {
         const double wallMs = double(m_clock.nsecsElapsed()) / 1e6;
         const double waitedMs = double(runQueueWaitNs() - m_waitAtTick) / 1e6;
+        const double ranMs = double(threadCpuNs() - m_cpuAtTick) / 1e6;
         const double stallMs = std::max(0.0, wallMs - waitedMs);
         const QVector<DispatchTimingApplication::Dispatch> events = timingApp()->takeSinceTick();
         if (stallMs > m_longestMs) {
             m_longestMs = stallMs;
             m_longestWallMs = wallMs;
-            m_longestGap = describeGap(events);
+            m_longestGap = QStringLiteral("the thread ran %1 ms of it; ")
+                               .arg(ranMs, 0, 'f', 1) +
+                           describeGap(events);
         }
     }
 
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_waitAtTick = 0;
+    qint64 m_cpuAtTick = 0;
     double m_longestMs = 0;
     double m_longestWallMs = 0;
     QString m_longestGap;
@@ -427,7 +439,7 @@ struct Stalls
     double longestMs() const { return std::max({open.ms, save.ms, cpiStep.ms}); }
 };
 
-Stalls measureStalls(bool repeatWhileOver)
+Stalls measureStalls(bool repeatWhileOver, double stallLimitMs)
 {
     Stalls stalls;
     QTemporaryDir appDir;
@@ -490,7 +502,7 @@ Stalls measureStalls(bool repeatWhileOver)
         stalls.cpiStep.take(probe);
         ++stalls.cycles;
 
-        const bool over = stalls.longestMs() > kStallLimitMs;
+        const bool over = stalls.longestMs() > stallLimitMs;
         if (!repeatWhileOver || !over || cycle + 1 == kStallCycles)
             break;
         SimHidBus::instance().unplug(mouse);
@@ -511,6 +523,10 @@ int main(int argc, char** argv)
     const bool timeLimit = !args.contains("--no-time-limit");
     const bool startUpTimeLimit = timeLimit && !args.contains("--no-start-up-time-limit");
     const bool memoryLimit = !args.contains("--no-memory-limit");
+    const int stallLimitAt = int(args.indexOf(QStringLiteral("--stall-limit")));
+    const double stallLimitMs =
+        stallLimitAt >= 0 && stallLimitAt + 1 < args.size() ? args.at(stallLimitAt + 1).toDouble()
+                                                            : kStallLimitMs;
     qInstallMessageHandler(dropMessages); // the program logs only with "-d"
     registerQueuedTypes();
 
@@ -552,7 +568,7 @@ int main(int argc, char** argv)
     }
 
     // ---- stalls, in this process
-    const Stalls stalls = measureStalls(timeLimit);
+    const Stalls stalls = measureStalls(timeLimit, stallLimitMs);
 
     bool ok = true;
     if (bare.failed || program.failed) {
@@ -601,8 +617,8 @@ int main(int argc, char** argv)
         std::printf("  (a gap less the time the thread waited for a processor; below each, the\n"
                     "  events the loop handed out in it, in processor time of the thread, by\n"
                     "  receiver and event type)\n");
-        if (timeLimit && stalls.longestMs() > kStallLimitMs) {
-            std::printf("FAIL: the event loop stalls longer than %d ms\n", kStallLimitMs);
+        if (timeLimit && stalls.longestMs() > stallLimitMs) {
+            std::printf("FAIL: the event loop stalls longer than %.0f ms\n", stallLimitMs);
             ok = false;
         }
     }

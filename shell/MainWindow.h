@@ -322,8 +322,8 @@ private:
     bool m_pagesBuilt = false;
     Arrival m_arrivalBeforePages = Arrival::None;
     // What the window still has to show of an open, a part per turn; a
-    // queued call to the window or to m_pageBindings (a device report, a
-    // page value, a worker's answer) runs what is left first, so that it
-    // meets the window as if the open had been shown at once.
+    // queued call to the window (a device report, a worker's answer) and
+    // every page value from m_pageBindings run what is left first, so that
+    // they meet the window as if the open had been shown at once.
     StepQueue* m_pageSteps = nullptr;
 };

@@ -84,10 +84,20 @@ void MainWindow::initMouseDataHandle()
     m_dataHandleThread = new QThread;
     m_dataHandle->moveToThread(m_dataHandleThread);
     m_pageBindings = new PageBindings(m_dataHandle, this);
-    // What the controller, the poller or a worker tells the window or its
-    // pages meets the open it follows shown (see showOpenedMouse).
+    // What the controller, the poller or a worker tells the window, and
+    // every page value, meets the open it follows shown (see
+    // showOpenedMouse). These rows come before the pages' own; the loading
+    // cover's do not wait for the pages.
     m_pageSteps->flushBeforeQueuedCallsTo(this);
-    m_pageSteps->flushBeforeQueuedCallsTo(m_pageBindings);
+    const auto flush = [steps = m_pageSteps] { steps->flush(); };
+    PageBindings* const values = m_pageBindings;
+    connect(values, &PageBindings::sig_SetCurrentCpiListValueOnPage, m_pageSteps, flush);
+    connect(values, &PageBindings::sig_SetCurrentReportRate, m_pageSteps, flush);
+    connect(values, &PageBindings::sig_SetLightParameterOnPage, m_pageSteps, flush);
+    connect(values, &PageBindings::sig_VersionNumber, m_pageSteps, flush);
+    connect(values, &PageBindings::sig_CurrentButtonIsOriginalButton, m_pageSteps, flush);
+    connect(values, &PageBindings::sig_TrueMouseValue, m_pageSteps, flush);
+    connect(values, &PageBindings::sig_StartToUploadFile, m_pageSteps, flush);
     connectDeviceToWindow();
     connectDeviceThreadHops();
     startWorkerThread(m_dataHandle, m_dataHandleThread);
@@ -359,8 +369,6 @@ void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirele
         startTimeCount();
     if (!result)
         return;
-    m_userStartedCheck = false;
-    emit sig_CheckLastSoftwareVersion(kSoftwareVersionType);
     showOpenedMouse(mouseType, isWirelessState);
 }
 
@@ -369,13 +377,17 @@ void MainWindow::showOpenedMouse(int mouseType, bool isWirelessState)
     // The pages take the mouse's model a part per turn of the event loop,
     // so that no turn holds the window for all of them: the pages under the
     // overlay first, the mouse settings page last; then the overlay goes and
-    // page 0 is shown. Whatever the window or its pages are told meanwhile
-    // finds this done: a queued call to either runs what is left first.
+    // page 0 is shown. Whatever the window is told meanwhile, and every page
+    // value, finds this done: it runs what is left first.
     m_pageSteps->add([this, mouseType] { applyMouseTypeToOtherPages(mouseType); });
     for (int part = 0; part < MainSettingWidget::kMouseTypeParts; ++part)
         m_pageSteps->add(
             [this, mouseType, part] { ui->MainSettingPage->setMouseTypePart(mouseType, part); });
     m_pageSteps->add([this, isWirelessState] {
+        // Asked once the open is on show: its answer, a queued call to the
+        // window, would run the steps still waiting at once.
+        m_userStartedCheck = false;
+        emit sig_CheckLastSoftwareVersion(kSoftwareVersionType);
         needDeviceDialogHide();
         wiredMouseOnSupportPage(isWirelessState);
         showMainSettingPage();
