@@ -104,10 +104,15 @@ void MacroEditWidget::setTexts()
     setElidedRadioButtonText(ui->ChangeOrInsertDelayTimeRadioButton, translatedText(kDelayText));
     setElidedRadioButtonText(ui->ChangeOrInsetAMousePositionRadioButton,
                              translatedText(kPointerMoveText));
+    // Siblings of one row read in one size.
+    shareFittedSize({ui->CreateButton, ui->DeleteButton});
+    shareFittedSize({ui->ChangeOrInsertKeyRadioButton, ui->ChangeOrInsertDelayTimeRadioButton,
+                     ui->ChangeOrInsetAMousePositionRadioButton});
 }
 
 void MacroEditWidget::setMouseType(int type)
 {
+    m_mouseType = type;
     if (const std::optional<QString> picture = macroMousePicture(type))
         ui->MouseWidget->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(*picture));
 }
@@ -362,8 +367,12 @@ void MacroEditWidget::EditArrayEditable(bool state)
     QRadioButton* const kinds[] = {ui->ChangeOrInsertKeyRadioButton,
                                    ui->ChangeOrInsertDelayTimeRadioButton,
                                    ui->ChangeOrInsetAMousePositionRadioButton};
-    for (QRadioButton* kind : kinds)
+    // The kinds take a choice only while an event is edited (the pencil, or
+    // insert): before that they are disabled, and look it.
+    for (QRadioButton* kind : kinds) {
         kind->setCheckable(state);
+        kind->setEnabled(state);
+    }
     if (state)
         ui->ChangeOrInsertKeyRadioButton->setChecked(true);
     setRightMouseButtonShowOrHide(state || m_recording);

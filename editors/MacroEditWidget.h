@@ -61,6 +61,9 @@ public:
 signals:
     void sig_HeaderButtonEnable(bool state);
     void sig_ShowWarningWidgetOnMacroEditWidget(int type);
+    // A warning whose message the page composes (the buttons that play a
+    // macro that was to be deleted).
+    void sig_ShowWarningWithMessageOnMacroEditWidget(int type, QString message);
     void sig_BanClickTopButton(bool state, bool isTransparent);
     void sig_SendEventMessageToGA(QString category, QString action, QString Label,
                                   QString viewScreen);
@@ -160,6 +163,9 @@ private:
     void showMacro(const QString& path);
     void createMacroFile();
     void deleteCurrentMacro();
+    // "Left button (Config 1), ..." for every button that plays the file;
+    // empty when none does.
+    QString buttonsPlayingText(const QString& path) const;
     void playTypeClicked(int text, const char* detail);
     int checkedMacroType() const;
 
@@ -178,4 +184,5 @@ private:
     bool m_delayInput = false;
     bool m_changeMode = false;
     bool m_notSavedWarningQueued = false;
+    int m_mouseType = 0;
 };

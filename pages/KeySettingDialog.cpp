@@ -6,10 +6,12 @@
 #include "BasicFunctionRows.h"
 #include "ButtonChangeType.h"
 #include "ButtonNames.h"
+#include "CurrentGearConfig.h"
 #include "Form.h"
 #include "JsonHandle.h"
 #include "KeyNameTable.h"
 #include "KeyTranslator.h"
+#include "MacroAssignments.h"
 #include "ModifyKeyMask.h"
 #include "MouseButtonNumber.h"
 #include "MouseModels.h"
@@ -39,7 +41,11 @@ constexpr int kDefaultText = 150;
 constexpr int kOkText = 116;
 constexpr int kDisabledLineText = 291;
 constexpr int kMacroText = 292;
-constexpr int kKeyText = 293;
+// The assignment line's templates ("Current key: %1").
+constexpr int kKeyLineText = 481;
+constexpr int kFunctionLineText = 482;
+constexpr int kMacroLineText = 483;
+constexpr int kFactoryLineText = 484;
 
 constexpr int kKeyPage = 0;
 constexpr int kMacroPage = 1;
@@ -135,6 +141,7 @@ void KeySettingDialog::initTexts()
     setElidedButtonText(ui->MarcoEditButton, translatedText(kMacroPageText), kElideShare);
     setElidedButtonText(ui->BasicFunctionButton, translatedText(kBasicPageText), kElideShare);
     setElidedButtonText(ui->HighestFunctionButton, translatedText(kProgramPageText), kElideShare);
+    shareFittedSize({ui->ConbinationKeyButton, ui->MarcoEditButton, ui->BasicFunctionButton});
     setElidedButtonText(ui->BackToDefalutButton, translatedText(kDefaultText), 1.0);
     setElidedButtonText(ui->OKButton, translatedText(kOkText), kElideShare);
     // The check box takes the radio buttons' fitting (its whole width).
@@ -212,46 +219,142 @@ QString KeySettingDialog::getButtonName(int button) const
 
 void KeySettingDialog::setTrueMouseValue(int changeType, int trueMouseValue, int modifyKey)
 {
-    ui->TrueMouseValueLabel->clear();
+    // The dialog opens on the page and with the values of what the button
+    // does now, and its line says so.
     ui->TrueMouseValueLabel->show();
+    clearChoices();
     // The box shows the key's state: ticked for a disabled key.
     ui->ForbidenPressKeyCheckBox->setChecked(changeType == MouseButtonChangeToForbidden);
     qDebug() << "setTrueMouseValue changeType trueMouseValue " << changeType << trueMouseValue;
     switch (changeType) {
     case MouseButtonChangeToKey:
-        showKeyCombinationText(modifyKey, trueMouseValue);
+        showKeyCombination(modifyKey, trueMouseValue);
         break;
+    case MouseButtonChangeToShortcut:
     case MouseButtonChangeToBasicFunction:
-        showBasicFunctionText(trueMouseValue);
+        showBasicFunction(trueMouseValue);
         break;
     case MouseButtonChangeToMacro:
-        setElidedLabelText(ui->TrueMouseValueLabel, translatedText(kMacroText));
+        showMacroAssignment();
         break;
     case MouseButtonChangeToForbidden:
-        setElidedLabelText(ui->TrueMouseValueLabel, translatedText(kDisabledLineText));
+        setPage(kKeyPage);
+        setAssignmentLine(translatedText(kDisabledLineText));
         break;
-    case -1:
-        ui->TrueMouseValueLabel->hide();
-        break;
-    default:
+    default: // -1: the button's own function
+        showFactoryFunction();
         break;
     }
 }
 
-void KeySettingDialog::showKeyCombinationText(int modifyKey, int keyCode)
+void KeySettingDialog::clearChoices()
 {
-    const QString keyName = keyNameOf(keyCode);
-    QString text = translatedText(kKeyText) + getModifyKeyName(modifyKey);
-    if (!keyName.isEmpty() && modifyKey != 0)
-        text += QStringLiteral(" +");
-    text += QStringLiteral(" ") + keyName;
-    ui->TrueMouseValueLabel->setText(text);
+    for (QCheckBox* box : {ui->CtrlCheckBox, ui->ShiftCheckBox, ui->AltCheckBox, ui->WinCheckBox})
+        box->setChecked(false);
+    m_keyCode = 0;
+    ui->KeyCombinationLineEdit->clear();
+    ui->BasicFuctionListWidget->setCurrentItem(nullptr);
+    for (Form* form : qAsConst(m_formList))
+        form->setChecked(false);
 }
 
-void KeySettingDialog::showBasicFunctionText(int code)
+void KeySettingDialog::setAssignmentLine(const QString& text)
 {
-    ui->TrueMouseValueLabel->setText(translatedText(kBasicPageText) + QStringLiteral(":") +
-                                     getFunctionName(code));
+    setElidedLabelText(ui->TrueMouseValueLabel, text);
+}
+
+void KeySettingDialog::showKeyCombination(int modifyKey, int keyCode)
+{
+    setPage(kKeyPage);
+    const std::pair<QCheckBox*, int> boxes[] = {{ui->CtrlCheckBox, ModifyKeyCtrl},
+                                                 {ui->ShiftCheckBox, ModifyKeyShift},
+                                                 {ui->AltCheckBox, ModifyKeyAlt},
+                                                 {ui->WinCheckBox, ModifyKeyWin}};
+    const int mask = modifyKey > 0 ? modifyKey : 0;
+    for (const auto& box : boxes)
+        box.first->setChecked(mask & box.second);
+    m_keyCode = keyCode > 0 ? uint(keyCode) : 0;
+    ui->KeyCombinationLineEdit->setText(m_keyCode ? VkName(int(m_keyCode)) : QString());
+    QStringList parts;
+    if (const QString modifiers = getModifyKeyName(mask); !modifiers.isEmpty())
+        parts << modifiers;
+    QString keyName = keyNameOf(keyCode);
+    if (keyName.isEmpty() && m_keyCode)
+        keyName = VkName(keyCode);
+    if (!keyName.isEmpty())
+        parts << keyName;
+    setAssignmentLine(translatedText(kKeyLineText).arg(parts.join(QStringLiteral(" + "))));
+}
+
+bool KeySettingDialog::selectBasicRow(int rowCode)
+{
+    for (int i = 0; i < ui->BasicFuctionListWidget->count(); ++i) {
+        QListWidgetItem* item = ui->BasicFuctionListWidget->item(i);
+        if (item->data(Qt::UserRole).toInt() == rowCode) {
+            ui->BasicFuctionListWidget->setCurrentItem(item);
+            return true;
+        }
+    }
+    ui->BasicFuctionListWidget->setCurrentItem(nullptr);
+    return false;
+}
+
+void KeySettingDialog::showBasicFunction(int code)
+{
+    setPage(kBasicPage);
+    const int rowCode = rowOfReportedFunction(code);
+    selectBasicRow(rowCode);
+    QString name = getFunctionName(code);
+    if (name.isEmpty() && rowCode >= 0)
+        name = allBasicFunctionRows().at(rowCode).text();
+    setAssignmentLine(translatedText(kFunctionLineText).arg(name));
+}
+
+void KeySettingDialog::showFactoryFunction()
+{
+    setPage(kBasicPage);
+    const int rowCode = factoryRowOf(m_changedButton);
+    const bool listed = rowCode >= 0 && selectBasicRow(rowCode);
+    const QString name =
+        listed ? allBasicFunctionRows().at(rowCode).text() : getButtonName(m_changedButton);
+    setAssignmentLine(translatedText(kFactoryLineText).arg(name));
+}
+
+void KeySettingDialog::showMacroAssignment()
+{
+    setPage(kMacroPage);
+    QStringList paths;
+    for (const QString& path : MacroAssignments::macrosOf(
+             m_mouseType, CurrentConfigObject.configNumber(), m_changedButton))
+        if (QFileInfo(path).isFile())
+            paths << path;
+    if (paths.isEmpty()) {
+        // A copy on the mouse whose file is not known (or gone): no name.
+        setAssignmentLine(translatedText(kMacroText));
+        return;
+    }
+    showMacroFolderOf(paths.first());
+    QStringList names;
+    for (const QString& path : qAsConst(paths)) {
+        names << OutsideText::withoutBidiControls(m_jsonHandle->getName(path));
+        for (Form* form : qAsConst(m_formList))
+            if (QDir::cleanPath(form->GetName()) == QDir::cleanPath(path))
+                form->setChecked(true);
+    }
+    setAssignmentLine(translatedText(kMacroLineText).arg(names.join(QStringLiteral(", "))));
+}
+
+void KeySettingDialog::showMacroFolderOf(const QString& path)
+{
+    const QString folder = QFileInfo(path).dir().dirName();
+    for (int i = 0; i < ui->MacroTitleListWidget->count(); ++i) {
+        QListWidgetItem* item = ui->MacroTitleListWidget->item(i);
+        if (item->data(kMacroFolderNameRole).toString() == folder) {
+            ui->MacroTitleListWidget->setCurrentItem(item);
+            on_MacroTitleListWidget_itemClicked(item);
+            return;
+        }
+    }
 }
 
 // ---- Pages -----------------------------------------------------------------
@@ -390,12 +493,14 @@ void KeySettingDialog::on_OKButton_clicked()
 void KeySettingDialog::disableButton()
 {
     emit sig_ButtonChangeToKey(m_changedButton, 0, 0, MouseButtonChangeToForbidden);
+    rememberMacros(m_changedButton, {});
     sendOperationEvent(GA_CHANGE_KEY, QString::fromUtf8("禁用按键"));
 }
 
 void KeySettingDialog::emitKeyCombination()
 {
     emit sig_ButtonChangeToKey(m_changedButton, m_keyCode, m_modifyKey, MouseButtonChangeToKey);
+    rememberMacros(m_changedButton, {});
     QString detail;
     if (m_modifyKey != 0)
         detail = getModifyKeyName(int(m_modifyKey));
@@ -423,6 +528,7 @@ void KeySettingDialog::setKeyToBasicFunction()
 void KeySettingDialog::emitBasicFunction(int trueValue, int modifyKey, int changeType)
 {
     emit sig_ButtonChangeToKey(m_changedButton, uint(trueValue), uint(modifyKey), changeType);
+    rememberMacros(m_changedButton, {});
     sendOperationEvent(GA_CHANGE_KEY_BASIC, getFunctionName(changeType));
 }
 
@@ -430,6 +536,7 @@ void KeySettingDialog::setKeyToHighestFunction()
 {
     emit sig_ButtonChangeToKey(m_changedButton, m_keyCode, m_modifyKey,
                                MouseButtonChangeToOriginal);
+    rememberMacros(m_changedButton, {});
 }
 
 void KeySettingDialog::on_BackToDefalutButton_clicked()
@@ -443,7 +550,17 @@ void KeySettingDialog::restoreDefault()
 {
     emit sig_ButtonChangeToKey(m_changedButton, m_keyCode, m_modifyKey,
                                MouseButtonChangeToOriginal);
+    rememberMacros(m_changedButton, {});
     sendOperationEvent(GA_CHANGE_KEY, QString::fromUtf8("恢复默认"));
+}
+
+void KeySettingDialog::rememberMacros(int button, const QStringList& paths)
+{
+    // The mouse keeps a copy of a macro, not its file: the link lets the
+    // button's line name the macro and the macro page see who plays it.
+    const int config = CurrentConfigObject.configNumber();
+    if (config >= 1 && !MacroAssignments::setMacros(m_mouseType, config, button, paths))
+        qWarning() << "The macro assignments could not be recorded";
 }
 
 void KeySettingDialog::on_CloseBattaryButton_clicked()
@@ -624,6 +741,7 @@ void KeySettingDialog::writeSingleMacro(int button, const QString& path)
         return;
     }
     emit sig_WriteSingleMacro(button, path);
+    rememberMacros(button, {path});
     sendOperationEvent(GA_CHANGE_KEY_MACRO, QString::fromUtf8("单宏"));
 }
 
@@ -638,6 +756,7 @@ void KeySettingDialog::writeListMacro(const QStringList& list)
     }
     qDebug() << "writeListMacro copyPathList" << list.size();
     emit sig_WriteListMacro(list);
+    rememberMacros(LeftKeyButton, list);
     sendOperationEvent(GA_CHANGE_KEY_MACRO, QString::fromUtf8("压枪宏"));
 }
 

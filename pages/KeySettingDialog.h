@@ -103,8 +103,18 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void showKeyCombinationText(int modifyKey, int keyCode);
-    void showBasicFunctionText(int code);
+    // The current assignment: its page, its values and the line that names it.
+    void setAssignmentLine(const QString& text);
+    // No modifier, key, basic row or macro chosen.
+    void clearChoices();
+    void showKeyCombination(int modifyKey, int keyCode);
+    void showBasicFunction(int code);
+    void showFactoryFunction();
+    void showMacroAssignment();
+    void showMacroFolderOf(const QString& path);
+    bool selectBasicRow(int rowCode);
+    // Records the macro files the button now plays (none: forgets them).
+    void rememberMacros(int button, const QStringList& paths);
     void emitKeyCombination();
     void emitBasicFunction(int trueValue, int modifyKey, int changeType);
     void applyMacroChoice();
