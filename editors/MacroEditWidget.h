@@ -163,9 +163,6 @@ private:
     void showMacro(const QString& path);
     void createMacroFile();
     void deleteCurrentMacro();
-    // "Left button (Config 1), ..." for every button that plays the file;
-    // empty when none does.
-    QString buttonsPlayingText(const QString& path) const;
     void playTypeClicked(int text, const char* detail);
     int checkedMacroType() const;
 

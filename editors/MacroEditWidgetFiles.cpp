@@ -4,11 +4,11 @@
 #include "ui_MacroEditWidget.h"
 
 #include "AnalyticsEventNames.h"
-#include "ButtonNames.h"
 #include "CurrentGearConfig.h"
 #include "MacroAssignments.h"
 #include "MacroEventRows.h"
 #include "MacroFileAccess.h"
+#include "MacroInUseMessage.h"
 #include "MacroPageTexts.h"
 #include "OutsideText.h"
 #include "Paths.h"
@@ -222,18 +222,6 @@ void MacroEditWidget::on_DeleteButton_clicked()
     deleteCurrentMacro();
 }
 
-QString MacroEditWidget::buttonsPlayingText(const QString& path) const
-{
-    const int mouseType = CurrentConfigObject.mouseType() ? CurrentConfigObject.mouseType()
-                                                          : m_mouseType;
-    QStringList buttons;
-    for (const MacroAssignments::Use& use : MacroAssignments::usesOf(mouseType, path))
-        buttons << translatedText(kButtonInConfigText)
-                       .arg(getButtonName(use.button, mouseType),
-                            translatedText(kFirstConfigButtonText + use.configNumber - 1));
-    return buttons.join(QStringLiteral(", "));
-}
-
 void MacroEditWidget::deleteCurrentMacro()
 {
     QListWidgetItem* item = ui->MacroNameListWidget->currentItem();
@@ -243,10 +231,12 @@ void MacroEditWidget::deleteCurrentMacro()
     // A button plays a copy of the macro: deleting its file would leave the
     // button playing, and naming, a macro the list no longer has. The user
     // is told which buttons to change first.
-    if (const QString buttons = buttonsPlayingText(path); !buttons.isEmpty()) {
-        const QString message = translatedText(kMacroInUseText)
-                                    .arg(OutsideText::withoutBidiControls(item->text()), buttons);
-        emit sig_ShowWarningWithMessageOnMacroEditWidget(Warning::MacroInUse, message);
+    const int mouseType =
+        CurrentConfigObject.mouseType() ? CurrentConfigObject.mouseType() : m_mouseType;
+    if (const QVector<MacroAssignments::Use> uses = MacroAssignments::usesOf(mouseType, path);
+        !uses.isEmpty()) {
+        emit sig_ShowWarningWithMessageOnMacroEditWidget(
+            Warning::MacroInUse, macroInUseMessage(item->text(), uses, mouseType));
         return;
     }
     if (!m_files->removeFile(path)) {

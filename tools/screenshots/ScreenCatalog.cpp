@@ -17,6 +17,7 @@
 #include "LightingRules.h"
 #include "LoadMessageDialog.h"
 #include "MacroEditWidget.h"
+#include "MacroInUseMessage.h"
 #include "MainSettingWidget.h"
 #include "MainWindow.h"
 #include "MouseButtonNumber.h"
@@ -520,6 +521,16 @@ QVector<Screen> screenCatalog()
                       }};
     screens << warningWithMessage(Warning::FirmwareCheckFailed, ServiceAddresses::notSetUpMessage(),
                                   QStringLiteral("not-set-up"));
+    // A macro that buttons of two configurations play, not deleted.
+    screens << Screen{QStringLiteral("warning-58-buttons"), [](QWidget* window) -> QWidget* {
+                          auto* dialog = new WarningDialog(window);
+                          dialog->setWarningMessage(
+                              Warning::MacroInUse,
+                              macroInUseMessage(QStringLiteral("Crouch jump"),
+                                                {{1, LeftKeyButton}, {3, ForwardKeyButton}},
+                                                kQzr07));
+                          return dialog;
+                      }};
     screens << keySettingDialog(false) << keySettingDialog(true) << keySettingMacros();
     screens << lightingPage(QStringLiteral("lighting"), kQzr07);
     screens << lightingPage(QStringLiteral("lighting-kx410"), kKx410);
