@@ -8,7 +8,11 @@
 // The dialog writes nothing itself: it emits the choice, which the main
 // window connects to the device controller, and numbered warnings for the
 // main window's warning dialog. The main window calls, in this order:
-// setMouseType (the open device's type), setChangedButton, setTrueMouseValue.
+// setMouseType (the open device's type), setChangedButton, setTrueMouseValue;
+// the last opens the page of the button's current assignment with its values
+// (its factory function on the basic page, the macro files it plays ticked,
+// named from the store's record of them) and names it in the line below the
+// title bar. A choice sent also records which macro files the button plays.
 //
 // Keys are captured on page 0 as Windows virtual-key codes (the key
 // translator of platform/): the modifier keys toggle their boxes and keep the
