@@ -93,10 +93,15 @@ void MacroEditWidget::setTexts()
     setElidedRadioButtonText(ui->ChangeOrInsertDelayTimeRadioButton, translatedText(kDelayText));
     setElidedRadioButtonText(ui->ChangeOrInsetAMousePositionRadioButton,
                              translatedText(kPointerMoveText));
+    // Siblings of one row read in one size.
+    shareFittedSize({ui->CreateButton, ui->DeleteButton});
+    shareFittedSize({ui->ChangeOrInsertKeyRadioButton, ui->ChangeOrInsertDelayTimeRadioButton,
+                     ui->ChangeOrInsetAMousePositionRadioButton});
 }
 
 void MacroEditWidget::setMouseType(int type)
 {
+    m_mouseType = type;
     if (const std::optional<QString> picture = macroMousePicture(type))
         ui->MouseWidget->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(*picture));
 }

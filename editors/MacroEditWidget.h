@@ -61,6 +61,9 @@ public:
 signals:
     void sig_HeaderButtonEnable(bool state);
     void sig_ShowWarningWidgetOnMacroEditWidget(int type);
+    // A warning whose message the page composes (the buttons that play a
+    // macro that was to be deleted).
+    void sig_ShowWarningWithMessageOnMacroEditWidget(int type, QString message);
     void sig_BanClickTopButton(bool state, bool isTransparent);
     void sig_SendEventMessageToGA(QString category, QString action, QString Label,
                                   QString viewScreen);
@@ -178,4 +181,5 @@ private:
     bool m_delayInput = false;
     bool m_changeMode = false;
     bool m_notSavedWarningQueued = false;
+    int m_mouseType = 0;
 };

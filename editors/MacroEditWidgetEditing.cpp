@@ -31,8 +31,12 @@ void MacroEditWidget::EditArrayEditable(bool state)
     QRadioButton* const kinds[] = {ui->ChangeOrInsertKeyRadioButton,
                                    ui->ChangeOrInsertDelayTimeRadioButton,
                                    ui->ChangeOrInsetAMousePositionRadioButton};
-    for (QRadioButton* kind : kinds)
+    // The kinds take a choice only while an event is edited (the pencil, or
+    // insert): before that they are disabled, and look it.
+    for (QRadioButton* kind : kinds) {
         kind->setCheckable(state);
+        kind->setEnabled(state);
+    }
     if (state)
         ui->ChangeOrInsertKeyRadioButton->setChecked(true);
     setRightMouseButtonShowOrHide(state || m_recording);

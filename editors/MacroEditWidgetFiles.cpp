@@ -5,8 +5,11 @@
 #include "ui_MacroEditWidget.h"
 
 #include "AnalyticsEventNames.h"
+#include "CurrentGearConfig.h"
+#include "MacroAssignments.h"
 #include "MacroEventRows.h"
 #include "MacroFileAccess.h"
+#include "MacroInUseMessage.h"
 #include "MacroPageTexts.h"
 #include "OutsideText.h"
 #include "Paths.h"
@@ -225,7 +228,19 @@ void MacroEditWidget::deleteCurrentMacro()
     QListWidgetItem* item = ui->MacroNameListWidget->currentItem();
     if (!item)
         return;
-    if (!m_files->removeFile(item->data(MacroRows::kItemRole).toString())) {
+    const QString path = item->data(MacroRows::kItemRole).toString();
+    // A button plays a copy of the macro: deleting its file would leave the
+    // button playing, and naming, a macro the list no longer has. The user
+    // is told which buttons to change first.
+    const int mouseType =
+        CurrentConfigObject.mouseType() ? CurrentConfigObject.mouseType() : m_mouseType;
+    if (const QVector<MacroAssignments::Use> uses = MacroAssignments::usesOf(mouseType, path);
+        !uses.isEmpty()) {
+        emit sig_ShowWarningWithMessageOnMacroEditWidget(
+            Warning::MacroInUse, macroInUseMessage(item->text(), uses, mouseType));
+        return;
+    }
+    if (!m_files->removeFile(path)) {
         showStoredMacro(item); // the file is still there, so is the macro
         warnMacroNotSaved();
         return;

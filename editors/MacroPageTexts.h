@@ -21,6 +21,9 @@ constexpr int kPageTabText = 191; // the page's tab; the view screen of its usag
 constexpr int kNewMacroNameText = 294;
 constexpr int kUnnamedMacroText = 295;
 constexpr int kStopRecordText = 296;
+constexpr int kFirstConfigButtonText = 193; // "Config 1"; 194 .. 197 the others
+constexpr int kMacroInUseText = 485;        // the macro, then the buttons that play it
+constexpr int kButtonInConfigText = 487;    // "Left button (Config 1)"
 
 // Play types and the ignore-delays value of a macro file.
 constexpr int kLoopCountType = 0;

@@ -83,16 +83,14 @@ void UserDialog::setTexts()
 {
     setElidedButtonText(ui->ChooseLoginButton, translatedText(212), 1.0);
     setElidedButtonText(ui->ChooseRegisterButton, translatedText(213), 1.0);
+    shareFittedSize({ui->ChooseLoginButton, ui->ChooseRegisterButton});
 
     setElidedPlaceholderText(ui->UserLoginNameLineEdit, translatedText(257));
     setElidedPlaceholderText(ui->UserLoginPasswordLineEdit, translatedText(255));
     setElidedButtonText(ui->UserLoginButton, translatedText(212), 1.0);
     setElidedButtonText(ui->ForgetPasswordButton, translatedText(214) + QStringLiteral("?"), 1.2);
 
-    setElidedPlaceholderText(ui->UserRegisterNameLineEdit, translatedText(284));
-    setElidedPlaceholderText(ui->UserRegisterEmailLineEdit, translatedText(257));
-    setElidedPlaceholderText(ui->UserRegisterPasswordLineEdit, translatedText(255));
-    setElidedPlaceholderText(ui->UserRegisterPasswordAgainLineEdit, translatedText(256));
+    showRegistrationPlaceholders();
     setElidedButtonText(ui->UserRegisterButton, translatedText(213), 1.0);
 
     setElidedLabelText(ui->ForgetPasswordLabel, translatedText(214));
@@ -126,6 +124,18 @@ void UserDialog::chooseTab(bool login)
     ui->ChooseLoginButton->setStyleSheet(login ? kActiveLoginTab : kPlainTab);
     ui->ChooseRegisterButton->setStyleSheet(login ? kPlainTab : kActiveRegisterTab);
     showPage(login ? LoginPage : RegisterPage);
+}
+
+void UserDialog::showRegistrationPlaceholders(const QVector<int>& needs)
+{
+    QLineEdit* const fields[] = {ui->UserRegisterNameLineEdit, ui->UserRegisterEmailLineEdit,
+                                 ui->UserRegisterPasswordLineEdit,
+                                 ui->UserRegisterPasswordAgainLineEdit};
+    constexpr int kPlaceholders[] = {284, 257, 255, 256};
+    for (int i = 0; i < 4; ++i) {
+        const int need = i < needs.size() ? needs.at(i) : 0;
+        setElidedPlaceholderText(fields[i], translatedText(need ? need : kPlaceholders[i]));
+    }
 }
 
 void UserDialog::showText(QLabel* label, int number)
@@ -219,6 +229,9 @@ void UserDialog::on_UserRegisterButton_clicked()
     const QString email = ui->UserRegisterEmailLineEdit->text();
     const QString password = ui->UserRegisterPasswordLineEdit->text();
     const QString again = ui->UserRegisterPasswordAgainLineEdit->text();
+    // Every empty field says what it needs; the message names the problem.
+    showRegistrationPlaceholders(
+        AccountInputChecks::registrationFieldNeeds(nickName, email, password, again));
     if (const int problem =
             AccountInputChecks::registrationProblem(nickName, email, password, again)) {
         showText(ui->RegisterMessageLabel, problem);

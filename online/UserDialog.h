@@ -84,6 +84,10 @@ private:
     void showPage(int page);
     void chooseTab(bool login);
     void showText(QLabel* label, int number);
+    // The register page's fields, in the form's order, with their
+    // placeholders, or with what each empty one needs in place of its
+    // placeholder (needs: a text number per field, 0 for none).
+    void showRegistrationPlaceholders(const QVector<int>& needs = {});
     // The answer's text in the label; the service's message goes to the log.
     void showReply(QLabel* label, const char* slot, int code, const QString& message);
     void sendUIEvent(const QString& buttonText, const QString& label);

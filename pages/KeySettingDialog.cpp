@@ -9,7 +9,9 @@
 #include "ButtonNames.h"
 #include "Form.h"
 #include "JsonHandle.h"
+#include "KeyNameTable.h"
 #include "KeySettingDialogIds.h"
+#include "ModifyKeyMask.h"
 #include "MouseButtonNumber.h"
 #include "MouseModels.h"
 #include "TextFit.h"
@@ -30,8 +32,10 @@ constexpr int kBasicPageText = 123;
 constexpr int kProgramPageText = 124;
 constexpr int kOkText = 116;
 constexpr int kDisabledLineText = 291;
-constexpr int kMacroText = 292;
-constexpr int kKeyText = 293;
+// The assignment line's templates ("Current key: %1").
+constexpr int kKeyLineText = 481;
+constexpr int kFunctionLineText = 482;
+constexpr int kFactoryLineText = 484;
 const char* const kKeySettingScreen = "改键页面";
 const char* const kPageButtonStyle = "QPushButton{background:transparent;color:#848484;}";
 
@@ -84,6 +88,7 @@ void KeySettingDialog::initTexts()
     setElidedButtonText(ui->MarcoEditButton, translatedText(kMacroPageText), kElideShare);
     setElidedButtonText(ui->BasicFunctionButton, translatedText(kBasicPageText), kElideShare);
     setElidedButtonText(ui->HighestFunctionButton, translatedText(kProgramPageText), kElideShare);
+    shareFittedSize({ui->ConbinationKeyButton, ui->MarcoEditButton, ui->BasicFunctionButton});
     setElidedButtonText(ui->BackToDefalutButton, translatedText(kDefaultText), 1.0);
     setElidedButtonText(ui->OKButton, translatedText(kOkText), kElideShare);
     // The check box takes the radio buttons' fitting (its whole width).
@@ -161,46 +166,105 @@ QString KeySettingDialog::getButtonName(int button) const
 
 void KeySettingDialog::setTrueMouseValue(int changeType, int trueMouseValue, int modifyKey)
 {
-    ui->TrueMouseValueLabel->clear();
+    // The dialog opens on the page and with the values of what the button
+    // does now, and its line says so.
     ui->TrueMouseValueLabel->show();
+    clearChoices();
     // The box shows the key's state: ticked for a disabled key.
     ui->ForbidenPressKeyCheckBox->setChecked(changeType == MouseButtonChangeToForbidden);
     qDebug() << "setTrueMouseValue changeType trueMouseValue " << changeType << trueMouseValue;
     switch (changeType) {
     case MouseButtonChangeToKey:
-        showKeyCombinationText(modifyKey, trueMouseValue);
+        showKeyCombination(modifyKey, trueMouseValue);
         break;
+    case MouseButtonChangeToShortcut:
     case MouseButtonChangeToBasicFunction:
-        showBasicFunctionText(trueMouseValue);
+        showBasicFunction(trueMouseValue);
         break;
     case MouseButtonChangeToMacro:
-        setElidedLabelText(ui->TrueMouseValueLabel, translatedText(kMacroText));
+        showMacroAssignment();
         break;
     case MouseButtonChangeToForbidden:
-        setElidedLabelText(ui->TrueMouseValueLabel, translatedText(kDisabledLineText));
+        setPage(kKeyPage);
+        setAssignmentLine(translatedText(kDisabledLineText));
         break;
-    case -1:
-        ui->TrueMouseValueLabel->hide();
-        break;
-    default:
+    default: // -1: the button's own function
+        showFactoryFunction();
         break;
     }
 }
 
-void KeySettingDialog::showKeyCombinationText(int modifyKey, int keyCode)
+void KeySettingDialog::clearChoices()
 {
-    const QString keyName = keyNameOf(keyCode);
-    QString text = translatedText(kKeyText) + getModifyKeyName(modifyKey);
-    if (!keyName.isEmpty() && modifyKey != 0)
-        text += QStringLiteral(" +");
-    text += QStringLiteral(" ") + keyName;
-    ui->TrueMouseValueLabel->setText(text);
+    for (QCheckBox* box : {ui->CtrlCheckBox, ui->ShiftCheckBox, ui->AltCheckBox, ui->WinCheckBox})
+        box->setChecked(false);
+    m_keyCode = 0;
+    ui->KeyCombinationLineEdit->clear();
+    ui->BasicFuctionListWidget->setCurrentItem(nullptr);
+    for (Form* form : qAsConst(m_formList))
+        form->setChecked(false);
 }
 
-void KeySettingDialog::showBasicFunctionText(int code)
+void KeySettingDialog::setAssignmentLine(const QString& text)
 {
-    ui->TrueMouseValueLabel->setText(translatedText(kBasicPageText) + QStringLiteral(":") +
-                                     getFunctionName(code));
+    setElidedLabelText(ui->TrueMouseValueLabel, text);
+}
+
+void KeySettingDialog::showKeyCombination(int modifyKey, int keyCode)
+{
+    setPage(kKeyPage);
+    const std::pair<QCheckBox*, int> boxes[] = {{ui->CtrlCheckBox, ModifyKeyCtrl},
+                                                 {ui->ShiftCheckBox, ModifyKeyShift},
+                                                 {ui->AltCheckBox, ModifyKeyAlt},
+                                                 {ui->WinCheckBox, ModifyKeyWin}};
+    const int mask = modifyKey > 0 ? modifyKey : 0;
+    for (const auto& box : boxes)
+        box.first->setChecked(mask & box.second);
+    m_keyCode = keyCode > 0 ? uint(keyCode) : 0;
+    ui->KeyCombinationLineEdit->setText(m_keyCode ? VkName(int(m_keyCode)) : QString());
+    QStringList parts;
+    if (const QString modifiers = getModifyKeyName(mask); !modifiers.isEmpty())
+        parts << modifiers;
+    QString keyName = keyNameOf(keyCode);
+    if (keyName.isEmpty() && m_keyCode)
+        keyName = VkName(keyCode);
+    if (!keyName.isEmpty())
+        parts << keyName;
+    setAssignmentLine(translatedText(kKeyLineText).arg(parts.join(QStringLiteral(" + "))));
+}
+
+bool KeySettingDialog::selectBasicRow(int rowCode)
+{
+    for (int i = 0; i < ui->BasicFuctionListWidget->count(); ++i) {
+        QListWidgetItem* item = ui->BasicFuctionListWidget->item(i);
+        if (item->data(Qt::UserRole).toInt() == rowCode) {
+            ui->BasicFuctionListWidget->setCurrentItem(item);
+            return true;
+        }
+    }
+    ui->BasicFuctionListWidget->setCurrentItem(nullptr);
+    return false;
+}
+
+void KeySettingDialog::showBasicFunction(int code)
+{
+    setPage(kBasicPage);
+    const int rowCode = rowOfReportedFunction(code);
+    selectBasicRow(rowCode);
+    QString name = getFunctionName(code);
+    if (name.isEmpty() && rowCode >= 0)
+        name = allBasicFunctionRows().at(rowCode).text();
+    setAssignmentLine(translatedText(kFunctionLineText).arg(name));
+}
+
+void KeySettingDialog::showFactoryFunction()
+{
+    setPage(kBasicPage);
+    const int rowCode = factoryRowOf(m_changedButton);
+    const bool listed = rowCode >= 0 && selectBasicRow(rowCode);
+    const QString name =
+        listed ? allBasicFunctionRows().at(rowCode).text() : getButtonName(m_changedButton);
+    setAssignmentLine(translatedText(kFactoryLineText).arg(name));
 }
 
 // ---- Pages -----------------------------------------------------------------

@@ -8,7 +8,11 @@
 // The dialog writes nothing itself: it emits the choice, which the main
 // window connects to the device controller, and numbered warnings for the
 // main window's warning dialog. The main window calls, in this order:
-// setMouseType (the open device's type), setChangedButton, setTrueMouseValue.
+// setMouseType (the open device's type), setChangedButton, setTrueMouseValue;
+// the last opens the page of the button's current assignment with its values
+// (its factory function on the basic page, the macro files it plays ticked,
+// named from the store's record of them) and names it in the line below the
+// title bar. A choice sent also records which macro files the button plays.
 //
 // Keys are captured on page 0 as Windows virtual-key codes (the key
 // translator of platform/): the modifier keys toggle their boxes and keep the
@@ -103,8 +107,18 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void showKeyCombinationText(int modifyKey, int keyCode);
-    void showBasicFunctionText(int code);
+    // The current assignment: its page, its values and the line that names it.
+    void setAssignmentLine(const QString& text);
+    // No modifier, key, basic row or macro chosen.
+    void clearChoices();
+    void showKeyCombination(int modifyKey, int keyCode);
+    void showBasicFunction(int code);
+    void showFactoryFunction();
+    void showMacroAssignment();
+    void showMacroFolderOf(const QString& path);
+    bool selectBasicRow(int rowCode);
+    // Records the macro files the button now plays (none: forgets them).
+    void rememberMacros(int button, const QStringList& paths);
     void emitKeyCombination();
     void emitBasicFunction(int trueValue, int modifyKey, int changeType);
     void applyMacroChoice();

@@ -6,18 +6,25 @@
 #include "AnalyticsEventNames.h"
 #include "AtomicFile.h"
 #include "BasicFunctionRows.h"
+#include "CurrentGearConfig.h"
 #include "Form.h"
 #include "JsonHandle.h"
+#include "KeySettingDialogIds.h"
+#include "MacroAssignments.h"
 #include "MouseButtonNumber.h"
 #include "MouseModels.h"
 #include "OutsideText.h"
 #include "Paths.h"
+#include "TextFit.h"
+#include "TranslateArray.h"
 #include "WarningType.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+
+using namespace KeySettingDialogIds;
 
 namespace {
 // A macro folder item's real folder name (its text is the name as shown).
@@ -26,7 +33,58 @@ constexpr int kMacroFolderNameRole = Qt::UserRole + 1;
 // A macro that plays while its button is held cannot go on the wheel (and
 // on the CPI buttons of the 128-byte family): the button has no hold.
 constexpr int kPlayWhileHeld = 4;
+
+// The assignment line of a button that plays a macro: without and with the
+// macro's name.
+constexpr int kMacroText = 292;
+constexpr int kMacroLineText = 483;
 } // namespace
+
+void KeySettingDialog::showMacroAssignment()
+{
+    setPage(kMacroPage);
+    QStringList paths;
+    for (const QString& path : MacroAssignments::macrosOf(
+             m_mouseType, CurrentConfigObject.configNumber(), m_changedButton))
+        if (QFileInfo(path).isFile())
+            paths << path;
+    if (paths.isEmpty()) {
+        // A copy on the mouse whose file is not known (or gone): no name.
+        setAssignmentLine(translatedText(kMacroText));
+        return;
+    }
+    showMacroFolderOf(paths.first());
+    QStringList names;
+    for (const QString& path : qAsConst(paths)) {
+        names << OutsideText::withoutBidiControls(m_jsonHandle->getName(path));
+        for (Form* form : qAsConst(m_formList))
+            if (QDir::cleanPath(form->GetName()) == QDir::cleanPath(path))
+                form->setChecked(true);
+    }
+    setAssignmentLine(translatedText(kMacroLineText).arg(names.join(QStringLiteral(", "))));
+}
+
+void KeySettingDialog::showMacroFolderOf(const QString& path)
+{
+    const QString folder = QFileInfo(path).dir().dirName();
+    for (int i = 0; i < ui->MacroTitleListWidget->count(); ++i) {
+        QListWidgetItem* item = ui->MacroTitleListWidget->item(i);
+        if (item->data(kMacroFolderNameRole).toString() == folder) {
+            ui->MacroTitleListWidget->setCurrentItem(item);
+            on_MacroTitleListWidget_itemClicked(item);
+            return;
+        }
+    }
+}
+
+void KeySettingDialog::rememberMacros(int button, const QStringList& paths)
+{
+    // The mouse keeps a copy of a macro, not its file: the link lets the
+    // button's line name the macro and the macro page see who plays it.
+    const int config = CurrentConfigObject.configNumber();
+    if (config >= 1 && !MacroAssignments::setMacros(m_mouseType, config, button, paths))
+        qWarning() << "The macro assignments could not be recorded";
+}
 
 void KeySettingDialog::loadMacroTitleListWidget()
 {
@@ -198,6 +256,7 @@ void KeySettingDialog::writeSingleMacro(int button, const QString& path)
         return;
     }
     emit sig_WriteSingleMacro(button, path);
+    rememberMacros(button, {path});
     sendOperationEvent(GA_CHANGE_KEY_MACRO, QString::fromUtf8("单宏"));
 }
 
@@ -212,5 +271,6 @@ void KeySettingDialog::writeListMacro(const QStringList& list)
     }
     qDebug() << "writeListMacro copyPathList" << list.size();
     emit sig_WriteListMacro(list);
+    rememberMacros(LeftKeyButton, list);
     sendOperationEvent(GA_CHANGE_KEY_MACRO, QString::fromUtf8("压枪宏"));
 }

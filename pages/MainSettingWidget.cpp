@@ -2,10 +2,13 @@
 #include "ui_MainSettingWidget.h"
 
 #include "AnalyticsEventNames.h"
+#include "ButtonChangeType.h"
 #include "CPIForm.h"
 #include "CpiStageMapping.h"
 #include "CurrentGearConfig.h"
+#include "MacroAssignments.h"
 #include "MainPageLayouts.h"
+#include "MouseButtonNumber.h"
 #include "MouseModels.h"
 #include "MyPushButton.h"
 #include "Paths.h"
@@ -143,6 +146,20 @@ void MainSettingWidget::setTexts()
     setElidedRadioButtonText(ui->TrolleySpeed_RadioButton_2, translatedText(kWheelScreenText));
     setElidedLabelText(ui->Ponit_SpeedLabel_1, translatedText(kSlowText));
     setElidedLabelText(ui->Ponit_SpeedLabel_2, translatedText(kFastText));
+    shareFittedSize({ui->Ponit_SpeedLabel_1, ui->Ponit_SpeedLabel_2});
+    shareFittedSize({ui->TrolleySpeed_RadioButton_1, ui->TrolleySpeed_RadioButton_2});
+    shareKeyButtonRowSizes();
+}
+
+void MainSettingWidget::shareKeyButtonRowSizes()
+{
+    // The key buttons stand in rows: those of one row read in one size.
+    QMap<int, QList<QWidget*>> rows;
+    for (MyPushButton* button : qAsConst(m_keyButtonMap))
+        if (!button->isHidden())
+            rows[button->y()] << button;
+    for (const QList<QWidget*>& row : qAsConst(rows))
+        shareFittedSize(row);
 }
 
 void MainSettingWidget::setCurrentConfigNumber(int number)
@@ -218,6 +235,7 @@ void MainSettingWidget::setKeyButtonLayout(int type)
     }
     for (MyPushButton* button : qAsConst(m_keyButtonMap))
         button->setMouseType(type);
+    shareKeyButtonRowSizes();
 }
 
 void MainSettingWidget::setCPITitleAndLayout(int type)
@@ -436,12 +454,25 @@ void MainSettingWidget::slot_SetKeyTrueValue(int button, int changeType, int tru
 {
     if (MyPushButton* key = m_keyButtonMap.value(button))
         key->setButtonTrueValue(changeType, trueMosueValue, modifyKey);
+    if (changeType != MouseButtonChangeToMacro)
+        forgetMacrosOfButton(button);
 }
 
 void MainSettingWidget::slot_SetMouseButtonStyleSheetIsOriginal(bool state, int button)
 {
     if (MyPushButton* key = m_keyButtonMap.value(button))
         key->setMouseButtonStyleSheetIsOriginal(state);
+    if (state)
+        forgetMacrosOfButton(button);
+}
+
+void MainSettingWidget::forgetMacrosOfButton(int button)
+{
+    // What the mouse reports for its configuration holds: a button that
+    // plays no macro there keeps no link to a macro file.
+    const int config = CurrentConfigObject.configNumber();
+    if (config >= 1 && isMouseButton(button))
+        MacroAssignments::setMacros(CurrentConfigObject.mouseType(), config, button, {});
 }
 
 void MainSettingWidget::showKeyLabel(bool state, int button)

@@ -97,6 +97,8 @@ private:
     void setFiveRowCPILayout(int type);
     void setSevenRowCPILayout(int type);
     void showKeyLabel(bool state, int button);
+    void forgetMacrosOfButton(int button);
+    void shareKeyButtonRowSizes();
     void setKeyLabelNumber(QWidget* label, int number);
     void resetCPIListOnPage(const GearRows& gear);
     void setCPIValueOnPage(int row, DWORD value);

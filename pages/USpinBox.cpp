@@ -1,5 +1,7 @@
 #include "USpinBox.h"
 
+#include "TranslateArray.h"
+
 #include <QEvent>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -7,8 +9,12 @@
 #include <QPushButton>
 
 namespace {
+// An entry that takes no input shows it: grey frame and text.
 const char* const kEditStyle =
-    "QLineEdit{background:transparent;border:1px solid #00D862;color:#ffffff;}";
+    "QLineEdit{background:transparent;border:1px solid #00D862;color:#ffffff;}"
+    "QLineEdit:disabled{border-color:#616161;color:#616161;}";
+// What an unused stage's entry shows in place of a value.
+constexpr int kOffText = 480;
 const char* const kUpStyle =
     "QPushButton{background:transparent;border-image:url(:/picture/picture/adjust_btn_top "
     "copy.png);}QPushButton:hover{background:transparent;border-image:url(:/picture/picture/"
@@ -69,7 +75,14 @@ int USpinBox::value() const
 
 void USpinBox::setValue(int v)
 {
-    m_lineEdit->setText(QString::number(v));
+    // No value (an unused stage) is shown as off, not as a 0 below the
+    // range; the entry's value then reads 0.
+    if (v <= 0) {
+        m_lineEdit->clear();
+        m_lineEdit->setPlaceholderText(translatedText(kOffText));
+    } else {
+        m_lineEdit->setText(QString::number(v));
+    }
     m_storedValue = v;
 }
 
@@ -77,6 +90,7 @@ void USpinBox::setValueAndNotify(int v)
 {
     v = qMax(v, m_steps.minimum);
     m_lineEdit->setText(QString::number(v));
+    m_lineEdit->setCursorPosition(m_lineEdit->text().size());
     m_storedValue = v;
     emit sig_SpinBoxValueChange(v);
     emit sig_CpiSliderChange(false);
@@ -88,16 +102,18 @@ void USpinBox::setEnabled(bool on)
     QWidget::setEnabled(on);
 }
 
+// The buttons and keys step from the value the entry would take (a typed
+// 1234 steps from 1200), so every value sent lies on the grid.
 void USpinBox::slot_UpButtonClicked()
 {
-    const int v = value();
+    const int v = committedValue(m_steps, value());
     if (canStepUp(m_steps, v))
         setValueAndNotify(stepUp(m_steps, v));
 }
 
 void USpinBox::slot_DownButtonClicked()
 {
-    const int v = value();
+    const int v = committedValue(m_steps, value());
     if (canStepDown(m_steps, v))
         setValueAndNotify(stepDown(m_steps, v));
 }
@@ -124,9 +140,33 @@ void USpinBox::commitOnLeave()
 
 bool USpinBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_lineEdit && m_enabled && endsTheEntry(event))
-        commitOnLeave();
+    if (watched == m_lineEdit && m_enabled) {
+        if (const int step = arrowKeyStep(event)) {
+            // Up and Down step as the buttons do, from the value shown.
+            if (step > 0)
+                slot_UpButtonClicked();
+            else
+                slot_DownButtonClicked();
+            return true;
+        }
+        if (endsTheEntry(event))
+            commitOnLeave();
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+int USpinBox::arrowKeyStep(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return 0;
+    switch (static_cast<const QKeyEvent*>(event)->key()) {
+    case Qt::Key_Up:
+        return 1;
+    case Qt::Key_Down:
+        return -1;
+    default:
+        return 0;
+    }
 }
 
 bool USpinBox::endsTheEntry(const QEvent* event)

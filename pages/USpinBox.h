@@ -1,6 +1,7 @@
 #pragma once
 // The CPI entry of a stage row: a line edit with up and down buttons. The
-// buttons step by the model's step and report at once; a typed value is
+// buttons and the Up and Down keys step by the model's step and report at
+// once; an unused stage (no value) shows as off; a typed value is
 // committed when the entry ends (Enter, Tab, the focus going elsewhere or the
 // pointer leaving the entry), then clamped to the model's range and brought
 // down to the step grid.
@@ -19,7 +20,7 @@ public:
 
     // The entry's text as a number; 0 when it is not one (empty, say).
     int value() const;
-    // Shows v and stores it, without a report.
+    // Shows v and stores it, without a report; 0 or less shows as off.
     void setValue(int v);
     // Shows and stores v (at least the minimum) and reports it.
     void setValueAndNotify(int v);
@@ -50,6 +51,8 @@ protected:
 private:
     // Enter, Tab or Shift+Tab, the focus going or the pointer leaving.
     static bool endsTheEntry(const QEvent* event);
+    // +1 for the Up key, -1 for Down, 0 for any other event.
+    static int arrowKeyStep(const QEvent* event);
     void commitOnLeave();
 
     QLineEdit* m_lineEdit;

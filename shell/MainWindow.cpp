@@ -2,11 +2,13 @@
 #include "ui_MainWindow.h"
 
 #include "AnalyticsEventNames.h"
+#include "CurrentMouseType.h"
 #include "FindProcess.h"
 #include "GoogleAnalyticsAdaptor.h"
 #include "HighestFunction.h"
 #include "LoadMessageDialog.h"
 #include "LogHandler.h"
+#include "MacroAssignments.h"
 #include "ProcessExit.h"
 #include "RestartHelper.h"
 #include "ServiceAddresses.h"
@@ -43,12 +45,17 @@ QString tabStyle(const QString& picture, bool selected)
     const QString base = QStringLiteral(":/picture/picture/") + picture;
     const QString common =
         QStringLiteral("font:bold 23px;line-height:23px;text-align:center;border:none;");
+    // A disabled tab (while a macro event is edited) shows it: grey text,
+    // no hover.
+    const QString disabled =
+        QStringLiteral("QPushButton:disabled{border-image:url(%1.png);color:#616161;}").arg(base);
     if (selected)
-        return QStringLiteral("QPushButton{border-image:url(%1_s.png);color:white;%2}")
+        return QStringLiteral("QPushButton{border-image:url(%1_s.png);color:white;%2}"
+                              "QPushButton:disabled{color:#616161;}")
             .arg(base, common);
     return QStringLiteral("QPushButton{border-image:url(%1.png);color:#00D862;%2}"
-                          "QPushButton:hover{border-image:url(%1_hl.png);color:white;}")
-        .arg(base, common);
+                          "QPushButton:hover{border-image:url(%1_hl.png);color:white;}%3")
+        .arg(base, common, disabled);
 }
 
 QString configureStyle(const QString& picture, bool selected)
@@ -203,6 +210,8 @@ void MainWindow::initText()
     setElidedButtonText(ui->MacroEditButton, translatedText(191), 1.0);
     setElidedButtonText(ui->SupportButton, translatedText(192), 1.0);
     setElidedButtonText(ui->CloudSyncButton, translatedText(97), 1.0);
+    shareFittedSize({ui->MainSettingButton, ui->LightSettingButton, ui->MacroEditButton,
+                     ui->SupportButton, ui->CloudSyncButton});
     QPushButton* const configure[] = {ui->ConfigureButton_1, ui->ConfigureButton_2,
                                       ui->ConfigureButton_3, ui->ConfigureButton_4,
                                       ui->ConfigureButton_5};
@@ -213,6 +222,8 @@ void MainWindow::initText()
     for (int i = 0; i < 5; ++i)
         setElidedButtonText(configure[i], configurations.at(i), 0.8,
                             distinguishingPart(configurations.at(i), configurations));
+    shareFittedSize({ui->ConfigureButton_1, ui->ConfigureButton_2, ui->ConfigureButton_3,
+                     ui->ConfigureButton_4, ui->ConfigureButton_5});
     setElidedButtonText(ui->QuitUserButton, translatedText(199), 1.0);
     setElidedButtonText(ui->ResetToOriginalButton, translatedText(198), 1.0);
 }
@@ -361,6 +372,8 @@ void MainWindow::slot_ResetMouseToOriginal()
     logInfo(QStringLiteral("ResetMouse"));
     emit sig_ResetAllConfigFile();
     deleteHighestFile();
+    // No button of a factory configuration plays a macro.
+    MacroAssignments::forgetAll(CurrentMouseType.load());
 }
 
 void MainWindow::slot_BanTopButtonClick(bool state, bool isTransparent)

@@ -213,6 +213,8 @@ void MainWindow::connectPageSignals()
             &MacroEditWidget::slot_reLoadMacroNamelist);
     connect(macroPage, &MacroEditWidget::sig_ShowWarningWidgetOnMacroEditWidget, this,
             &MainWindow::slot_showWarningDialog, Qt::QueuedConnection);
+    connect(macroPage, &MacroEditWidget::sig_ShowWarningWithMessageOnMacroEditWidget, this,
+            &MainWindow::slot_showWarningDialogWithSpecifyMessage, Qt::QueuedConnection);
     connect(macroPage, &MacroEditWidget::sig_HeaderButtonEnable, this,
             &MainWindow::slot_SetHeaderButtonEnabled);
     connect(this, &MainWindow::sig_WarningTypeOnMainWindow, this,

@@ -70,3 +70,30 @@ QVector<BasicFunctionRow> basicFunctionRowsFor(int button, int mouseType)
             rows.append(row);
     return rows;
 }
+
+int factoryRowOf(int button)
+{
+    struct FactoryRow
+    {
+        int button;
+        int rowCode;
+    };
+    static const FactoryRow kFactoryRows[] = {
+        {LeftKeyButton, 7},     {RightKeyButton, 8}, {MidKeyButton, 9},     {ForwardKeyButton, 10},
+        {BackKeyButton, 11},    {DpiAddButton, 18},  {DpiReduceButton, 19},
+    };
+    for (const FactoryRow& entry : kFactoryRows)
+        if (entry.button == button)
+            return entry.rowCode;
+    return -1;
+}
+
+int rowOfReportedFunction(int trueValue)
+{
+    for (const BasicFunctionRow& row : kRows) {
+        const bool shortcut = row.assignment.changeType == MouseButtonChangeToShortcut;
+        if (shortcut ? row.rowCode == trueValue : row.assignment.changeType == trueValue)
+            return row.rowCode;
+    }
+    return -1;
+}

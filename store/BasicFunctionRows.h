@@ -26,3 +26,12 @@ const QVector<BasicFunctionRow>& allBasicFunctionRows();
 // for the left button, and "cycle configurations" (21) only on models outside
 // the 128-byte family.
 QVector<BasicFunctionRow> basicFunctionRowsFor(int button, int mouseType);
+
+// The row code of the function a button has from the factory (the left
+// button's left click, CPI+ for the CPI+ button); -1 for a button whose own
+// function is no row of the list (the wheel, the custom buttons).
+int factoryRowOf(int button);
+
+// The row code a reported basic assignment stands for: a shortcut row 0..6
+// or a function's change type; -1 for none.
+int rowOfReportedFunction(int trueValue);

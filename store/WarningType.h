@@ -67,8 +67,9 @@ enum Type : int
     ScreenPictureNotSaved = 55, // screen dialog: the picture could not be stored
     ServiceNotSetUp = 56,       // any online action while ServiceAddresses.ini names no service
     MacroNotSaved = 57,         // macro page: a macro file could not be written
+    MacroInUse = 58,            // macro page: a macro that buttons play is not deleted
 };
 
-constexpr int kCount = 58;
+constexpr int kCount = 59;
 
 } // namespace Warning

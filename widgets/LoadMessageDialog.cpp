@@ -23,7 +23,15 @@ LoadMessageDialog::~LoadMessageDialog()
 
 void LoadMessageDialog::slot_StartLoadingDialog()
 {
+    startCover(false);
+}
+
+void LoadMessageDialog::startCover(bool clicksGoThrough)
+{
     qDebug() << "slot_StartLoadingDialog";
+    // Work under way keeps the window's controls from clicks; a brief sign
+    // that a setting was taken lets the next click reach the control.
+    setAttribute(Qt::WA_TransparentForMouseEvents, clicksGoThrough);
     m_timer.stop();
     m_timer.start(m_tickMs);
     show();
@@ -44,7 +52,8 @@ void LoadMessageDialog::slot_StopLoadingDialog()
 
 void LoadMessageDialog::showBriefly()
 {
-    slot_StartLoadingDialog();
+    // A cover already up for work stays closed to clicks.
+    startCover(isVisible() ? testAttribute(Qt::WA_TransparentForMouseEvents) : true);
     m_stopPending = true;
 }
 

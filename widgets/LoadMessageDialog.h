@@ -24,7 +24,9 @@ public:
     explicit LoadMessageDialog(QWidget* parent = nullptr, int tickMs = kTickMs);
     ~LoadMessageDialog() override;
 
-    // Shows the cover for the rest of one spinner turn.
+    // Shows the cover for the rest of one spinner turn, as a sign only:
+    // clicks go through it to the controls beneath (three quick clicks on a
+    // spin box are three steps).
     void showBriefly();
 
     int tickCount() const { return m_tickCount; }
@@ -38,6 +40,8 @@ public slots:
     void transform();
 
 private:
+    void startCover(bool clicksGoThrough);
+
     Ui::LoadMessageDialog* ui;
     QTimer m_timer;
     int m_tickMs;

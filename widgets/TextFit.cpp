@@ -199,6 +199,16 @@ public:
         apply();
     }
 
+    // The largest size the text may take (0: the form's); the sizes of a
+    // row of siblings are made one this way.
+    void setSizeCap(int pixelSize)
+    {
+        m_sizeCap = pixelSize;
+        if (m_fitted)
+            apply();
+    }
+    int fittedSize() const { return m_fittedSize; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -242,7 +252,11 @@ private:
             return QFontMetrics(font).horizontalAdvance(text);
         };
         const int room = int(int(widget->width() * m_factor) * kElideShare);
-        const FittedText fitted = fitText(m_text, room, m_formSize, measure, m_keep);
+        FittedText fitted = fitText(m_text, room, m_formSize, measure, m_keep);
+        // A text that fits at a size fits at any smaller one.
+        if (m_sizeCap > 0 && fitted.pixelSize > m_sizeCap)
+            fitted.pixelSize = m_sizeCap;
+        m_fittedSize = fitted.pixelSize;
         m_fittedSheet = fitted.pixelSize == m_formSize
                             ? m_ownerSheet
                             : m_ownerSheet + sizeRule(widget, fitted.pixelSize);
@@ -267,6 +281,8 @@ private:
     QString m_ownerSheet;
     QString m_fittedSheet;
     int m_formSize = 0;
+    int m_sizeCap = 0;
+    int m_fittedSize = 0;
     bool m_fitted = false;
     bool m_applying = false;
 };
@@ -386,6 +402,29 @@ void setElidedPlaceholderText(QLineEdit* edit, const QString& text)
     edit->setPlaceholderText(shown);
     edit->setToolTip(text);
     edit->setProperty(kTextFitElidedProperty, shown != text);
+}
+
+void shareFittedSize(const QList<QWidget*>& siblings)
+{
+    QList<TextFitRefitter*> fitted;
+    for (QWidget* widget : siblings) {
+        if (!widget)
+            continue;
+        auto* refitter =
+            widget->findChild<TextFitRefitter*>(QString(), Qt::FindDirectChildrenOnly);
+        if (refitter && isTextFitted(widget))
+            fitted << refitter;
+    }
+    // Each at its own size first (the texts may have changed since the last
+    // call), then all at the smallest.
+    int smallest = 0;
+    for (TextFitRefitter* refitter : qAsConst(fitted)) {
+        refitter->setSizeCap(0);
+        if (smallest == 0 || refitter->fittedSize() < smallest)
+            smallest = refitter->fittedSize();
+    }
+    for (TextFitRefitter* refitter : qAsConst(fitted))
+        refitter->setSizeCap(smallest);
 }
 
 QString ownerStyleSheet(const QWidget* widget)

@@ -14,6 +14,7 @@
 // apply it again whenever a style sheet gives the widget its font anew.
 // Widths are read at the moment of the call: call them once the widget has
 // its final size.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -80,6 +81,11 @@ void setElidedButtonText(QAbstractButton* button, const QString& text, double fa
 void setElidedRadioButtonText(QRadioButton* button, const QString& text);
 // A text fitted into a label whose room is int(width x 0.8).
 void setElidedLabelText(QLabel* label, const QString& text, KeptPart keep = {});
+// Siblings of one row (the key buttons of a row, "Slow" and "Fast") whose
+// texts were fitted by the setters above all take the size of the one that
+// had to shrink most, so the row reads in one size. Call it again after any
+// of their texts changed.
+void shareFittedSize(const QList<QWidget*>& siblings);
 // Placeholder cut to the edit's width times 1.2; the font stays, since it
 // is the font of what the user types as well.
 void setElidedPlaceholderText(QLineEdit* edit, const QString& text);

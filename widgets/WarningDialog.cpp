@@ -38,6 +38,9 @@ constexpr QPoint kBusyPosition{255, 229};
 constexpr QRect kNoticePanel{320, 185, 330, 250};
 constexpr QRect kNoticeText{25, 30, 280, 170};
 constexpr QPoint kNoticeOk{125, 215};
+// Two buttons that name the choices in full share the panel's width.
+constexpr QRect kWideCancel{20, 135, 140, 24};
+constexpr QRect kWideOk{170, 135, 140, 24};
 
 QString textOf(int number)
 {
@@ -159,12 +162,18 @@ void WarningDialog::setWarningType(int type)
     restoreForm();
     showPanel();
     m_type = type;
+    if (row.layout == Layout::TwoButtons && row.wideButtons) {
+        ui->OkButton->setGeometry(kWideOk);
+        ui->Cancle_Button->setGeometry(kWideCancel);
+    }
     setElidedButtonText(ui->OkButton, translatedText(Warning::kDefaultOkText), 1.0);
     setElidedButtonText(ui->Cancle_Button, translatedText(Warning::kDefaultCancelText), 1.0);
     if (row.okText != kNoText)
         setElidedButtonText(ui->OkButton, translatedText(row.okText), 1.0);
     if (row.cancelText != kNoText)
         setElidedButtonText(ui->Cancle_Button, translatedText(row.cancelText), 1.0);
+    if (row.layout == Layout::TwoButtons)
+        shareFittedSize({ui->OkButton, ui->Cancle_Button});
 
     switch (row.layout) {
     case Layout::OneButton:

@@ -98,6 +98,7 @@ std::array<Entry, kCount> buildTable()
         one(ScreenPictureNotSaved, 364, 365),
         one(ServiceNotSetUp, 450, 451),
         one(MacroNotSaved, 409, 410),
+        withTitleForMessage(one(MacroInUse, 486, 485)),
     }};
     t[NewerSoftware].remindBox = true;
     // A download can stop at any moment; the transfer into the mouse cannot.
@@ -108,6 +109,8 @@ std::array<Entry, kCount> buildTable()
     // come back: the loss of the device does not take it away.
     t[FirmwareUpdateDone].staysWhenDeviceGoes = true;
     t[FirmwareUpdateFailed].staysWhenDeviceGoes = true;
+    // Its buttons repeat the question's two choices ("Load Config 1").
+    t[NoMatchingConfiguration].wideButtons = true;
     return t;
 }
 

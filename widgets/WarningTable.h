@@ -63,6 +63,7 @@ struct Entry
     int busyText = kNoText;           // the busy form's text
     bool busyCancel = false;          // the busy form offers Cancel: the work can stop at once
     bool staysWhenDeviceGoes = false; // not closed when the mouse goes away
+    bool wideButtons = false;         // two buttons whose texts name a choice in full
 };
 
 // The row of a type; a type without a row gets an empty two-button warning

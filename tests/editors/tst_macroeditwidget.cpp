@@ -222,6 +222,35 @@ private slots:
         QVERIFY(f.child<QWidget>("transparentWidget")->isVisible());
     }
 
+    // The kinds of an edited event take a choice only while an event is
+    // edited, and before that are disabled (so they look it, grey); the
+    // pencil offers only the kind of the row it edits; the edit's end
+    // disables them again.
+    void theEventKindsAreEnabledOnlyWhileEditing()
+    {
+        MacroPageFixture f;
+        f.selectNewMacro(
+            {{"Name", "m"}, {"Macro", QJsonArray{keyEvent('A', 0, 10), keyEvent('A', 1, 0)}}});
+        const char* const kinds[] = {"ChangeOrInsertKeyRadioButton",
+                                     "ChangeOrInsertDelayTimeRadioButton",
+                                     "ChangeOrInsetAMousePositionRadioButton"};
+        const auto enabled = [&] {
+            QList<bool> states;
+            for (const char* kind : kinds)
+                states << f.child<QRadioButton>(kind)->isEnabled();
+            return states;
+        };
+        QCOMPARE(enabled(), (QList<bool>{false, false, false}));
+        f.pressRow(f.eventList(), 0);
+        f.click("AddEventButton");
+        QCOMPARE(enabled(), (QList<bool>{true, true, true}));
+        f.page->EditArrayEditable(false);
+        QCOMPARE(enabled(), (QList<bool>{false, false, false}));
+        f.pressRow(f.eventList(), 1); // the delay
+        f.click("EditEventButton");
+        QCOMPARE(enabled(), (QList<bool>{false, true, false}));
+    }
+
     // Changing a key changes its press and its release, so playback leaves
     // no key held down.
     void changingAKeyChangesThePair()

@@ -9,12 +9,16 @@
 #include "DCDataHandle.h"
 #include "DeviceClock.h"
 #include "HidSystem.h"
+#include "ButtonChangeType.h"
 #include "Kx860KeyCodeTable.h"
+#include "MacroAssignments.h"
 #include "MacroPageFixture.h"
+#include "Paths.h"
 #include "QueuedTypes.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
 #include "ThreadCalls.h"
+#include "WarningType.h"
 
 #include <QSpinBox>
 #include <QThread>
@@ -195,6 +199,64 @@ private slots:
                 e.code = e.state = -1;
         }
         QCOMPARE(played, expected);
+    }
+
+    // A macro that a button plays is not deleted: the user is told, and the
+    // macro file, the mouse and the configuration file keep what they held.
+    // Once the button has its own function again (the mouse's report of it,
+    // on which the main page drops the link), the macro goes and nothing
+    // names it any more.
+    void aMacroAButtonPlaysIsNotDeletedUnseen()
+    {
+        MacroPageFixture& f = *m_page;
+        openTheMouse();
+        QSignalSpy told(f.page.get(), &MacroEditWidget::sig_ShowWarningWithMessageOnMacroEditWidget);
+        const QString path = f.selectNewMacro(
+            {{"Name", "Recoil"},
+             {"MacroType", 0},
+             {"RepeatTimes", 1},
+             {"Macro", QJsonArray{keyEvent('A', 0, 30), keyEvent('A', 1, 0)}}});
+        const int config = CurrentConfigObject.configNumber();
+        QVERIFY(config >= 1);
+        // What the key setting dialog does when the user puts it on a button.
+        QVERIFY(MacroAssignments::setMacros(11, config, kButton, {path}));
+        int ended = m_device->loadingEnded;
+        ThreadCalls::runQueued(
+            m_controller, [this, path] { m_controller->slot_WriteSingleMacro(kButton, path); });
+        m_device->waitForTheDevice(ended);
+        QVERIFY(m_device->warnings.isEmpty());
+        const QByteArray slot = m_mouse->buttonMacroSlot(kButtonSlot);
+        const QByteArray memory = m_mouse->memory();
+        const QString configFile = currentConfigJsonFilePath(11, config);
+        const QByteArray stored = MacroPageFixture::fileBytes(configFile);
+        QVERIFY(!stored.isEmpty());
+
+        f.click("DeleteButton");
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.first().at(0).toInt(), int(Warning::MacroInUse));
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(f.macroNames(), QStringList{"Recoil"});
+        QCOMPARE(m_mouse->buttonMacroSlot(kButtonSlot), slot);
+        QCOMPARE(m_mouse->memory(), memory);
+        QCOMPARE(MacroPageFixture::fileBytes(configFile), stored);
+
+        // The button gets its own function back; the mouse says so.
+        QSignalSpy original(m_controller, &DCDataHandle::sig_CurrentButtonIsOriginalButton);
+        ended = m_device->loadingEnded;
+        ThreadCalls::runQueued(m_controller, [this] {
+            m_controller->slot_ChangeButtonToKey(kButton, 0, 0, MouseButtonChangeToOriginal);
+        });
+        m_device->waitForTheDevice(ended);
+        bool reportedOwn = false;
+        for (const QList<QVariant>& report : original)
+            reportedOwn = reportedOwn || (report.at(1).toInt() == kButton && report.at(0).toBool());
+        QVERIFY(reportedOwn);
+        QVERIFY(MacroAssignments::setMacros(11, config, kButton, {})); // as the main page does
+        f.pressRow(f.macroList(), 0);
+        f.click("DeleteButton");
+        QCOMPARE(told.count(), 1);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(MacroAssignments::usesOf(11, path).isEmpty());
     }
 
 private:

@@ -1,8 +1,12 @@
 // The macro page's list of the user's macro files and the play settings
 // stored with each: what every action writes, and what it must not.
+#include "ButtonNames.h"
+#include "CurrentGearConfig.h"
+#include "MacroAssignments.h"
 #include "MacroFileAccess.h"
 #include "MacroMousePicture.h"
 #include "MacroPageFixture.h"
+#include "WarningType.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -216,6 +220,51 @@ private slots:
         QCOMPARE(MacroPageFixture::fileBytes(path), before);
         QCOMPARE(userFiles(), QStringList{"a.json"});
         QVERIFY(!f.usage->isEmpty()); // the usage events are still sent
+    }
+
+    // A macro that buttons play (in any configuration of the model) is not
+    // deleted: the user is told which buttons play it, and file, list and
+    // record stay as they were. Once no button plays it, it goes.
+    void aMacroThatButtonsPlayIsNotDeleted()
+    {
+        MacroPageFixture f;
+        f.texts.setText(485, QStringLiteral("T485 %1: %2"));
+        f.texts.setText(487, QStringLiteral("%1 in %2"));
+        f.page->setMouseType(11);
+        QSignalSpy told(f.page.get(), &MacroEditWidget::sig_ShowWarningWithMessageOnMacroEditWidget);
+        const QString played = MacroPageFixture::writeMacro("1.json", {{"Name", "Recoil"}});
+        const QString free = MacroPageFixture::writeMacro("2.json", {{"Name", "two"}});
+        QVERIFY(MacroAssignments::setMacros(11, 1, 4, {free, played})); // the left button's list
+        QVERIFY(MacroAssignments::setMacros(11, 3, 7, {played}));
+        QVERIFY(MacroAssignments::setMacros(14, 2, 5, {free})); // another model's
+        f.page->slot_reLoadMacroNamelist();
+        f.pressRow(f.macroList(), 0);
+        f.click("DeleteButton");
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.first().at(0).toInt(), int(Warning::MacroInUse));
+        QCOMPARE(told.first().at(1).toString(),
+                 QStringLiteral("T485 Recoil: %1 in T193, %2 in T195")
+                     .arg(getButtonName(4, 11), getButtonName(7, 11)));
+        QCOMPARE(userFiles(), (QStringList{"1.json", "2.json"}));
+        QCOMPARE(f.macroNames(), (QStringList{"Recoil", "two"}));
+        QCOMPARE(f.page->currentMacroPath(), played);
+        QCOMPARE(MacroAssignments::usesOf(11, played).size(), 2);
+        QVERIFY(f.warnings->isEmpty());
+
+        // Another model's buttons are not this mouse's: the open mouse's
+        // type counts before the page's.
+        CurrentConfigObject.replace(14, 1, QJsonObject());
+        f.pressRow(f.macroList(), 1);
+        f.click("DeleteButton");
+        QCOMPARE(told.count(), 2);
+        CurrentConfigObject.clear();
+
+        QVERIFY(MacroAssignments::setMacros(11, 1, 4, {}));
+        QVERIFY(MacroAssignments::setMacros(11, 3, 7, {}));
+        f.pressRow(f.macroList(), 0);
+        f.click("DeleteButton");
+        QCOMPARE(told.count(), 2);
+        QCOMPARE(userFiles(), QStringList{"2.json"});
     }
 
     // After a deletion no neighbour becomes the selected macro, so the

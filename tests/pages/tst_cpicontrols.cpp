@@ -1,11 +1,12 @@
 // The CPI sliders, the CPI spin boxes and the general value slider, driven
 // as the user drives them: presses, drags, releases, the wheel, the step
-// buttons and typed entries committed when the entry ends (Enter, Tab, the
-// focus or the pointer leaving it).
+// buttons, the Up and Down keys and typed entries committed when the entry
+// ends (Enter, Tab, the focus or the pointer leaving it).
 #include "MoveSlider.h"
 #include "OneKindSingleStepCPISlider.h"
 #include "OneKindStepUSpinBox.h"
 #include "TwoKindStepCPISlider.h"
+#include "TranslationFixture.h"
 #include "TwoKindsStepUSpinBox.h"
 
 #include <QApplication>
@@ -145,6 +146,55 @@ private slots:
         QCOMPARE(box.value(), 4900);
     }
 
+    // Up and Down in the entry step as the buttons do, from the value shown
+    // (a typed one too), and report at once; at the limits and in a
+    // disabled box they do nothing.
+    void arrowKeysStep()
+    {
+        QWidget window;
+        TwoKindsStepUSpinBox box(&window, 200, 10000, 100, 200, 5000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        box.setEnabled(true);
+        box.setValue(4900);
+        box.lineEdit()->setFocus();
+        QSignalSpy reported(&box, &USpinBox::sig_SpinBoxValueChange);
+        QTest::keyClick(box.lineEdit(), Qt::Key_Up);
+        QTest::keyClick(box.lineEdit(), Qt::Key_Up);
+        QTest::keyClick(box.lineEdit(), Qt::Key_Down);
+        QCOMPARE(ints(reported), (QList<int>{5000, 5200, 5000}));
+        QCOMPARE(box.lineEdit()->text(), QString("5000"));
+        typeInto(box.lineEdit(), "1234");
+        QTest::keyClick(box.lineEdit(), Qt::Key_Down);
+        QCOMPARE(reported.last().first().toInt(), 1100);
+        QCOMPARE(box.lineEdit()->text(), QString("1100"));
+        box.setValue(10000);
+        QTest::keyClick(box.lineEdit(), Qt::Key_Up);
+        QCOMPARE(reported.count(), 4); // at the maximum
+        box.setEnabled(false);
+        box.setValue(3000);
+        QTest::keyClick(box.lineEdit(), Qt::Key_Up);
+        QCOMPARE(reported.count(), 4);
+        QCOMPARE(box.lineEdit()->text(), QString("3000"));
+    }
+
+    // An unused stage (no value) shows as off, not as a number below the
+    // range: the entry is empty with the off text in its place, its value
+    // reads 0, and a value shown afterwards replaces it.
+    void anUnusedStageShowsOff()
+    {
+        TranslationFixture texts;
+        OneKindStepUSpinBox box(nullptr, 50, 16000, 50);
+        box.setValue(0);
+        QVERIFY(box.lineEdit()->text().isEmpty());
+        QCOMPARE(box.lineEdit()->placeholderText(), TranslationFixture::text(480));
+        QCOMPARE(box.value(), 0);
+        QCOMPARE(box.storedValue(), 0);
+        box.setValue(800);
+        QCOMPARE(box.lineEdit()->text(), QString("800"));
+    }
+
     void twoStepSpinBoxAroundTheBoundary()
     {
         TwoKindsStepUSpinBox box(nullptr, 200, 10000, 100, 200, 5000);
@@ -240,7 +290,7 @@ private slots:
     }
 
     // A stored value outside the range counts as the minimum, so an entry
-    // showing that value is committed too.
+    // showing that value (0 shows as off, an empty entry) is committed too.
     void aStoredValueOutsideTheRange()
     {
         OneKindStepUSpinBox box(nullptr, 200, 5000, 100);

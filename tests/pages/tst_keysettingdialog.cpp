@@ -1,10 +1,14 @@
 // The key setting dialog: key capture, OK on each page and the disable box,
 // the basic rows by button and model, the macro rows with their check limit,
-// the macro warnings and the current-assignment line.
+// the macro warnings, the page and values the dialog opens with and the
+// current-assignment line, and the record of the macro a button plays.
 #include "AnalyticsEventNames.h"
+#include "ButtonNames.h"
+#include "CurrentGearConfig.h"
 #include "Form.h"
 #include "JsonHandle.h"
 #include "KeySettingDialog.h"
+#include "MacroAssignments.h"
 #include "MacroNode.h"
 #include "Paths.h"
 #include "TestAppDir.h"
@@ -122,6 +126,9 @@ private slots:
     {
         m_dir.reset(new TestAppDir);
         m_texts.reset(new TranslationFixture);
+        // The assignment line's forms, with the place of what they name.
+        for (int n : {481, 482, 483, 484})
+            m_texts->setText(n, QStringLiteral("T%1 %2").arg(n).arg(QStringLiteral("%1")));
     }
     void cleanup()
     {
@@ -159,6 +166,7 @@ private slots:
         QFETCH(QVariantList, sent);
         QFETCH(QString, shown);
         Dialog d(7);
+        d.page("ConbinationKeyButton"); // it opens on the button's own function
         for (int key : qtKeys)
             QTest::keyClick(&d.dialog, Qt::Key(key));
         QVERIFY(d.dialog.isVisible()); // no key closes the dialog
@@ -176,6 +184,7 @@ private slots:
     void okReportsTheCombination()
     {
         Dialog d(7);
+        d.page("ConbinationKeyButton");
         QTest::keyClick(&d.dialog, Qt::Key_Control);
         QTest::keyClick(&d.dialog, Qt::Key_Shift);
         QTest::keyClick(&d.dialog, Qt::Key_A);
@@ -213,6 +222,7 @@ private slots:
         QFETCH(QString, pageButton);
         writeMacro(QStringLiteral("Set"), QStringLiteral("a.json"), QStringLiteral("a"), 2);
         Dialog d(5);
+        d.page("ConbinationKeyButton");
         QTest::keyClick(&d.dialog, Qt::Key_A); // a key is captured
         d.dialog.on_HighestFunctionButton_clicked();
         d.openFolder(QStringLiteral("Set"));
@@ -230,6 +240,7 @@ private slots:
     void backToDefaultAndTheProgramPageSendTheOriginal()
     {
         Dialog d(6);
+        d.page("ConbinationKeyButton");
         QTest::keyClick(&d.dialog, Qt::Key_B);
         QMetaObject::invokeMethod(d.child<QPushButton>("BackToDefalutButton"), "click");
         QCOMPARE(d.keys.first(), triple(6, 66, 0, 32));
@@ -489,39 +500,147 @@ private slots:
 
     void showsTheCurrentAssignment_data()
     {
+        QTest::addColumn<int>("button");
         QTest::addColumn<int>("changeType");
         QTest::addColumn<int>("trueValue");
         QTest::addColumn<int>("modifyKey");
-        QTest::addColumn<QString>("line"); // null: hidden
-        QTest::newRow("key with mask") << 29 << 65 << 3 << QStringLiteral("T293CTRL + SHIFT + A");
-        QTest::newRow("key alone") << 29 << 65 << 0 << QStringLiteral("T293 A");
-        QTest::newRow("mask alone") << 29 << 0 << 8 << QStringLiteral("T293WIN ");
-        QTest::newRow("Enter") << 29 << 13 << 0 << QStringLiteral("T293 Enter");
-        QTest::newRow("shortcut row") << 31 << 4 << 0 << QStringLiteral("T123:T129");
-        QTest::newRow("CPI+") << 31 << 45 << 0 << QStringLiteral("T123:CPI+");
-        QTest::newRow("macro") << 33 << -1 << 0 << QStringLiteral("T292");
-        QTest::newRow("disabled") << 41 << 0 << 0 << QStringLiteral("T291");
-        QTest::newRow("own function") << -1 << -1 << -1 << QString();
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("row");       // the basic row chosen; -1: none
+        QTest::addColumn<QString>("keys");  // the modifier boxes ticked, the key field
+        QTest::newRow("key with mask")
+            << 5 << 29 << 65 << 3 << 0 << "T481 CTRL + SHIFT + A" << -1 << "Ctrl Shift A";
+        QTest::newRow("key alone") << 5 << 29 << 65 << 0 << 0 << "T481 A" << -1 << "A";
+        QTest::newRow("mask alone") << 5 << 29 << 0 << 8 << 0 << "T481 WIN" << -1 << "Win";
+        QTest::newRow("Enter") << 5 << 29 << 13 << 0 << 0 << "T481 Enter" << -1 << "Enter";
+        QTest::newRow("shortcut row") << 5 << 31 << 4 << 0 << 2 << "T482 T129" << 4 << "";
+        QTest::newRow("CPI+") << 5 << 31 << 45 << 0 << 2 << "T482 CPI+" << 18 << "";
+        QTest::newRow("volume up") << 5 << 31 << 37 << 0 << 2 << "T482 T139" << 14 << "";
+        QTest::newRow("macro of no known file") << 5 << 33 << -1 << 0 << 1 << "T292" << -1 << "";
+        QTest::newRow("disabled") << 5 << 41 << 0 << 0 << 0 << "T291" << -1 << "";
+        QTest::newRow("own function: middle click") << 5 << -1 << -1 << -1 << 2 << "T484 T134"
+                                                    << 9 << "";
+        QTest::newRow("own function: CPI+") << 13 << -1 << -1 << -1 << 2 << "T484 CPI+" << 18
+                                            << "";
+        QTest::newRow("own function without a row") << 11 << -1 << -1 << -1 << 2 << "T484 <name>" << -1
+                                                     << "";
     }
 
-    // The dialog as it opens on a key: the line tells its assignment, and
-    // the Disable box is ticked exactly when the key is disabled.
+    // The dialog opens on the page and with the values of the key's current
+    // assignment (its factory function too), and its line names it in one
+    // form; the Disable box is ticked exactly when the key is disabled. A
+    // dialog that showed another key before shows nothing of that one.
     void showsTheCurrentAssignment()
     {
+        QFETCH(int, button);
         QFETCH(int, changeType);
         QFETCH(int, trueValue);
         QFETCH(int, modifyKey);
+        QFETCH(int, page);
         QFETCH(QString, line);
-        Dialog d(5);
-        // A box ticked before (the dialog of another key) shows this key's state.
+        QFETCH(int, row);
+        QFETCH(QString, keys);
+        Dialog d(button);
+        d.dialog.setTrueMouseValue(29, 'Q', 15); // the key shown before
         d.child<QCheckBox>("ForbidenPressKeyCheckBox")->setChecked(true);
         d.dialog.setTrueMouseValue(changeType, trueValue, modifyKey);
         auto* label = d.child<QLabel>("TrueMouseValueLabel");
-        QCOMPARE(label->isVisible(), !line.isNull());
-        if (!line.isNull())
-            QCOMPARE(label->text(), line);
-        // The Disable box is ticked exactly for a disabled key.
+        QVERIFY(label->isVisible());
+        line.replace(QStringLiteral("<name>"), getButtonName(button, 11)); // the wheel's own
+        QCOMPARE(label->text(), line);
+        QCOMPARE(d.child<QStackedWidget>("stackedWidget")->currentIndex(), page);
         QCOMPARE(d.child<QCheckBox>("ForbidenPressKeyCheckBox")->isChecked(), changeType == 41);
+        QListWidgetItem* chosen = d.child<QListWidget>("BasicFuctionListWidget")->currentItem();
+        if (page == 2)
+            QCOMPARE(chosen ? chosen->data(Qt::UserRole).toInt() : -1, row);
+        if (page == 0) {
+            QStringList shown;
+            for (const char* name : {"Ctrl", "Shift", "Alt", "Win"})
+                if (d.child<QCheckBox>(qPrintable(QStringLiteral("%1CheckBox").arg(name)))
+                        ->isChecked())
+                    shown << QLatin1String(name);
+            const QString key = d.child<QLineEdit>("KeyCombinationLineEdit")->text();
+            if (!key.isEmpty())
+                shown << key;
+            QCOMPARE(shown.join(QLatin1Char(' ')), keys);
+        }
+    }
+
+    // The line sits below the title bar, clear of it, as wide as the pages.
+    void theLineStandsClearOfTheTitleBar()
+    {
+        Dialog d(5);
+        const QRect line = d.child<QLabel>("TrueMouseValueLabel")->geometry();
+        const QRect title = d.child<QPushButton>("ShowTitleButton")->geometry();
+        const QRect pages = d.child<QPushButton>("ConbinationKeyButton")->geometry();
+        QVERIFY2(line.top() >= title.bottom() + 4, "the line overlaps the title bar");
+        QVERIFY(line.bottom() < pages.top());
+        QVERIFY(line.width() >= d.child<QStackedWidget>("stackedWidget")->width());
+    }
+
+    // A button that plays a macro file the program knows of opens on the
+    // macro page with that macro ticked and its name in the line; the left
+    // button's list, every one of its macros. A file gone since shows no
+    // name.
+    void opensOnTheMacroItPlays()
+    {
+        CurrentConfigObject.replace(11, 2, QJsonObject());
+        const QString first = writeMacro("Group", "a.json", "Recoil", 4);
+        const QString second = writeMacro("Group", "b.json", "Burst", 4);
+        writeMacro("Group", "c.json", "Other", 4);
+        QVERIFY(MacroAssignments::setMacros(11, 2, 4, {first, second}));
+        QVERIFY(MacroAssignments::setMacros(11, 1, 7, {second})); // another configuration
+        {
+            Dialog d(4);
+            d.dialog.setTrueMouseValue(33, 0, 0);
+            QCOMPARE(d.child<QStackedWidget>("stackedWidget")->currentIndex(), 1);
+            QCOMPARE(d.child<QLabel>("TrueMouseValueLabel")->text(),
+                     QStringLiteral("T483 Recoil, Burst"));
+            QCOMPARE(d.checkedRows(), (QList<bool>{true, true, false}));
+            QCOMPARE(d.child<QListWidget>("MacroTitleListWidget")->currentItem()->text(),
+                     QStringLiteral("Group"));
+        }
+        {
+            Dialog d(7); // configuration 1's link is not configuration 2's
+            d.dialog.setTrueMouseValue(33, 0, 0);
+            QCOMPARE(d.child<QLabel>("TrueMouseValueLabel")->text(), QStringLiteral("T292"));
+        }
+        QVERIFY(QFile::remove(first));
+        QVERIFY(QFile::remove(second));
+        Dialog d(4);
+        d.dialog.setTrueMouseValue(33, 0, 0);
+        QCOMPARE(d.child<QLabel>("TrueMouseValueLabel")->text(), QStringLiteral("T292"));
+        CurrentConfigObject.clear();
+    }
+
+    // What the dialog sends is what the record then holds: a macro chosen
+    // links the button to its file (a list, to each), any other choice
+    // forgets the link.
+    void remembersTheMacroAButtonPlays()
+    {
+        CurrentConfigObject.replace(11, 3, QJsonObject());
+        const QString path = writeMacro("Group", "a.json", "Recoil", 4);
+        {
+            Dialog d(7);
+            d.page("MarcoEditButton");
+            d.openFolder("Group");
+            d.box(0)->click();
+            d.ok();
+            QCOMPARE(d.singles.count(), 1);
+        }
+        QCOMPARE(MacroAssignments::macrosOf(11, 3, 7), QStringList{path});
+        QCOMPARE(MacroAssignments::usesOf(11, path).size(), 1);
+        {
+            Dialog d(7);
+            d.dialog.setTrueMouseValue(33, 0, 0);
+            d.page("BasicFunctionButton");
+            d.child<QListWidget>("BasicFuctionListWidget")->setCurrentRow(0);
+            d.ok();
+            QCOMPARE(d.keys.count(), 1);
+        }
+        QVERIFY(MacroAssignments::macrosOf(11, 3, 7).isEmpty());
+        QVERIFY(MacroAssignments::usesOf(11, path).isEmpty());
+        CurrentConfigObject.clear();
     }
 
     void showsItsTextsAndTitle()

@@ -46,6 +46,7 @@ private slots:
         dialog.setMouseType(11);
         dialog.setChangedButton(7);
         dialog.setTrueMouseValue(-1, -1, -1);
+        dialog.on_ConbinationKeyButton_clicked(); // it opens on the button's own function
         QSignalSpy sent(&dialog, &KeySettingDialog::sig_ButtonChangeToKey);
         QVERIFY2(XServerSession::focus(&dialog), "the dialog did not get the keyboard focus");
         XServerSession* server = XServerSession::current();

@@ -7,9 +7,11 @@
 #include "CurrentGearConfig.h"
 #include "FakePointerSettings.h"
 #include "GearHandle.h"
+#include "MacroAssignments.h"
 #include "MainSettingWidget.h"
 #include "MoveSlider.h"
 #include "MyPushButton.h"
+#include "Paths.h"
 #include "TestAppDir.h"
 #include "TranslationFixture.h"
 #include "USpinBox.h"
@@ -530,6 +532,30 @@ private slots:
             QCOMPARE(page.keyLabel(key)->isVisible(), key == 12);
         hover(page.keyButton(12), QEvent::HoverLeave);
         QVERIFY(!page.keyLabel(12)->isVisible());
+    }
+
+    // What the mouse reports for the configuration in use keeps the record
+    // of the macro files its buttons play true: a button reported playing
+    // a macro keeps its link, one reported with another function or its
+    // own loses it; other configurations' links stay.
+    void buttonReportsKeepTheMacroRecordTrue()
+    {
+        const QString path = MacroFilesDir() + QStringLiteral("/PlayerCustom/a.json");
+        CurrentConfigObject.replace(11, 2, QJsonObject());
+        for (int button : {5, 7, 8})
+            QVERIFY(MacroAssignments::setMacros(11, 2, button, {path}));
+        QVERIFY(MacroAssignments::setMacros(11, 1, 7, {path}));
+        MainSettingWidget page;
+        page.setMouseType(11);
+        page.slot_SetMouseButtonStyleSheetIsOriginal(false, 8);
+        page.slot_SetKeyTrueValue(8, 33, 2, 0); // a macro
+        page.slot_SetMouseButtonStyleSheetIsOriginal(true, 7); // its own function
+        page.slot_SetMouseButtonStyleSheetIsOriginal(false, 5);
+        page.slot_SetKeyTrueValue(5, 29, 65, 0); // a key
+        QCOMPARE(MacroAssignments::macrosOf(11, 2, 8), QStringList{path});
+        QVERIFY(MacroAssignments::macrosOf(11, 2, 7).isEmpty());
+        QVERIFY(MacroAssignments::macrosOf(11, 2, 5).isEmpty());
+        QCOMPARE(MacroAssignments::macrosOf(11, 1, 7), QStringList{path});
     }
 
     void screenButton()

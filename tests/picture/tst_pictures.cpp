@@ -252,6 +252,20 @@ private slots:
         QVERIFY2(hasVisiblePixel(image), qPrintable(path + QStringLiteral(" is blank")));
     }
 
+    // The small screen of the main page's mouse shows no CPI value: the
+    // picture cannot know the mouse's stage, so no number is drawn into it.
+    void theMouseScreenShowsNoNumber()
+    {
+        const QImage mouse(QStringLiteral(":/picture/kx860/picture/KX860/bg_main_mouse.png"));
+        QVERIFY(!mouse.isNull());
+        const QRect screen(96, 242, 48, 24); // inside its frame, above the accent bar
+        int lightest = 0;
+        for (int y = screen.top(); y <= screen.bottom(); ++y)
+            for (int x = screen.left(); x <= screen.right(); ++x)
+                lightest = qMax(lightest, qGray(mouse.pixel(x, y)));
+        QVERIFY2(lightest < 0x40, qPrintable(QString::number(lightest, 16)));
+    }
+
     void manifestRows_data()
     {
         QTest::addColumn<QString>("text");

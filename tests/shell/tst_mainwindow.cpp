@@ -268,9 +268,28 @@ private slots:
         m_window->slot_BanTopButtonClick(false, false);
         QVERIFY(top->isHidden() && bottom->isHidden());
 
+        // Disabled tabs (while a macro event is edited) look it: none shows
+        // the brand green of its text, which each tab not chosen shows when
+        // it takes clicks.
+        const auto greenPixels = [this](const char* tab) {
+            const QImage image = button(tab)->grab().toImage();
+            int green = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    green += c.green() > 0xB0 && c.red() < 0x40 && c.blue() < 0x80;
+                }
+            return green;
+        };
+        const QStringList notChosen{"LightSettingButton", "MacroEditButton", "SupportButton",
+                                    "CloudSyncButton"};
+        for (const QString& tab : notChosen)
+            QVERIFY2(greenPixels(qPrintable(tab)) > 0, qPrintable(tab));
         m_window->slot_SetHeaderButtonEnabled(false);
         for (const char* tab : kTabs)
             QVERIFY(!button(tab)->isEnabled());
+        for (const QString& tab : notChosen)
+            QVERIFY2(greenPixels(qPrintable(tab)) == 0, qPrintable(tab));
         m_window->slot_SetHeaderButtonEnabled(true);
 
         m_window->slot_GoToMatchCodePage();

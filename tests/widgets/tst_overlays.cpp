@@ -10,6 +10,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QtTest>
 
 namespace {
@@ -163,6 +166,55 @@ private slots:
             tick(cover);
         }
         QVERIFY(!cover.isVisible());
+    }
+
+    // A setting shows the cover briefly after each step (the wheel lines):
+    // the clicks that follow within the turn reach the spin box through it,
+    // every one a step, as the window's own mouse events (picked by place)
+    // deliver them. Work under way keeps the cover closed to clicks, also
+    // when a brief showing comes on top of it.
+    void briefCoverLetsEveryClickThrough_data()
+    {
+        QTest::addColumn<bool>("busyFirst");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("brief covers only: three clicks, three steps") << false << 10;
+        QTest::newRow("work under way: no click gets through") << true << 7;
+    }
+    void briefCoverLetsEveryClickThrough()
+    {
+        QFETCH(bool, busyFirst);
+        QFETCH(int, expected);
+        QWidget window;
+        window.resize(300, 200);
+        auto* lines = new QSpinBox(&window);
+        lines->setRange(1, 30);
+        lines->setValue(7);
+        lines->setGeometry(100, 80, 60, 22);
+        LoadMessageDialog cover(&window, kNever);
+        cover.setGeometry(window.rect());
+        tick(cover, 4);
+        cover.slot_StopLoadingDialog();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (busyFirst)
+            cover.slot_StartLoadingDialog();
+        connect(lines, qOverload<int>(&QSpinBox::valueChanged), &cover,
+                [&cover] { cover.showBriefly(); });
+        QStyleOptionSpinBox option;
+        option.initFrom(lines);
+        option.rect = lines->rect();
+        option.subControls = QStyle::SC_SpinBoxUp;
+        const QPoint up =
+            lines->mapTo(&window, lines->style()
+                                      ->subControlRect(QStyle::CC_SpinBox, &option,
+                                                       QStyle::SC_SpinBoxUp, lines)
+                                      .center());
+        for (int click = 0; click < 3; ++click) {
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, up);
+            QVERIFY(cover.isVisible());
+            tick(cover, 1); // about 0.2 s of the cover's turn
+        }
+        QCOMPARE(lines->value(), expected);
     }
 
     // With its own timer: started and stopped at once, the cover is gone

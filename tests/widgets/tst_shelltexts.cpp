@@ -1,5 +1,6 @@
 // Every text the shell's dialogs read has its wording in every language of
-// the shipped translation file.
+// the shipped translation file, and the first-start question speaks of the
+// configuration with the configuration buttons' own word in every language.
 #include "TextFit.h"
 #include "WarningTable.h"
 
@@ -33,6 +34,14 @@ QSet<int> textsTheDialogsRead()
     return numbers;
 }
 
+QJsonArray shippedRows()
+{
+    QFile built(QStringLiteral(QZR07_TRANSLATE_JSON));
+    if (!built.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(built.readAll()).array();
+}
+
 } // namespace
 
 class TstShellTexts : public QObject
@@ -41,9 +50,7 @@ class TstShellTexts : public QObject
 private slots:
     void everyTextInEveryLanguage()
     {
-        QFile built(QStringLiteral(QZR07_TRANSLATE_JSON));
-        QVERIFY(built.open(QIODevice::ReadOnly));
-        const QJsonArray rows = QJsonDocument::fromJson(built.readAll()).array();
+        const QJsonArray rows = shippedRows();
         QCOMPARE(rows.size(), 12);
         const QSet<int> numbers = textsTheDialogsRead();
         QVERIFY(numbers.size() > 150);
@@ -53,6 +60,40 @@ private slots:
                 QVERIFY2(!row.at(n).toString().trimmed().isEmpty(),
                          qPrintable(QStringLiteral("row %1, text %2").arg(r).arg(n)));
             }
+        }
+    }
+
+    // The question's buttons are its two choices, and it names configuration
+    // 1 as the configuration button under the pages does ("Profil 1" beside
+    // "Profil 1 laden", not "Konfiguration" and "1 laden").
+    void firstStartQuestionUsesItsButtonsWords()
+    {
+        const Warning::Entry& question = Warning::entry(Warning::NoMatchingConfiguration);
+        const int keep = question.okText;
+        const int load = question.cancelText;
+        constexpr int kConfigButton1 = 193;
+        const QJsonArray rows = shippedRows();
+        QCOMPARE(rows.size(), 12);
+        for (int r = 0; r < rows.size(); ++r) {
+            const QJsonArray row = rows.at(r).toArray();
+            const auto text = [&](int n) { return row.at(n).toString().toCaseFolded(); };
+            const QString where = QStringLiteral("row %1: ").arg(r);
+            const QString config1 = text(kConfigButton1);
+            // The word alone: "Config. 1" gives "config", "配置1" gives "配置".
+            QString word = config1;
+            word.remove(QLatin1Char('1'));
+            word = word.trimmed();
+            if (word.endsWith(QLatin1Char('.')))
+                word.chop(1);
+            QVERIFY2(!word.isEmpty(), qPrintable(where + config1));
+            QVERIFY2(text(question.title).contains(word),
+                     qPrintable(where + text(question.title) + " / " + word));
+            QVERIFY2(text(question.message).contains(config1),
+                     qPrintable(where + text(question.message) + " / " + config1));
+            QVERIFY2(text(load).contains(config1), qPrintable(where + text(load)));
+            for (const int button : {keep, load})
+                QVERIFY2(text(question.message).contains(text(button)),
+                         qPrintable(where + text(question.message) + " / " + text(button)));
         }
     }
 };

@@ -204,6 +204,43 @@ private slots:
         QCOMPARE(button->toolTip(), kSample);
     }
 
+    // Siblings of one row take the size of the one that shrank most, keep
+    // it through a new style sheet, and are fitted anew when the call
+    // comes again after their texts changed. A sibling without a fitted
+    // text is left alone.
+    void siblingsShareTheSmallestSize()
+    {
+        QWidget page;
+        page.setStyleSheet(QStringLiteral("QLabel { font-size: 20px; }"));
+        auto* longer = new QLabel(&page);
+        auto* shorter = new QLabel(&page);
+        auto* plain = new QLabel(QStringLiteral("plain"), &page);
+        longer->ensurePolished();
+        QFont atFloor = longer->font();
+        atFloor.setPixelSize(fontSizeFloor(20));
+        const int width = int((advance(kSample, atFloor) + 2) / kElideShare) + 1;
+        for (QLabel* label : {longer, shorter})
+            label->resize(width, 30);
+        setElidedLabelText(longer, kSample); // shrinks
+        setElidedLabelText(shorter, QStringLiteral("Fast")); // fits at the form's size
+        const int shrunk = pixelSizeOf(longer->font());
+        QVERIFY(shrunk < 20);
+        QCOMPARE(pixelSizeOf(shorter->font()), 20);
+        shareFittedSize({longer, shorter, plain, nullptr});
+        QCOMPARE(pixelSizeOf(shorter->font()), shrunk);
+        QCOMPARE(pixelSizeOf(longer->font()), shrunk);
+        QCOMPARE(shorter->text(), QStringLiteral("Fast"));
+        plain->ensurePolished();
+        QCOMPARE(pixelSizeOf(plain->font()), 20);
+        shorter->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
+        QCOMPARE(pixelSizeOf(shorter->font()), shrunk);
+
+        setElidedLabelText(longer, QStringLiteral("Slow"));
+        shareFittedSize({longer, shorter});
+        QCOMPARE(pixelSizeOf(longer->font()), 20);
+        QCOMPARE(pixelSizeOf(shorter->font()), 20);
+    }
+
     // The configuration number stays when the rest must go.
     void labelKeepsTheKeptPart()
     {

@@ -88,9 +88,10 @@ const Row kRows[] = {
     {55, 364, 365, 116, N, "", ""},
     {56, 450, 451, 116, N, "", ""},
     {57, 409, 410, 116, N, "", ""},
+    {58, 486, 485, 116, N, "", ""},
     // Types without a row: an empty warning with both buttons, doing nothing.
     {-1, N, N, 116, 117, "", ""},
-    {58, N, N, 116, 117, "", ""},
+    {59, N, N, 116, 117, "", ""},
     {1000, N, N, 116, 117, "", ""},
 };
 
@@ -165,8 +166,13 @@ private slots:
         if (row.cancel != N) {
             QCOMPARE(shot.text("Cancle_Button"), t(row.cancel));
             QCOMPARE(shot.toolTip("Cancle_Button"), t(row.cancel));
-            QCOMPARE(shot.widgets["Cancle_Button"].geometry.topLeft(), QPoint(68, 135));
-            QCOMPARE(shot.widgets["OkButton"].geometry.topLeft(), QPoint(182, 135));
+            // The first-start question's buttons name its two choices in
+            // full, and share the panel's width.
+            const bool wide = row.type == Warning::NoMatchingConfiguration;
+            QCOMPARE(shot.widgets["Cancle_Button"].geometry,
+                     wide ? QRect(20, 135, 140, 24) : QRect(68, 135, 80, 24));
+            QCOMPARE(shot.widgets["OkButton"].geometry,
+                     wide ? QRect(170, 135, 140, 24) : QRect(182, 135, 80, 24));
         }
 
         if (row.type == Warning::UpdateFirmwareVortane) {

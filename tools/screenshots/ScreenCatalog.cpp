@@ -10,13 +10,14 @@
 #include "DrawBorderWidget.h"
 #include "DrawDialog.h"
 #include "EditHeadImageDialog.h"
-#include "Form.h"
 #include "JsonHandle.h"
 #include "KeySettingDialog.h"
 #include "LightSettingWidget.h"
 #include "LightingRules.h"
 #include "LoadMessageDialog.h"
+#include "MacroAssignments.h"
 #include "MacroEditWidget.h"
+#include "MacroInUseMessage.h"
 #include "MainSettingWidget.h"
 #include "MainWindow.h"
 #include "MouseButtonNumber.h"
@@ -325,18 +326,17 @@ Screen keySettingMacros()
                 // The macro folders are listed when the dialog is built.
                 auto* scratch = new ScratchAppDir(window);
                 writeSampleMacros();
+                // The left button plays a list of two of them: the dialog
+                // opens with them ticked and names them.
+                CurrentConfigObject.replace(kQzr07, 1, QJsonObject());
+                MacroAssignments::setMacros(kQzr07, 1, LeftKeyButton,
+                                            {PlayerCustomDir() + "/20261201093000120.json",
+                                             PlayerCustomDir() + "/20261210204500999.json"});
                 auto* dialog = new KeySettingDialog(window);
                 dialog->setMouseType(kQzr07);
                 dialog->setChangedButton(LeftKeyButton);
                 dialog->setTrueMouseValue(33, -1, 0);
-                dialog->on_MarcoEditButton_clicked();
-                auto* folders =
-                    dialog->findChild<QListWidget*>(QStringLiteral("MacroTitleListWidget"));
-                folders->setCurrentRow(0);
-                dialog->on_MacroTitleListWidget_itemClicked(folders->item(0));
-                for (int row : {0, 2})
-                    if (row < dialog->formList().size())
-                        dialog->formList().at(row)->setChecked(true);
+                CurrentConfigObject.clear();
                 scratch->restore();
                 return dialog;
             }};
@@ -520,6 +520,16 @@ QVector<Screen> screenCatalog()
                       }};
     screens << warningWithMessage(Warning::FirmwareCheckFailed, ServiceAddresses::notSetUpMessage(),
                                   QStringLiteral("not-set-up"));
+    // A macro that buttons of two configurations play, not deleted.
+    screens << Screen{QStringLiteral("warning-58-buttons"), [](QWidget* window) -> QWidget* {
+                          auto* dialog = new WarningDialog(window);
+                          dialog->setWarningMessage(
+                              Warning::MacroInUse,
+                              macroInUseMessage(QStringLiteral("Crouch jump"),
+                                                {{1, LeftKeyButton}, {3, ForwardKeyButton}},
+                                                kQzr07));
+                          return dialog;
+                      }};
     screens << keySettingDialog(false) << keySettingDialog(true) << keySettingMacros();
     screens << lightingPage(QStringLiteral("lighting"), kQzr07);
     screens << lightingPage(QStringLiteral("lighting-kx410"), kKx410);

@@ -9,8 +9,11 @@
 // (elided.txt). With --check nothing is written: every screen is built and
 // shown in every row asked for (and painted in the first), and each text that had to be cut, and is not
 // one of the accepted cases (AcceptedCuts.cpp), is printed; the exit code is
-// then 1. Otherwise the exit code is not 0 when a screen could not be
-// rendered. QZR07_SCREEN_TIMES=1 prints the time each screen took.
+// then 1. The painted row also checks that every check box and radio button
+// shows its indicator whether ticked or not, enabled or not; one that shows
+// none is printed and fails the check too. Otherwise the exit code is not 0
+// when a screen could not be rendered. QZR07_SCREEN_TIMES=1 prints the time
+// each screen took.
 #include "AcceptedCuts.h"
 #include "HidSystem.h"
 #include "ScreenCatalog.h"
@@ -21,13 +24,19 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextEdit>
 #include <QTextStream>
 #include <QWidget>
@@ -100,6 +109,74 @@ QVector<CutText> cutTexts(const QWidget* screen)
     return cut;
 }
 
+// Whether the indicator of a check box or radio button, as the window shows
+// it, can be seen: its lightest and darkest pixels differ clearly (the
+// palette's grey ring on the pages' dark grounds differs by some 0x40). An
+// indicator whose picture is missing is the ground behind it alone.
+bool indicatorDrawn(QWidget* window, QAbstractButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.state |= button->isChecked() ? QStyle::State_On : QStyle::State_Off;
+    const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+    const QRect indicator = button->style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button);
+    if (indicator.isEmpty())
+        return false;
+    const QImage image =
+        window->grab(QRect(button->mapTo(window, indicator.topLeft()), indicator.size())).toImage();
+    constexpr int kVisibleContrast = 0x30;
+    int lightest = 0;
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            lightest = qMax(lightest, grey);
+            darkest = qMin(darkest, grey);
+        }
+    return lightest - darkest >= kVisibleContrast;
+}
+
+// The check boxes and radio buttons of the screen that show no indicator in
+// one of their states (ticked or not, enabled or not). Each state is set
+// for the picture alone, without signals, and the button's own state is
+// given back.
+QStringList hiddenIndicators(QWidget* window, const QWidget* screen)
+{
+    QStringList hidden;
+    for (QAbstractButton* button : screen->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(screen) ||
+            (!qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button)))
+            continue;
+        const bool wasChecked = button->isChecked();
+        const bool wasEnabled = button->isEnabled();
+        const bool wasExclusive = button->autoExclusive();
+        QButtonGroup* group = button->group();
+        const bool groupExclusive = group && group->exclusive();
+        const QSignalBlocker blocker(button);
+        button->setAutoExclusive(false);
+        if (group)
+            group->setExclusive(false);
+        for (const bool enabled : {true, false}) {
+            button->setEnabled(enabled);
+            for (const bool checked : {false, true}) {
+                button->setChecked(checked);
+                if (!indicatorDrawn(window, button))
+                    hidden << QStringLiteral("%1 %2, %3").arg(
+                        button->objectName(), checked ? QStringLiteral("ticked")
+                                                      : QStringLiteral("not ticked"),
+                        enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+            }
+        }
+        button->setChecked(wasChecked);
+        button->setEnabled(wasEnabled);
+        button->setAutoExclusive(wasExclusive);
+        if (group)
+            group->setExclusive(groupExclusive);
+    }
+    return hidden;
+}
+
 // A host standing for the main window's central widget: its size and its
 // black background, set as the window's form sets it (the style sheet is the
 // application's, as in the program).
@@ -160,12 +237,16 @@ RowResult renderRow(int row, const QDir* output, bool paint)
                 std::fprintf(stderr, "could not render %s\n", qPrintable(file));
                 result.rendered = false;
             }
+            for (const QString& button : hiddenIndicators(&window, widget))
+                result.unexpected << QStringLiteral("indicator: row %1 %2: none on %3")
+                                         .arg(row)
+                                         .arg(screen.name, button);
         }
         for (const CutText& cut : cutTexts(widget)) {
             if (output)
                 elided << screen.name << " " << cut.line << "\n";
             if (!isAcceptedCut(row, screen.name, cut.objectName))
-                result.unexpected << QStringLiteral("row %1 (%2) %3 %4")
+                result.unexpected << QStringLiteral("cut: row %1 (%2) %3 %4")
                                          .arg(row)
                                          .arg(translatedText(0), screen.name, cut.line);
         }
@@ -233,8 +314,8 @@ int main(int argc, char* argv[])
     if (!check)
         return rendered ? 0 : 1;
     for (const QString& line : unexpected)
-        std::fprintf(stderr, "cut: %s\n", qPrintable(line));
-    std::fprintf(stderr, "%lld texts cut that are not accepted\n",
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+    std::fprintf(stderr, "%lld texts cut that are not accepted, or indicators not shown\n",
                  static_cast<long long>(unexpected.size()));
     return rendered && unexpected.isEmpty() ? 0 : 1;
 }

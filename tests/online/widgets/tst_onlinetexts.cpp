@@ -23,7 +23,8 @@ private slots:
                                  258, 259, 260, 261, 282, 283, 284,
                                  // the input checks
                                  kPasswordsDiffer, kPasswordTooShort, kPasswordTooLong, kFieldEmpty,
-                                 kNickNameTooLong};
+                                 kNickNameTooLong, kNickNameNeeded, kEmailNeeded, kPasswordNeeded,
+                                 kPasswordAgainNeeded};
         QFile built(QStringLiteral(QZR07_TRANSLATE_JSON));
         QVERIFY(built.open(QIODevice::ReadOnly));
         const QJsonArray rows = QJsonDocument::fromJson(built.readAll()).array();

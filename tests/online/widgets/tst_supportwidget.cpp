@@ -74,6 +74,18 @@ private slots:
         QVERIFY(p.page.findChild<QLabel*>("Rightext")->isVisibleTo(&p.page));
     }
 
+    // The logo ring lies wholly inside the page, drawn at the size it was
+    // rendered for, and clear of the version row below it.
+    void theLogoIsWhole()
+    {
+        OnlineFixture net;
+        Page p;
+        const QLabel* logo = p.page.findChild<QLabel*>("label");
+        QVERIFY(p.page.rect().contains(logo->geometry()));
+        QCOMPARE(QPixmap(":/picture/picture/support_bg.png").size(), logo->size());
+        QVERIFY(logo->geometry().bottom() < p.page.findChild<QLabel*>("VersionLabel")->y());
+    }
+
     void fileNames_data()
     {
         QTest::addColumn<int>("mouseType");

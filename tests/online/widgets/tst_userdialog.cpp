@@ -80,10 +80,12 @@ private slots:
         QTest::addColumn<QString>("again");
         QTest::addColumn<int>("text"); // 0: sent
         const QString mail = "a@b.c";
-        QTest::newRow("all empty: length first") << ""
-                                                 << ""
-                                                 << ""
-                                                 << "" << 285;
+        QTest::newRow("all empty: the empty fields first") << ""
+                                                           << ""
+                                                           << ""
+                                                           << "" << 262;
+        QTest::newRow("repeat empty: not a mismatch") << "nick" << mail << "123456"
+                                                      << "" << 262;
         QTest::newRow("password 5") << "nick" << mail << "12345"
                                     << "12345" << 285;
         QTest::newRow("password 6") << "nick" << mail << "123456"
@@ -130,6 +132,52 @@ private slots:
         QVERIFY(!d.label("RegisterMessageLabel").isEmpty());
         d.type("UserRegisterEmailLineEdit", "x" + email);
         QVERIFY(d.label("RegisterMessageLabel").isEmpty());
+    }
+
+    // Register with fields left empty: each empty field says what it needs
+    // in place of its placeholder (the form's order is the fields' own),
+    // the others keep theirs, and nothing is sent. Filled in, the fields
+    // are sent and the placeholders are the form's again.
+    void emptyFieldsSayWhatTheyNeed_data()
+    {
+        QTest::addColumn<QStringList>("values"); // nickname, e-mail, password, again
+        QTest::addColumn<QList<int>>("placeholders");
+        QTest::newRow("all empty") << QStringList{"", "", "", ""}
+                                   << QList<int>{488, 489, 490, 491};
+        QTest::newRow("only the e-mail address")
+            << QStringList{"nick", "", "123456", "123456"} << QList<int>{284, 489, 255, 256};
+        QTest::newRow("the two passwords")
+            << QStringList{"nick", "a@b.c", "", ""} << QList<int>{284, 257, 490, 491};
+        QTest::newRow("nickname and repeat")
+            << QStringList{"", "a@b.c", "123456", ""} << QList<int>{488, 257, 255, 491};
+    }
+    void emptyFieldsSayWhatTheyNeed()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QList<int>, placeholders);
+        TranslationFixture texts;
+        OnlineFixture net;
+        net.server.answerAlways(LocalHttpServer::Response::silence());
+        Dialog d;
+        d.goTo(UserDialog::RegisterPage);
+        const char* const fields[] = {"UserRegisterNameLineEdit", "UserRegisterEmailLineEdit",
+                                      "UserRegisterPasswordLineEdit",
+                                      "UserRegisterPasswordAgainLineEdit"};
+        d.typeRegistration(values.at(0), values.at(1), values.at(2), values.at(3));
+        d.click("UserRegisterButton");
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(d.dialog.findChild<QLineEdit*>(fields[i])->placeholderText(),
+                     TranslationFixture::text(placeholders.at(i)));
+        QCOMPARE(d.label("RegisterMessageLabel"), TranslationFixture::text(262));
+        QVERIFY(!net.server.waitForRequests(1, 100));
+
+        d.typeRegistration("nick", "a@b.c", "123456", "123456");
+        d.click("UserRegisterButton");
+        QVERIFY(net.server.waitForRequests(1));
+        const int form[] = {284, 257, 255, 256};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(d.dialog.findChild<QLineEdit*>(fields[i])->placeholderText(),
+                     TranslationFixture::text(form[i]));
     }
 
     void newPasswordInput_data()

@@ -1,0 +1,11 @@
+#pragma once
+// The message that tells why a macro is not deleted: its name and the
+// buttons that play it, each with its configuration ("Left button
+// (Config 1), Forward (Config 3)"), in the open row's language.
+#include "MacroAssignments.h"
+
+#include <QString>
+#include <QVector>
+
+QString macroInUseMessage(const QString& macroName, const QVector<MacroAssignments::Use>& uses,
+                          int mouseType);
