@@ -81,6 +81,8 @@ void DCDataHandle::dropManager()
     m_pairing.setReceiver(nullptr);
     m_relays.clear();
     m_screenLightIntensity = 0;
+    m_shownMirror.reset();
+    m_answersStopped = false;
     delete old; // deletes its driver, whose destructor closes the device
 }
 
@@ -303,11 +305,19 @@ void DCDataHandle::GetProfileFromMouse()
             emit sig_SetCurrentConfigure(matching);
             loadGearFileForConfig(matching);
             refreshAllPages();
+            keepMirroredPageValues();
         } else {
             CurrentConfigObject.replace(CurrentMouseType, m_configNumber,
                                         m_gearHandle.createDefaultGearObject(CurrentMouseType));
+            // The question is judged against what the mouse holds: the pages
+            // show it first, from the read just made (the values are queued
+            // to the window before the question).
+            showMirrorOnPages();
+            if (!m_manager->reportsButtonsAsItReads())
+                m_manager->checkAllMouseButtonIsOriginalMouseButton();
             emit sig_ShowWarningDialog(Warning::NoMatchingConfiguration);
         }
+        m_answersStopped = false;
     } else {
         warningReadOrWriteError();
         emit sig_VersionNumber(DefaultVersionNumber(CurrentMouseType));
@@ -416,9 +426,47 @@ template <typename Operation> void DCDataHandle::runSetting(Operation operation)
         return;
     }
     emit sig_ShowLoadingDialog();
-    if (mirrorInStep() && !operation())
-        warningReadOrWriteError();
+    const bool wasInStep = m_manager->mirrorState() == USBDriverManger::MirrorState::InStep;
+    const bool inStep = mirrorInStep(); // warns itself when it fails
+    if (inStep && operation()) {
+        // Bringing the mirror in step showed the pages what the mouse held
+        // before the change: they now show the change too.
+        if (wasInStep)
+            keepMirroredPageValues();
+        else
+            showMirrorOnPages();
+    } else {
+        // The page goes back to what the mouse holds, which is what the
+        // mirror holds after a refused change.
+        showMirrorOnPages();
+        if (inStep)
+            warningReadOrWriteError();
+    }
     emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::keepMirroredPageValues()
+{
+    USBDriverManger::MirroredPageValues values;
+    values.light = m_lightParameters;
+    if (m_manager && m_manager->mirroredPageValues(&values))
+        m_shownMirror = values;
+}
+
+bool DCDataHandle::showMirrorOnPages()
+{
+    keepMirroredPageValues();
+    if (!m_shownMirror)
+        return false;
+    const USBDriverManger::MirroredPageValues& values = *m_shownMirror;
+    QList<DWORD> stages;
+    for (DWORD cpi : values.cpi)
+        stages << cpi;
+    emit sig_SetCurrentCpiListValueOnPage(stages);
+    emit sig_SetCurrentReportRate(values.reportRate);
+    m_lightParameters = values.light;
+    emit sig_SetLightParameterOnPage(m_lightParameters);
+    return true;
 }
 
 void DCDataHandle::slot_setCPIListValueOnMouse(QList<DWORD> dwordList)
@@ -685,15 +733,32 @@ void DCDataHandle::slot_GetBatteryPower()
         return;
     DWORD value = 0;
     if (!m_manager->GetBatteryPower(&value)) {
-        qDebug() << "啥玩意";
+        qDebug() << "battery read failed";
         emit sig_BatteryPower(Kx860ValueCodes::kBatteryNoReading);
         m_batteryFilter.requireSteadyReadings();
+        batteryReadFailed();
         return;
+    }
+    if (m_answersStopped) {
+        // It answers again (woken, switched on): its notice goes.
+        m_answersStopped = false;
+        emit sig_RemoveReloadWidget();
     }
     if (skipBatteryFilter(CurrentMouseType, m_firmwareVersion))
         emit sig_BatteryPower(value);
     else
         FilterTheQuantityOfElectricCharge(value);
+}
+
+void DCDataHandle::batteryReadFailed()
+{
+    // A wireless mouse switched off or out of reach answers nothing: the
+    // user learns it now, not at the next change. Once per outage, so that
+    // a notice the user closed does not come back with every poll.
+    if (m_answersStopped)
+        return;
+    m_answersStopped = true;
+    warningReadOrWriteError();
 }
 
 void DCDataHandle::FilterTheQuantityOfElectricCharge(DWORD value)

@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 class QTimer;
 class USBDriver860;
@@ -190,6 +191,16 @@ private:
     // written into the mouse again. False, with the warning given, when the
     // mouse could not be read or written.
     bool mirrorInStep();
+    // The stages, report rate and lighting the mirror holds go to the pages,
+    // without a read of the mouse (after an open whose profile matched no
+    // configuration, after a change the mouse refused). While the mirror is
+    // unread, the values last shown from it. False when there are none.
+    bool showMirrorOnPages();
+    // The mirror's values as the pages now show them, kept for the above.
+    void keepMirroredPageValues();
+    // A battery read of a wireless mouse failed: the first failure after it
+    // answered is the read/write warning, once, until it answers again.
+    void batteryReadFailed();
 
     USBDriverManger* m_manager = nullptr;
     USBDriver860* m_receiverDriver = nullptr;
@@ -200,6 +211,9 @@ private:
     int m_dwMode = kDwMode;
     int m_configNumber = 1;
     LightColorParam m_lightParameters{};
+    std::optional<USBDriverManger::MirroredPageValues> m_shownMirror;
+    // A wireless mouse stopped answering the battery read (warned once).
+    bool m_answersStopped = false;
     QTimer* m_pairingTimer = nullptr;
     ReceiverPairing m_pairing;
     USHORT m_openProductId = 0;

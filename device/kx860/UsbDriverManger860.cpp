@@ -16,7 +16,9 @@
 #include <QFile>
 #include <QThread>
 #include <QtEndian>
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -173,6 +175,26 @@ BOOL UsbDriverManger860::GetCPIStageMatrix(DWORD cpi[7], int dwMode)
             return false;
     }
     std::memcpy(cpi, read, sizeof read);
+    return true;
+}
+
+bool UsbDriverManger860::mirroredPageValues(MirroredPageValues* values)
+{
+    if (!values || mirrorState() == MirrorState::Unread)
+        return false;
+    const int type = CurrentMouseType;
+    const TalvoSettingsBlock& s = m_mirror.record.settings;
+    WORD table[kStageTableEntries] = {};
+    std::memcpy(table, m_mirror.recordBytes() + kRecordCpiTable, sizeof table);
+    std::fill(std::begin(values->cpi), std::end(values->cpi), DWORD(0));
+    Kx860ValueCodes::stageTableToCpi(type, table, s.lastStageIndex, values->cpi);
+    values->reportRate = Kx860ValueCodes::reportRateCodeToIndex(s.reportRateCode);
+    LightZoneParam& zone = values->light.zones[1];
+    zone.lightMode = s.lightWord[1];
+    zone.breathingSpeed = s.lightWord[2];
+    zone.brightness = s.lightWord[3];
+    for (int i = 0; i < 3; ++i)
+        zone.colors[i] = s.ledColors[i];
     return true;
 }
 
@@ -916,6 +938,15 @@ void UsbDriverManger860::ReadConfigImage(int n, TalvoConfigImage& image) const
     configFiles().read(n, image);
 }
 
+bool UsbDriverManger860::readBeforeLoad()
+{
+    // The settings copy a load writes is the mouse's current profile, which
+    // only a read tells: a mouse whose reads all failed so far (a receiver
+    // whose mouse has just been paired) is read first, or the load would
+    // land in another copy than the one the mouse works on.
+    return mirrorState() != MirrorState::Unread || GetProfileData();
+}
+
 bool UsbDriverManger860::writeLoad(bool withMacros)
 {
     // Every write is tried; the answer says whether the mouse took them all.
@@ -954,6 +985,8 @@ quint64 UsbDriverManger860::writesStarted() const
 BOOL UsbDriverManger860::LoadConfigFileByNumber(int n)
 {
     qDebug() << metaObject()->className() << " LoadConfigFileByNumber number" << n;
+    if (!readBeforeLoad())
+        return false;
     ReadConfigImage(n, m_mirror);
     const bool ok = writeLoad(true);
     checkAllMouseButtonIsOriginalMouseButton();
@@ -964,6 +997,8 @@ BOOL UsbDriverManger860::LoadConfigFileByNumber(int n)
 
 BOOL UsbDriverManger860::LoadOnlyMouseConfigFileByNumber(int n)
 {
+    if (!readBeforeLoad())
+        return false;
     ReadConfigImage(n, m_mirror);
     checkAllMouseButtonIsOriginalMouseButton();
     return writeLoad(false);
