@@ -15,6 +15,7 @@ class GoogleAnalyticsAdaptor;
 class LastVersion;
 class LoadMessageDialog;
 class NeedDeviceDialog;
+class PageBindings;
 class QAction;
 class QMenu;
 class QThread;
@@ -44,10 +45,12 @@ bool bottomRowForTab(int tab, BottomRow* row);
 // on threads of their own and wires every page and worker together.
 //
 // Its definitions are split by concern: MainWindow.cpp (form, navigation,
-// tray, usage events), MainWindowDevice.cpp (worker threads, the connection
-// table, device arrival and loss, battery, pairing results) and
+// tray, usage events), MainWindowDevice.cpp (worker threads, the rows
+// between the controller and the window, device arrival and loss, battery,
+// pairing results) and
 // MainWindowDialogs.cpp (the dialogs it opens, the version checks, the
-// account state, the pointer and wheel settings, the restart helper).
+// account state, the pointer and wheel settings, the restart helper). The
+// pages' and dialogs' rows with the controller are in PageBindings.cpp.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -293,6 +296,10 @@ private:
     std::unique_ptr<Ui::MainWindow> ui;
     QWidget* m_windowButtons = nullptr;
     DCDataHandle* m_dataHandle = nullptr;
+    // The controller's page values on this thread and every page's rows
+    // with the controller (PageBindings.h); made before the device thread
+    // starts.
+    PageBindings* m_pageBindings = nullptr;
     QThread* m_dataHandleThread = nullptr;
     LastVersion* m_lastVersion = nullptr;
     QThread* m_lastVersionThread = nullptr;

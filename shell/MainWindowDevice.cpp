@@ -1,5 +1,6 @@
-// The window's worker threads, the connections between the pages and the
-// workers, and what the window does when a device comes, goes or reports.
+// The window's worker threads, its connections with the workers (the pages'
+// own are bound through PageBindings), and what the window does when a device
+// comes, goes or reports.
 //
 // Threads: the device controller, the presence poller and the version
 // request each live on a QThread of their own. Every exit of the process
@@ -19,10 +20,12 @@
 #include "FindProcess.h"
 #include "LastVersion.h"
 #include "LightSettingWidget.h"
+#include "LightingRules.h"
 #include "LoadMessageDialog.h"
 #include "MacroEditWidget.h"
 #include "MainSettingWidget.h"
 #include "NeedDeviceDialog.h"
+#include "PageBindings.h"
 #include "Paths.h"
 #include "ProcessExit.h"
 #include "ProductTable.h"
@@ -43,12 +46,6 @@ constexpr int kFoundReportLimit = 100;
 constexpr int kBatteryPollMs = 3000;
 // How long an exit waits for each worker thread to finish what it runs.
 constexpr unsigned long kThreadStopWaitMs = 4000;
-
-// Mouse types whose lighting sliders use the short breathing range.
-bool usesShortBreathRange(int mouseType)
-{
-    return (mouseType >= 7 && mouseType <= 12) || mouseType == 14;
-}
 
 // Starts a worker's thread, named after the worker's class (what the system's
 // thread list shows); the worker is deleted on that thread as it ends.
@@ -85,6 +82,7 @@ void MainWindow::initMouseDataHandle()
     m_dataHandle = new DCDataHandle;
     m_dataHandleThread = new QThread;
     m_dataHandle->moveToThread(m_dataHandleThread);
+    m_pageBindings = new PageBindings(m_dataHandle, this);
     connectDeviceToWindow();
     connectDeviceThreadHops();
     startWorkerThread(m_dataHandle, m_dataHandleThread);
@@ -98,50 +96,28 @@ void MainWindow::initMouseDataHandle()
 void MainWindow::connectDeviceToWindow()
 {
     // Every row from the device controller, made before its thread starts.
-    // The pages and the loading overlay do not exist yet, so their rows go
-    // through the window: the events queued for it wait until the window's
-    // construction has ended and its event loop runs, and by then every page
-    // exists.
+    // The pages and the loading cover do not exist yet: their rows go through
+    // the page bindings, made just before (initMouseDataHandle), which take
+    // the controller's page values on this thread and pass them on to each
+    // page bound since (connectPagesToDevice). The events queued meanwhile
+    // wait until the window's construction has ended and its event loop runs,
+    // and by then every page is bound.
     DCDataHandle* const dc = m_dataHandle;
 
     connect(dc, &DCDataHandle::sig_ShowWarningDialog, this, &MainWindow::slot_showWarningDialog,
             Qt::QueuedConnection);
-    connect(dc, &DCDataHandle::sig_VersionNumber, this,
-            [this](int version) { ui->SupportPage->setVersionNumber(version); });
     connect(dc, &DCDataHandle::sig_VersionNumber, this, &MainWindow::slot_GetCurrentFirmVersion);
-    connect(dc, &DCDataHandle::sig_SetCurrentCpiListValueOnPage, this,
-            [this](const QList<DWORD>& stages) {
-                ui->MainSettingPage->slot_SetCpidListValueOnPage(stages);
-                m_stagesArrived = true;
-            });
-    connect(dc, &DCDataHandle::sig_SetCurrentReportRate, this,
-            [this](int rate) { ui->MainSettingPage->slot_SetUSBReportRateOnPage(rate); });
-    connect(dc, &DCDataHandle::sig_SetLightParameterOnPage, this,
-            [this](const LightColorParam& param) {
-                ui->LightSettingPage->slot_SetLightParameter(param);
-            });
+    // The stages of an open have reached the settings page (announcePageWhenFilled).
+    connect(m_pageBindings, &PageBindings::sig_SetCurrentCpiListValueOnPage, this,
+            [this] { m_stagesArrived = true; });
     connect(dc, &DCDataHandle::sig_SetCurrentConfigure, this, &MainWindow::showCurrentConfigButton,
             Qt::QueuedConnection);
-    connect(dc, &DCDataHandle::sig_CurrentButtonIsOriginalButton, this,
-            [this](bool original, int button) {
-                ui->MainSettingPage->slot_SetMouseButtonStyleSheetIsOriginal(original, button);
-            });
     connect(dc, &DCDataHandle::sig_closeUpdatingWidget, this, &MainWindow::sig_CloseBusyNotice);
     connect(dc, &DCDataHandle::sig_startCode, this, &MainWindow::slot_startCode);
     connect(dc, &DCDataHandle::sig_finishCode, this, &MainWindow::slot_finishCode);
     connect(this, &MainWindow::sig_OpenDevice, dc, &DCDataHandle::slot_OpenDevice);
     connect(dc, &DCDataHandle::sig_OpenDeviceResult, this, &MainWindow::slot_OpenDeviceResult);
     connect(dc, &DCDataHandle::sig_BatteryPower, this, &MainWindow::slot_BatteryPower);
-    connect(dc, &DCDataHandle::sig_ShowLoadingDialog, this,
-            [this] { m_loadingDialog->slot_StartLoadingDialog(); });
-    connect(dc, &DCDataHandle::sig_EndLoadingDialog, this,
-            [this] { m_loadingDialog->slot_StopLoadingDialog(); });
-    connect(dc, &DCDataHandle::sig_TrueMouseValue, this,
-            [this](int button, int changeType, int value, int modifier) {
-                ui->MainSettingPage->slot_SetKeyTrueValue(button, changeType, value, modifier);
-            });
-    connect(dc, &DCDataHandle::sig_StartToUploadFile, this,
-            [this] { ui->CloudSyncPage->slot_startToUploadConfigFiles(); });
     connect(dc, &DCDataHandle::sig_SendOperationEventMessageToGA, this,
             &MainWindow::slot_SendMessageToGA);
     connect(dc, &DCDataHandle::sig_ShowUpdateWidget, this,
@@ -155,18 +131,16 @@ void MainWindow::connectDeviceToWindow()
 
 void MainWindow::connectPagesToDevice()
 {
-    DCDataHandle* const dc = m_dataHandle;
-    MainSettingWidget* const mainPage = ui->MainSettingPage;
-    LightSettingWidget* const lightPage = ui->LightSettingPage;
-    CloudSyncWidget* const cloudPage = ui->CloudSyncPage;
+    // Each page's rows with the controller, written once (PageBindings).
+    m_pageBindings->bindMainSettingPage(ui->MainSettingPage);
+    m_pageBindings->bindLightSettingPage(ui->LightSettingPage);
+    m_pageBindings->bindSupportPage(ui->SupportPage);
+    m_pageBindings->bindCloudSyncPage(ui->CloudSyncPage);
+    m_pageBindings->bindLoadingCover(m_loadingDialog);
 
-    connect(mainPage, &MainSettingWidget::sig_ChangeCPIListValue, dc,
-            &DCDataHandle::slot_setCPIListValueOnMouse);
-    connect(lightPage, &LightSettingWidget::sig_MouseColor, dc, &DCDataHandle::slot_SetMouseColor);
-    connect(lightPage, &LightSettingWidget::sig_MouseLightMode, dc,
-            &DCDataHandle::slot_setMouseLightMode);
-    connect(lightPage, &LightSettingWidget::sig_MouseContinueLightDegree, dc,
-            &DCDataHandle::slot_MouseContinueLightDegree);
+    // The window's own requests to the controller.
+    DCDataHandle* const dc = m_dataHandle;
+    CloudSyncWidget* const cloudPage = ui->CloudSyncPage;
     connect(this, &MainWindow::sig_LoadFileAndeWriteIntoMouse, dc,
             &DCDataHandle::slot_LoadLocalConfigFileAndWriteIntoMouse, Qt::QueuedConnection);
     connect(this, &MainWindow::sig_LoadOnlyMouseFileIntoMouse, dc,
@@ -174,23 +148,18 @@ void MainWindow::connectPagesToDevice()
             Qt::QueuedConnection);
     connect(this, &MainWindow::sig_LoadCurrentConfigImage, dc,
             &DCDataHandle::slot_WriteImageToMouse);
-    connect(mainPage, &MainSettingWidget::sig_ChangeUSBReportRate, dc,
-            &DCDataHandle::slot_ChangeUsbReportRate);
-    connect(lightPage, &LightSettingWidget::sig_MouseBreathSpeed, dc,
-            &DCDataHandle::slot_MouseBreathSpeed);
     connect(this, &MainWindow::sig_startCode, dc, &DCDataHandle::slot_startCode);
     connect(this, &MainWindow::sig_stopCode, dc, &DCDataHandle::slot_stopCode);
-    connect(cloudPage, &CloudSyncWidget::sig_LoadConfigFileAfterDownloadSucced, this,
-            &MainWindow::slot_LoadConfigFileAfterDownloadSucced);
     connect(this, &MainWindow::sig_ResetAllConfigFile, dc,
             &DCDataHandle::slot_ResetConfigToOriginal);
     connect(this, &MainWindow::sig_GetBatteryPower, dc, &DCDataHandle::slot_GetBatteryPower);
+    // The cloud page's own rows with the window and the loading cover.
+    connect(cloudPage, &CloudSyncWidget::sig_LoadConfigFileAfterDownloadSucced, this,
+            &MainWindow::slot_LoadConfigFileAfterDownloadSucced);
     connect(cloudPage, &CloudSyncWidget::sig_ShowLoadingDialog, m_loadingDialog,
             &LoadMessageDialog::slot_StartLoadingDialog);
     connect(cloudPage, &CloudSyncWidget::sig_EndLoadingDialog, m_loadingDialog,
             &LoadMessageDialog::slot_StopLoadingDialog);
-    connect(cloudPage, &CloudSyncWidget::sig_RemoveOldFile, dc,
-            &DCDataHandle::slot_removeOldTxtFile);
 }
 
 void MainWindow::connectPageSignals()
@@ -431,7 +400,7 @@ void MainWindow::applyMouseTypeToPages(int mouseType)
         QStringLiteral("border-image: url(:/picture/%1/picture/%2/logo_talvo.png);")
             .arg(family, family.toUpper()));
     if (mouseType >= 2 && mouseType <= 18)
-        ui->LightSettingPage->setLightSliderRanges(usesShortBreathRange(mouseType) ? 1 : 0);
+        ui->LightSettingPage->setLightSliderRanges(lightSliderRangeKindFor(mouseType));
 }
 
 void MainWindow::wiredMouseOnSupportPage(bool isWirelessState)

@@ -24,6 +24,7 @@
 #include "NeedDeviceDialog.h"
 #include "NoLongerRemind.h"
 #include "OutsideText.h"
+#include "PageBindings.h"
 #include "RestartHelper.h"
 #include "SoftwareVersionReply.h"
 #include "SupportWidget.h"
@@ -138,16 +139,8 @@ void MainWindow::connectWarningDialog(WarningDialog* dialog, int warningType)
     // Also once the wake-up link has turned it into warning 33.
     if (warningType == Warning::ReadOrWriteError)
         connect(this, &MainWindow::sig_RemoveReloadWidget, dialog, &QDialog::close);
-    if (m_dataHandle) {
-        connect(dialog, &WarningDialog::sig_ChangeConfiFileBeforeStartToUploadFile, m_dataHandle,
-                &DCDataHandle::slot_TurnNewFileToOldFile);
-        connect(dialog, &WarningDialog::sig_GetMouseProfileAgain, m_dataHandle,
-                &DCDataHandle::slot_GetProfileFromMouse);
-        connect(dialog, &WarningDialog::sig_SaveCurrentProfileFileToConfig1, m_dataHandle,
-                &DCDataHandle::slot_SaveProfileToConfig1);
-        connect(dialog, &WarningDialog::sig_OpenMouseAgain, m_dataHandle,
-                &DCDataHandle::slot_OpenDeviceAgain);
-    }
+    if (m_dataHandle)
+        PageBindings::bindWarningDialog(dialog, m_dataHandle);
     connect(dialog, &WarningDialog::sig_StarToDownloadFile, ui->CloudSyncPage,
             &CloudSyncWidget::slot_startToDownLoadFiles);
     connect(dialog, &WarningDialog::sig_DownloadAndUpdateFirmwareNow, ui->SupportPage,
@@ -209,11 +202,8 @@ void MainWindow::slot_ShowUpdateFirmwareWidget(bool isChangeable, bool isLocalUp
             &MainWindow::slot_showWarningDialog);
     connect(&dialog, &UpdateMouseDialog::sig_ShowWarningDialogWithMessage, this,
             &MainWindow::slot_showWarningDialogWithSpecifyMessage);
-    if (m_dataHandle) {
-        connect(&dialog, &UpdateMouseDialog::sig_UpdateFirmwareTalvo, m_dataHandle,
-                &DCDataHandle::slot_UpdateFirmwareTalvo);
-        connect(m_dataHandle, &DCDataHandle::sig_CloseUpdateMouseDialog, &dialog, &QDialog::close);
-    }
+    if (m_dataHandle)
+        PageBindings::bindUpdateMouseDialog(&dialog, m_dataHandle);
     connect(this, &MainWindow::sig_UpdateButtonEnable, &dialog,
             &UpdateMouseDialog::slot_UpdateButtonEnable);
     connect(this, &MainWindow::sig_CloseUpdateMouseDialog, &dialog, &QDialog::close);
@@ -254,14 +244,8 @@ void MainWindow::slot_showKeySettingDialog(int changedButton, int buttonChangeTy
     dialog.setTrueMouseValue(buttonChangeType, buttonTrueValue, modifyKeyValue);
     // The mouse went away: nothing left to assign.
     connect(this, &MainWindow::sig_CloseKeySettingDialog, &dialog, &QDialog::close);
-    if (m_dataHandle) {
-        connect(&dialog, &KeySettingDialog::sig_ButtonChangeToKey, m_dataHandle,
-                &DCDataHandle::slot_ChangeButtonToKey);
-        connect(&dialog, &KeySettingDialog::sig_WriteSingleMacro, m_dataHandle,
-                &DCDataHandle::slot_WriteSingleMacro);
-        connect(&dialog, &KeySettingDialog::sig_WriteListMacro, m_dataHandle,
-                &DCDataHandle::slot_WriteListMacro);
-    }
+    if (m_dataHandle)
+        PageBindings::bindKeySettingDialog(&dialog, m_dataHandle);
     connect(&dialog, &KeySettingDialog::sig_ShowWarningDialog, this,
             &MainWindow::slot_showWarningDialog);
     connect(&dialog, &KeySettingDialog::sig_SendEventMessageToGA, this,
@@ -277,14 +261,8 @@ void MainWindow::showDrawBorder()
     dialog.show();
     dialog.move(0, 0);
     dialog.setMouseParameter(CurrentMouseType.load(), m_firmwareVersion, m_currentConfiguration);
-    if (m_dataHandle) {
-        connect(&dialog, &DrawDialog::sig_SetImageOnMouse, m_dataHandle,
-                &DCDataHandle::slot_WriteImageToMouse);
-        connect(&dialog, &DrawDialog::sig_OLEDScreenParameter, m_dataHandle,
-                &DCDataHandle::slot_OLEDScreenpParameter);
-        connect(&dialog, &DrawDialog::sig_OLEDScreenLightIntensity, m_dataHandle,
-                &DCDataHandle::slot_SetOLEDScreenLightIntensity);
-    }
+    if (m_dataHandle)
+        PageBindings::bindDrawDialog(&dialog, m_dataHandle);
     connect(&dialog, &DrawDialog::sig_WarningTypeOnMainWindow, this,
             &MainWindow::sig_WarningTypeOnMainWindow);
     connect(&dialog, &DrawDialog::sig_SendEventMessageToGA, this,
