@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 const QString kActionDeviceInserted = QStringLiteral("设备插入");
@@ -83,6 +84,7 @@ void DCDataHandle::dropManager()
     m_screenLightIntensity = 0;
     m_shownMirror.reset();
     m_answersStopped = false;
+    m_noticeFromBatteryRead = false;
     delete old; // deletes its driver, whose destructor closes the device
 }
 
@@ -318,6 +320,7 @@ void DCDataHandle::GetProfileFromMouse()
             emit sig_ShowWarningDialog(Warning::NoMatchingConfiguration);
         }
         m_answersStopped = false;
+        m_noticeFromBatteryRead = false;
     } else {
         warningReadOrWriteError();
         emit sig_VersionNumber(DefaultVersionNumber(CurrentMouseType));
@@ -718,6 +721,8 @@ void DCDataHandle::slot_removeOldTxtFile()
 
 void DCDataHandle::warningReadOrWriteError()
 {
+    // Said once: the battery reads that fail after it do not say it again.
+    m_answersStopped = true;
     m_batteryFilter.requireSteadyReadings();
     emit sig_ShowWarningDialog(Warning::ReadOrWriteError);
     if (m_manager && m_manager->GetReadErrorCount() >= kUpdateOfferReadErrors)
@@ -740,9 +745,11 @@ void DCDataHandle::slot_GetBatteryPower()
         return;
     }
     if (m_answersStopped) {
-        // It answers again (woken, switched on): its notice goes.
+        // It answers again (woken, switched on): the notice the battery
+        // read gave goes.
         m_answersStopped = false;
-        emit sig_RemoveReloadWidget();
+        if (std::exchange(m_noticeFromBatteryRead, false))
+            emit sig_RemoveReloadWidget();
     }
     if (skipBatteryFilter(CurrentMouseType, m_firmwareVersion))
         emit sig_BatteryPower(value);
@@ -757,8 +764,8 @@ void DCDataHandle::batteryReadFailed()
     // a notice the user closed does not come back with every poll.
     if (m_answersStopped)
         return;
-    m_answersStopped = true;
     warningReadOrWriteError();
+    m_noticeFromBatteryRead = true;
 }
 
 void DCDataHandle::FilterTheQuantityOfElectricCharge(DWORD value)

@@ -199,7 +199,8 @@ private:
     // The mirror's values as the pages now show them, kept for the above.
     void keepMirroredPageValues();
     // A battery read of a wireless mouse failed: the first failure after it
-    // answered is the read/write warning, once, until it answers again.
+    // answered is the read/write warning, once, until it answers again (a
+    // read/write warning given already counts).
     void batteryReadFailed();
 
     USBDriverManger* m_manager = nullptr;
@@ -212,8 +213,10 @@ private:
     int m_configNumber = 1;
     LightColorParam m_lightParameters{};
     std::optional<USBDriverManger::MirroredPageValues> m_shownMirror;
-    // A wireless mouse stopped answering the battery read (warned once).
+    // The read/write warning was given and the mouse has not answered since;
+    // the notice came from the battery read (it goes once the mouse answers).
     bool m_answersStopped = false;
+    bool m_noticeFromBatteryRead = false;
     QTimer* m_pairingTimer = nullptr;
     ReceiverPairing m_pairing;
     USHORT m_openProductId = 0;

@@ -421,6 +421,24 @@ private slots:
         QCOMPARE(log.count("warning 32"), 2);
     }
 
+    // A failed read or write has said it already: the battery reads that
+    // fail after it add nothing, and their answer again does not take away
+    // a notice they did not give.
+    void aReadWriteWarningIsNotRepeatedByTheBatteryRead()
+    {
+        FakeController c;
+        c.answers.profile = false; // the open's read fails: warning 32
+        c.slot_OpenDevice(0x1804, 0x3F7C);
+        SignalLog log(&c);
+        c.fake()->answers().battery = false;
+        c.slot_GetBatteryPower();
+        c.slot_GetBatteryPower();
+        c.fake()->answers().battery = true;
+        c.slot_GetBatteryPower();
+        QCOMPARE(log.count("warning 32"), 0);
+        QCOMPARE(log.count("removeReload"), 0);
+    }
+
     void droppingTheDevice()
     {
         FakeController c;
