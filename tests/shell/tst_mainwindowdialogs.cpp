@@ -562,8 +562,8 @@ private slots:
         QStringList whileUp;
         DialogDriver driver;
         driver.act("WarningDialog", [&](QDialog* shown) {
+            // Returns at once: nothing more is shown over the result.
             window()->slot_showWarningDialog(Warning::NoMatchingConfiguration);
-            QCoreApplication::processEvents();
             for (QDialog* dialog : DialogDriver::visibleDialogs())
                 if (qobject_cast<WarningDialog*>(dialog))
                     whileUp << dialog->property("warningType").toString();
