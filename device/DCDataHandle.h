@@ -76,8 +76,10 @@ public slots:
     void slot_OpenDeviceAgain();
     void connectSignal();
     void destroyUselessThings();
+    // Nothing calls or connects it; kept as one of the controller's named slots.
     void releaseObject();
     void slot_GetProfileFromMouse();
+    // Nothing calls or connects it; kept as one of the controller's named slots.
     void setUsbReportRateOnPage();
     void setLightParameterOnPage();
     void setMouseButtonOnPage();
@@ -95,9 +97,13 @@ public slots:
     void slot_OLEDScreenpParameter(int behaviour);
     void slot_SetOLEDScreenLightIntensity(int intensity);
     void slot_WriteImageToMouse(QString configNumber);
+    // Nothing calls or connects it; kept as one of the controller's named slots.
     void slot_ChangeButtonToMacro(int macroType, int button, uint address);
+    // Nothing calls or connects it; kept as one of the controller's named slots.
     void slotSetMouseSilentHeigh(int value);
+    // Nothing calls or connects it; kept as one of the controller's named slots.
     void SetSilentHeightOnPage();
+    // Nothing calls or connects it; kept as one of the controller's named slots.
     bool ImageToByteArr(QImage image, unsigned char* imageData, int imageDataLen);
 
     // Configurations.
@@ -128,6 +134,7 @@ signals:
     void sig_closeUpdatingWidget();
     void sig_VersionNumber(int version);
     void sig_SetCurrentConfigure(int configNumber);
+    // Never emitted; kept as one of the controller's named signals.
     void sig_CoverFirstConfigure(int configNumber);
     void sig_CurrentButtonIsOriginalButton(bool state, int button);
     void sig_OpenDeviceResult(bool result, int mouseType, bool isWireless);

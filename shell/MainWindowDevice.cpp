@@ -121,7 +121,7 @@ void MainWindow::connectDeviceToWindow()
     connect(dc, &DCDataHandle::sig_SendOperationEventMessageToGA, this,
             &MainWindow::slot_SendMessageToGA);
     connect(dc, &DCDataHandle::sig_ShowUpdateWidget, this,
-            &MainWindow::slot_ShowUpdateFirmwareWidget);
+            &MainWindow::slot_ShowUpdateFirmwareWidget, Qt::QueuedConnection);
     connect(dc, &DCDataHandle::sig_RemoveReloadWidget, this, &MainWindow::sig_RemoveReloadWidget);
     // The window's requests about the device itself: open it, drop it, take
     // its reports again.
@@ -170,33 +170,38 @@ void MainWindow::connectPageSignals()
     MacroEditWidget* const macroPage = ui->MacroEditPage;
     CodeWidget* const codePage = ui->CodePage;
 
-    connect(mainPage, &MainSettingWidget::sig_showDrawDialog, this, &MainWindow::showDrawBorder);
+    // Every dialog a page asks for runs from the event loop, once the
+    // page's handler has returned: the dialog's nested loop may delete what
+    // that handler, or whoever called it (a network reply's signal, a
+    // socket's), would still use (see MainWindowDialogs.cpp).
+    connect(mainPage, &MainSettingWidget::sig_showDrawDialog, this, &MainWindow::showDrawBorder,
+            Qt::QueuedConnection);
     connect(mainPage, &MainSettingWidget::sig_showKeySettingDialog, this,
-            &MainWindow::slot_showKeySettingDialog);
+            &MainWindow::slot_showKeySettingDialog, Qt::QueuedConnection);
     connect(mainPage, &MainSettingWidget::sig_SetPointSpeed, this,
             &MainWindow::slot_SetSysPointSpeed);
     connect(mainPage, &MainSettingWidget::sig_SetTrolleySpeed, this,
             &MainWindow::slot_SetSysTrolleyValue);
     connect(supportPage, &SupportWidget::sig_ShowWarningWidgetOnSupportWidget, this,
-            &MainWindow::slot_showWarningDialog);
+            &MainWindow::slot_showWarningDialog, Qt::QueuedConnection);
     connect(supportPage, &SupportWidget::sig_ShowWarningWidgetWithSpecifyMessageOnSupportWidget,
-            this, &MainWindow::slot_showWarningDialogWithSpecifyMessage);
+            this, &MainWindow::slot_showWarningDialogWithSpecifyMessage, Qt::QueuedConnection);
     connect(this, &MainWindow::sig_ShowWarningWidgetWithSpecifyMessage, this,
-            &MainWindow::slot_showWarningDialogWithSpecifyMessage);
+            &MainWindow::slot_showWarningDialogWithSpecifyMessage, Qt::QueuedConnection);
     connect(supportPage, &SupportWidget::sig_ShowUpdateWidget, this,
-            &MainWindow::slot_ShowUpdateFirmwareWidget);
+            &MainWindow::slot_ShowUpdateFirmwareWidget, Qt::QueuedConnection);
     connect(cloudPage, &CloudSyncWidget::sig_ShowWarningDialogOnCloudSyncWidget, this,
-            &MainWindow::slot_showWarningDialog);
+            &MainWindow::slot_showWarningDialog, Qt::QueuedConnection);
     connect(cloudPage, &CloudSyncWidget::sig_ShowWarningDialogWithSpecifyMessageOnCloudSyncWidget,
-            this, &MainWindow::slot_showWarningDialogWithSpecifyMessage);
+            this, &MainWindow::slot_showWarningDialogWithSpecifyMessage, Qt::QueuedConnection);
     connect(cloudPage, &CloudSyncWidget::sig_LoadMacroFile, macroPage,
             &MacroEditWidget::slot_reLoadMacroNamelist);
     connect(macroPage, &MacroEditWidget::sig_ShowWarningWidgetOnMacroEditWidget, this,
-            &MainWindow::slot_showWarningDialog);
+            &MainWindow::slot_showWarningDialog, Qt::QueuedConnection);
     connect(macroPage, &MacroEditWidget::sig_HeaderButtonEnable, this,
             &MainWindow::slot_SetHeaderButtonEnabled);
     connect(this, &MainWindow::sig_WarningTypeOnMainWindow, this,
-            &MainWindow::slot_showWarningDialog);
+            &MainWindow::slot_showWarningDialog, Qt::QueuedConnection);
     connect(codePage, &CodeWidget::sig_startCode, this, &MainWindow::sig_startCode);
     connect(codePage, &CodeWidget::sig_stopCode, this, &MainWindow::slot_stopCode);
 }
@@ -241,7 +246,7 @@ void MainWindow::initNeedDeviceDialog()
     connect(m_needDeviceDialog, &NeedDeviceDialog::sig_closeWindow, this,
             &MainWindow::slot_needDeviceDialogClienk);
     connect(m_needDeviceDialog, &NeedDeviceDialog::sig_ShowUpdateWidget, this,
-            &MainWindow::slot_ShowUpdateFirmwareWidget);
+            &MainWindow::slot_ShowUpdateFirmwareWidget, Qt::QueuedConnection);
     m_needDeviceDialog->move(0, 0);
     needDeviceDialogShow();
 }

@@ -5,7 +5,11 @@
 // Every dialog is a local object of the slot that opens it, a child overlay
 // of the window run with exec. While it runs, queued signals still arrive and
 // further dialogs open on top of it, in a deeper frame; so dialogs always end
-// in the reverse order of their opening. Every connection into a dialog uses
+// in the reverse order of their opening. A dialog that another object asks
+// for (a page, a dialog, the device controller) is opened through a queued
+// connection, so that its nested loop never runs inside that object's
+// handler: what the loop deletes meanwhile (a finished network reply, a
+// socket that disconnected) is never used again by a handler beneath it. Every connection into a dialog uses
 // the dialog as its receiver, never a lambda holding its address, so that a
 // close request arriving after the dialog has gone reaches nothing.
 #include "MainWindow.h"
@@ -159,7 +163,7 @@ void MainWindow::connectWarningDialog(WarningDialog* dialog, int warningType)
     connect(dialog, &WarningDialog::sig_GoToSupportWidget, this,
             &MainWindow::on_SupportButton_clicked);
     connect(dialog, &WarningDialog::sig_ShowUpdateWidget, this,
-            &MainWindow::slot_ShowUpdateFirmwareWidget);
+            &MainWindow::slot_ShowUpdateFirmwareWidget, Qt::QueuedConnection);
     connect(dialog, &WarningDialog::sig_UpdateButtonEnable, this,
             &MainWindow::sig_UpdateButtonEnable);
     connect(dialog, &WarningDialog::sig_exitSoftware, this, &MainWindow::on_exitAppAction);
@@ -199,9 +203,9 @@ void MainWindow::slot_ShowUpdateFirmwareWidget(bool isChangeable, bool isLocalUp
     connect(this, &MainWindow::sig_UpdateFirmwareNow_Vortane, &dialog,
             &UpdateMouseDialog::slot_runUpdateExe);
     connect(&dialog, &UpdateMouseDialog::sig_ShowWarningDialog, this,
-            &MainWindow::slot_showWarningDialog);
+            &MainWindow::slot_showWarningDialog, Qt::QueuedConnection);
     connect(&dialog, &UpdateMouseDialog::sig_ShowWarningDialogWithMessage, this,
-            &MainWindow::slot_showWarningDialogWithSpecifyMessage);
+            &MainWindow::slot_showWarningDialogWithSpecifyMessage, Qt::QueuedConnection);
     if (m_dataHandle)
         PageBindings::bindUpdateMouseDialog(&dialog, m_dataHandle);
     connect(this, &MainWindow::sig_UpdateButtonEnable, &dialog,
@@ -247,7 +251,7 @@ void MainWindow::slot_showKeySettingDialog(int changedButton, int buttonChangeTy
     if (m_dataHandle)
         PageBindings::bindKeySettingDialog(&dialog, m_dataHandle);
     connect(&dialog, &KeySettingDialog::sig_ShowWarningDialog, this,
-            &MainWindow::slot_showWarningDialog);
+            &MainWindow::slot_showWarningDialog, Qt::QueuedConnection);
     connect(&dialog, &KeySettingDialog::sig_SendEventMessageToGA, this,
             &MainWindow::slot_SendMessageToGA);
     dialog.exec();
@@ -277,7 +281,8 @@ void MainWindow::on_LoginButton_clicked()
                         GA_PAGE_USER);
     UserDialog dialog(this);
     connect(&dialog, &UserDialog::loginSucced, this, &MainWindow::checkTokenIsExit);
-    connect(&dialog, &UserDialog::sig_ShowWarningDialog, this, &MainWindow::slot_showWarningDialog);
+    connect(&dialog, &UserDialog::sig_ShowWarningDialog, this, &MainWindow::slot_showWarningDialog,
+            Qt::QueuedConnection);
     connect(&dialog, &UserDialog::sig_SendUIEventMessageToGA, this,
             &MainWindow::slot_SendMessageToGA);
     runOverlay(dialog);

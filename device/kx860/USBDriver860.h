@@ -135,7 +135,6 @@ public:
     static bool ImageToByteArr(const QImage* image, BYTE* data, int len);
 
     void setConnectionKind(int kind) { m_connectionKind = kind; }
-    int connectionKind() const { return m_connectionKind; }
     // The profile the mouse last reported (command 0xA2).
     int currentProfile() const { return m_currentProfile; }
     // Device-memory writes begun: a change that fails before the next one

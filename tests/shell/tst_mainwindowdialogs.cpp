@@ -531,8 +531,8 @@ private slots:
         QCOMPARE(pages()->currentIndex(), 5);
         DialogDriver driver;
         driver.click("WarningDialog", button);
-        window()->slot_finishCode(false);
-        QVERIFY(driver.done());
+        window()->slot_finishCode(false); // its notice opens from the event loop
+        QVERIFY(driver.waitUntilDone());
         QVERIFY2(driver.errors().isEmpty(), qPrintable(driver.errors().join('\n')));
         QCOMPARE(driver.acted().at(0).property("warningType").toInt(), int(Warning::PairingFailed));
         QCOMPARE(pages()->currentIndex(), page);

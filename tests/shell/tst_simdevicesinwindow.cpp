@@ -370,10 +370,13 @@ private slots:
         QVERIFY(receiver->isPairing());
 
         DCDataHandle* const dc = m_window->deviceController();
-        // The pairing's ticks, one at a time, until its result shows; it
-        // gives up at its 200th.
+        // The pairing's ticks, one at a time, until it ends (it gives up at
+        // its 200th); its result's notice opens from the event loop.
+        int ends = 0;
+        connect(dc, &DCDataHandle::sig_finishCode, this, [&ends] { ++ends; },
+                Qt::QueuedConnection);
         const auto tickUntilResult = [&](int results) {
-            for (int tick = 0; tick < 250 && driver.acted().size() < results; ++tick) {
+            for (int tick = 0; tick < 250 && ends < results - 1; ++tick) {
                 ThreadCalls::runBlocking(dc, [dc] { dc->slot_codetimerout(); });
                 QCoreApplication::processEvents();
             }

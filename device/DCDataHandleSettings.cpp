@@ -1,0 +1,210 @@
+// The pages' changes of the settings, buttons, macros and the screen, each run
+// with the mirror in step and the loading cover shown.
+#include "DCDataHandle.h"
+
+#include "CurrentGearConfig.h"
+#include "CurrentMouseType.h"
+#include "WarningType.h"
+
+#include <QDebug>
+
+bool DCDataHandle::mirrorInStep()
+{
+    using State = USBDriverManger::MirrorState;
+    const State state = m_manager->mirrorState();
+    if (state == State::InStep)
+        return true;
+    if (state == State::Unread) {
+        GetProfileFromMouse(); // warns itself when the read fails
+        return m_manager && m_manager->mirrorState() == State::InStep;
+    }
+    if (!m_manager->BringMirrorInStep()) {
+        warningReadOrWriteError();
+        return false;
+    }
+    refreshAllPages();
+    return true;
+}
+
+template <typename Operation> void DCDataHandle::runSetting(Operation operation)
+{
+    if (!m_manager) {
+        qDebug() << "DCDataHandle: no device open, request dropped";
+        return;
+    }
+    emit sig_ShowLoadingDialog();
+    const bool wasInStep = m_manager->mirrorState() == USBDriverManger::MirrorState::InStep;
+    const bool inStep = mirrorInStep(); // warns itself when it fails
+    if (inStep && operation()) {
+        // Bringing the mirror in step showed the pages what the mouse held
+        // before the change: they now show the change too.
+        if (wasInStep)
+            keepMirroredPageValues();
+        else
+            showMirrorOnPages();
+    } else {
+        // The page goes back to what the mouse holds, which is what the
+        // mirror holds after a refused change.
+        showMirrorOnPages();
+        if (inStep)
+            warningReadOrWriteError();
+    }
+    emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::keepMirroredPageValues()
+{
+    USBDriverManger::MirroredPageValues values;
+    values.light = m_lightParameters;
+    if (m_manager && m_manager->mirroredPageValues(&values))
+        m_shownMirror = values;
+}
+
+bool DCDataHandle::showMirrorOnPages()
+{
+    keepMirroredPageValues();
+    if (!m_shownMirror)
+        return false;
+    const USBDriverManger::MirroredPageValues& values = *m_shownMirror;
+    QList<DWORD> stages;
+    for (DWORD cpi : values.cpi)
+        stages << cpi;
+    emit sig_SetCurrentCpiListValueOnPage(stages);
+    emit sig_SetCurrentReportRate(values.reportRate);
+    m_lightParameters = values.light;
+    emit sig_SetLightParameterOnPage(m_lightParameters);
+    return true;
+}
+
+void DCDataHandle::slot_setCPIListValueOnMouse(QList<DWORD> dwordList)
+{
+    runSetting([&] {
+        const bool ok = m_manager->SetCPIListValue(dwordList, m_dwMode);
+        if (ok) {
+            setGearEnableFromCpiList(dwordList);
+            qDebug() << "slot_setDPIValueOnMouse is True";
+        } else {
+            qDebug() << "slot_setDPIValueOnMouse is False";
+        }
+        qDebug() << "slot_setCPIListValueOnMouse" << dwordList;
+        return ok;
+    });
+}
+
+void DCDataHandle::setGearEnableFromCpiList(const QList<DWORD>& list)
+{
+    for (int i = 0; i < list.size() && i < GearHandle::kGearCount; ++i) {
+        qDebug() << "setGearHanlePositionEnable level value" << i << list.at(i);
+        CurrentConfigObject.setGearEnable(CurrentMouseType, m_configNumber, i, list.at(i) != 0);
+    }
+}
+
+void DCDataHandle::slot_ChangeUsbReportRate(int value)
+{
+    runSetting([&] { return m_manager->SetUsbReportRate(value, m_dwMode); });
+}
+
+void DCDataHandle::slot_SetMouseColor(bool isWheelLightChange, QList<COLORREF> colorList)
+{
+    qDebug() << "slot_SetMouseColor";
+    runSetting([&] { return m_manager->SetMouseColor(isWheelLightChange, colorList, m_dwMode); });
+}
+
+void DCDataHandle::slot_setMouseLightMode(bool isWheelLightChange, int value)
+{
+    runSetting([&] { return m_manager->SetMouseLightMode(isWheelLightChange, value, m_dwMode); });
+}
+
+void DCDataHandle::slot_MouseContinueLightDegree(bool isWheelLightChange, int value)
+{
+    runSetting([&] {
+        return m_manager->slot_MouseContinueLightDegree(isWheelLightChange, value, m_dwMode);
+    });
+}
+
+void DCDataHandle::slot_MouseBreathSpeed(bool isWheelLightChange, int value)
+{
+    runSetting([&] { return m_manager->SetMouseBreathSpeed(isWheelLightChange, value, m_dwMode); });
+}
+
+void DCDataHandle::slot_ChangeButtonToKey(int button, uint vkCode, int modifyKey, int changeType)
+{
+    runSetting([&] {
+        const bool ok =
+            m_manager->SetChangeButtonToKey(button, vkCode, modifyKey, changeType, m_dwMode);
+        if (!ok)
+            qDebug() << "slot_ChangeButtonToKey failed";
+        return ok;
+    });
+}
+
+void DCDataHandle::slot_WriteSingleMacro(int button, QString path)
+{
+    if (!m_manager)
+        return;
+    emit sig_ShowLoadingDialog();
+    if (!mirrorInStep()) {
+        qDebug() << "slot_WriteSingleMacro: the mouse could not be read first";
+    } else if (m_manager->slot_WriteSingleMacro(button, path)) {
+        qDebug() << "slot_WriteSingleMacro True";
+    } else {
+        warningReadOrWriteError();
+        qDebug() << "slot_WriteSingleMacro False";
+    }
+    emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::slot_WriteListMacro(QStringList macroList)
+{
+    if (!m_manager)
+        return;
+    emit sig_ShowLoadingDialog();
+    if (mirrorInStep() && m_manager->WriteListMacro(macroList))
+        emit sig_ShowWarningDialog(Warning::MacroListWritten);
+    emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::slot_OLEDScreenpParameter(int behaviour)
+{
+    runSetting([&] { return m_manager->SetOLEDScreenBehaviour(behaviour); });
+}
+
+void DCDataHandle::slot_SetOLEDScreenLightIntensity(int intensity)
+{
+    runSetting([&] { return m_manager->SetOLEDScreenLightIntensity(intensity); });
+    refreshScreenLightIntensity();
+}
+
+void DCDataHandle::slot_WriteImageToMouse(QString configNumber)
+{
+    runSetting([&] {
+        m_manager->slot_WriteImageToMouse(CurrentMouseType, configNumber, 0, 1);
+        return true;
+    });
+}
+
+void DCDataHandle::slot_ChangeButtonToMacro(int macroType, int button, uint)
+{
+    runSetting([&] {
+        m_manager->SetChangeButtonToMacro(button, 0, macroType);
+        return true;
+    });
+}
+
+void DCDataHandle::slotSetMouseSilentHeigh(int value)
+{
+    if (m_manager)
+        m_manager->SetSilentHeight(value, m_dwMode);
+}
+
+void DCDataHandle::SetSilentHeightOnPage()
+{
+    int height = 0;
+    if (m_manager)
+        m_manager->GetSilentHeight(&height, m_dwMode);
+}
+
+bool DCDataHandle::ImageToByteArr(QImage, unsigned char*, int)
+{
+    return true;
+}
