@@ -20,6 +20,7 @@ class QAction;
 class QMenu;
 class QThread;
 class QTimerEvent;
+class StepQueue;
 class SystemPointerSettings;
 class WarningDialog;
 
@@ -266,7 +267,10 @@ private:
     bool checkIsInsertMoreThan6Times();
     void initNeedDeviceDialog();
     bool checkIsVortaneMouseEnter(USHORT pid);
-    void applyMouseTypeToPages(int mouseType);
+    // A successful open on show, spread over turns of the event loop.
+    void showOpenedMouse(int mouseType, bool isWirelessState);
+    // The mouse's model on every page but the mouse settings page.
+    void applyMouseTypeToOtherPages(int mouseType);
     void wiredMouseOnSupportPage(bool isWirelessState);
     void startTimeCount();
     void stopTimeCount();
@@ -336,4 +340,9 @@ private:
     // that waits in m_arrivalBeforePages.
     bool m_pagesBuilt = false;
     Arrival m_arrivalBeforePages = Arrival::None;
+    // What the window still has to show of an open, a part per turn; a
+    // queued call to the window (a device report, a worker's answer) and
+    // every page value from m_pageBindings run what is left first, so that
+    // they meet the window as if the open had been shown at once.
+    StepQueue* m_pageSteps = nullptr;
 };

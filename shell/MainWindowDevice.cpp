@@ -31,6 +31,7 @@
 #include "ProductTable.h"
 #include "QueuedTypes.h"
 #include "SoftwareVersionReply.h"
+#include "StepQueue.h"
 #include "SupportWidget.h"
 #include "WarningType.h"
 
@@ -83,6 +84,20 @@ void MainWindow::initMouseDataHandle()
     m_dataHandleThread = new QThread;
     m_dataHandle->moveToThread(m_dataHandleThread);
     m_pageBindings = new PageBindings(m_dataHandle, this);
+    // What the controller, the poller or a worker tells the window, and
+    // every page value, meets the open it follows shown (see
+    // showOpenedMouse). These rows come before the pages' own; the loading
+    // cover's do not wait for the pages.
+    m_pageSteps->flushBeforeQueuedCallsTo(this);
+    const auto flush = [steps = m_pageSteps] { steps->flush(); };
+    PageBindings* const values = m_pageBindings;
+    connect(values, &PageBindings::sig_SetCurrentCpiListValueOnPage, m_pageSteps, flush);
+    connect(values, &PageBindings::sig_SetCurrentReportRate, m_pageSteps, flush);
+    connect(values, &PageBindings::sig_SetLightParameterOnPage, m_pageSteps, flush);
+    connect(values, &PageBindings::sig_VersionNumber, m_pageSteps, flush);
+    connect(values, &PageBindings::sig_CurrentButtonIsOriginalButton, m_pageSteps, flush);
+    connect(values, &PageBindings::sig_TrueMouseValue, m_pageSteps, flush);
+    connect(values, &PageBindings::sig_StartToUploadFile, m_pageSteps, flush);
     connectDeviceToWindow();
     connectDeviceThreadHops();
     startWorkerThread(m_dataHandle, m_dataHandleThread);
@@ -274,6 +289,8 @@ void MainWindow::slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid)
     qDebug("vid %x, pid %x ", Vid, Pid);
     qDebug() << "=======================";
     m_currentPid = USHORT(Pid & 0xFFFF);
+    // An open the window is still showing comes first.
+    m_pageSteps->flush();
 
     if (isfind) {
         const Arrival arrival = answerArrival(Pid, Vid);
@@ -347,6 +364,8 @@ bool MainWindow::checkIsVortaneMouseEnter(USHORT pid)
 void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirelessState)
 {
     qDebug() << "slot_OpenDeviceResult" << result << mouseType;
+    // An earlier open's pages come first.
+    m_pageSteps->flush();
     // The battery is read only from a wireless mouse that opened: for any
     // other the timer would only wake both threads every 3 s.
     if (!result || !isWirelessState)
@@ -355,14 +374,31 @@ void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirele
         startTimeCount();
     if (!result)
         return;
-    m_userStartedCheck = false;
-    emit sig_CheckLastSoftwareVersion(kSoftwareVersionType);
-    needDeviceDialogHide();
-    wiredMouseOnSupportPage(isWirelessState);
-    showMainSettingPage();
-    applyMouseTypeToPages(mouseType);
-    emit sig_DeviceOpened();
-    announcePageWhenFilled();
+    showOpenedMouse(mouseType, isWirelessState);
+}
+
+void MainWindow::showOpenedMouse(int mouseType, bool isWirelessState)
+{
+    // The pages take the mouse's model a part per turn of the event loop,
+    // so that no turn holds the window for all of them: the pages under the
+    // overlay first, the mouse settings page last; then the overlay goes and
+    // page 0 is shown. Whatever the window is told meanwhile, and every page
+    // value, finds this done: it runs what is left first.
+    m_pageSteps->add([this, mouseType] { applyMouseTypeToOtherPages(mouseType); });
+    for (int part = 0; part < MainSettingWidget::kMouseTypeParts; ++part)
+        m_pageSteps->add(
+            [this, mouseType, part] { ui->MainSettingPage->setMouseTypePart(mouseType, part); });
+    m_pageSteps->add([this, isWirelessState] {
+        // Asked once the open is on show: its answer, a queued call to the
+        // window, would run the steps still waiting at once.
+        m_userStartedCheck = false;
+        emit sig_CheckLastSoftwareVersion(kSoftwareVersionType);
+        needDeviceDialogHide();
+        wiredMouseOnSupportPage(isWirelessState);
+        showMainSettingPage();
+        emit sig_DeviceOpened();
+        announcePageWhenFilled();
+    });
 }
 
 void MainWindow::connectDeviceThreadHops()
@@ -393,11 +429,10 @@ void MainWindow::announcePageWhenFilled()
     emit sig_DeviceThreadBarrier(QPrivateSignal());
 }
 
-void MainWindow::applyMouseTypeToPages(int mouseType)
+void MainWindow::applyMouseTypeToOtherPages(int mouseType)
 {
     ui->MacroEditPage->setMouseType(mouseType);
     ui->LightSettingPage->setMouseType(mouseType);
-    ui->MainSettingPage->setMouseType(mouseType);
     ui->SupportPage->setMouseType(mouseType);
     ui->CloudSyncPage->setMouseType(mouseType);
     const QString family = MouseFamilyName(mouseType);
