@@ -50,6 +50,9 @@ void DCDataHandle::dropManager()
     m_pairing.setReceiver(nullptr);
     m_relays.clear();
     m_screenLightIntensity = 0;
+    m_shownMirror.reset();
+    m_answersStopped = false;
+    m_noticeFromBatteryRead = false;
     delete old; // deletes its driver, whose destructor closes the device
 }
 

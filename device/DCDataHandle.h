@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 class QTimer;
 class USBDriver860;
@@ -200,6 +201,17 @@ private:
     // (refreshPagesAfter).
     bool mirrorInStep(bool* broughtInStep = nullptr);
     void refreshPagesAfter(bool broughtInStep);
+    // The stages, report rate and lighting the mirror holds go to the pages,
+    // without a read of the mouse (after an open whose profile matched no
+    // configuration, after a change the mouse refused). While the mirror is
+    // unread, the values last shown from it. False when there are none.
+    bool showMirrorOnPages();
+    // The mirror's values as the pages now show them, kept for the above.
+    void keepMirroredPageValues();
+    // A battery read of a wireless mouse failed: the first failure after it
+    // answered is the read/write warning, once, until it answers again (a
+    // read/write warning given already counts).
+    void batteryReadFailed();
 
     USBDriverManger* m_manager = nullptr;
     USBDriver860* m_receiverDriver = nullptr;
@@ -210,6 +222,11 @@ private:
     int m_dwMode = kDwMode;
     int m_configNumber = 1;
     LightColorParam m_lightParameters{};
+    std::optional<USBDriverManger::MirroredPageValues> m_shownMirror;
+    // The read/write warning was given and the mouse has not answered since;
+    // the notice came from the battery read (it goes once the mouse answers).
+    bool m_answersStopped = false;
+    bool m_noticeFromBatteryRead = false;
     QTimer* m_pairingTimer = nullptr;
     ReceiverPairing m_pairing;
     USHORT m_openProductId = 0;

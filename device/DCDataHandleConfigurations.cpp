@@ -131,6 +131,8 @@ void DCDataHandle::slot_removeOldTxtFile()
 
 void DCDataHandle::warningReadOrWriteError()
 {
+    // Said once: the battery reads that fail after it do not say it again.
+    m_answersStopped = true;
     m_batteryFilter.requireSteadyReadings();
     emit sig_ShowWarningDialog(Warning::ReadOrWriteError);
     if (m_manager && m_manager->GetReadErrorCount() >= kUpdateOfferReadErrors)

@@ -175,11 +175,20 @@ void DCDataHandle::GetProfileFromMouse()
             emit sig_SetCurrentConfigure(matching);
             loadGearFileForConfig(matching);
             refreshAllPages();
+            keepMirroredPageValues();
         } else {
             CurrentConfigObject.replace(CurrentMouseType, m_configNumber,
                                         m_gearHandle.createDefaultGearObject(CurrentMouseType));
+            // The question is judged against what the mouse holds: the pages
+            // show it first, from the read just made (the values are queued
+            // to the window before the question).
+            showMirrorOnPages();
+            if (!m_manager->reportsButtonsAsItReads())
+                m_manager->checkAllMouseButtonIsOriginalMouseButton();
             emit sig_ShowWarningDialog(Warning::NoMatchingConfiguration);
         }
+        m_answersStopped = false;
+        m_noticeFromBatteryRead = false;
     } else {
         warningReadOrWriteError();
         emit sig_VersionNumber(DefaultVersionNumber(CurrentMouseType));

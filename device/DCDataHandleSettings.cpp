@@ -49,10 +49,45 @@ template <typename Operation> void DCDataHandle::runSetting(Operation operation)
     }
     emit sig_ShowLoadingDialog();
     bool broughtInStep = false;
-    if (mirrorInStep(&broughtInStep) && !operation())
-        warningReadOrWriteError();
-    refreshPagesAfter(broughtInStep);
+    const bool inStep = mirrorInStep(&broughtInStep); // warns itself when it fails
+    if (inStep && operation()) {
+        // After the mirror was brought in step the pages were last shown
+        // what the mouse held before the change: they now show the change.
+        if (broughtInStep)
+            refreshPagesAfter(broughtInStep);
+        keepMirroredPageValues();
+    } else {
+        // The page goes back to what the mouse holds, which is what the
+        // mirror holds after a refused change.
+        showMirrorOnPages();
+        if (inStep)
+            warningReadOrWriteError();
+    }
     emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::keepMirroredPageValues()
+{
+    USBDriverManger::MirroredPageValues values;
+    values.light = m_lightParameters;
+    if (m_manager && m_manager->mirroredPageValues(&values))
+        m_shownMirror = values;
+}
+
+bool DCDataHandle::showMirrorOnPages()
+{
+    keepMirroredPageValues();
+    if (!m_shownMirror)
+        return false;
+    const USBDriverManger::MirroredPageValues& values = *m_shownMirror;
+    QList<DWORD> stages;
+    for (DWORD cpi : values.cpi)
+        stages << cpi;
+    emit sig_SetCurrentCpiListValueOnPage(stages);
+    emit sig_SetCurrentReportRate(values.reportRate);
+    m_lightParameters = values.light;
+    emit sig_SetLightParameterOnPage(m_lightParameters);
+    return true;
 }
 
 void DCDataHandle::slot_setCPIListValueOnMouse(QList<DWORD> dwordList)

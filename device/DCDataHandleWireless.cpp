@@ -7,6 +7,7 @@
 #include "MouseModels.h"
 
 #include <QDebug>
+#include <utility>
 
 namespace {
 const QString kActionPairingSucceeded = QStringLiteral("对码成功");
@@ -19,15 +20,34 @@ void DCDataHandle::slot_GetBatteryPower()
         return;
     DWORD value = 0;
     if (!m_manager->GetBatteryPower(&value)) {
-        qDebug() << "啥玩意";
+        qDebug() << "battery read failed";
         emit sig_BatteryPower(Kx860ValueCodes::kBatteryNoReading);
         m_batteryFilter.requireSteadyReadings();
+        batteryReadFailed();
         return;
+    }
+    if (m_answersStopped) {
+        // It answers again (woken, switched on): the notice the battery
+        // read gave goes.
+        m_answersStopped = false;
+        if (std::exchange(m_noticeFromBatteryRead, false))
+            emit sig_RemoveReloadWidget();
     }
     if (skipBatteryFilter(CurrentMouseType, m_firmwareVersion))
         emit sig_BatteryPower(value);
     else
         FilterTheQuantityOfElectricCharge(value);
+}
+
+void DCDataHandle::batteryReadFailed()
+{
+    // A wireless mouse switched off or out of reach answers nothing: the
+    // user learns it now, not at the next change. Once per outage, so that
+    // a notice the user closed does not come back with every poll.
+    if (m_answersStopped)
+        return;
+    warningReadOrWriteError();
+    m_noticeFromBatteryRead = true;
 }
 
 void DCDataHandle::FilterTheQuantityOfElectricCharge(DWORD value)

@@ -177,6 +177,14 @@ int USBDriverManger::GetReadErrorCount()
 }
 void USBDriverManger::checkAllMouseButtonIsOriginalMouseButton() {}
 
+bool USBDriverManger::mirroredPageValues(MirroredPageValues* values)
+{
+    if (!values || m_mirrorState == MirrorState::Unread)
+        return false;
+    return GetCPIStageMatrix(values->cpi, 1) && GetUsbReportRate(&values->reportRate, 1) &&
+           GetLightParameter(&values->light, 1);
+}
+
 BOOL USBDriverManger::BringMirrorInStep()
 {
     switch (m_mirrorState) {

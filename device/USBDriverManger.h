@@ -93,6 +93,23 @@ public:
     virtual int GetReadErrorCount();
     virtual void checkAllMouseButtonIsOriginalMouseButton();
 
+    // What the pages show of the mouse, as the mirror holds it.
+    struct MirroredPageValues
+    {
+        DWORD cpi[7] = {};
+        int reportRate = 0; // page index 0..3
+        LightColorParam light{};
+    };
+    // The stages, report rate and lighting the mirror holds, taken without a
+    // read of the mouse; light starts as the caller gives it (a family fills
+    // the zones it has). False while the mirror is unread: after a failed
+    // read it may hold part of an answer, which the pages are not shown.
+    // The families whose page getters read the mirror use them.
+    virtual bool mirroredPageValues(MirroredPageValues* values);
+    // Whether a profile read reports the buttons itself (else the caller
+    // asks for them with checkAllMouseButtonIsOriginalMouseButton).
+    virtual bool reportsButtonsAsItReads() const { return false; }
+
     // Whether the mirror equals what the mouse holds. Nothing that was not
     // read from the mouse, or written into it whole, is written back to it
     // or saved into a configuration: a change made while the mirror is out

@@ -213,6 +213,9 @@ void UpdateMouseDialog::on_updateFirmwareButton_clicked()
         askToChooseAModel();
         return;
     }
+    // A missing image is said before the question, not after its Yes.
+    if (isTalvoMouse(m_mouseType) && !firmwareImageUsable())
+        return;
     if (m_isChangeable)
         emit sig_ShowWarningDialog(Warning::UpdateFirmwareConfirm);
     else
@@ -248,22 +251,35 @@ void UpdateMouseDialog::slot_runUpdateExe()
         runOutsideUpdater();
 }
 
+QString UpdateMouseDialog::firmwareImagePath() const
+{
+    return updateFolder() + currentMouseTypeName() + QLatin1Char('/') + kFirmwareFileName;
+}
+
+bool UpdateMouseDialog::firmwareImageUsable()
+{
+    const QString path = firmwareImagePath();
+    if (isFlashableFirmwareFile(path))
+        return true;
+    // Missing, empty or larger than the mouse's flash: nothing is sent, and
+    // the warning names the file by its full path.
+    logInfo(QStringLiteral("updateFirmware refused: no usable image at ") + path);
+    const QFileInfo file(path);
+    const int text = file.exists() ? kFirmwareUnusableText : kFirmwareMissingText;
+    emit sig_ShowWarningDialogWithMessage(
+        Warning::FirmwareUpdateFailed,
+        translatedText(text).arg(QDir::toNativeSeparators(file.absoluteFilePath())));
+    return false;
+}
+
 void UpdateMouseDialog::flashInProgram()
 {
-    const QString modelKey = currentMouseTypeName();
-    const QString path = updateFolder() + modelKey + QLatin1Char('/') + kFirmwareFileName;
-    if (!isFlashableFirmwareFile(path)) {
-        // Missing, empty or larger than the mouse's flash: nothing is sent,
-        // and the warning names the file, as it lies in the program's folder.
-        logInfo(QStringLiteral("updateFirmware refused: no usable image at ") + path);
-        const int text = QFileInfo::exists(path) ? kFirmwareUnusableText : kFirmwareMissingText;
-        const QString shownPath = QDir(AppDirPath()).relativeFilePath(path);
-        emit sig_ShowWarningDialogWithMessage(Warning::FirmwareUpdateFailed,
-                                              translatedText(text).arg(shownPath));
+    // Checked again: the file may have gone while the question was up.
+    if (!firmwareImageUsable()) {
         slot_UpdateButtonEnable();
         return;
     }
-    emit sig_UpdateFirmwareTalvo(path, modelKey);
+    emit sig_UpdateFirmwareTalvo(firmwareImagePath(), currentMouseTypeName());
 }
 
 void UpdateMouseDialog::runOutsideUpdater()

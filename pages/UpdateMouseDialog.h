@@ -90,6 +90,9 @@ private:
     void removeAllWidgeetInHorizontalLayout();
     void setWidgetInHorizontalLayout();
     void flashInProgram();
+    QString firmwareImagePath() const;
+    // True when the image can be flashed; else the failure warning names it.
+    bool firmwareImageUsable();
     void askToChooseAModel();
     void runOutsideUpdater();
     void sendUIEvent(const QString& name);

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "AddressPolicy.h"
 #include "AnalyticsEventNames.h"
 #include "CurrentMouseType.h"
 #include "FindProcess.h"
@@ -17,6 +18,7 @@
 #include "SystemTrayPresence.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
+#include "WarningType.h"
 
 #include "CloudSyncWidget.h"
 #include "CodeWidget.h"
@@ -27,6 +29,8 @@
 #include "SupportWidget.h"
 
 #include <QAction>
+#include <QChildEvent>
+#include <QCloseEvent>
 #include <QDebug>
 #include <QMenu>
 #include <QMessageBox>
@@ -143,6 +147,7 @@ MainWindow::MainWindow(QWidget* parent, const std::function<void()>& prepareForP
         QStringLiteral("QPushButton{border-image:url(:/picture/picture/top_btn_narrow.png);}"));
     SetMenuButtonStyleSheet(-1);
     styleConfigureButtons(0);
+    keepWindowButtonsOnTop();
     initText();
     // The helper an earlier instance started has done its work (or waits in
     // vain): only the one recorded by the program is stopped.
@@ -308,7 +313,11 @@ void MainWindow::on_SupportButton_clicked()
 void MainWindow::on_CloudSyncButton_clicked()
 {
     if (!m_loggedIn) {
-        emit sig_WarningTypeOnMainWindow(10);
+        // A login needs the web service: without its address the page says
+        // so rather than asking for a login that cannot succeed.
+        const bool serviceSetUp = isAllowedOnlineAddress(ServiceAddresses::webService());
+        emit sig_WarningTypeOnMainWindow(serviceSetUp ? Warning::CloudNeedsLogin
+                                                      : Warning::ServiceNotSetUp);
         return;
     }
     sendScreenView(translatedText(97));
@@ -444,6 +453,60 @@ void MainWindow::on_quitButton_clicked()
     if (!m_trayIcon->isVisible())
         m_trayIcon->show();
     hide();
+}
+
+void MainWindow::keepWindowButtonsOnTop()
+{
+    QPushButton* const minimise = ui->minimumButton;
+    QPushButton* const close = ui->quitButton;
+    const QPoint topLeft = minimise->mapTo(this, QPoint(0, 0));
+    const QRect both = QRect(topLeft, minimise->size())
+                           .united(QRect(close->mapTo(this, QPoint(0, 0)), close->size()));
+    m_windowButtons = new QWidget(this);
+    m_windowButtons->setObjectName(QStringLiteral("WindowButtons"));
+    m_windowButtons->setGeometry(both);
+    for (QPushButton* button : {minimise, close}) {
+        const QPoint at = button->mapTo(this, QPoint(0, 0)) - both.topLeft();
+        button->setParent(m_windowButtons);
+        button->move(at);
+        button->show();
+    }
+    m_windowButtons->show();
+    for (QObject* child : children())
+        watchOverlay(child);
+    m_windowButtons->raise();
+}
+
+void MainWindow::watchOverlay(QObject* child)
+{
+    if (child != m_windowButtons && child->isWidgetType())
+        child->installEventFilter(this);
+}
+
+void MainWindow::childEvent(QChildEvent* event)
+{
+    QMainWindow::childEvent(event);
+    if (m_windowButtons && event->added())
+        watchOverlay(event->child());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // An overlay shown or raised goes over the buttons: they go back on top.
+    if (m_windowButtons && watched != m_windowButtons && watched->parent() == this &&
+        (event->type() == QEvent::Show || event->type() == QEvent::ZOrderChange))
+        m_windowButtons->raise();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!event->spontaneous()) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    on_quitButton_clicked();
 }
 
 void MainWindow::bringToFront()

@@ -216,6 +216,12 @@ private slots:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    // A close from outside (the desktop's close of the window, Alt+F4) is
+    // the title bar's close.
+    void closeEvent(QCloseEvent* event) override;
+    // New overlays are watched, so that the window buttons stay above them.
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The index of the pairing page in the window's stack of pages.
@@ -229,6 +235,11 @@ private:
     void leavePairingPage();
     void styleConfigureButtons(int selected);
     void bringToFront();
+    // The title bar's minimise and close buttons, moved onto a strip of
+    // their own above every overlay of the window: whatever notice covers
+    // the window, they stay reachable.
+    void keepWindowButtonsOnTop();
+    void watchOverlay(QObject* child);
 
     // ---- MainWindowDevice.cpp
     // What a found report leads to.
@@ -266,7 +277,10 @@ private:
     void compareFirmWareVersion();
     void needDeviceDialogShow();
     void needDeviceDialogHide();
-    // A pairing did not start or did not end: warning 31, page 0.
+    // The device last found is a mouse in update mode or its boot loader.
+    bool updateModeDeviceFound() const;
+    // A pairing did not start or did not end: page 0, then warning 31, whose
+    // Retry opens the pairing page again.
     void pairingFailed();
     // Quits the three worker threads and waits for them, bounded; every exit
     // path of the process runs it first. The workers are deleted on their
@@ -284,6 +298,7 @@ private:
     SystemPointerSettings& pointerSettings();
 
     std::unique_ptr<Ui::MainWindow> ui;
+    QWidget* m_windowButtons = nullptr;
     DCDataHandle* m_dataHandle = nullptr;
     // The controller's page values on this thread and every page's rows
     // with the controller (PageBindings.h); made before the device thread
@@ -314,6 +329,10 @@ private:
     GoogleAnalyticsAdaptor* m_analytics = nullptr;
     std::unique_ptr<SystemPointerSettings> m_pointerSettings;
     int m_updateDialogsOpen = 0; // firmware-update dialogs running, nested ones too
+    // Firmware update results on show, and whether the configuration
+    // question came meanwhile (asked once they are closed).
+    int m_firmwareResultsOpen = 0;
+    bool m_questionAfterResult = false;
     // Device events (MainWindowDevice.cpp): the stages arrived since the
     // last successful open.
     bool m_stagesArrived = false;

@@ -509,9 +509,15 @@ void MainWindow::slot_SetTalvoMouseBooltDescriptor(int mouseType)
     m_bootDescriptor = mouseType;
 }
 
+bool MainWindow::updateModeDeviceFound() const
+{
+    return m_currentPid == CheckDevice::kUpdateModeId || m_currentPid == CheckDevice::kBootLoaderId;
+}
+
 void MainWindow::needDeviceDialogShow()
 {
     emit sig_RemoveReloadWidget();
+    m_needDeviceDialog->setUpdateModeFound(false);
     m_needDeviceDialog->SetDialogHidden(false);
     m_needDeviceDialog->raise();
     slot_BatteryPower(0);
@@ -549,9 +555,9 @@ void MainWindow::slot_finishCode(bool ok)
 
 void MainWindow::pairingFailed()
 {
-    emit sig_WarningTypeOnMainWindow(Warning::PairingFailed);
+    // The page first: the warning's Retry leads back to the pairing page.
     showMainSettingPage();
-    qDebug() << "弹出对话框提示再次对码";
+    emit sig_WarningTypeOnMainWindow(Warning::PairingFailed);
 }
 
 void MainWindow::SetCurrentPid(USHORT currentPid)

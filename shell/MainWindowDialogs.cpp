@@ -42,6 +42,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <utility>
 
 namespace {
 constexpr int kTokenMinimumLength = 11; // a shorter token means logged out
@@ -89,6 +90,12 @@ bool isBusyWarning(int type)
 
 void MainWindow::slot_showWarningDialog(int warningType)
 {
+    // The configuration question of the mouse back from its update waits
+    // until the user has closed the update's result.
+    if (warningType == Warning::NoMatchingConfiguration && m_firmwareResultsOpen > 0) {
+        m_questionAfterResult = true;
+        return;
+    }
     // A window hidden in the tray comes back for every warning.
     show();
     if (warningType == Warning::ReadOrWriteError)
@@ -105,7 +112,19 @@ void MainWindow::slot_showWarningDialog(int warningType)
         dialog.setUpdatingType(warningType);
     else
         dialog.setWarningType(warningType);
+    const bool firmwareResult = Warning::entry(warningType).staysWhenDeviceGoes;
+    if (!firmwareResult) {
+        dialog.exec();
+        return;
+    }
+    // Continue opens the mouse again, and that open asks the question
+    // itself where it still applies.
+    bool opensAgain = false;
+    connect(&dialog, &WarningDialog::sig_OpenMouseAgain, this, [&opensAgain] { opensAgain = true; });
+    ++m_firmwareResultsOpen;
     dialog.exec();
+    if (--m_firmwareResultsOpen == 0 && std::exchange(m_questionAfterResult, false) && !opensAgain)
+        slot_showWarningDialog(Warning::NoMatchingConfiguration);
 }
 
 void MainWindow::connectWarningDialog(WarningDialog* dialog, int warningType)
@@ -210,9 +229,12 @@ void MainWindow::slot_ShowUpdateFirmwareWidget(bool isChangeable, bool isLocalUp
         dialog.setVersion(QString::number(m_firmwareVersion));
     dialog.exec();
 
-    // Only the last update dialog to end gives the panel back.
-    if (--m_updateDialogsOpen == 0 && m_needDeviceDialog)
+    // Only the last update dialog to end gives the panel back, which says
+    // that the mouse is in update mode where it still is.
+    if (--m_updateDialogsOpen == 0 && m_needDeviceDialog) {
+        m_needDeviceDialog->setUpdateModeFound(updateModeDeviceFound());
         m_needDeviceDialog->SetWarningWidgetHidden(false);
+    }
 }
 
 void MainWindow::slot_showKeySettingDialog(int changedButton, int buttonChangeType,

@@ -1,6 +1,7 @@
 #include "ReadyScreenshot.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QPixmap>
 #include <QSaveFile>
@@ -48,7 +49,14 @@ ReadyScreenshot::~ReadyScreenshot()
 
 void ReadyScreenshot::windowReady()
 {
-    becomeReady(false);
+    // The page is filled; a notice on it (the first start's question: the
+    // page behind it shows the mouse) still waits for its answer.
+    bool noticeUp = false;
+    if (m_window) {
+        for (const QDialog* dialog : m_window->findChildren<QDialog*>())
+            noticeUp = noticeUp || (dialog->isVisible() && dialog->property("warningType").isValid());
+    }
+    becomeReady(noticeUp);
 }
 
 void ReadyScreenshot::deviceOpened()

@@ -14,12 +14,11 @@
 // Without windowReady within the time limit the end function runs with
 // kTimedOut and no file is written.
 //
-// A mouse can open without its page being filled: when no stored
-// configuration equals it (on the first start, say) the window asks the user
-// first, and nobody can answer here. So once deviceOpened has been called,
-// a window not ready within kAnswerWaitMs is taken as it is, with the
-// question on show ("Window waits for an answer" in place of the shown
-// line).
+// When no stored configuration equals the mouse (on the first start, say)
+// the window asks the user, and nobody can answer here: a window ready with
+// a warning on show is taken with it ("Window waits for an answer" in place
+// of the shown line). So is a window not ready within kAnswerWaitMs of
+// deviceOpened (a page the open could not fill).
 #include <QObject>
 #include <QPointer>
 #include <QString>

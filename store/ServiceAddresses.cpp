@@ -14,6 +14,11 @@ QString readAddress(const QString& key)
 }
 } // namespace
 
+QString ServiceAddresses::filePath()
+{
+    return serviceAddressesIniPath();
+}
+
 QString ServiceAddresses::webService()
 {
     QString address = readAddress(webServiceKey());

@@ -30,6 +30,9 @@ public:
     // for it, in place of the network-error text.
     static QString notSetUpMessage() { return QStringLiteral("Online service not set up"); }
 
+    // The settings file's full path (it need not exist).
+    static QString filePath();
+
     // The keys of the file, group included.
     static QString webServiceKey() { return QStringLiteral("/Service/WebService"); }
     static QString siteKey() { return QStringLiteral("/Service/Site"); }

@@ -43,10 +43,27 @@ void NeedDeviceDialog::SetWarningWidgetHidden(bool hide)
     ui->WarningWidget->setHidden(hide);
 }
 
+namespace {
+constexpr int kNoMouseTitle = 252;
+constexpr int kNoMouseMessage = 253;
+constexpr int kUpdateModeTitle = 493;
+constexpr int kUpdateModeMessage = 494;
+} // namespace
+
+void NeedDeviceDialog::setUpdateModeFound(bool found)
+{
+    m_updateModeFound = found;
+    LoadDialogTexts();
+    if (found)
+        ui->FirmwareRepairPushButton->show();
+}
+
 void NeedDeviceDialog::LoadDialogTexts()
 {
-    setElidedLabelText(ui->Title_Label, translatedText(252));
-    ui->WarningTextEdit->setPlainText(translatedText(253));
+    setElidedLabelText(ui->Title_Label,
+                       translatedText(m_updateModeFound ? kUpdateModeTitle : kNoMouseTitle));
+    ui->WarningTextEdit->setPlainText(
+        translatedText(m_updateModeFound ? kUpdateModeMessage : kNoMouseMessage));
     setElidedButtonText(ui->OkButton, translatedText(201), 1.0);
     setElidedButtonText(ui->FirmwareRepairPushButton, translatedText(202), 1.0);
 }

@@ -27,6 +27,11 @@ public:
     // Hides or shows the message panel only; the dark cover stays.
     void SetWarningWidgetHidden(bool hide);
     void LoadDialogTexts();
+    // The mouse that is there is in update mode (its update dialog closed
+    // unfinished): the cover says so and offers the repair at once, rather
+    // than asking for a mouse that is connected. false: the normal form.
+    void setUpdateModeFound(bool found);
+    bool isUpdateModeFound() const { return m_updateModeFound; }
 
     bool isRepairLinkShown() const;
     const QTimer& repairLinkTimer() const { return m_timer; }
@@ -46,4 +51,5 @@ private slots:
 private:
     Ui::NeedDeviceDialog* ui;
     QTimer m_timer;
+    bool m_updateModeFound = false;
 };

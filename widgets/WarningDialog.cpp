@@ -13,6 +13,9 @@
 
 #include <QDebug>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlockFormat>
@@ -31,6 +34,7 @@ constexpr int kWakeUpLinkText = 223;
 constexpr int kRemindBoxText = 368;
 constexpr int kNetworkErrorText = 359;
 constexpr int kWarningServiceNotSetUpText = 451;
+constexpr int kServiceFileMissingText = 492;
 constexpr int kSiteButtonText = 207;
 constexpr QPoint kOneButtonOk{125, 135};
 constexpr QPoint kSupportOnlyButton{125, 135};
@@ -45,6 +49,17 @@ constexpr QRect kWideOk{170, 135, 140, 24};
 QString textOf(int number)
 {
     return number == kNoText ? QString() : translatedText(number);
+}
+
+// Why the online service is not set up: the settings file is missing (and
+// where it goes), or it names no usable address.
+QString serviceNotSetUpText()
+{
+    const QFileInfo file(ServiceAddresses::filePath());
+    if (!file.exists())
+        return translatedText(kServiceFileMissingText)
+            .arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+    return translatedText(kWarningServiceNotSetUpText);
 }
 } // namespace
 
@@ -64,7 +79,11 @@ WarningDialog::WarningDialog(QWidget* parent) : QDialog(parent), ui(new Ui::Warn
     ui->WakeUpMouseFailePushButton->hide();
     setElidedButtonText(ui->WakeUpMouseFailePushButton, translatedText(kWakeUpLinkText), 1.2);
     ui->SupportButton->hide();
+    ui->CloseNoticeButton->hide();
+    setFocusPolicy(Qt::StrongFocus);
     ui->WarningTextEdit->setReadOnly(true);
+    // A path has no blank to break at: it breaks where the line ends.
+    ui->WarningTextEdit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     ui->WarningTextEdit->document()->setDocumentMargin(2);
     ui->WarningTextEdit->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     setElidedButtonText(ui->NoLongerRemindCheckBox, translatedText(kRemindBoxText), 1.0);
@@ -110,6 +129,7 @@ void WarningDialog::restoreForm()
     ui->Cancle_Button->show();
     ui->SupportButton->hide();
     ui->WakeUpMouseFailePushButton->hide();
+    ui->CloseNoticeButton->hide();
     ui->NoLongerRemindCheckBox->setChecked(false);
     ui->NoLongerRemindCheckBox->hide();
     ui->updatingLabel->setWordWrap(false);
@@ -198,8 +218,12 @@ void WarningDialog::setWarningType(int type)
         ui->WarningTextEdit->resize(m_form.textEdit.width(),
                                     ui->NoLongerRemindCheckBox->y() - m_form.textEdit.y());
     ui->WakeUpMouseFailePushButton->setVisible(row.wakeUpLink && isWirelessPid(m_pid));
+    ui->CloseNoticeButton->setVisible(row.closeMark);
+    ui->CloseNoticeButton->raise();
 
-    setTitleAndMessage(textOf(row.title), textOf(Warning::messageText(row, m_mouseType)));
+    setTitleAndMessage(textOf(row.title), type == Warning::ServiceNotSetUp
+                                              ? serviceNotSetUpText()
+                                              : textOf(Warning::messageText(row, m_mouseType)));
     if (row.layout == Layout::FirmwareNotice)
         alignMessage(Qt::AlignLeft);
 }
@@ -288,10 +312,36 @@ void WarningDialog::on_SupportButton_clicked()
         // The warning stays, as it does after the site opened; it now says
         // why nothing opens.
         qWarning() << "the maker's web site is not configured";
-        setTextEditText(ui->WarningTextEdit, translatedText(kWarningServiceNotSetUpText));
+        setTextEditText(ui->WarningTextEdit, serviceNotSetUpText());
     } else {
         QDesktopServices::openUrl(site);
     }
+}
+
+void WarningDialog::on_CloseNoticeButton_clicked()
+{
+    // Left unanswered: nothing follows.
+    reject();
+}
+
+void WarningDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    FollowUp followUp = FollowUp::None;
+    if (m_type < 0 || !Warning::escapeFollowUp(Warning::entry(m_type), &followUp))
+        return;
+    reject();
+    runFollowUp(followUp);
+}
+
+void WarningDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
 }
 
 void WarningDialog::on_WakeUpMouseFailePushButton_clicked()

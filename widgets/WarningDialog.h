@@ -78,6 +78,14 @@ private slots:
     void on_SupportButton_clicked();
     void on_WakeUpMouseFailePushButton_clicked();
     void on_BusyCancelButton_clicked();
+    void on_CloseNoticeButton_clicked();
+
+protected:
+    // Escape as the warning table says (escapeFollowUp); the busy form keeps it.
+    void keyPressEvent(QKeyEvent* event) override;
+    // The notice takes the keyboard: Escape reaches it, and no key reaches
+    // the page it covers.
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The widgets as the form placed them, before any type changed them.

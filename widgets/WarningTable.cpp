@@ -70,9 +70,12 @@ std::array<Entry, kCount> buildTable()
         one(PasswordChanged, 50, 51, F::QuitUser),
         one(Unused29, 52, 53, F::None, 279),
         one(PairingDone, 54, 55, F::None, 279),
-        one(PairingFailed, 56, 57, F::ExitSoftware, 279),
+        // Retry leads back to the pairing page; the program goes on.
+        two(PairingFailed, 56, 57, F::GoToMatchCodePage, F::None, 60, 279),
         one(ReadOrWriteError, 58, 59, F::GetMouseProfileAgain, 60),
-        two(WakeUpMouse, 63, 64, F::GoToMatchCodePage, F::GetMouseProfileAgain, 65, 279),
+        // Close only closes: a read of a mouse that does not answer would
+        // bring "Mouse not responding" straight back.
+        two(WakeUpMouse, 63, 64, F::GoToMatchCodePage, F::None, 65, 279),
         two(NewerFirmware, 73, 74, F::DownloadAndUpdateFirmwareNow, F::None, 277, 278),
         two(FirmwareReply, 75, 76, F::GoToSupportWidget, F::None, 277, 278),
         one(Unused36, 61, 62, F::None, 60),
@@ -104,6 +107,10 @@ std::array<Entry, kCount> buildTable()
     // A download can stop at any moment; the transfer into the mouse cannot.
     t[DownloadRunning].busyCancel = true;
     t[ReadOrWriteError].wakeUpLink = true;
+    // Retry reads a mouse that may stay switched off; the question's two
+    // answers both write: either can wait until the user has looked.
+    t[ReadOrWriteError].closeMark = true;
+    t[NoMatchingConfiguration].closeMark = true;
     t[MacroListWritten].messageForKx410 = 68;
     // The end of a firmware update is read after the mouse has left and
     // come back: the loss of the device does not take it away.
@@ -112,6 +119,24 @@ std::array<Entry, kCount> buildTable()
     // Its buttons repeat the question's two choices ("Load Config 1").
     t[NoMatchingConfiguration].wideButtons = true;
     return t;
+}
+
+// What a notice's acknowledgement may do when it comes from Escape: what
+// follows from the notice itself (a reminder stored, the update button given
+// back, the updated mouse opened, the changed password's logout); nothing
+// that starts work, writes the mouse or ends the program.
+bool escapeMayRun(FollowUp followUp)
+{
+    switch (followUp) {
+    case FollowUp::None:
+    case FollowUp::Remind:
+    case FollowUp::UpdateButtonEnable:
+    case FollowUp::OpenMouseAgain:
+    case FollowUp::QuitUser:
+        return true;
+    default:
+        return false;
+    }
 }
 
 const std::array<Entry, kCount>& table()
@@ -128,6 +153,24 @@ const Entry& entry(int type)
     if (type < 0 || type >= kCount)
         return unknown;
     return table()[size_t(type)];
+}
+
+bool escapeFollowUp(const Entry& row, FollowUp* followUp)
+{
+    if (row.layout == Layout::Busy)
+        return false;
+    FollowUp answer = FollowUp::None;
+    if (!row.closeMark) {
+        if (row.layout == Layout::TwoButtons)
+            answer = row.cancel;
+        else if (row.layout == Layout::OneButton || row.layout == Layout::FirmwareNotice)
+            answer = row.ok;
+    }
+    if (!escapeMayRun(answer))
+        answer = FollowUp::None;
+    if (followUp)
+        *followUp = answer;
+    return true;
 }
 
 int messageText(const Entry& row, int mouseType)

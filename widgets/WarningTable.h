@@ -64,11 +64,23 @@ struct Entry
     bool busyCancel = false;          // the busy form offers Cancel: the work can stop at once
     bool staysWhenDeviceGoes = false; // not closed when the mouse goes away
     bool wideButtons = false;         // two buttons whose texts name a choice in full
+    // The close mark in the panel's corner: a notice whose buttons all act
+    // (read the mouse again, load a configuration) can be left unanswered.
+    bool closeMark = false;
 };
 
 // The row of a type; a type without a row gets an empty two-button warning
 // that does nothing.
 const Entry& entry(int type);
+// What Escape does on a notice of the row. False for the busy form, which
+// only the end of its work (or its Cancel) takes away. Otherwise Escape
+// closes the notice, followed by *followUp: nothing where the row has the
+// close mark, the Cancel button's follow-up on a question, OK's on a notice
+// with one button (its acknowledgement), as far as that only follows from
+// the notice (never a write, a start of work or an end of the program,
+// which only a click asks for).
+bool escapeFollowUp(const Entry& row, FollowUp* followUp);
+
 // The message text number, which for a few types depends on the open mouse.
 int messageText(const Entry& row, int mouseType);
 

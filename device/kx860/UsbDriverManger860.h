@@ -76,6 +76,9 @@ public:
     void TurnNewFileToOldFile() override;
     void removeOldTxtFile() override;
     void checkAllMouseButtonIsOriginalMouseButton() override;
+    // From the record: the page getters of this family read the mouse.
+    bool mirroredPageValues(MirroredPageValues* values) override;
+    bool reportsButtonsAsItReads() const override { return true; }
 
     // The family's own operations, after those of the base class.
     virtual void SetSpareValue(int v);
@@ -131,6 +134,8 @@ private:
     bool writeSingleMacro(int button, const QString& path);
     bool writeListMacro(const QStringList& macroList);
     // Writes the mirror as a load (with the macro slots when withMacros).
+    // Before a load: the mouse read once, where no read has succeeded yet.
+    bool readBeforeLoad();
     bool writeLoad(bool withMacros);
     bool writeMirrorAgain() override;
     void changeFailed(bool written) override;

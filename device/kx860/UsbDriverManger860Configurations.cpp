@@ -63,6 +63,8 @@ void UsbDriverManger860::ReadConfigImage(int n, TalvoConfigImage& image) const
 BOOL UsbDriverManger860::LoadConfigFileByNumber(int n)
 {
     qDebug() << metaObject()->className() << " LoadConfigFileByNumber number" << n;
+    if (!readBeforeLoad())
+        return false;
     ReadConfigImage(n, m_mirror);
     const bool ok = writeLoad(true);
     checkAllMouseButtonIsOriginalMouseButton();
@@ -73,6 +75,8 @@ BOOL UsbDriverManger860::LoadConfigFileByNumber(int n)
 
 BOOL UsbDriverManger860::LoadOnlyMouseConfigFileByNumber(int n)
 {
+    if (!readBeforeLoad())
+        return false;
     ReadConfigImage(n, m_mirror);
     checkAllMouseButtonIsOriginalMouseButton();
     return writeLoad(false);

@@ -2,6 +2,15 @@
 // again whole before the next change.
 #include "UsbDriverManger860.h"
 
+bool UsbDriverManger860::readBeforeLoad()
+{
+    // The settings copy a load writes is the mouse's current profile, which
+    // only a read tells: a mouse whose reads all failed so far (a receiver
+    // whose mouse has just been paired) is read first, or the load would
+    // land in another copy than the one the mouse works on.
+    return mirrorState() != MirrorState::Unread || GetProfileData();
+}
+
 bool UsbDriverManger860::writeLoad(bool withMacros)
 {
     // Every write is tried; the answer says whether the mouse took them all.

@@ -8,8 +8,10 @@
 #include "LightLimits.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 namespace {
 constexpr int kStageTableEntries = 8; // 7 stages, then the stage count and a zero
@@ -93,6 +95,26 @@ BOOL UsbDriverManger860::GetCPIStageMatrix(DWORD cpi[7], int dwMode)
             return false;
     }
     std::memcpy(cpi, read, sizeof read);
+    return true;
+}
+
+bool UsbDriverManger860::mirroredPageValues(MirroredPageValues* values)
+{
+    if (!values || mirrorState() == MirrorState::Unread)
+        return false;
+    const int type = CurrentMouseType;
+    const TalvoSettingsBlock& s = m_mirror.record.settings;
+    WORD table[kStageTableEntries] = {};
+    std::memcpy(table, m_mirror.recordBytes() + kRecordCpiTable, sizeof table);
+    std::fill(std::begin(values->cpi), std::end(values->cpi), DWORD(0));
+    Kx860ValueCodes::stageTableToCpi(type, table, s.lastStageIndex, values->cpi);
+    values->reportRate = Kx860ValueCodes::reportRateCodeToIndex(s.reportRateCode);
+    LightZoneParam& zone = values->light.zones[1];
+    zone.lightMode = s.lightWord[1];
+    zone.breathingSpeed = s.lightWord[2];
+    zone.brightness = s.lightWord[3];
+    for (int i = 0; i < 3; ++i)
+        zone.colors[i] = s.ledColors[i];
     return true;
 }
 

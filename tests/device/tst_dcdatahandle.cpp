@@ -145,7 +145,13 @@ private slots:
         SignalLog log(&c);
         c.slot_OpenDevice(0x4130, 0x3F7C);
         QCOMPARE(log.matching("warning"), QStringList{"warning 38"});
-        QVERIFY(log.matching("cpi").isEmpty());
+        // The page behind the question shows what the read found, before
+        // the question comes.
+        const QStringList entries = log.entries();
+        QCOMPARE(log.matching("cpi"), QStringList{"cpi 400,800,1200,1600,2000,0,0"});
+        QCOMPARE(log.matching("rate"), QStringList{"rate 3"});
+        QCOMPARE(log.matching("light"), QStringList{"light 2"});
+        QVERIFY(entries.indexOf("light 2") < entries.indexOf("warning 38"));
         QVERIFY(CurrentConfigObject.belongsTo(11, 1));
         QVERIFY(GearHandle::hasUsableGearData(CurrentConfigObject.object()));
         QVERIFY(!QFile::exists(CpiSettingJsonPath(11, 1)));
@@ -208,9 +214,17 @@ private slots:
         c.fake()->answers().setting = accepted;
         SignalLog log(&c);
         settingCalls().at(call)(c);
+        // Refused: the page goes back to what the mouse holds (as last read:
+        // the fake's mirror answers no more), then the warning; a macro
+        // written to a button shows nothing of it on the page.
+        const bool macro = call == 7;
+        const QStringList pageBack =
+            macro ? QStringList()
+                  : QStringList{"cpi 400,800,1200,1600,2000,0,0", "rate 3", "light 2"};
         const QStringList expected =
             accepted ? QStringList{"show", "end"}
-                     : QStringList{"show", "warning 32", "GA 读取或写入鼠标数据失败_kx860", "end"};
+                     : QStringList{"show"} + pageBack +
+                           QStringList{"warning 32", "GA 读取或写入鼠标数据失败_kx860", "end"};
         QCOMPARE(log.entries(), expected);
     }
 
@@ -361,8 +375,11 @@ private slots:
         const QStringList none;
         QTest::newRow("wired: never asked") << 0x4130 << true << 60 << none;
         QTest::newRow("receiver, filtered") << 0x1804 << true << 60 << QStringList{"battery 60"};
+        // The first failure says that the mouse does not answer, once.
         QTest::newRow("failed read")
-            << 0x1804 << false << 60 << QStringList{"battery 103", "battery 103", "battery 103"};
+            << 0x1804 << false << 60
+            << QStringList{"battery 103", "warning 32", "GA 读取或写入鼠标数据失败_kx860",
+                           "battery 103", "battery 103"};
         QTest::newRow("type 10 unfiltered")
             << 0x180b << true << 42 << QStringList{"battery 42", "battery 42", "battery 42"};
     }
@@ -379,6 +396,47 @@ private slots:
         for (int i = 0; i < 3; ++i)
             c.slot_GetBatteryPower();
         QTEST(log.entries(), "shown");
+    }
+
+    // The battery read is how a wireless mouse switched off is noticed: its
+    // first failed read warns, the next ones do not, an answer again takes
+    // the notice away, and the next outage warns anew.
+    void batteryOutagesWarnOnceEach()
+    {
+        FakeController c;
+        c.slot_OpenDevice(0x1804, 0x3F7C);
+        SignalLog log(&c);
+        const auto poll = [&c](bool answers) {
+            c.fake()->answers().battery = answers;
+            c.slot_GetBatteryPower();
+        };
+        poll(false);
+        poll(false);
+        QCOMPARE(log.count("warning 32"), 1);
+        QCOMPARE(log.count("removeReload"), 0);
+        poll(true);
+        poll(true);
+        QCOMPARE(log.count("removeReload"), 1);
+        poll(false);
+        QCOMPARE(log.count("warning 32"), 2);
+    }
+
+    // A failed read or write has said it already: the battery reads that
+    // fail after it add nothing, and their answer again does not take away
+    // a notice they did not give.
+    void aReadWriteWarningIsNotRepeatedByTheBatteryRead()
+    {
+        FakeController c;
+        c.answers.profile = false; // the open's read fails: warning 32
+        c.slot_OpenDevice(0x1804, 0x3F7C);
+        SignalLog log(&c);
+        c.fake()->answers().battery = false;
+        c.slot_GetBatteryPower();
+        c.slot_GetBatteryPower();
+        c.fake()->answers().battery = true;
+        c.slot_GetBatteryPower();
+        QCOMPARE(log.count("warning 32"), 0);
+        QCOMPARE(log.count("removeReload"), 0);
     }
 
     void droppingTheDevice()

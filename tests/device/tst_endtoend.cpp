@@ -156,8 +156,9 @@ private slots:
         QVERIFY(!manager);
     }
 
-    // No stored configuration equals the mouse: warning 38 and no pushes;
-    // the warning's answer saves the mouse as configuration 1 and pushes.
+    // No stored configuration equals the mouse: the pages get what the open
+    // read, then warning 38; its answer saves the mouse as configuration 1
+    // and pushes again.
     void aMouseThatMatchesNoConfiguration()
     {
         SimHidBus::instance().plug(m_mouse);
@@ -165,11 +166,13 @@ private slots:
         QTRY_COMPARE(m_window->warnings, QList<int>{38});
         waitForLoadingToEnd();
         QCOMPARE(m_window->results.first(), (QList<QVariant>{true, 11, false}));
-        QVERIFY(m_window->cpiLists.isEmpty());
-        ThreadCalls::runQueued(m_controller, [this] { m_controller->slot_SaveProfileToConfig1(); });
-        QTRY_COMPARE(m_window->cpiLists.size(), 1);
-        waitForLoadingToEnd();
+        QCOMPARE(m_window->cpiLists.size(), 1);
         QCOMPARE(m_window->reportRates, QList<int>{3});
+        ThreadCalls::runQueued(m_controller, [this] { m_controller->slot_SaveProfileToConfig1(); });
+        QTRY_COMPARE(m_window->cpiLists.size(), 2);
+        QCOMPARE(m_window->cpiLists.at(1), m_window->cpiLists.at(0));
+        waitForLoadingToEnd();
+        QCOMPARE(m_window->reportRates, (QList<int>{3, 3}));
         QVERIFY(!m_window->buttonStates.isEmpty());
     }
 

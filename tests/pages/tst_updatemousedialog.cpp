@@ -127,17 +127,21 @@ private slots:
     {
         QTest::addColumn<qint64>("size"); // -1: no file
         QTest::addColumn<bool>("sent");
-        QTest::newRow("missing") << qint64(-1) << false;
-        QTest::newRow("empty") << qint64(0) << false;
-        QTest::newRow("one byte") << qint64(1) << true;
-        QTest::newRow("the whole flash") << qint64(131072) << true;
-        QTest::newRow("one byte too many") << qint64(131073) << false;
+        QTest::addColumn<bool>("asks"); // "Update now?" comes first for a usable image
+        QTest::newRow("missing") << qint64(-1) << false << false;
+        QTest::newRow("empty") << qint64(0) << false << false;
+        QTest::newRow("one byte") << qint64(1) << true << false;
+        QTest::newRow("the whole flash") << qint64(131072) << true << false;
+        QTest::newRow("one byte too many") << qint64(131073) << false << false;
+        QTest::newRow("missing, before the question") << qint64(-1) << false << true;
+        QTest::newRow("usable: the question") << qint64(1) << true << true;
     }
 
     void sendsOnlyAnImageTheTransferTakes()
     {
         QFETCH(qint64, size);
         QFETCH(bool, sent);
+        QFETCH(bool, asks);
         TestAppDir dir;
         TranslationFixture texts;
         texts.setText(455, QStringLiteral("missing: %1"));
@@ -146,20 +150,25 @@ private slots:
             writeFile(dir, firmwareRelative(true), size, false);
         UpdateMouseDialog dialog;
         attach(dialog, 11);
+        if (asks)
+            dialog.setUpdateState(true, true);
         QSignalSpy flashes(&dialog, &UpdateMouseDialog::sig_UpdateFirmwareTalvo);
         QSignalSpy warnings(&dialog, &UpdateMouseDialog::sig_ShowWarningDialog);
         QSignalSpy named(&dialog, &UpdateMouseDialog::sig_ShowWarningDialogWithMessage);
         dialog.on_updateFirmwareButton_clicked();
-        QCOMPARE(flashes.count(), sent ? 1 : 0);
-        QCOMPARE(warnings.count(), 0);
+        QCOMPARE(flashes.count(), sent && !asks ? 1 : 0);
+        QCOMPARE(warnings.count(), sent && asks ? 1 : 0);
+        if (sent && asks)
+            QCOMPARE(warnings.first().at(0).toInt(), int(Warning::UpdateFirmwareConfirm));
         QCOMPARE(named.count(), sent ? 0 : 1);
         if (!sent) {
-            // The failure names the file as it lies in the program's folder,
-            // and says whether it is missing or unusable.
+            // The failure names the file by its full path, and says whether
+            // it is missing or unusable.
             QCOMPARE(named.first().at(0).toInt(), int(Warning::FirmwareUpdateFailed));
             QCOMPARE(named.first().at(1).toString(),
-                     QStringLiteral("%1: %2").arg(size < 0 ? "missing" : "unusable",
-                                                  firmwareRelative(true)));
+                     QStringLiteral("%1: %2").arg(
+                         size < 0 ? "missing" : "unusable",
+                         QDir::toNativeSeparators(dir.filePath(firmwareRelative(true)))));
             QVERIFY(button(dialog, "updateFirmwareButton")->isEnabled());
         }
     }

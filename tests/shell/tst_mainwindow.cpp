@@ -131,14 +131,29 @@ private slots:
         QVERIFY(button("QuitUserButton")->isHidden());
     }
 
+    // Logged out, the cloud tab asks for a login, or says that the online
+    // service is not set up where a login could not work.
+    void cloudTabWhileLoggedOutGivesWarning10_data()
+    {
+        QTest::addColumn<QByteArray>("settings"); // ServiceAddresses.ini, "-": none
+        QTest::addColumn<int>("warning");
+        QTest::newRow("service set up")
+            << QByteArray("[Service]\nWebService=https://service.example.test\n") << 10;
+        QTest::newRow("no settings file") << QByteArray("-") << 56;
+        QTest::newRow("no address") << QByteArray("[Service]\n") << 56;
+    }
     void cloudTabWhileLoggedOutGivesWarning10()
     {
+        QFETCH(QByteArray, settings);
+        QFETCH(int, warning);
+        if (settings != "-")
+            m_bus->appDir.writeFile(QStringLiteral("ServiceAddresses.ini"), settings);
         QVERIFY(!m_window->isLoggedIn());
         QTest::mouseClick(button("MainSettingButton"), Qt::LeftButton);
         QSignalSpy warnings(m_window.get(), &MainWindow::sig_WarningTypeOnMainWindow);
         QTest::mouseClick(button("CloudSyncButton"), Qt::LeftButton);
         QCOMPARE(warnings.count(), 1);
-        QCOMPARE(warnings.at(0).at(0).toInt(), 10);
+        QCOMPARE(warnings.at(0).at(0).toInt(), warning);
         QCOMPARE(pages()->currentIndex(), 0);
         QCOMPARE(selectedTabs(), QStringLiteral("10000"));
     }

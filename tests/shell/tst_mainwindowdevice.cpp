@@ -393,7 +393,8 @@ private slots:
         QTest::newRow("overlay exit") << "overlay";
         QTest::newRow("event loop ends") << "quit";
         QTest::newRow("OK of warning 14") << "14";
-        QTest::newRow("OK of warning 31") << "31";
+        // The title bar's close with a notice up, answered by nobody.
+        QTest::newRow("close under warning 32") << "close32";
     }
     void exitPathsEndCleanlyWhileTheThreadsRun()
     {
@@ -470,6 +471,12 @@ int runExitChild(int argc, char** argv, const QString& path)
         } else if (path == QLatin1String("close")) {
             setSystemTrayPresence([] { return false; });
             window.findChild<QPushButton*>(QStringLiteral("quitButton"))->click();
+        } else if (path == QLatin1String("close32")) {
+            setSystemTrayPresence([] { return false; });
+            QTimer::singleShot(20, &window, [&window] {
+                window.findChild<QPushButton*>(QStringLiteral("quitButton"))->click();
+            });
+            window.slot_showWarningDialog(32);
         } else if (path == QLatin1String("overlay")) {
             window.findChild<NeedDeviceDialog*>()
                 ->findChild<QPushButton*>(QStringLiteral("OkButton"))

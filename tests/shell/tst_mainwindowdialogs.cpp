@@ -17,6 +17,7 @@
 #include "ServiceAddresses.h"
 #include "SimBusFixture.h"
 #include "SoftwareVersionReply.h"
+#include "TrayPresenceScope.h"
 #include "TranslationFixture.h"
 #include "UpdateMouseDialog.h"
 #include "UrlCapture.h"
@@ -42,6 +43,11 @@ QString systemIni(const QString& token, const QString& nickName)
 {
     return QStringLiteral("[INFO]\ntoken=%1\nnickName=%2\nemail=user@example.com\n")
         .arg(token, nickName);
+}
+
+QPushButton* button(QWidget* parent, const char* name)
+{
+    return parent->findChild<QPushButton*>(QLatin1String(name));
 }
 
 // Closes the first warning dialog of the window from the event loop, after
@@ -208,9 +214,10 @@ private slots:
         QTest::addColumn<bool>("serviceDown");
         QTest::addColumn<int>("warning");
         QTest::addColumn<QString>("message");
-        QTest::newRow("firmware, not set up") << "CheckUpdateButton" << false << 56 << "T451";
+        // No settings file at all: the message says where it goes.
+        QTest::newRow("firmware, not set up") << "CheckUpdateButton" << false << 56 << "T492 ";
         QTest::newRow("program, not set up")
-            << "CheckSoftwareUpdateButton" << false << 56 << "T451";
+            << "CheckSoftwareUpdateButton" << false << 56 << "T492 ";
         QTest::newRow("firmware, network down") << "CheckUpdateButton" << true << 9 << "T359";
         QTest::newRow("program, network down")
             << "CheckSoftwareUpdateButton" << true << 54 << "T359";
@@ -225,6 +232,9 @@ private slots:
         server.answerAlways(LocalHttpServer::Response::withStatus(502));
         if (serviceDown)
             pointServiceAt(server);
+        m_texts->setText(492, QStringLiteral("T492 %1"));
+        if (message == QLatin1String("T492 "))
+            message += QDir::toNativeSeparators(m_bus->appDir.filePath("ServiceAddresses.ini"));
         DialogDriver driver;
         driver.click("WarningDialog", QStringLiteral("OkButton"));
         QTest::mouseClick(child<QPushButton>(qPrintable(button)), Qt::LeftButton);
@@ -491,7 +501,6 @@ private slots:
     {
         QTest::addColumn<int>("type");
         QTest::newRow("14") << 14;
-        QTest::newRow("31") << 31;
     }
     void exitWarningsEndTheProcessWithZero()
     {
@@ -502,6 +511,182 @@ private slots:
         window()->slot_showWarningDialog(type);
         QVERIFY(driver.done());
         QCOMPARE(exits.codes(), QList<int>{0});
+    }
+
+    // A failed pairing leaves the program running: Retry opens the pairing
+    // page again, Close leaves the window as it is.
+    void aFailedPairingCanBeTriedAgain_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("page");
+        QTest::newRow("Retry") << "OkButton" << 5;
+        QTest::newRow("Close") << "Cancle_Button" << 0;
+    }
+    void aFailedPairingCanBeTriedAgain()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, page);
+        ExitRecorder exits;
+        window()->slot_GoToMatchCodePage();
+        QCOMPARE(pages()->currentIndex(), 5);
+        DialogDriver driver;
+        driver.click("WarningDialog", button);
+        window()->slot_finishCode(false); // its notice opens from the event loop
+        QVERIFY(driver.waitUntilDone());
+        QVERIFY2(driver.errors().isEmpty(), qPrintable(driver.errors().join('\n')));
+        QCOMPARE(driver.acted().at(0).property("warningType").toInt(), int(Warning::PairingFailed));
+        QCOMPARE(pages()->currentIndex(), page);
+        QVERIFY(exits.codes().isEmpty());
+        const auto* codePage = child<QWidget>("CodePage");
+        if (page == 5) // from its first step, with its start button
+            QCOMPARE(codePage->findChild<QStackedWidget*>("stackedWidget_Code")
+                         ->currentWidget()
+                         ->objectName(),
+                     QStringLiteral("page_code_1"));
+    }
+
+    // "Firmware updated" is not covered by the configuration question of the
+    // mouse that came back: the question waits until the result is closed,
+    // and is left to the open that Continue asks for.
+    void theQuestionWaitsForTheFirmwareResult_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("askedAfter");
+        QTest::newRow("8 updated: Continue opens the mouse again") << 8 << false;
+        QTest::newRow("7 failed: asked once it is closed") << 7 << true;
+    }
+    void theQuestionWaitsForTheFirmwareResult()
+    {
+        QFETCH(int, result);
+        QFETCH(bool, askedAfter);
+        QStringList whileUp;
+        DialogDriver driver;
+        driver.act("WarningDialog", [&](QDialog* shown) {
+            // Returns at once: nothing more is shown over the result.
+            window()->slot_showWarningDialog(Warning::NoMatchingConfiguration);
+            for (QDialog* dialog : DialogDriver::visibleDialogs())
+                if (qobject_cast<WarningDialog*>(dialog))
+                    whileUp << dialog->property("warningType").toString();
+            button(shown, "OkButton")->click();
+        });
+        if (askedAfter)
+            driver.click("WarningDialog", QStringLiteral("CloseNoticeButton"));
+        window()->slot_showWarningDialog(result);
+        QVERIFY(driver.done());
+        QVERIFY2(driver.errors().isEmpty(), qPrintable(driver.errors().join('\n')));
+        QCOMPARE(whileUp, QStringList{QString::number(result)});
+        QCOMPARE(driver.acted().size(), askedAfter ? 2 : 1);
+        if (askedAfter)
+            QCOMPARE(driver.acted().at(1).property("warningType").toInt(),
+                     int(Warning::NoMatchingConfiguration));
+        // Nothing waits any more: the next question is shown at once.
+        DialogDriver next;
+        next.click("WarningDialog", QStringLiteral("CloseNoticeButton"));
+        window()->slot_showWarningDialog(Warning::NoMatchingConfiguration);
+        QVERIFY(next.done());
+    }
+
+    // Closing the update dialog while the mouse is there in update mode:
+    // the cover says so and offers the repair, not "No mouse found".
+    void theCoverBehindTheUpdateDialogKnowsTheUpdateMode_data()
+    {
+        QTest::addColumn<uint>("pid");
+        QTest::addColumn<bool>("updateMode");
+        QTest::newRow("update mode") << 0x3000u << true;
+        QTest::newRow("boot loader") << 0x1022u << true;
+        QTest::newRow("no mouse") << 0u << false;
+    }
+    void theCoverBehindTheUpdateDialogKnowsTheUpdateMode()
+    {
+        QFETCH(uint, pid);
+        QFETCH(bool, updateMode);
+        auto* overlay = window()->findChild<NeedDeviceDialog*>();
+        window()->SetCurrentPid(USHORT(pid));
+        DialogDriver driver;
+        driver.act("UpdateMouseDialog", [](QDialog* dialog) { dialog->close(); });
+        window()->slot_ShowUpdateFirmwareWidget(true, true, 0, false);
+        QVERIFY(driver.done());
+        const DialogSnapshot cover = DialogDriver::snapshot(overlay);
+        QVERIFY(cover.shown("WarningWidget"));
+        QCOMPARE(cover.text("Title_Label"), updateMode ? QStringLiteral("T481") : QStringLiteral("T252"));
+        QCOMPARE(cover.text("WarningTextEdit"), updateMode ? QStringLiteral("T482") : QStringLiteral("T253"));
+        QCOMPARE(cover.shown("FirmwareRepairPushButton"), updateMode);
+        // The mouse goes: the cover asks for one again.
+        window()->slot_WarningDeviceNotInsert(false, pid, 0x0603);
+        QCOMPARE(DialogDriver::snapshot(overlay).text("Title_Label"), QStringLiteral("T252"));
+    }
+
+    // ------------------------------------------------- the window's buttons
+
+    // Whatever covers the window, its minimise and close buttons are what
+    // lies under the pointer at their place, and they act: minimise
+    // minimises; close hides the window into a tray, and without one ends
+    // the program through its orderly exit (code 0).
+    void theWindowButtonsWorkUnderEveryNotice_data()
+    {
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("no mouse found") << "cover";
+        QTest::newRow("loading") << "loading";
+        QTest::newRow("mouse not responding") << "32";
+        QTest::newRow("wake the mouse") << "33";
+        QTest::newRow("first-start question") << "38";
+        QTest::newRow("transfer running") << "13";
+        QTest::newRow("pairing failed") << "31";
+        QTest::newRow("update dialog") << "update";
+        QTest::newRow("key dialog") << "key";
+    }
+    void theWindowButtonsWorkUnderEveryNotice()
+    {
+        QFETCH(QString, notice);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        const auto check = [this] {
+            QPushButton* const minimise = child<QPushButton>("minimumButton");
+            QPushButton* const close = child<QPushButton>("quitButton");
+            for (QPushButton* b : {minimise, close})
+                QCOMPARE(window()->childAt(b->mapTo(window(), b->rect().center())), b);
+            QTest::mouseClick(minimise, Qt::LeftButton);
+            QVERIFY(window()->isMinimized());
+            window()->showNormal();
+            {
+                TrayPresenceScope tray(true);
+                QTest::mouseClick(close, Qt::LeftButton);
+                QVERIFY(window()->isHidden());
+                window()->show();
+            }
+            TrayPresenceScope noTray(false);
+            ExitRecorder exits;
+            QTest::mouseClick(close, Qt::LeftButton);
+            QCOMPARE(exits.codes(), QList<int>{0});
+        };
+        if (notice == QLatin1String("cover")) {
+            QVERIFY(window()->findChild<NeedDeviceDialog*>()->isVisible());
+            check();
+            return;
+        }
+        if (notice == QLatin1String("loading")) {
+            window()->findChild<LoadMessageDialog*>()->slot_StartLoadingDialog();
+            check();
+            return;
+        }
+        window()->SetCurrentPid(kQzr07Receiver);
+        bool checked = false;
+        DialogDriver driver;
+        const char* const kind = notice == QLatin1String("update") ? "UpdateMouseDialog"
+                                 : notice == QLatin1String("key")  ? "KeySettingDialog"
+                                                                   : "WarningDialog";
+        driver.act(kind, [&](QDialog* dialog) {
+            check();
+            checked = true;
+            dialog->done(QDialog::Rejected);
+        });
+        if (notice == QLatin1String("update"))
+            window()->slot_ShowUpdateFirmwareWidget(true, true, 0, false);
+        else if (notice == QLatin1String("key"))
+            window()->slot_showKeySettingDialog(4, 31, 1, 0);
+        else
+            window()->slot_showWarningDialog(notice.toInt());
+        QVERIFY(driver.done());
+        QVERIFY(checked);
     }
 
     void warning47OkStartsTheRestartHelper()

@@ -15,6 +15,7 @@
 #include "DialogDriver.h"
 #include "ExitRecorder.h"
 #include "JsonHandle.h"
+#include "LightSettingWidget.h"
 #include "MainSettingWidget.h"
 #include "MainWindow.h"
 #include "NeedDeviceDialog.h"
@@ -31,6 +32,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTimer>
@@ -148,6 +150,108 @@ private slots:
         QCOMPARE(m_window->currentConfiguration(), 1);
     }
 
+    // Behind the first question the page shows what the mouse holds, from
+    // the open's own read: its stages, report rate and lighting, none of
+    // which any stored configuration has.
+    void thePageBehindTheFirstQuestionShowsTheMouse()
+    {
+        SimSessionFixture session(QStringLiteral("kx860"));
+        session.start();
+        const auto mouse = session.device<SimKx860Mouse>();
+        mouse->writeMemory(0x880, QByteArray("\x02\x00\x00\x00", 4)); // 500 Hz
+        // 500, 1000, 1650 and 2400 CPI (50 a step), the rest off.
+        mouse->writeMemory(0x888, QByteArray("\x0a\x00\x14\x00\x21\x00\x30\x00"
+                                             "\x00\x00\x00\x00\x00\x00",
+                                             14));
+        QByteArray lightWord = mouse->readMemory(0x898, 4);
+        lightWord[1] = 2; // breathing
+        lightWord[2] = 3; // its speed
+        lightWord[3] = 7; // brightness
+        mouse->writeMemory(0x898, lightWord);
+        const QByteArray colours("\x11\x22\x33\x00\x44\x55\x66\x00\x77\x88\x99\x00", 12);
+        mouse->writeMemory(0x8B8, colours);
+
+        QList<DWORD> stages;
+        bool at500 = false;
+        LightZoneParam light{};
+        DialogDriver driver;
+        driver.act("WarningDialog", [&](QDialog* question) {
+            QCOMPARE(question->property("warningType").toInt(),
+                     int(Warning::NoMatchingConfiguration));
+            stages = mainPage()->cpiList();
+            at500 = child<QRadioButton>("USBReportRate_500RadioButton")->isChecked();
+            light = child<LightSettingWidget>("LightSettingPage")->lightParameters().zones[1];
+            button(question, "CloseNoticeButton")->click();
+        });
+        startWindow();
+        QVERIFY(driver.waitUntilDone());
+        QCOMPARE(stages, (QList<DWORD>{500, 1000, 1650, 2400, 0, 0, 0}));
+        QVERIFY(at500);
+        QCOMPARE(int(light.lightMode), 2);
+        QCOMPARE(int(light.breathingSpeed), 3);
+        QCOMPARE(int(light.brightness), 7);
+        QCOMPARE(light.colors[0], COLORREF(0x332211));
+        QCOMPARE(light.colors[2], COLORREF(0x998877));
+        // Left unanswered: nothing was written into the mouse.
+        QCOMPARE(mouse->readMemory(0x880, 1), QByteArray("\x02", 1));
+        QCOMPARE(mouse->readMemory(0x88C, 2), QByteArray("\x21\x00", 2));
+    }
+
+    // A wireless mouse switched off: the battery read finds it out and says
+    // so once (a notice closed stays closed while the mouse stays off); a
+    // rate chosen meanwhile is refused and the page goes back to the
+    // mouse's; switched on, it answers again and the next change goes in.
+    void aSwitchedOffMouseIsNoticedAndItsPageStaysTrue()
+    {
+        SimSessionFixture session(QStringLiteral("kx860-receiver"));
+        session.start();
+        const auto receiver = session.device<SimKx860Receiver>();
+        const auto mouse = receiver->mouse();
+        matchConfiguration1(mouse);
+        startWindow();
+        waitForThePage();
+        auto* const held = child<QRadioButton>("USBReportRate_1000RadioButton");
+        auto* const chosen = child<QRadioButton>("USBReportRate_500RadioButton");
+        QVERIFY(held->isChecked());
+        const QByteArray rateInMouse = mouse->readMemory(0x880, 4);
+
+        mouse->setSwitchedOn(false);
+        DialogDriver off;
+        off.click("WarningDialog", QStringLiteral("CloseNoticeButton"));
+        emit m_window->sig_GetBatteryPower();
+        QVERIFY(off.waitUntilDone());
+        QCOMPARE(off.acted().at(0).property("warningType").toInt(), int(Warning::ReadOrWriteError));
+        QCOMPARE(off.acted().at(0).text("Title_Label"), QStringLiteral("Mouse not responding"));
+        DialogDriver quiet;
+        quiet.expect("WarningDialog");
+        for (int poll = 0; poll < 3; ++poll) {
+            emit m_window->sig_GetBatteryPower();
+            settle();
+        }
+        QTest::qWait(50);
+        for (const DialogSnapshot& seen : quiet.seen())
+            QVERIFY2(seen.className != QLatin1String("WarningDialog"),
+                     qPrintable(QStringLiteral("warning %1 came back")
+                                    .arg(seen.property("warningType").toInt())));
+
+        DialogDriver refused;
+        refused.click("WarningDialog", QStringLiteral("CloseNoticeButton"));
+        QTest::mouseClick(chosen, Qt::LeftButton);
+        QVERIFY(refused.waitUntilDone());
+        settle();
+        QTRY_VERIFY(held->isChecked());
+        QVERIFY(!chosen->isChecked());
+        QCOMPARE(mouse->readMemory(0x880, 4), rateInMouse);
+
+        mouse->setSwitchedOn(true);
+        emit m_window->sig_GetBatteryPower();
+        settle();
+        QTest::mouseClick(chosen, Qt::LeftButton);
+        settle();
+        QCOMPARE(mouse->readMemory(0x880, 4), QByteArray("\x02\x00\x00\x00", 4));
+        QVERIFY(chosen->isChecked());
+    }
+
     // Unplugged through the control, the mouse is gone at the next poll and
     // the notice covers the window; plugged again, it is back as it was.
     void unplugAndPlugShowTheNoticeAndTakeItAway()
@@ -228,16 +332,20 @@ private slots:
     void pairingThroughThePage_data()
     {
         QTest::addColumn<bool>("mouseSwitchedToPairing");
-        QTest::newRow("the mouse switched to pairing") << true;
-        QTest::newRow("the mouse left alone") << false;
+        QTest::addColumn<bool>("configurationStored");
+        QTest::newRow("the mouse switched to pairing") << true << true;
+        QTest::newRow("paired, no configuration stored") << true << false;
+        QTest::newRow("the mouse left alone") << false << true;
     }
     void pairingThroughThePage()
     {
         QFETCH(bool, mouseSwitchedToPairing);
+        QFETCH(bool, configurationStored);
         SimSessionFixture session(QStringLiteral("kx860-receiver:unpaired"));
         session.start();
         const auto receiver = session.device<SimKx860Receiver>();
-        matchConfiguration1(receiver->mouse());
+        if (configurationStored)
+            matchConfiguration1(receiver->mouse());
         ExitRecorder exits;
         DialogDriver driver;
         driver.act("WarningDialog", [](QDialog* dialog) {
@@ -262,33 +370,66 @@ private slots:
         QVERIFY(receiver->isPairing());
 
         DCDataHandle* const dc = m_window->deviceController();
-        if (mouseSwitchedToPairing)
-            QVERIFY(SimControl::execute(QStringLiteral("pair kx860")));
         // The pairing's ticks, one at a time, until it ends (it gives up at
         // its 200th); its result's notice opens from the event loop.
         int ends = 0;
         connect(dc, &DCDataHandle::sig_finishCode, this, [&ends] { ++ends; },
                 Qt::QueuedConnection);
-        for (int tick = 0; tick < 250 && ends == 0; ++tick) {
-            ThreadCalls::runBlocking(dc, [dc] { dc->slot_codetimerout(); });
-            QCoreApplication::processEvents();
-        }
-        QVERIFY(driver.waitUntilDone());
-        const DialogSnapshot result = driver.acted().at(1);
-        if (mouseSwitchedToPairing) {
-            QCOMPARE(result.property("warningType").toInt(), int(Warning::PairingDone));
-            QCOMPARE(result.text("Title_Label"), QStringLiteral("Pairing complete"));
-            QVERIFY(receiver->reachesMouse());
-            poll();
-            waitForThePage();
-            QCOMPARE(mainPage()->mouseType(), 11);
-            QVERIFY(exits.codes().isEmpty());
-        } else {
-            QCOMPARE(result.property("warningType").toInt(), int(Warning::PairingFailed));
-            QCOMPARE(result.text("Title_Label"), QStringLiteral("Pairing failed"));
+        const auto tickUntilResult = [&](int results) {
+            for (int tick = 0; tick < 250 && ends < results - 1; ++tick) {
+                ThreadCalls::runBlocking(dc, [dc] { dc->slot_codetimerout(); });
+                QCoreApplication::processEvents();
+            }
+        };
+        if (!mouseSwitchedToPairing) {
+            // Failed: Retry opens the pairing page again, and the program
+            // goes on; the second try, with the mouse switched to pairing,
+            // succeeds.
+            driver.click("WarningDialog", QStringLiteral("OkButton"));
+            tickUntilResult(2);
+            QTRY_VERIFY(driver.acted().size() >= 2);
+            const DialogSnapshot failed = driver.acted().at(1);
+            QCOMPARE(failed.property("warningType").toInt(), int(Warning::PairingFailed));
+            QCOMPARE(failed.text("Title_Label"), QStringLiteral("Pairing failed"));
+            QCOMPARE(failed.text("OkButton"), QStringLiteral("Retry"));
             QVERIFY(!receiver->reachesMouse());
-            QCOMPARE(exits.codes(), QList<int>{0});
+            QTRY_COMPARE(child<QStackedWidget>("stackedWidget")->currentIndex(), kPairingPage);
+            QCOMPARE(page->findChild<QStackedWidget*>("stackedWidget_Code")
+                         ->currentWidget()
+                         ->objectName(),
+                     QStringLiteral("page_code_1"));
+            QVERIFY(exits.codes().isEmpty());
+            QTest::mouseClick(button(page, "pushButton_code"), Qt::LeftButton);
+            settle();
+            QVERIFY(receiver->isPairing());
         }
+        QVERIFY(SimControl::execute(QStringLiteral("pair kx860")));
+        const int results = mouseSwitchedToPairing ? 2 : 3;
+        tickUntilResult(results);
+        QVERIFY(driver.waitUntilDone());
+        // Whatever comes after the result is recorded and closed.
+        DialogDriver after;
+        after.act("WarningDialog", [](QDialog* dialog) { dialog->done(QDialog::Rejected); });
+        const DialogSnapshot result = driver.acted().at(results - 1);
+        QCOMPARE(result.property("warningType").toInt(), int(Warning::PairingDone));
+        QCOMPARE(result.text("Title_Label"), QStringLiteral("Pairing complete"));
+        QVERIFY(receiver->reachesMouse());
+        poll();
+        waitForThePage();
+        settle();
+        QCOMPARE(mainPage()->mouseType(), 11);
+        QVERIFY(exits.codes().isEmpty());
+        // What pairing leaves behind: configuration 1 is current and in the
+        // mouse, so the open that follows asks nothing.
+        QCoreApplication::processEvents();
+        QVERIFY2(after.acted().isEmpty(),
+                 qPrintable(QStringLiteral("warning %1 after the pairing")
+                                .arg(after.acted().value(0).property("warningType").toInt())));
+        QCOMPARE(m_window->currentConfiguration(), 1);
+        MouseData_Talvo record{};
+        JsonHandle().getMouseData_Talvo(record, 11, 1);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(record.settings.cpiStages), 14),
+                 receiver->mouse()->readMemory(0x888, 14));
     }
 };
 

@@ -1,11 +1,14 @@
 #include "AnalyticsEventNames.h"
 #include "DialogDriver.h"
 #include "NoLongerRemind.h"
+#include "ServiceAddresses.h"
 #include "SettingsFilePaths.h"
 #include "WarningDialogFixture.h"
 #include "WarningTable.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBlock>
@@ -62,9 +65,9 @@ const Row kRows[] = {
     {28, 50, 51, 116, N, "sig_QuitUser", ""},
     {29, 52, 53, 279, N, "", ""},
     {30, 54, 55, 279, N, "", ""},
-    {31, 56, 57, 279, N, "sig_exitSoftware", ""},
+    {31, 56, 57, 60, 279, "sig_GoToMatchCodePage", ""},
     {32, 58, 59, 60, N, "sig_GetMouseProfileAgain", ""},
-    {33, 63, 64, 65, 279, "sig_GoToMatchCodePage", "sig_GetMouseProfileAgain"},
+    {33, 63, 64, 65, 279, "sig_GoToMatchCodePage", ""},
     {34, 73, 74, 277, 278, "sig_DownloadAndUpdateFirmwareNow", ""},
     {35, 75, 76, 277, 278, "sig_GoToSupportWidget", ""},
     {36, 61, 62, 60, N, "", ""},
@@ -139,6 +142,7 @@ private slots:
     {
         QFETCH(Row, row);
         WarningDialogFixture f;
+        f.app.writeFile("ServiceAddresses.ini", "[Service]\n"); // there, naming nothing
         WarningDialog dialog(&f.window);
         dialog.SetPid(kWiredPid);
         dialog.setWarningType(row.type);
@@ -156,6 +160,8 @@ private slots:
         QCOMPARE(shot.shown("NoLongerRemindCheckBox"), row.type == Warning::NewerSoftware);
         QVERIFY(!shot.shown("WakeUpMouseFailePushButton"));
         QCOMPARE(shot.shown("SupportButton"), row.type == Warning::ReceiverMismatch);
+        QCOMPARE(shot.shown("CloseNoticeButton"), row.type == Warning::ReadOrWriteError ||
+                                                      row.type == Warning::NoMatchingConfiguration);
 
         QCOMPARE(shot.shown("OkButton"), row.ok != N);
         QCOMPARE(shot.shown("Cancle_Button"), row.cancel != N);
@@ -379,6 +385,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, shown);
         WarningDialogFixture f;
+        f.app.writeFile("ServiceAddresses.ini", "[Service]\n"); // there, naming nothing
         WarningDialog dialog(&f.window);
         dialog.setWarningMessage(type, message);
         dialog.show();
@@ -564,7 +571,9 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("followUp");
         QTest::newRow("OK") << true << "sig_GoToMatchCodePagex1";
-        QTest::newRow("Cancel") << false << "sig_GetMouseProfileAgainx1";
+        // Close only closes: reading a mouse that does not answer would bring
+        // warning 32 straight back.
+        QTest::newRow("Cancel") << false << "";
     }
     void wakeUpLinkTurnsTheWarningInto33()
     {
@@ -593,12 +602,130 @@ private slots:
         QCOMPARE(turned.widgets["OkButton"].geometry.topLeft(), QPoint(182, 135));
         QVERIFY(!turned.shown("WakeUpMouseFailePushButton"));
 
-        QCOMPARE(spies.firedFollowUps(), QStringList{followUp});
+        QCOMPARE(spies.firedFollowUps(),
+                 followUp.isEmpty() ? QStringList() : QStringList{followUp});
         QSignalSpy& events = spies["sig_SendUIEventMessageToGA"];
         QCOMPARE(events.count(), 2);
         QCOMPARE(events.at(0), (QVariantList{GA_UI_EVENT, t(223) + GA_BUTTON, GA_PAGE_WARNING,
                                              QString::fromUtf8("提示")}));
         QCOMPARE(events.at(1).at(2).toString(), GA_PAGE_WARNING + t(63));
+    }
+
+    // The two notices whose buttons all act (read a mouse that may stay
+    // switched off; keep or load a configuration) are left by their close
+    // mark with nothing following, and the dialog's focus makes Escape
+    // reach it.
+    void theCloseMarkLeavesWithNothingFollowing_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("32 mouse not responding") << int(Warning::ReadOrWriteError);
+        QTest::newRow("38 first-start question") << int(Warning::NoMatchingConfiguration);
+    }
+    void theCloseMarkLeavesWithNothingFollowing()
+    {
+        QFETCH(int, type);
+        WarningDialogFixture f;
+        WarningDialog dialog(&f.window);
+        dialog.SetPid(kReceiverPid);
+        dialog.setWarningType(type);
+        SignalSpies spies(&dialog);
+        DialogDriver driver;
+        driver.click("WarningDialog", QStringLiteral("CloseNoticeButton"));
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QVERIFY(driver.done());
+        QVERIFY2(driver.errors().isEmpty(), qPrintable(driver.errors().join('\n')));
+        QVERIFY(spies.firedFollowUps().isEmpty());
+    }
+
+    // Escape as a user means it: a notice closes with what merely follows
+    // from it, a question closes unanswered or as its Cancel; nothing that
+    // reads or writes the mouse, starts work or ends the program; the busy
+    // form stays. The key goes where the keyboard is: the dialog has it.
+    void escape_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QStringList>("fired");
+        const QStringList none;
+        QTest::newRow("32 not responding: no read") << 32 << true << none;
+        QTest::newRow("33 wake the mouse: no read") << 33 << true << none;
+        QTest::newRow("38 question: neither answer") << 38 << true << none;
+        QTest::newRow("0 reset question: no reset") << 0 << true << none;
+        QTest::newRow("8 firmware updated: the mouse again")
+            << 8 << true << QStringList{"sig_OpenMouseAgainx1"};
+        QTest::newRow("28 password changed: logged out")
+            << 28 << true << QStringList{"sig_QuitUserx1"};
+        QTest::newRow("14 too many updates: no end") << 14 << true << none;
+        QTest::newRow("31 pairing failed: stays off the page") << 31 << true << none;
+        QTest::newRow("34 newer firmware: no download") << 34 << true << none;
+        QTest::newRow("41 update notice: no updater") << 41 << true << none;
+        QTest::newRow("47 found too often: no restart") << 47 << true << none;
+        QTest::newRow("44 receiver mismatch: closes") << 44 << true << none;
+        QTest::newRow("12 download running: stays") << 12 << false << none;
+        QTest::newRow("13 transfer running: stays") << 13 << false << none;
+    }
+    void escape()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, closes);
+        QFETCH(QStringList, fired);
+        WarningDialogFixture f;
+        WarningDialog dialog(&f.window);
+        dialog.SetPid(kReceiverPid);
+        if (type == Warning::DownloadRunning || type == Warning::FirmwareTransferRunning)
+            dialog.setUpdatingType(type);
+        else
+            dialog.setWarningType(type);
+        SignalSpies spies(&dialog);
+        bool stayed = false;
+        DialogDriver driver;
+        driver.act("WarningDialog", [&](QDialog* shown) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus && (focus == shown || shown->isAncestorOf(focus)));
+            QTest::keyClick(focus, Qt::Key_Escape);
+            stayed = shown->isVisible();
+            if (stayed)
+                shown->done(QDialog::Accepted);
+        });
+        dialog.exec();
+        QVERIFY(driver.done());
+        QCOMPARE(!stayed, closes);
+        QCOMPARE(spies.firedFollowUps(), fired);
+        QVERIFY(f.urls.urls().isEmpty());
+    }
+
+    // "Online service not set up" says why: the settings file is missing,
+    // and where it goes, or it names no usable address.
+    void serviceNotSetUpSaysWhy_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // "-": none
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("no file") << QByteArray("-") << true;
+        QTest::newRow("a file without the address") << QByteArray("[Service]\n") << false;
+        QTest::newRow("an address that may not be used")
+            << QByteArray("[Service]\nWebService=http://example.test\n") << false;
+    }
+    void serviceNotSetUpSaysWhy()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, missing);
+        WarningDialogFixture f;
+        f.texts.setText(492, QStringLiteral("missing: %1"));
+        if (file != "-")
+            f.app.writeFile("ServiceAddresses.ini", file);
+        WarningDialog dialog(&f.window);
+        dialog.setWarningType(Warning::ServiceNotSetUp);
+        const QString expected =
+            missing ? QStringLiteral("missing: ") +
+                          QDir::toNativeSeparators(f.app.filePath("ServiceAddresses.ini"))
+                    : t(451);
+        QCOMPARE(DialogDriver::snapshot(&dialog).text("WarningTextEdit"), expected);
+        QVERIFY(QDir::isAbsolutePath(f.app.filePath("ServiceAddresses.ini")));
+        // The same from a request's message.
+        WarningDialog fromRequest(&f.window);
+        fromRequest.setWarningMessage(Warning::SoftwareCheckFailed,
+                                      ServiceAddresses::notSetUpMessage());
+        QCOMPARE(DialogDriver::snapshot(&fromRequest).text("WarningTextEdit"), expected);
     }
 
     // A warning that opens while another runs: each answers for its own

@@ -24,6 +24,7 @@
 #include "MouseModels.h"
 #include "NeedDeviceDialog.h"
 #include "OperateToken.h"
+#include "AppDir.h"
 #include "Paths.h"
 #include "ServiceAddresses.h"
 #include "SimHidBus.h"
@@ -38,6 +39,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -476,6 +478,21 @@ QVector<Screen> screenCatalog()
                           dialog->show();
                           return window;
                       }};
+    // The first-start question over the window: its close mark, and the
+    // window's own minimise and close above the cover.
+    screens << Screen{QStringLiteral("main-window-question-38"), [](QWidget* host) -> QWidget* {
+                          auto* window = new MainWindow(host);
+                          auto* dialog = new WarningDialog(window);
+                          dialog->setWarningType(Warning::NoMatchingConfiguration);
+                          dialog->move(0, 0);
+                          dialog->show();
+                          return window;
+                      }};
+    screens << Screen{QStringLiteral("need-device-update-mode"), [](QWidget* window) -> QWidget* {
+                          auto* cover = new NeedDeviceDialog(window, kNever);
+                          cover->setUpdateModeFound(true);
+                          return cover;
+                      }};
     screens << Screen{QStringLiteral("need-device"), [](QWidget* window) -> QWidget* {
                           return new NeedDeviceDialog(window, kNever);
                       }};
@@ -513,9 +530,10 @@ QVector<Screen> screenCatalog()
     // row's language (read when the screen is built).
     screens << Screen{QStringLiteral("warning-07-missing-file"), [](QWidget* window) -> QWidget* {
                           auto* dialog = new WarningDialog(window);
-                          dialog->setWarningMessage(Warning::FirmwareUpdateFailed,
-                                                    translatedText(455).arg(QStringLiteral(
-                                                        "Update/Local/kx860/Nuc123.bin")));
+                          dialog->setWarningMessage(
+                              Warning::FirmwareUpdateFailed,
+                              translatedText(455).arg(QDir::toNativeSeparators(
+                                  AppDirPath() + QStringLiteral("/Update/Local/kx860/Nuc123.bin"))));
                           return dialog;
                       }};
     screens << warningWithMessage(Warning::FirmwareCheckFailed, ServiceAddresses::notSetUpMessage(),
