@@ -608,8 +608,8 @@ private slots:
         QVERIFY(driver.done());
         const DialogSnapshot cover = DialogDriver::snapshot(overlay);
         QVERIFY(cover.shown("WarningWidget"));
-        QCOMPARE(cover.text("Title_Label"), updateMode ? QStringLiteral("T481") : QStringLiteral("T252"));
-        QCOMPARE(cover.text("WarningTextEdit"), updateMode ? QStringLiteral("T482") : QStringLiteral("T253"));
+        QCOMPARE(cover.text("Title_Label"), updateMode ? QStringLiteral("T493") : QStringLiteral("T252"));
+        QCOMPARE(cover.text("WarningTextEdit"), updateMode ? QStringLiteral("T494") : QStringLiteral("T253"));
         QCOMPARE(cover.shown("FirmwareRepairPushButton"), updateMode);
         // The mouse goes: the cover asks for one again.
         window()->slot_WarningDeviceNotInsert(false, pid, 0x0603);
