@@ -483,7 +483,9 @@ private slots:
             }
         });
         gui->start();
-        for (int i = 0; i < 200; ++i) {
+        // Until the other thread has run alongside: on a loaded machine it
+        // may not start within 200 rounds.
+        for (int i = 0; i < 200 || calls < 10; ++i) {
             c.slot_OpenDevice(i % 2 ? 0x4130 : 0x1804, 0x3F7C);
             c.slot_SetOLEDScreenLightIntensity(80);
             if (i % 3 == 0)
