@@ -66,11 +66,17 @@ inline bool passesFileModes()
 }
 
 // What the child reports through its pipe when it does not reach the case.
-struct ChildFailure {
+struct ChildFailure
+{
     int step; // one of the Step values
     int error;
 };
-enum Step { NoNewPrivileges = 1, DropCapabilities, StartProgram };
+enum Step
+{
+    NoNewPrivileges = 1,
+    DropCapabilities,
+    StartProgram
+};
 
 // In the child, between fork and exec: only system calls. No new privileges
 // first, so that starting the program cannot give the capabilities back (a
@@ -110,8 +116,14 @@ inline int dropModeBypass()
     return 0;
 }
 
-enum class Outcome { Passed, Failed, Skipped };
-struct Result {
+enum class Outcome
+{
+    Passed,
+    Failed,
+    Skipped
+};
+struct Result
+{
     Outcome outcome;
     QString reason;
 };
@@ -144,9 +156,9 @@ inline Result runCurrentCase()
     QByteArray toTerminal("-,txt");
     QByteArray toFile = QFile::encodeName(logFolder.filePath(QStringLiteral("log.txt"))) + ",txt";
     QByteArray output("-o"), maxWarnings("-maxwarnings"), unlimited("0");
-    char* arguments[] = {program.data(), selector.data(),    output.data(), toTerminal.data(),
-                         output.data(),  toFile.data(),      maxWarnings.data(),
-                         unlimited.data(), nullptr};
+    char* arguments[] = {program.data(),     selector.data(),  output.data(),
+                         toTerminal.data(),  output.data(),    toFile.data(),
+                         maxWarnings.data(), unlimited.data(), nullptr};
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
         return {Outcome::Failed, QStringLiteral("no pipe to the child: ") + qt_error_string(errno)};
