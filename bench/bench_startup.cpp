@@ -16,17 +16,18 @@
 // for a processor) is the longest stall: from plugging
 // the mouse in until its page is shown, and from a click on configuration
 // button 3 (or a CPI step on page 0) until the device thread has written it
-// and the window has taken the answer.
+// and the window has taken the answer. Beside each, the events the loop
+// handed out in that gap, timed in processor time of the thread.
 //
 // Fails (exit 1) when the program's time exceeds 1.5 times the bare window's
 // plus its fixed wait (the open's 290 ms of protocol sleep; the window polls
 // for the mouse before it builds its pages), when its memory exceeds 1.5
 // times the bare window's plus the decoded size of every compiled-in
-// picture, or when a stall exceeds 50 ms.
+// picture, or when a stall exceeds one frame at 60 Hz (16 ms).
 // --no-time-limit drops the time and stall checks and
 // --no-memory-limit the memory check (for sanitizer builds);
 // --no-start-up-time-limit drops only the start-up time check (the times are
-// printed all the same).
+// printed all the same); --stall-limit <ms> sets another stall bound.
 #include "BenchSupport.h"
 #include "CPIForm.h"
 #include "DCDataHandle.h"
@@ -49,6 +50,7 @@
 #include <QImageReader>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -57,8 +59,10 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <ctime>
 #include <memory>
 #include <poll.h>
+#include <utility>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,7 +76,7 @@ constexpr double kTimeFactor = 1.5;
 constexpr double kMemoryFactor = 1.5;
 // The QZR07's open: 29 exchanges with 10 ms of protocol sleep each.
 constexpr int kOpenFixedSleepMs = 290;
-constexpr int kStallLimitMs = 50;
+constexpr double kStallLimitMs = 16; // one frame at 60 Hz
 constexpr int kProbeIntervalMs = 2;
 constexpr int kRuns = 3;    // runs of each child, the best counts
 constexpr int kMaxRuns = 6; // while over a limit, up to this many
@@ -203,6 +207,101 @@ qint64 decodedPictureBytes(int* count)
 
 // ---------------------------------------------------------------- stalls
 
+// Nanoseconds of processor time the calling thread has used.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The application object of the stall measurement: it times each event the
+// GUI thread's loop hands out (the outermost dispatch, in processor time of
+// the thread, so the machine's other load does not count) and keeps those
+// handed out since the stall probe's last tick, to name the work behind the
+// longest stall.
+class DispatchTimingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    struct Dispatch
+    {
+        double cpuMs = 0;
+        double wallMs = 0;
+        QString what;
+    };
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        // Every thread's events come here: only the GUI thread's are timed,
+        // and only it touches the members.
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        if (m_depth > 0)
+            return dispatch(receiver, event);
+        // Named before: the receiver may be gone after its event.
+        Dispatch timed{0, 0, describe(receiver, event)};
+        QElapsedTimer wall;
+        wall.start();
+        const qint64 start = threadCpuNs();
+        const bool handled = dispatch(receiver, event);
+        timed.cpuMs = double(threadCpuNs() - start) / 1e6;
+        timed.wallMs = double(wall.nsecsElapsed()) / 1e6;
+        m_sinceTick.append(timed);
+        return handled;
+    }
+
+    // The events handed out since the last call, and a fresh start.
+    QVector<Dispatch> takeSinceTick() { return std::exchange(m_sinceTick, {}); }
+
+private:
+    bool dispatch(QObject* receiver, QEvent* event)
+    {
+        ++m_depth;
+        const bool handled = QApplication::notify(receiver, event);
+        --m_depth;
+        return handled;
+    }
+
+    static QString describe(QObject* receiver, QEvent* event)
+    {
+        QString name = QString::fromLatin1(receiver->metaObject()->className());
+        if (!receiver->objectName().isEmpty())
+            name += QLatin1Char(' ') + receiver->objectName();
+        return QStringLiteral("%1 (event %2)").arg(name).arg(int(event->type()));
+    }
+
+    int m_depth = 0;
+    QVector<Dispatch> m_sinceTick;
+};
+
+// What the events of a gap were: their count, processor time and the
+// largest three.
+QString describeGap(QVector<DispatchTimingApplication::Dispatch> events)
+{
+    double total = 0;
+    for (const auto& event : events)
+        total += event.cpuMs;
+    std::sort(events.begin(), events.end(),
+              [](const auto& a, const auto& b) { return a.cpuMs > b.cpuMs; });
+    QStringList largest;
+    for (int i = 0; i < events.size() && i < 3; ++i)
+        largest << QStringLiteral("%1 ms (%2 ms wall) %3")
+                       .arg(events.at(i).cpuMs, 0, 'f', 1)
+                       .arg(events.at(i).wallMs, 0, 'f', 1)
+                       .arg(events.at(i).what);
+    return QStringLiteral("%1 events, %2 ms: %3")
+        .arg(events.size())
+        .arg(total, 0, 'f', 1)
+        .arg(largest.join(QStringLiteral("; ")));
+}
+
+DispatchTimingApplication* timingApp()
+{
+    return static_cast<DispatchTimingApplication*>(qApp);
+}
+
 // Nanoseconds the calling thread has spent runnable but waiting for a
 // processor (the second field of its schedstat); 0 where the kernel keeps no
 // such count.
@@ -234,14 +333,18 @@ public:
             takeGap();
             m_clock.restart();
             m_waitAtTick = runQueueWaitNs();
+            m_cpuAtTick = threadCpuNs();
         });
     }
     void reset()
     {
         m_longestMs = 0;
         m_longestWallMs = 0;
+        m_longestGap.clear();
+        timingApp()->takeSinceTick();
         m_clock.start();
         m_waitAtTick = runQueueWaitNs();
+        m_cpuAtTick = threadCpuNs();
         m_timer.start();
     }
     // The longest stall, the gap still open included.
@@ -252,24 +355,33 @@ public:
     }
     // That gap's whole wall time.
     double longestWallMs() const { return m_longestWallMs; }
+    // What ran in that gap.
+    QString longestGapEvents() const { return m_longestGap; }
 
 private:
     void takeGap()
     {
         const double wallMs = double(m_clock.nsecsElapsed()) / 1e6;
         const double waitedMs = double(runQueueWaitNs() - m_waitAtTick) / 1e6;
+        const double ranMs = double(threadCpuNs() - m_cpuAtTick) / 1e6;
         const double stallMs = std::max(0.0, wallMs - waitedMs);
+        const QVector<DispatchTimingApplication::Dispatch> events = timingApp()->takeSinceTick();
         if (stallMs > m_longestMs) {
             m_longestMs = stallMs;
             m_longestWallMs = wallMs;
+            m_longestGap = QStringLiteral("the thread ran %1 ms of it; ")
+                               .arg(ranMs, 0, 'f', 1) +
+                           describeGap(events);
         }
     }
 
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_waitAtTick = 0;
+    qint64 m_cpuAtTick = 0;
     double m_longestMs = 0;
     double m_longestWallMs = 0;
+    QString m_longestGap;
 };
 
 template <typename Condition> bool waitFor(Condition condition, int limitMs = kWaitLimitMs)
@@ -297,19 +409,37 @@ bool waitForDeviceThread(MainWindow& window)
     return waitFor([&back] { return back; });
 }
 
-struct Stalls
+// One kind of stall: the smallest longest stall over the cycles, its gap's
+// wall time and the longest single event of that cycle.
+struct Stall
 {
-    double open = 1e12;
-    double save = 1e12;
-    double cpiStep = 1e12;
-    double openWall = 0;
-    double saveWall = 0;
-    double cpiStepWall = 0;
-    int cycles = 0;
-    QString failure;
+    double ms = 1e12;
+    double wallMs = 0;
+    QString events; // what ran in that gap
+
+    void take(StallProbe& probe)
+    {
+        const double longest = probe.longestMs();
+        if (longest >= ms)
+            return;
+        ms = longest;
+        wallMs = probe.longestWallMs();
+        events = probe.longestGapEvents();
+    }
 };
 
-Stalls measureStalls(bool repeatWhileOver)
+struct Stalls
+{
+    Stall open;
+    Stall save;
+    Stall cpiStep;
+    int cycles = 0;
+    QString failure;
+
+    double longestMs() const { return std::max({open.ms, save.ms, cpiStep.ms}); }
+};
+
+Stalls measureStalls(bool repeatWhileOver, double stallLimitMs)
 {
     Stalls stalls;
     QTemporaryDir appDir;
@@ -343,10 +473,7 @@ Stalls measureStalls(bool repeatWhileOver)
             stalls.failure = QStringLiteral("the plugged mouse was never shown");
             return stalls;
         }
-        if (probe.longestMs() < stalls.open) {
-            stalls.open = probe.longestMs();
-            stalls.openWall = probe.longestWallMs();
-        }
+        stalls.open.take(probe);
 
         // Save: configuration 3 loaded into the mouse and made current.
         mouse->clearReceivedCommands();
@@ -357,10 +484,7 @@ Stalls measureStalls(bool repeatWhileOver)
             return stalls;
         }
         waitFor([] { return false; }, 50); // what the answers started on the GUI thread
-        if (probe.longestMs() < stalls.save) {
-            stalls.save = probe.longestMs();
-            stalls.saveWall = probe.longestWallMs();
-        }
+        stalls.save.take(probe);
 
         // A CPI step on page 0: written to the mouse, saved in the files.
         CPIForm* row = page->cpiForm(0);
@@ -375,13 +499,10 @@ Stalls measureStalls(bool repeatWhileOver)
             return stalls;
         }
         waitFor([] { return false; }, 50);
-        if (probe.longestMs() < stalls.cpiStep) {
-            stalls.cpiStep = probe.longestMs();
-            stalls.cpiStepWall = probe.longestWallMs();
-        }
+        stalls.cpiStep.take(probe);
         ++stalls.cycles;
 
-        const bool over = std::max({stalls.open, stalls.save, stalls.cpiStep}) > kStallLimitMs;
+        const bool over = stalls.longestMs() > stallLimitMs;
         if (!repeatWhileOver || !over || cycle + 1 == kStallCycles)
             break;
         SimHidBus::instance().unplug(mouse);
@@ -397,11 +518,15 @@ Stalls measureStalls(bool repeatWhileOver)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    DispatchTimingApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool timeLimit = !args.contains("--no-time-limit");
     const bool startUpTimeLimit = timeLimit && !args.contains("--no-start-up-time-limit");
     const bool memoryLimit = !args.contains("--no-memory-limit");
+    const int stallLimitAt = int(args.indexOf(QStringLiteral("--stall-limit")));
+    const double stallLimitMs =
+        stallLimitAt >= 0 && stallLimitAt + 1 < args.size() ? args.at(stallLimitAt + 1).toDouble()
+                                                            : kStallLimitMs;
     qInstallMessageHandler(dropMessages); // the program logs only with "-d"
     registerQueuedTypes();
 
@@ -443,7 +568,7 @@ int main(int argc, char** argv)
     }
 
     // ---- stalls, in this process
-    const Stalls stalls = measureStalls(timeLimit);
+    const Stalls stalls = measureStalls(timeLimit, stallLimitMs);
 
     bool ok = true;
     if (bare.failed || program.failed) {
@@ -481,15 +606,19 @@ int main(int argc, char** argv)
         ok = false;
     } else {
         std::printf("longest stall of the window's event loop (best of %d)\n", stalls.cycles);
-        std::printf("  opening the mouse              %6.1f ms (of a %.1f ms gap)\n", stalls.open,
-                    stalls.openWall);
-        std::printf("  configuration button 3         %6.1f ms (of a %.1f ms gap)\n", stalls.save,
-                    stalls.saveWall);
-        std::printf("  a CPI step on page 0           %6.1f ms (of a %.1f ms gap)\n",
-                    stalls.cpiStep, stalls.cpiStepWall);
-        std::printf("  (a gap less the time the thread waited for a processor)\n");
-        if (timeLimit && std::max({stalls.open, stalls.save, stalls.cpiStep}) > kStallLimitMs) {
-            std::printf("FAIL: the event loop stalls longer than %d ms\n", kStallLimitMs);
+        const std::pair<const char*, const Stall*> rows[] = {
+            {"opening the mouse", &stalls.open},
+            {"configuration button 3", &stalls.save},
+            {"a CPI step on page 0", &stalls.cpiStep}};
+        for (const auto& [name, stall] : rows) {
+            std::printf("  %-30s %6.1f ms (of a %.1f ms gap)\n      %s\n", name, stall->ms,
+                        stall->wallMs, qPrintable(stall->events));
+        }
+        std::printf("  (a gap less the time the thread waited for a processor; below each, the\n"
+                    "  events the loop handed out in it, in processor time of the thread, by\n"
+                    "  receiver and event type)\n");
+        if (timeLimit && stalls.longestMs() > stallLimitMs) {
+            std::printf("FAIL: the event loop stalls longer than %.0f ms\n", stallLimitMs);
             ok = false;
         }
     }

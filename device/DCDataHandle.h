@@ -75,8 +75,10 @@ public slots:
     void slot_OpenDeviceAgain();
     void connectSignal();
     void destroyUselessThings();
+    // Nothing calls or connects it; kept as one of the controller's named slots.
     void releaseObject();
     void slot_GetProfileFromMouse();
+    // Nothing calls or connects it; kept as one of the controller's named slots.
     void setUsbReportRateOnPage();
     void setLightParameterOnPage();
     void setMouseButtonOnPage();
@@ -94,9 +96,13 @@ public slots:
     void slot_OLEDScreenpParameter(int behaviour);
     void slot_SetOLEDScreenLightIntensity(int intensity);
     void slot_WriteImageToMouse(QString configNumber);
+    // Nothing calls or connects it; kept as one of the controller's named slots.
     void slot_ChangeButtonToMacro(int macroType, int button, uint address);
+    // Nothing calls or connects it; kept as one of the controller's named slots.
     void slotSetMouseSilentHeigh(int value);
+    // Nothing calls or connects it; kept as one of the controller's named slots.
     void SetSilentHeightOnPage();
+    // Nothing calls or connects it; kept as one of the controller's named slots.
     bool ImageToByteArr(QImage image, unsigned char* imageData, int imageDataLen);
 
     // Configurations.
@@ -127,6 +133,7 @@ signals:
     void sig_closeUpdatingWidget();
     void sig_VersionNumber(int version);
     void sig_SetCurrentConfigure(int configNumber);
+    // Never emitted; kept as one of the controller's named signals.
     void sig_CoverFirstConfigure(int configNumber);
     void sig_CurrentButtonIsOriginalButton(bool state, int button);
     void sig_OpenDeviceResult(bool result, int mouseType, bool isWireless);
@@ -183,13 +190,16 @@ private:
     // becomes the read/write warning.
     template <typename Operation> void runSetting(Operation operation);
     // Before a change or a save: a mirror out of step with the mouse is
-    // brought in step first and the pages shown what the mouse now holds.
-    // After a failed read that is what OK on the read/write warning does
-    // (the read matched against the stored configurations as every read
-    // is); after a change or a load that went in part-way the mirror is
-    // written into the mouse again. False, with the warning given, when the
-    // mouse could not be read or written.
-    bool mirrorInStep();
+    // brought in step first. After a failed read that is what OK on the
+    // read/write warning does (the read matched against the stored
+    // configurations as every read is); after a change or a load that went
+    // in part-way the mirror is written into the mouse again. False, with
+    // the warning given, when the mouse could not be read or written.
+    // *broughtInStep tells whether it had to be: the pages are then shown
+    // what the mouse holds once the change has gone through or failed
+    // (refreshPagesAfter).
+    bool mirrorInStep(bool* broughtInStep = nullptr);
+    void refreshPagesAfter(bool broughtInStep);
 
     USBDriverManger* m_manager = nullptr;
     USBDriver860* m_receiverDriver = nullptr;

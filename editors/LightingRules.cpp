@@ -1,7 +1,5 @@
 #include "LightingRules.h"
 
-#include "MouseModels.h"
-
 namespace {
 const std::array<PaletteColour, kPaletteSize> kPalette = {{
     {255, 69, 110}, {255, 94, 67},   {255, 150, 67}, {206, 255, 66},  {154, 255, 67},
@@ -48,16 +46,6 @@ int paletteRowY(int n)
 COLORREF colorRefOf(int red, int green, int blue)
 {
     return COLORREF(red & 0xFF) | COLORREF(green & 0xFF) << 8 | COLORREF(blue & 0xFF) << 16;
-}
-
-int breathSpeedMaxFor(int mouseType)
-{
-    return lightSliderRangeKindFor(mouseType) == 1 ? 4 : 9;
-}
-
-int lightSliderRangeKindFor(int mouseType)
-{
-    return isTalvoMouse(mouseType) ? 1 : 0;
 }
 
 ZoneCaptions zoneCaptionsFor(int mouseType)

@@ -2,23 +2,12 @@
 // What the lighting page shows and sends, as data and free functions that a
 // test reads without widgets: the palette, the light modes, the per-model
 // zone and breathing-speed rules and the colour value the mouse takes.
+#include "LightLimits.h"
 #include "WinTypes.h"
 
 #include <QString>
 
 #include <array>
-
-// Light modes as the mouse takes them (first byte of a zone record).
-enum LightMode : int
-{
-    LightOff = 0,
-    LightSteady = 1,
-    LightBreathing = 2,
-    LightApmBreathing = 3,
-    LightCircle = 4,
-    LightColorIntrigue = 5, // both zones together, KX410 series only
-};
-constexpr int kLastLightMode = LightColorIntrigue;
 
 // The text number of each mode's name, mode 0 first.
 constexpr std::array<int, 6> kLightModeTexts = {156, 153, 154, 155, 152, 341};
@@ -43,13 +32,6 @@ int paletteRowY(int n);
 
 // Red in bits 0-7, green 8-15, blue 16-23, each channel taken modulo 256.
 COLORREF colorRefOf(int red, int green, int blue);
-
-// Largest breathing-speed code: 0..4 for the KX860 family (types 7-12 and
-// 14), 0..9 for every other model. The main window gives the page the range
-// kind through setLightSliderRanges: 1 for the short range, 0 otherwise.
-int breathSpeedMaxFor(int mouseType);
-int lightSliderRangeKindFor(int mouseType);
-constexpr int kBrightnessMax = 9;
 
 // The zone buttons' captions of a model (wheel zone first); they replace the
 // translated ones once a model is known.

@@ -1,5 +1,6 @@
 // The macro list, the play settings and the file writes of the macro page
-// (MacroEditWidget.cpp holds the recording and the editing of the events).
+// (MacroEditWidgetRecording.cpp and MacroEditWidgetEditing.cpp hold the
+// recording and the editing of the events).
 #include "MacroEditWidget.h"
 #include "ui_MacroEditWidget.h"
 

@@ -28,6 +28,9 @@ constexpr int kUntilPressedAgainType = 2;
 constexpr int kWhilePressedType = 4;
 constexpr int kIgnoreDelays = 2;
 
+// The share of the record button's width its text may take.
+constexpr double kRecordButtonFactor = 1.0;
+
 // Usage-event names are the program's fixed Chinese identifiers.
 inline QString zh(const char* text)
 {

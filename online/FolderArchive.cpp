@@ -1,7 +1,9 @@
 #include "FolderArchive.h"
 
 #include "AtomicFile.h"
+#include "LinkFreePath.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -85,6 +87,12 @@ bool addEntry(QuaZip* zip, const QString& folder, const QString& entry)
 
 bool compressFolder(const QString& folder, const QString& archivePath)
 {
+    if (!LinkFreePath::reachedWithoutLinks(folder) ||
+        !LinkFreePath::reachedWithoutLinks(QFileInfo(archivePath).path())) {
+        qWarning() << "FolderArchive: the folder or its archive is reached through a link;"
+                      " nothing is archived";
+        return false;
+    }
     if (!QFileInfo(folder).isDir())
         return false;
     const QStringList entries = entriesFor(folder);

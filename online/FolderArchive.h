@@ -21,7 +21,8 @@ bool isStoreTemporaryName(const QString& fileName);
 
 // Writes the archive of folder to archivePath, replacing an archive of that
 // name only once the new one is whole. False (and archivePath untouched) when
-// the folder is missing or any file cannot be read or written.
+// the folder is missing, it or the archive's folder is reached through a
+// link (see LinkFreePath.h), or any file cannot be read or written.
 bool compressFolder(const QString& folder, const QString& archivePath);
 
 } // namespace FolderArchive

@@ -1,5 +1,8 @@
 #include "FolderReplace.h"
 
+#include "LinkFreePath.h"
+
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -251,6 +254,10 @@ Outcome replaceFromArchive(const QString& archivePath, const QString& folder)
         return checked;
 
     const QFileInfo target(folder);
+    // The folder's own link is replaced below; a link above it would take
+    // the new folder elsewhere.
+    if (!LinkFreePath::reachedWithoutLinks(target.path()))
+        return Outcome::LinkedPlace;
     if (!QDir().mkpath(target.path()))
         return Outcome::WriteFailed;
     // Beside the target, so that the swap is a rename on one file system.

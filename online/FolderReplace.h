@@ -13,10 +13,12 @@
 // one, which is removed last. Any failure leaves the old folder exactly as it
 // was and nothing half-written behind.
 //
-// No link is followed on the way: when the target itself is a symbolic link
-// (to a folder anywhere), the link is what is moved aside and unlinked; the
-// folder it points to is never entered. Within the old folder, links are
-// unlinked and only real folders are descended into.
+// No link is followed on the way: the folders above the target lie in the
+// application directory and none is a link (see LinkFreePath.h); when the
+// target itself is a symbolic link (to a folder anywhere), the link is what
+// is moved aside and unlinked; the folder it points to is never entered.
+// Within the old folder, links are unlinked and only real folders are
+// descended into.
 #include <QString>
 
 namespace FolderReplace {
@@ -29,6 +31,7 @@ enum class Outcome
     UnsafeEntry,  // an entry would leave the folder, is a link, or a folder with bytes
     TooLarge,     // too many entries, or more bytes than the limit
     WriteFailed,  // the disk refused a write or the swap
+    LinkedPlace,  // a folder above the target is a link, or lies outside the application directory
 };
 
 // The bounds on a downloaded archive (configuration and macro files are small).

@@ -47,7 +47,7 @@ GAnalyticsPrivate::GAnalyticsPrivate(GAnalytics* parent) : QObject(parent), q(pa
     qDebug().noquote() << "-----------------:" << userAgent;
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/x-www-form-urlencoded"));
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+    setHeaderValue(&request, "User-Agent", userAgent.toUtf8());
 
     connect(this, &GAnalyticsPrivate::postNextMessage, this, &GAnalyticsPrivate::postMessage,
             Qt::QueuedConnection);
@@ -204,7 +204,7 @@ void GAnalyticsPrivate::postMessage()
     const QByteArray body = formBody(query);
     request.setUrl(endpoint);
     applyRequestPolicy(&request, NetworkLimits::analyticsTimeoutMs());
-    request.setRawHeader("Connection", connection);
+    setHeaderValue(&request, "Connection", connection);
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     logMessage(GAnalytics::Info, QStringLiteral("send msg: ") + QString::fromUtf8(body));
     if (!networkManager)

@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 
+#include <algorithm>
+
 namespace {
 constexpr int kLoginDefaultCode = 10;
 
@@ -33,6 +35,15 @@ bool hasSeveralTokenHeaders(const QNetworkReply* reply)
 }
 } // namespace
 
+bool LoginAccount::isTokenText(const QByteArray& token)
+{
+    return std::all_of(token.cbegin(), token.cend(),
+                       [](char c) {
+                           const auto byte = static_cast<unsigned char>(c);
+                           return byte > 0x20 && byte < 0x7f;
+                       });
+}
+
 LoginAccount::LoginAccount(QObject* parent) : TLAccountManage(parent) {}
 
 void LoginAccount::TlPostLoginJson(const QString& emailAccount, const QString& passwd)
@@ -52,9 +63,11 @@ void LoginAccount::slots_onSigFinished(QNetworkReply* reply)
         result.code == 0 ? result.data.value(QLatin1String("nickname")).toString() : result.msg;
     if (result.code == 0 && !result.failedInTransfer) {
         const QByteArray header = loginTokenHeader(reply);
-        if (hasSeveralTokenHeaders(reply) || header.size() > kMaxTokenBytes) {
+        if (hasSeveralTokenHeaders(reply) || header.size() > kMaxTokenBytes ||
+            !isTokenText(header)) {
             qWarning() << "LoginAccount: the reply's token is refused (several Authorization"
-                          " headers, or longer than" << kMaxTokenBytes << "bytes); nothing stored";
+                          " headers, longer than" << kMaxTokenBytes
+                       << "bytes, or a character that is not visible ASCII); nothing stored";
             emit sigLoginRet(-1, networkFailureText());
             return;
         }

@@ -9,7 +9,9 @@
 // address and the nickname, and stored before the result signal, so that a
 // slot on the result already finds the new token. A failed login stores
 // nothing and leaves an earlier login as it was. A token that cannot be
-// stored and read back (more than 8 KiB), or a reply with more than one
+// stored and read back (more than 8 KiB), one holding anything but visible
+// ASCII (a space, a control character, a byte above 127: it goes back in a
+// header of every later request), or a reply with more than one
 // Authorization header, fails the login with the network-error result.
 class LoginAccount : public TLAccountManage
 {
@@ -23,6 +25,9 @@ public:
     static constexpr int kMinTokenLength = 11;
     // The longest token that is taken, in bytes.
     static constexpr int kMaxTokenBytes = 8 * 1024;
+    // Whether every byte of token is visible ASCII (what a header may carry
+    // as a token).
+    static bool isTokenText(const QByteArray& token);
 
 signals:
     // The code, and on success the nickname, otherwise the service's message.

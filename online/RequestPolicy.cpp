@@ -1,5 +1,7 @@
 #include "RequestPolicy.h"
 
+#include <QDebug>
+#include <QHttpPart>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -34,6 +36,15 @@ void checkHeaders(QNetworkReply* reply, qint64 maxBytes)
     if (known && announced > maxBytes)
         cutOff(reply, ReplyCutOff::TooLarge);
 }
+
+bool headerValueMaySend(const QByteArray& name, const QByteArray& value)
+{
+    if (isSendableHeaderValue(value))
+        return true;
+    qWarning().noquote() << "the header" << QString::fromLatin1(name)
+                         << "is not sent: its value holds a line break or a NUL";
+    return false;
+}
 } // namespace
 
 void applyRequestPolicy(QNetworkRequest* request, int transferTimeoutMs)
@@ -42,7 +53,24 @@ void applyRequestPolicy(QNetworkRequest* request, int transferTimeoutMs)
                           QNetworkRequest::ManualRedirectPolicy);
     request->setTransferTimeout(transferTimeoutMs);
     // A request that names its encoding itself gets the body as it came.
-    request->setRawHeader("Accept-Encoding", "identity");
+    setHeaderValue(request, "Accept-Encoding", "identity");
+}
+
+bool isSendableHeaderValue(const QByteArray& value)
+{
+    return !value.contains('\r') && !value.contains('\n') && !value.contains('\0');
+}
+
+void setHeaderValue(QNetworkRequest* request, const QByteArray& name, const QByteArray& value)
+{
+    if (headerValueMaySend(name, value))
+        request->setRawHeader(name, value);
+}
+
+void setHeaderValue(QHttpPart* part, const QByteArray& name, const QByteArray& value)
+{
+    if (headerValueMaySend(name, value))
+        part->setRawHeader(name, value);
 }
 
 void guardReply(QNetworkReply* reply, qint64 maxBytes, int deadlineMs)

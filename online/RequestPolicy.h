@@ -1,6 +1,8 @@
 #pragma once
 #include <QtGlobal>
 
+class QByteArray;
+class QHttpPart;
 class QNetworkReply;
 class QNetworkRequest;
 
@@ -11,6 +13,16 @@ class QNetworkRequest;
 // limits. TLS certificate checks stay as Qt makes them; nothing here or
 // elsewhere ignores a TLS error.
 void applyRequestPolicy(QNetworkRequest* request, int transferTimeoutMs);
+
+// Whether a value may go out as a header value: one holding CR, LF or NUL
+// would end its header, or the whole head, where the value should go on,
+// and let what follows pass for headers of its own.
+bool isSendableHeaderValue(const QByteArray& value);
+// How every header of the online requests is set, whatever its value's
+// source: a value that may not be sent is not set at all (the warning
+// names the header, never its value).
+void setHeaderValue(QNetworkRequest* request, const QByteArray& name, const QByteArray& value);
+void setHeaderValue(QHttpPart* part, const QByteArray& name, const QByteArray& value);
 
 // Why guardReply cut a reply off.
 enum class ReplyCutOff

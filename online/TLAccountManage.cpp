@@ -81,7 +81,7 @@ QNetworkReply* TLAccountManage::PostJson(int index, const QByteArray& body)
 {
     QNetworkRequest request = serviceRequest(index);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setRawHeader("Authorization", currentToken().toUtf8());
+    setHeaderValue(&request, "Authorization", currentToken().toUtf8());
     qDebug().noquote() << metaObject()->className() << "posts to" << endpointPath(index);
     if (!isAllowedOnlineAddress(request.url()))
         return refuse(QNetworkAccessManager::PostOperation, request);
@@ -112,9 +112,9 @@ QNetworkReply* TLAccountManage::uploadZip(QIODevice* file, const QString& fileNa
 
     auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart part;
-    part.setRawHeader("Authorization", currentToken().toUtf8());
-    part.setRawHeader(
-        "Content-Disposition",
+    setHeaderValue(&part, "Authorization", currentToken().toUtf8());
+    setHeaderValue(
+        &part, "Content-Disposition",
         QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(fileName).toUtf8());
     part.setBodyDevice(file);
     multiPart->append(part);

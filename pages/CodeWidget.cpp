@@ -2,6 +2,7 @@
 #include "ui_CodeWidget.h"
 
 #include "AnalyticsEventNames.h"
+#include "PageStack.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 
@@ -20,6 +21,10 @@ const char* const kPairingScreen = "对码界面";
 CodeWidget::CodeWidget(QWidget* parent) : QWidget(parent), ui(new Ui::CodeWidget)
 {
     ui->setupUi(this);
+    // Its pages are made inside the stack (see PageStack); the second one is
+    // the form's first on show.
+    ui->stackedWidget_Code->stackChildPages();
+    ui->stackedWidget_Code->setCurrentIndex(1);
     // Nothing offers stopping a pairing: it ends by itself within 20 s.
     ui->pushButton_stopCode->hide();
     ui->pushButton_stopCode_3->hide();

@@ -1,94 +1,43 @@
+// The key dialog's construction, texts and key names, its four pages and the
+// program-side page, and the usage events it sends.
 #include "KeySettingDialog.h"
 #include "ui_KeySettingDialog.h"
 
 #include "AnalyticsEventNames.h"
-#include "AtomicFile.h"
 #include "BasicFunctionRows.h"
 #include "ButtonChangeType.h"
 #include "ButtonNames.h"
 #include "Form.h"
 #include "JsonHandle.h"
-#include "KeyNameTable.h"
-#include "KeyTranslator.h"
-#include "ModifyKeyMask.h"
+#include "KeySettingDialogIds.h"
 #include "MouseButtonNumber.h"
 #include "MouseModels.h"
-#include "OutsideText.h"
-#include "Paths.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
-#include "WarningType.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QScrollBar>
 
+using namespace KeySettingDialogIds;
+
 namespace {
-// A macro folder item's real folder name (its text is the name as shown).
-constexpr int kMacroFolderNameRole = Qt::UserRole + 1;
 constexpr int kKeyPageText = 121;
 constexpr int kMacroPageText = 122;
 constexpr int kBasicPageText = 123;
 constexpr int kProgramPageText = 124;
-constexpr int kDisableText = 149;
-constexpr int kDefaultText = 150;
 constexpr int kOkText = 116;
 constexpr int kDisabledLineText = 291;
 constexpr int kMacroText = 292;
 constexpr int kKeyText = 293;
-
-constexpr int kKeyPage = 0;
-constexpr int kMacroPage = 1;
-constexpr int kBasicPage = 2;
-constexpr int kProgramPage = 3;
-
-// A macro that plays while its button is held cannot go on the wheel (and
-// on the CPI buttons of the 128-byte family): the button has no hold.
-constexpr int kPlayWhileHeld = 4;
-
 const char* const kKeySettingScreen = "改键页面";
-
 const char* const kPageButtonStyle = "QPushButton{background:transparent;color:#848484;}";
+
 const char* const kChosenPageButtonStyle =
     "QPushButton{background:transparent;border-image: url(:/picture/picture/key_select.png);"
     "color:white;}";
-
-enum class ModifierBox
-{
-    None,
-    Ctrl,
-    Shift,
-    Alt,
-    Win
-};
-
-// Which box a key toggles: the side-less Windows codes and both sides.
-ModifierBox modifierBoxOf(int code)
-{
-    switch (code) {
-    case 16:
-    case 160:
-    case 161:
-        return ModifierBox::Shift;
-    case 17:
-    case 162:
-    case 163:
-        return ModifierBox::Ctrl;
-    case 18:
-    case 164:
-    case 165:
-        return ModifierBox::Alt;
-    case 91:
-    case 92:
-        return ModifierBox::Win;
-    default:
-        return ModifierBox::None;
-    }
-}
 } // namespace
 
 KeySettingDialog::KeySettingDialog(QWidget* parent)
@@ -290,355 +239,6 @@ void KeySettingDialog::on_BasicFunctionButton_clicked()
 void KeySettingDialog::on_HighestFunctionButton_clicked()
 {
     setPage(kProgramPage);
-}
-
-// ---- Key capture -----------------------------------------------------------
-
-bool KeySettingDialog::focusNextPrevChild(bool)
-{
-    return false;
-}
-
-void KeySettingDialog::keyPressEvent(QKeyEvent* event)
-{
-    const NativeKeyFacts facts = nativeKeyFacts(*event);
-    const int code = windowsVirtualKeyCode(facts);
-    qDebug("keyPressEvent 0x%x (keycode %u, keysym 0x%x)", code, facts.nativeScanCode,
-           facts.nativeVirtualKey);
-    event->accept();
-    if (ui->stackedWidget->currentIndex() != kKeyPage || event->isAutoRepeat())
-        return;
-    setFocus();
-    switch (modifierBoxOf(code)) {
-    case ModifierBox::Shift:
-        setCheckBoxCheckState(ui->ShiftCheckBox);
-        return;
-    case ModifierBox::Ctrl:
-        setCheckBoxCheckState(ui->CtrlCheckBox);
-        return;
-    case ModifierBox::Alt:
-        setCheckBoxCheckState(ui->AltCheckBox);
-        return;
-    case ModifierBox::Win:
-        setCheckBoxCheckState(ui->WinCheckBox);
-        return;
-    case ModifierBox::None:
-        break;
-    }
-    if (code == 0)
-        return; // a key without a code (a media key) keeps what was captured
-    m_keyCode = uint(code);
-    ui->KeyCombinationLineEdit->setText(VkName(code));
-}
-
-void KeySettingDialog::setCheckBoxCheckState(QCheckBox* checkBox)
-{
-    checkBox->setChecked(!checkBox->isChecked());
-}
-
-int KeySettingDialog::countModifyValue()
-{
-    int mask = ModifyKeyNone;
-    if (ui->CtrlCheckBox->isChecked())
-        mask |= ModifyKeyCtrl;
-    if (ui->ShiftCheckBox->isChecked())
-        mask |= ModifyKeyShift;
-    if (ui->AltCheckBox->isChecked())
-        mask |= ModifyKeyAlt;
-    if (ui->WinCheckBox->isChecked())
-        mask |= ModifyKeyWin;
-    return mask;
-}
-
-// ---- OK, default, close ----------------------------------------------------
-
-void KeySettingDialog::on_OKButton_clicked()
-{
-    if (ui->ForbidenPressKeyCheckBox->isChecked()) {
-        sendUIEvent(translatedText(kDisableText));
-        disableButton();
-        close();
-        return;
-    }
-    switch (ui->stackedWidget->currentIndex()) {
-    case kKeyPage:
-        sendUIEvent(GA_CHANGE_KEY_NORMAL);
-        m_modifyKey = uint(countModifyValue());
-        if (m_keyCode != 0 || m_modifyKey != 0) {
-            qDebug() << QString::fromUtf8("改单键") << m_changedButton << m_keyCode;
-            emitKeyCombination();
-        }
-        break;
-    case kMacroPage:
-        sendUIEvent(GA_CHANGE_KEY_MACRO);
-        qDebug() << QString::fromUtf8("设置宏") << m_changedButton;
-        applyMacroChoice();
-        break;
-    case kBasicPage:
-        sendUIEvent(GA_CHANGE_KEY_BASIC);
-        setKeyToBasicFunction();
-        break;
-    case kProgramPage:
-        setKeyToHighestFunction();
-        break;
-    default:
-        break;
-    }
-    close();
-}
-
-void KeySettingDialog::disableButton()
-{
-    emit sig_ButtonChangeToKey(m_changedButton, 0, 0, MouseButtonChangeToForbidden);
-    sendOperationEvent(GA_CHANGE_KEY, QString::fromUtf8("禁用按键"));
-}
-
-void KeySettingDialog::emitKeyCombination()
-{
-    emit sig_ButtonChangeToKey(m_changedButton, m_keyCode, m_modifyKey, MouseButtonChangeToKey);
-    QString detail;
-    if (m_modifyKey != 0)
-        detail = getModifyKeyName(int(m_modifyKey));
-    if (m_keyCode != 0) {
-        if (!detail.isEmpty())
-            detail += QStringLiteral("+");
-        detail += keyNameOf(int(m_keyCode));
-    }
-    sendOperationEvent(GA_CHANGE_KEY_NORMAL, detail);
-}
-
-void KeySettingDialog::setKeyToBasicFunction()
-{
-    QListWidgetItem* item = ui->BasicFuctionListWidget->currentItem();
-    if (!item)
-        return;
-    const int rowCode = item->data(Qt::UserRole).toInt();
-    const QVector<BasicFunctionRow>& rows = allBasicFunctionRows();
-    if (rowCode < 0 || rowCode >= rows.size())
-        return;
-    const ButtonTrueValue& assignment = rows.at(rowCode).assignment;
-    emitBasicFunction(assignment.trueValue, assignment.modifyKey, assignment.changeType);
-}
-
-void KeySettingDialog::emitBasicFunction(int trueValue, int modifyKey, int changeType)
-{
-    emit sig_ButtonChangeToKey(m_changedButton, uint(trueValue), uint(modifyKey), changeType);
-    sendOperationEvent(GA_CHANGE_KEY_BASIC, getFunctionName(changeType));
-}
-
-void KeySettingDialog::setKeyToHighestFunction()
-{
-    emit sig_ButtonChangeToKey(m_changedButton, m_keyCode, m_modifyKey,
-                               MouseButtonChangeToOriginal);
-}
-
-void KeySettingDialog::on_BackToDefalutButton_clicked()
-{
-    sendUIEvent(translatedText(kDefaultText));
-    restoreDefault();
-    close();
-}
-
-void KeySettingDialog::restoreDefault()
-{
-    emit sig_ButtonChangeToKey(m_changedButton, m_keyCode, m_modifyKey,
-                               MouseButtonChangeToOriginal);
-    sendOperationEvent(GA_CHANGE_KEY, QString::fromUtf8("恢复默认"));
-}
-
-void KeySettingDialog::on_CloseBattaryButton_clicked()
-{
-    sendUIEvent(QString::fromUtf8("关闭"));
-    close();
-}
-
-// ---- Macros ----------------------------------------------------------------
-
-void KeySettingDialog::loadMacroTitleListWidget()
-{
-    qDebug() << "loadMacroTitleListWidget";
-    m_macroRootPath = MacroFilesDir() + QStringLiteral("/");
-    const QStringList folders =
-        QDir(m_macroRootPath)
-            .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString& folder : folders)
-        addMacroTitleWidgetItem(folder, ui->MacroTitleListWidget, QString());
-}
-
-void KeySettingDialog::addMacroTitleWidgetItem(QString text, QListWidget* listWidget,
-                                               QString filePaths)
-{
-    // Folder names come from the disk, downloaded ones too: shown in their
-    // own order, while the item keeps the real name to open the folder.
-    auto* item = new QListWidgetItem(OutsideText::withoutBidiControls(text), listWidget);
-    item->setData(kMacroFolderNameRole, text);
-    item->setSizeHint(QSize(185, 28));
-    if (!filePaths.isEmpty())
-        item->setData(Qt::UserRole, filePaths);
-}
-
-void KeySettingDialog::on_MacroTitleListWidget_itemClicked(QListWidgetItem* item)
-{
-    if (!item)
-        return;
-    const QString folder = m_macroRootPath + item->data(kMacroFolderNameRole).toString();
-    deleteListWidgetAllItem(ui->MacroNameListWidget);
-    m_formList.clear();
-    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks,
-                                                     QDir::Name | QDir::IgnoreCase);
-    for (const QString& file : files) {
-        // A half-written save of the store is no macro.
-        if (isStoreTemporaryFile(file))
-            continue;
-        const QString path = folder + QStringLiteral("/") + file;
-        addMacroListWigetItem(m_jsonHandle->getName(path), ui->MacroNameListWidget, path);
-    }
-}
-
-void KeySettingDialog::addMacroListWigetItem(QString text, QListWidget* listWidget,
-                                             QString filePath)
-{
-    qDebug() << "addMacroListWigetItem";
-    auto* item = new QListWidgetItem;
-    item->setSizeHint(QSize(185, 28));
-    auto* form = new Form;
-    form->SetCheckText(OutsideText::withoutBidiControls(text)); // a name from a file
-    connect(form, &Form::sig_rowSelected, this,
-            &KeySettingDialog::slot_SetMacroListWidgetItemSelected);
-    connect(form, &Form::sig_countChecked, this,
-            &KeySettingDialog::slot_CheckIsOutOfMacroCheckRange);
-    m_formList.append(form);
-    if (!filePath.isEmpty())
-        form->SetName(filePath);
-    listWidget->addItem(item);
-    listWidget->setItemWidget(item, form);
-    form->SetRow(listWidget->row(item));
-}
-
-void KeySettingDialog::deleteListWidgetAllItem(QListWidget* listWidget)
-{
-    while (listWidget->count() > 0)
-        delete listWidget->takeItem(0);
-}
-
-void KeySettingDialog::slot_SetMacroListWidgetItemSelected(int row)
-{
-    qDebug() << "MacroListWidgetSelected" << row;
-    ui->MacroNameListWidget->setCurrentRow(row);
-}
-
-void KeySettingDialog::slot_CheckIsOutOfMacroCheckRange()
-{
-    if (countMacroCheckedNumber() >= m_macroCheckLimit)
-        removeFirstSelectedStaeInFormList();
-}
-
-int KeySettingDialog::countMacroCheckedNumber()
-{
-    int checked = 0;
-    for (Form* form : qAsConst(m_formList))
-        if (form->IsChecked())
-            ++checked;
-    return checked;
-}
-
-void KeySettingDialog::removeFirstSelectedStaeInFormList()
-{
-    for (Form* form : qAsConst(m_formList)) {
-        if (form->IsChecked()) {
-            form->setChecked(false);
-            return;
-        }
-    }
-}
-
-void KeySettingDialog::on_MacroNameListWidget_itemClicked(QListWidgetItem* item)
-{
-    auto* form = qobject_cast<Form*>(ui->MacroNameListWidget->itemWidget(item));
-    if (!form)
-        return;
-    if (!form->IsChecked() && countMacroCheckedNumber() == m_macroCheckLimit)
-        return;
-    form->Toggle();
-}
-
-QString KeySettingDialog::getMacroSinglePath()
-{
-    for (Form* form : qAsConst(m_formList))
-        if (form->IsChecked())
-            return form->GetName();
-    return QString();
-}
-
-QStringList KeySettingDialog::getMacroListPath()
-{
-    QStringList paths;
-    for (Form* form : qAsConst(m_formList))
-        if (form->IsChecked())
-            paths << form->GetName();
-    return paths;
-}
-
-// The store's reads leave an empty file where none was; a macro that went
-// missing since it was listed is not read, so no empty macro appears.
-int KeySettingDialog::macroEventCount(const QString& path) const
-{
-    return QFileInfo(path).isFile() ? m_jsonHandle->getMacroNodeCount(path) : 0;
-}
-
-bool KeySettingDialog::isMacroTypeAllowed()
-{
-    const QString path = getMacroSinglePath();
-    return !QFileInfo(path).isFile() || m_jsonHandle->getMacroType(path) != kPlayWhileHeld;
-}
-
-void KeySettingDialog::applyMacroChoice()
-{
-    if (m_changedButton == LeftKeyButton) {
-        const QStringList paths = getMacroListPath();
-        if (paths.size() == 1)
-            writeSingleMacro(LeftKeyButton, paths.first());
-        else if (paths.size() > 1)
-            writeListMacro(paths);
-        return;
-    }
-    const bool wheel = m_changedButton == WheelForwardButton || m_changedButton == WheelBackButton;
-    const bool cpiButtonWithoutHold =
-        (m_changedButton == DpiAddButton || m_changedButton == DpiReduceButton) &&
-        isTalvoMouse(m_mouseType);
-    if ((wheel || cpiButtonWithoutHold) && !isMacroTypeAllowed()) {
-        emit sig_ShowWarningDialog(Warning::MacroOnWheelButton);
-        return;
-    }
-    const QString path = getMacroSinglePath();
-    if (!path.isEmpty())
-        writeSingleMacro(m_changedButton, path);
-}
-
-void KeySettingDialog::writeSingleMacro(int button, const QString& path)
-{
-    close();
-    // A missing or unreadable file counts no events (and is not created).
-    if (macroEventCount(path) == 0) {
-        emit sig_ShowWarningDialog(Warning::KeyDialog50);
-        return;
-    }
-    emit sig_WriteSingleMacro(button, path);
-    sendOperationEvent(GA_CHANGE_KEY_MACRO, QString::fromUtf8("单宏"));
-}
-
-void KeySettingDialog::writeListMacro(const QStringList& list)
-{
-    close();
-    for (const QString& path : list) {
-        if (macroEventCount(path) == 0) {
-            emit sig_ShowWarningDialog(Warning::KeyDialog51);
-            return;
-        }
-    }
-    qDebug() << "writeListMacro copyPathList" << list.size();
-    emit sig_WriteListMacro(list);
-    sendOperationEvent(GA_CHANGE_KEY_MACRO, QString::fromUtf8("压枪宏"));
 }
 
 // ---- Program-side page -----------------------------------------------------

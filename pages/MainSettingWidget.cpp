@@ -154,13 +154,30 @@ void MainSettingWidget::setCurrentConfigNumber(int number)
 
 void MainSettingWidget::setMouseType(int type)
 {
-    m_mouseType = type;
-    setMouseWidgetOnPage(type);
-    setKeyButtonLayout(type);
-    setCPITitleAndLayout(type);
-    const bool screen = hasOledScreen(type);
-    ui->DrawButton->setVisible(screen);
-    ui->OLEDLabel->setVisible(screen);
+    for (int part = 0; part < kMouseTypeParts; ++part)
+        setMouseTypePart(type, part);
+}
+
+void MainSettingWidget::setMouseTypePart(int type, int part)
+{
+    switch (part) {
+    case 0:
+        m_mouseType = type;
+        setMouseWidgetOnPage(type);
+        return;
+    case 1:
+        setKeyButtonLayout(type);
+        return;
+    case 2: {
+        setCPITitleAndLayout(type);
+        const bool screen = hasOledScreen(type);
+        ui->DrawButton->setVisible(screen);
+        ui->OLEDLabel->setVisible(screen);
+        return;
+    }
+    default:
+        return;
+    }
 }
 
 void MainSettingWidget::setMouseWidgetOnPage(int type)

@@ -34,6 +34,12 @@ public:
 
     // Adapts the page to the model: picture, markers, key buttons, CPI rows.
     void setMouseType(int type);
+    // setMouseType in parts that may run apart (a window that leaves its
+    // event loop free between them), in order: 0 the picture and markers,
+    // 1 the key buttons, 2 the CPI rows and the screen button. The page is
+    // adapted once the last part has run.
+    static constexpr int kMouseTypeParts = 3;
+    void setMouseTypePart(int type, int part);
     // The configuration (1..5) whose gear file the page's edits go to.
     void setCurrentConfigNumber(int number);
     // Every text of the page from the loaded translation row.

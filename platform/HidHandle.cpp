@@ -44,13 +44,15 @@ bool HidHandle::writeOutputReport(const BYTE* report, int length)
     return ok;
 }
 
-bool HidHandle::getInputReport(BYTE* buffer, int length)
+bool HidHandle::getInputReport(BYTE* buffer, int length, int* received)
 {
-    int received = 0;
+    int got = 0;
     bool ok = checkReady(HidAccess::Read, buffer, length, m_info.inputReportLength) &&
-              finish(m_connection->getInputReport(buffer, length, &received));
+              finish(m_connection->getInputReport(buffer, length, &got));
+    if (received)
+        *received = ok ? got : 0;
     HidTrace::record(HidTraceDirection::DeviceToHost, m_info.vendorId, m_info.productId, "in", ok,
-                     buffer, ok ? received : length);
+                     buffer, ok ? got : length);
     return ok;
 }
 
@@ -77,12 +79,14 @@ bool HidHandle::setFeatureReport(const BYTE* report, int length)
     return ok;
 }
 
-bool HidHandle::getFeatureReport(BYTE* buffer, int length)
+bool HidHandle::getFeatureReport(BYTE* buffer, int length, int* received)
 {
-    int received = 0;
+    int got = 0;
     bool ok = checkReady(HidAccess::Read, buffer, length, -1) &&
-              finish(m_connection->getFeatureReport(buffer, length, &received));
+              finish(m_connection->getFeatureReport(buffer, length, &got));
+    if (received)
+        *received = ok ? got : 0;
     HidTrace::record(HidTraceDirection::DeviceToHost, m_info.vendorId, m_info.productId, "getf", ok,
-                     buffer, ok ? received : length);
+                     buffer, ok ? got : length);
     return ok;
 }

@@ -27,14 +27,16 @@ public:
     bool writeOutputReport(const BYTE* report, int length);
     // Asks the device for its current input report on the control pipe
     // (HidLink::GetInputReport); buffer[0] holds the report id on entry.
-    bool getInputReport(BYTE* buffer, int length);
+    // received gets the byte count the device delivered (the report id
+    // included): a short report leaves the rest of the buffer as it was.
+    bool getInputReport(BYTE* buffer, int length, int* received = nullptr);
     // Reads the next interrupt-in report, waiting up to timeoutMs
     // (< 0 for ever, 0 not at all; time-outs follow the device clock for
     // simulated devices). received gets the byte count delivered.
     bool readInputReport(BYTE* buffer, int length, int timeoutMs, int* received = nullptr);
     bool setFeatureReport(const BYTE* report, int length);
-    // buffer[0] holds the report id on entry.
-    bool getFeatureReport(BYTE* buffer, int length);
+    // buffer[0] holds the report id on entry; received as for getInputReport.
+    bool getFeatureReport(BYTE* buffer, int length, int* received = nullptr);
 
 private:
     // checkedLength: the length the report must have (-1: any).

@@ -94,8 +94,10 @@ HidLink::InputLayout HidLink::inputLayout(const HidDeviceInfo& info, BYTE wanted
     return InputLayout::Other;
 }
 
-bool HidLink::GetInputReport(HidHandle* handle, BYTE* buffer, int length)
+bool HidLink::GetInputReport(HidHandle* handle, BYTE* buffer, int length, int* delivered)
 {
+    if (delivered)
+        *delivered = 0;
     if (!handle || !buffer || length <= 0)
         return handle && handle->getInputReport(buffer, length); // the handle says why
     const HidDeviceInfo& info = handle->info();
@@ -116,12 +118,17 @@ bool HidLink::GetInputReport(HidHandle* handle, BYTE* buffer, int length)
         info.reportLengthsKnown && info.inputReportLength > 0 ? info.inputReportLength : length;
     std::vector<BYTE> report(size_t(reportLength), 0);
     report[0] = wanted;
-    if (!handle->getInputReport(report.data(), reportLength))
+    int received = 0;
+    if (!handle->getInputReport(report.data(), reportLength, &received))
         return false;
     const int skip = layout == InputLayout::Numbered ? 1 : 0;
-    const int copied = std::min(length, reportLength - skip);
+    // Only what the device delivered: a short report leaves no bytes of an
+    // earlier one, nor the buffer's own, behind as if they were its answer.
+    const int copied = std::max(0, std::min(length, std::min(received, reportLength) - skip));
     std::memset(buffer, 0, size_t(length));
-    std::memcpy(buffer, report.data() + skip, size_t(std::max(0, copied)));
+    std::memcpy(buffer, report.data() + skip, size_t(copied));
+    if (delivered)
+        *delivered = copied;
     return true;
 }
 

@@ -21,7 +21,9 @@
 // with the wanted id, the bytes after that id are delivered (the trace shows
 // the whole report as it travelled); unnumbered, the report is delivered as
 // read. Any other layout is delivered as read and logged once, with the
-// descriptor's report ids.
+// descriptor's report ids. delivered (when given) gets the number of bytes
+// of the device's report that reached buffer; the rest of buffer is zero, so
+// a caller that needs n bytes fails a report that delivered fewer.
 //
 // OpenHidDevice logs, once per device, the list of its collections (usages,
 // report lengths and ids), so that a log from the field shows them.
@@ -42,7 +44,8 @@ public:
 
     static std::unique_ptr<HidHandle> OpenHidDevice(USHORT usagePage, USHORT usage,
                                                     const QString& deviceId);
-    static bool GetInputReport(HidHandle* handle, BYTE* buffer, int length);
+    static bool GetInputReport(HidHandle* handle, BYTE* buffer, int length,
+                               int* delivered = nullptr);
     static bool FindHidDevice(const QString& deviceId);
 
     enum class InputLayout

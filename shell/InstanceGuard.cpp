@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -17,6 +18,10 @@
 
 namespace {
 constexpr mode_t kPrivateMode = 0700;
+// How long a later start may take to send its message, and how long it may
+// be.
+constexpr int kConnectionDeadlineMs = 10000;
+constexpr qint64 kMessageLimit = 4096;
 
 QString systemError(int error)
 {
@@ -191,17 +196,42 @@ void InstanceGuard::listen()
     connect(m_server, &QLocalServer::newConnection, this, &InstanceGuard::readConnection);
 }
 
+// A later start writes one line and disconnects. Its lines are taken off
+// the socket as they come and handed on from the event loop, never from
+// the socket's own signal: a receiver may run a nested event loop (the
+// message box), in which the socket disconnects and goes.
 void InstanceGuard::readConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            while (socket->canReadLine()) {
-                const QString line = QString::fromUtf8(socket->readLine()).trimmed();
-                emit messageReceived(line);
-            }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { takeMessages(socket); });
+        // A start that connects and sends nothing is not waited for.
+        QTimer::singleShot(kConnectionDeadlineMs, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
         });
     }
+}
+
+void InstanceGuard::takeMessages(QLocalSocket* socket)
+{
+    // No message is longer than a line of this size: whatever comes
+    // without an end within it is no later start's, and ends its connection.
+    QStringList messages;
+    bool tooLong = false;
+    while (!tooLong && socket->canReadLine()) {
+        const QByteArray line = socket->readLine(kMessageLimit + 1);
+        tooLong = !line.endsWith('\n');
+        if (!tooLong)
+            messages << QString::fromUtf8(line).trimmed();
+    }
+    if (tooLong || socket->bytesAvailable() > kMessageLimit) {
+        socket->abort();
+        socket->deleteLater();
+    }
+    for (const QString& message : qAsConst(messages))
+        QMetaObject::invokeMethod(
+            this, [this, message] { emit messageReceived(message); }, Qt::QueuedConnection);
 }
 
 bool InstanceGuard::sendMessage(const QString& text, int timeoutMs) const

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QLocalServer;
+class QLocalSocket;
 
 // Makes one process the primary instance of an application id and lets later
 // starts hand it a message. An advisory lock on a file decides who is primary
@@ -46,12 +47,15 @@ public:
     static QString privateFolder(QString* why = nullptr);
 
 signals:
+    // A later start's message, emitted from the event loop (a receiver may
+    // run a nested loop of its own).
     void messageReceived(const QString& message);
 
 private:
     void takeLock(const QString& lockPath);
     void listen();
     void readConnection();
+    void takeMessages(QLocalSocket* socket);
 
     QString m_serverName;
     int m_lockFd = -1; // holds the lock while open

@@ -10,6 +10,7 @@
 #include "ProcessExit.h"
 #include "RestartHelper.h"
 #include "ServiceAddresses.h"
+#include "StepQueue.h"
 #include "SystemPointerSettings.h"
 #include "SystemTrayPresence.h"
 #include "TextFit.h"
@@ -20,6 +21,7 @@
 #include "LightSettingWidget.h"
 #include "MacroEditWidget.h"
 #include "MainSettingWidget.h"
+#include "PageStack.h"
 #include "SupportWidget.h"
 
 #include <QAction>
@@ -84,6 +86,7 @@ MainWindow::MainWindow(QWidget* parent, const std::function<void()>& prepareForP
     // Frameless from the start: a change of the flags later would create
     // the native window again and style every widget once more.
     setWindowFlags(Qt::FramelessWindowHint);
+    m_pageSteps = new StepQueue(this);
     m_findProcess = new FindProcess(this);
     // The device side first: a mouse already plugged in opens while the
     // pages below are built.
@@ -92,6 +95,10 @@ MainWindow::MainWindow(QWidget* parent, const std::function<void()>& prepareForP
     if (prepareForPages)
         prepareForPages();
     ui->setupUi(this);
+    // The form makes its pages inside the stack (see PageStack); the
+    // support page is the one under the device-needed overlay.
+    ui->stackedWidget->stackChildPages();
+    ui->stackedWidget->setCurrentIndex(kSupportPage);
     setObjectName(QStringLiteral("MainWindow"));
     initGoogleAnalytics();
     setWindowTitle(QStringLiteral("IronmantisQZR07Driver"));

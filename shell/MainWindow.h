@@ -15,10 +15,12 @@ class GoogleAnalyticsAdaptor;
 class LastVersion;
 class LoadMessageDialog;
 class NeedDeviceDialog;
+class PageBindings;
 class QAction;
 class QMenu;
 class QThread;
 class QTimerEvent;
+class StepQueue;
 class SystemPointerSettings;
 class WarningDialog;
 
@@ -44,10 +46,12 @@ bool bottomRowForTab(int tab, BottomRow* row);
 // on threads of their own and wires every page and worker together.
 //
 // Its definitions are split by concern: MainWindow.cpp (form, navigation,
-// tray, usage events), MainWindowDevice.cpp (worker threads, the connection
-// table, device arrival and loss, battery, pairing results) and
+// tray, usage events), MainWindowDevice.cpp (worker threads, the rows
+// between the controller and the window, device arrival and loss, battery,
+// pairing results) and
 // MainWindowDialogs.cpp (the dialogs it opens, the version checks, the
-// account state, the pointer and wheel settings, the restart helper).
+// account state, the pointer and wheel settings, the restart helper). The
+// pages' and dialogs' rows with the controller are in PageBindings.cpp.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -252,7 +256,10 @@ private:
     bool checkIsInsertMoreThan6Times();
     void initNeedDeviceDialog();
     bool checkIsVortaneMouseEnter(USHORT pid);
-    void applyMouseTypeToPages(int mouseType);
+    // A successful open on show, spread over turns of the event loop.
+    void showOpenedMouse(int mouseType, bool isWirelessState);
+    // The mouse's model on every page but the mouse settings page.
+    void applyMouseTypeToOtherPages(int mouseType);
     void wiredMouseOnSupportPage(bool isWirelessState);
     void startTimeCount();
     void stopTimeCount();
@@ -278,6 +285,10 @@ private:
 
     std::unique_ptr<Ui::MainWindow> ui;
     DCDataHandle* m_dataHandle = nullptr;
+    // The controller's page values on this thread and every page's rows
+    // with the controller (PageBindings.h); made before the device thread
+    // starts.
+    PageBindings* m_pageBindings = nullptr;
     QThread* m_dataHandleThread = nullptr;
     LastVersion* m_lastVersion = nullptr;
     QThread* m_lastVersionThread = nullptr;
@@ -310,4 +321,9 @@ private:
     // that waits in m_arrivalBeforePages.
     bool m_pagesBuilt = false;
     Arrival m_arrivalBeforePages = Arrival::None;
+    // What the window still has to show of an open, a part per turn; a
+    // queued call to the window (a device report, a worker's answer) and
+    // every page value from m_pageBindings run what is left first, so that
+    // they meet the window as if the open had been shown at once.
+    StepQueue* m_pageSteps = nullptr;
 };

@@ -1,5 +1,6 @@
-// The window's worker threads, the connections between the pages and the
-// workers, and what the window does when a device comes, goes or reports.
+// The window's worker threads, its connections with the workers (the pages'
+// own are bound through PageBindings), and what the window does when a device
+// comes, goes or reports.
 //
 // Threads: the device controller, the presence poller and the version
 // request each live on a QThread of their own. Every exit of the process
@@ -19,15 +20,18 @@
 #include "FindProcess.h"
 #include "LastVersion.h"
 #include "LightSettingWidget.h"
+#include "LightingRules.h"
 #include "LoadMessageDialog.h"
 #include "MacroEditWidget.h"
 #include "MainSettingWidget.h"
 #include "NeedDeviceDialog.h"
+#include "PageBindings.h"
 #include "Paths.h"
 #include "ProcessExit.h"
 #include "ProductTable.h"
 #include "QueuedTypes.h"
 #include "SoftwareVersionReply.h"
+#include "StepQueue.h"
 #include "SupportWidget.h"
 #include "WarningType.h"
 
@@ -43,12 +47,6 @@ constexpr int kFoundReportLimit = 100;
 constexpr int kBatteryPollMs = 3000;
 // How long an exit waits for each worker thread to finish what it runs.
 constexpr unsigned long kThreadStopWaitMs = 4000;
-
-// Mouse types whose lighting sliders use the short breathing range.
-bool usesShortBreathRange(int mouseType)
-{
-    return (mouseType >= 7 && mouseType <= 12) || mouseType == 14;
-}
 
 // Starts a worker's thread, named after the worker's class (what the system's
 // thread list shows); the worker is deleted on that thread as it ends.
@@ -85,6 +83,21 @@ void MainWindow::initMouseDataHandle()
     m_dataHandle = new DCDataHandle;
     m_dataHandleThread = new QThread;
     m_dataHandle->moveToThread(m_dataHandleThread);
+    m_pageBindings = new PageBindings(m_dataHandle, this);
+    // What the controller, the poller or a worker tells the window, and
+    // every page value, meets the open it follows shown (see
+    // showOpenedMouse). These rows come before the pages' own; the loading
+    // cover's do not wait for the pages.
+    m_pageSteps->flushBeforeQueuedCallsTo(this);
+    const auto flush = [steps = m_pageSteps] { steps->flush(); };
+    PageBindings* const values = m_pageBindings;
+    connect(values, &PageBindings::sig_SetCurrentCpiListValueOnPage, m_pageSteps, flush);
+    connect(values, &PageBindings::sig_SetCurrentReportRate, m_pageSteps, flush);
+    connect(values, &PageBindings::sig_SetLightParameterOnPage, m_pageSteps, flush);
+    connect(values, &PageBindings::sig_VersionNumber, m_pageSteps, flush);
+    connect(values, &PageBindings::sig_CurrentButtonIsOriginalButton, m_pageSteps, flush);
+    connect(values, &PageBindings::sig_TrueMouseValue, m_pageSteps, flush);
+    connect(values, &PageBindings::sig_StartToUploadFile, m_pageSteps, flush);
     connectDeviceToWindow();
     connectDeviceThreadHops();
     startWorkerThread(m_dataHandle, m_dataHandleThread);
@@ -98,54 +111,32 @@ void MainWindow::initMouseDataHandle()
 void MainWindow::connectDeviceToWindow()
 {
     // Every row from the device controller, made before its thread starts.
-    // The pages and the loading overlay do not exist yet, so their rows go
-    // through the window: the events queued for it wait until the window's
-    // construction has ended and its event loop runs, and by then every page
-    // exists.
+    // The pages and the loading cover do not exist yet: their rows go through
+    // the page bindings, made just before (initMouseDataHandle), which take
+    // the controller's page values on this thread and pass them on to each
+    // page bound since (connectPagesToDevice). The events queued meanwhile
+    // wait until the window's construction has ended and its event loop runs,
+    // and by then every page is bound.
     DCDataHandle* const dc = m_dataHandle;
 
     connect(dc, &DCDataHandle::sig_ShowWarningDialog, this, &MainWindow::slot_showWarningDialog,
             Qt::QueuedConnection);
-    connect(dc, &DCDataHandle::sig_VersionNumber, this,
-            [this](int version) { ui->SupportPage->setVersionNumber(version); });
     connect(dc, &DCDataHandle::sig_VersionNumber, this, &MainWindow::slot_GetCurrentFirmVersion);
-    connect(dc, &DCDataHandle::sig_SetCurrentCpiListValueOnPage, this,
-            [this](const QList<DWORD>& stages) {
-                ui->MainSettingPage->slot_SetCpidListValueOnPage(stages);
-                m_stagesArrived = true;
-            });
-    connect(dc, &DCDataHandle::sig_SetCurrentReportRate, this,
-            [this](int rate) { ui->MainSettingPage->slot_SetUSBReportRateOnPage(rate); });
-    connect(dc, &DCDataHandle::sig_SetLightParameterOnPage, this,
-            [this](const LightColorParam& param) {
-                ui->LightSettingPage->slot_SetLightParameter(param);
-            });
+    // The stages of an open have reached the settings page (announcePageWhenFilled).
+    connect(m_pageBindings, &PageBindings::sig_SetCurrentCpiListValueOnPage, this,
+            [this] { m_stagesArrived = true; });
     connect(dc, &DCDataHandle::sig_SetCurrentConfigure, this, &MainWindow::showCurrentConfigButton,
             Qt::QueuedConnection);
-    connect(dc, &DCDataHandle::sig_CurrentButtonIsOriginalButton, this,
-            [this](bool original, int button) {
-                ui->MainSettingPage->slot_SetMouseButtonStyleSheetIsOriginal(original, button);
-            });
     connect(dc, &DCDataHandle::sig_closeUpdatingWidget, this, &MainWindow::sig_CloseBusyNotice);
     connect(dc, &DCDataHandle::sig_startCode, this, &MainWindow::slot_startCode);
     connect(dc, &DCDataHandle::sig_finishCode, this, &MainWindow::slot_finishCode);
     connect(this, &MainWindow::sig_OpenDevice, dc, &DCDataHandle::slot_OpenDevice);
     connect(dc, &DCDataHandle::sig_OpenDeviceResult, this, &MainWindow::slot_OpenDeviceResult);
     connect(dc, &DCDataHandle::sig_BatteryPower, this, &MainWindow::slot_BatteryPower);
-    connect(dc, &DCDataHandle::sig_ShowLoadingDialog, this,
-            [this] { m_loadingDialog->slot_StartLoadingDialog(); });
-    connect(dc, &DCDataHandle::sig_EndLoadingDialog, this,
-            [this] { m_loadingDialog->slot_StopLoadingDialog(); });
-    connect(dc, &DCDataHandle::sig_TrueMouseValue, this,
-            [this](int button, int changeType, int value, int modifier) {
-                ui->MainSettingPage->slot_SetKeyTrueValue(button, changeType, value, modifier);
-            });
-    connect(dc, &DCDataHandle::sig_StartToUploadFile, this,
-            [this] { ui->CloudSyncPage->slot_startToUploadConfigFiles(); });
     connect(dc, &DCDataHandle::sig_SendOperationEventMessageToGA, this,
             &MainWindow::slot_SendMessageToGA);
     connect(dc, &DCDataHandle::sig_ShowUpdateWidget, this,
-            &MainWindow::slot_ShowUpdateFirmwareWidget);
+            &MainWindow::slot_ShowUpdateFirmwareWidget, Qt::QueuedConnection);
     connect(dc, &DCDataHandle::sig_RemoveReloadWidget, this, &MainWindow::sig_RemoveReloadWidget);
     // The window's requests about the device itself: open it, drop it, take
     // its reports again.
@@ -155,18 +146,16 @@ void MainWindow::connectDeviceToWindow()
 
 void MainWindow::connectPagesToDevice()
 {
-    DCDataHandle* const dc = m_dataHandle;
-    MainSettingWidget* const mainPage = ui->MainSettingPage;
-    LightSettingWidget* const lightPage = ui->LightSettingPage;
-    CloudSyncWidget* const cloudPage = ui->CloudSyncPage;
+    // Each page's rows with the controller, written once (PageBindings).
+    m_pageBindings->bindMainSettingPage(ui->MainSettingPage);
+    m_pageBindings->bindLightSettingPage(ui->LightSettingPage);
+    m_pageBindings->bindSupportPage(ui->SupportPage);
+    m_pageBindings->bindCloudSyncPage(ui->CloudSyncPage);
+    m_pageBindings->bindLoadingCover(m_loadingDialog);
 
-    connect(mainPage, &MainSettingWidget::sig_ChangeCPIListValue, dc,
-            &DCDataHandle::slot_setCPIListValueOnMouse);
-    connect(lightPage, &LightSettingWidget::sig_MouseColor, dc, &DCDataHandle::slot_SetMouseColor);
-    connect(lightPage, &LightSettingWidget::sig_MouseLightMode, dc,
-            &DCDataHandle::slot_setMouseLightMode);
-    connect(lightPage, &LightSettingWidget::sig_MouseContinueLightDegree, dc,
-            &DCDataHandle::slot_MouseContinueLightDegree);
+    // The window's own requests to the controller.
+    DCDataHandle* const dc = m_dataHandle;
+    CloudSyncWidget* const cloudPage = ui->CloudSyncPage;
     connect(this, &MainWindow::sig_LoadFileAndeWriteIntoMouse, dc,
             &DCDataHandle::slot_LoadLocalConfigFileAndWriteIntoMouse, Qt::QueuedConnection);
     connect(this, &MainWindow::sig_LoadOnlyMouseFileIntoMouse, dc,
@@ -174,23 +163,18 @@ void MainWindow::connectPagesToDevice()
             Qt::QueuedConnection);
     connect(this, &MainWindow::sig_LoadCurrentConfigImage, dc,
             &DCDataHandle::slot_WriteImageToMouse);
-    connect(mainPage, &MainSettingWidget::sig_ChangeUSBReportRate, dc,
-            &DCDataHandle::slot_ChangeUsbReportRate);
-    connect(lightPage, &LightSettingWidget::sig_MouseBreathSpeed, dc,
-            &DCDataHandle::slot_MouseBreathSpeed);
     connect(this, &MainWindow::sig_startCode, dc, &DCDataHandle::slot_startCode);
     connect(this, &MainWindow::sig_stopCode, dc, &DCDataHandle::slot_stopCode);
-    connect(cloudPage, &CloudSyncWidget::sig_LoadConfigFileAfterDownloadSucced, this,
-            &MainWindow::slot_LoadConfigFileAfterDownloadSucced);
     connect(this, &MainWindow::sig_ResetAllConfigFile, dc,
             &DCDataHandle::slot_ResetConfigToOriginal);
     connect(this, &MainWindow::sig_GetBatteryPower, dc, &DCDataHandle::slot_GetBatteryPower);
+    // The cloud page's own rows with the window and the loading cover.
+    connect(cloudPage, &CloudSyncWidget::sig_LoadConfigFileAfterDownloadSucced, this,
+            &MainWindow::slot_LoadConfigFileAfterDownloadSucced);
     connect(cloudPage, &CloudSyncWidget::sig_ShowLoadingDialog, m_loadingDialog,
             &LoadMessageDialog::slot_StartLoadingDialog);
     connect(cloudPage, &CloudSyncWidget::sig_EndLoadingDialog, m_loadingDialog,
             &LoadMessageDialog::slot_StopLoadingDialog);
-    connect(cloudPage, &CloudSyncWidget::sig_RemoveOldFile, dc,
-            &DCDataHandle::slot_removeOldTxtFile);
 }
 
 void MainWindow::connectPageSignals()
@@ -201,33 +185,38 @@ void MainWindow::connectPageSignals()
     MacroEditWidget* const macroPage = ui->MacroEditPage;
     CodeWidget* const codePage = ui->CodePage;
 
-    connect(mainPage, &MainSettingWidget::sig_showDrawDialog, this, &MainWindow::showDrawBorder);
+    // Every dialog a page asks for runs from the event loop, once the
+    // page's handler has returned: the dialog's nested loop may delete what
+    // that handler, or whoever called it (a network reply's signal, a
+    // socket's), would still use (see MainWindowDialogs.cpp).
+    connect(mainPage, &MainSettingWidget::sig_showDrawDialog, this, &MainWindow::showDrawBorder,
+            Qt::QueuedConnection);
     connect(mainPage, &MainSettingWidget::sig_showKeySettingDialog, this,
-            &MainWindow::slot_showKeySettingDialog);
+            &MainWindow::slot_showKeySettingDialog, Qt::QueuedConnection);
     connect(mainPage, &MainSettingWidget::sig_SetPointSpeed, this,
             &MainWindow::slot_SetSysPointSpeed);
     connect(mainPage, &MainSettingWidget::sig_SetTrolleySpeed, this,
             &MainWindow::slot_SetSysTrolleyValue);
     connect(supportPage, &SupportWidget::sig_ShowWarningWidgetOnSupportWidget, this,
-            &MainWindow::slot_showWarningDialog);
+            &MainWindow::slot_showWarningDialog, Qt::QueuedConnection);
     connect(supportPage, &SupportWidget::sig_ShowWarningWidgetWithSpecifyMessageOnSupportWidget,
-            this, &MainWindow::slot_showWarningDialogWithSpecifyMessage);
+            this, &MainWindow::slot_showWarningDialogWithSpecifyMessage, Qt::QueuedConnection);
     connect(this, &MainWindow::sig_ShowWarningWidgetWithSpecifyMessage, this,
-            &MainWindow::slot_showWarningDialogWithSpecifyMessage);
+            &MainWindow::slot_showWarningDialogWithSpecifyMessage, Qt::QueuedConnection);
     connect(supportPage, &SupportWidget::sig_ShowUpdateWidget, this,
-            &MainWindow::slot_ShowUpdateFirmwareWidget);
+            &MainWindow::slot_ShowUpdateFirmwareWidget, Qt::QueuedConnection);
     connect(cloudPage, &CloudSyncWidget::sig_ShowWarningDialogOnCloudSyncWidget, this,
-            &MainWindow::slot_showWarningDialog);
+            &MainWindow::slot_showWarningDialog, Qt::QueuedConnection);
     connect(cloudPage, &CloudSyncWidget::sig_ShowWarningDialogWithSpecifyMessageOnCloudSyncWidget,
-            this, &MainWindow::slot_showWarningDialogWithSpecifyMessage);
+            this, &MainWindow::slot_showWarningDialogWithSpecifyMessage, Qt::QueuedConnection);
     connect(cloudPage, &CloudSyncWidget::sig_LoadMacroFile, macroPage,
             &MacroEditWidget::slot_reLoadMacroNamelist);
     connect(macroPage, &MacroEditWidget::sig_ShowWarningWidgetOnMacroEditWidget, this,
-            &MainWindow::slot_showWarningDialog);
+            &MainWindow::slot_showWarningDialog, Qt::QueuedConnection);
     connect(macroPage, &MacroEditWidget::sig_HeaderButtonEnable, this,
             &MainWindow::slot_SetHeaderButtonEnabled);
     connect(this, &MainWindow::sig_WarningTypeOnMainWindow, this,
-            &MainWindow::slot_showWarningDialog);
+            &MainWindow::slot_showWarningDialog, Qt::QueuedConnection);
     connect(codePage, &CodeWidget::sig_startCode, this, &MainWindow::sig_startCode);
     connect(codePage, &CodeWidget::sig_stopCode, this, &MainWindow::slot_stopCode);
 }
@@ -272,7 +261,7 @@ void MainWindow::initNeedDeviceDialog()
     connect(m_needDeviceDialog, &NeedDeviceDialog::sig_closeWindow, this,
             &MainWindow::slot_needDeviceDialogClienk);
     connect(m_needDeviceDialog, &NeedDeviceDialog::sig_ShowUpdateWidget, this,
-            &MainWindow::slot_ShowUpdateFirmwareWidget);
+            &MainWindow::slot_ShowUpdateFirmwareWidget, Qt::QueuedConnection);
     m_needDeviceDialog->move(0, 0);
     needDeviceDialogShow();
 }
@@ -300,6 +289,8 @@ void MainWindow::slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid)
     qDebug("vid %x, pid %x ", Vid, Pid);
     qDebug() << "=======================";
     m_currentPid = USHORT(Pid & 0xFFFF);
+    // An open the window is still showing comes first.
+    m_pageSteps->flush();
 
     if (isfind) {
         const Arrival arrival = answerArrival(Pid, Vid);
@@ -373,6 +364,8 @@ bool MainWindow::checkIsVortaneMouseEnter(USHORT pid)
 void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirelessState)
 {
     qDebug() << "slot_OpenDeviceResult" << result << mouseType;
+    // An earlier open's pages come first.
+    m_pageSteps->flush();
     // The battery is read only from a wireless mouse that opened: for any
     // other the timer would only wake both threads every 3 s.
     if (!result || !isWirelessState)
@@ -381,14 +374,31 @@ void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirele
         startTimeCount();
     if (!result)
         return;
-    m_userStartedCheck = false;
-    emit sig_CheckLastSoftwareVersion(kSoftwareVersionType);
-    needDeviceDialogHide();
-    wiredMouseOnSupportPage(isWirelessState);
-    showMainSettingPage();
-    applyMouseTypeToPages(mouseType);
-    emit sig_DeviceOpened();
-    announcePageWhenFilled();
+    showOpenedMouse(mouseType, isWirelessState);
+}
+
+void MainWindow::showOpenedMouse(int mouseType, bool isWirelessState)
+{
+    // The pages take the mouse's model a part per turn of the event loop,
+    // so that no turn holds the window for all of them: the pages under the
+    // overlay first, the mouse settings page last; then the overlay goes and
+    // page 0 is shown. Whatever the window is told meanwhile, and every page
+    // value, finds this done: it runs what is left first.
+    m_pageSteps->add([this, mouseType] { applyMouseTypeToOtherPages(mouseType); });
+    for (int part = 0; part < MainSettingWidget::kMouseTypeParts; ++part)
+        m_pageSteps->add(
+            [this, mouseType, part] { ui->MainSettingPage->setMouseTypePart(mouseType, part); });
+    m_pageSteps->add([this, isWirelessState] {
+        // Asked once the open is on show: its answer, a queued call to the
+        // window, would run the steps still waiting at once.
+        m_userStartedCheck = false;
+        emit sig_CheckLastSoftwareVersion(kSoftwareVersionType);
+        needDeviceDialogHide();
+        wiredMouseOnSupportPage(isWirelessState);
+        showMainSettingPage();
+        emit sig_DeviceOpened();
+        announcePageWhenFilled();
+    });
 }
 
 void MainWindow::connectDeviceThreadHops()
@@ -419,11 +429,10 @@ void MainWindow::announcePageWhenFilled()
     emit sig_DeviceThreadBarrier(QPrivateSignal());
 }
 
-void MainWindow::applyMouseTypeToPages(int mouseType)
+void MainWindow::applyMouseTypeToOtherPages(int mouseType)
 {
     ui->MacroEditPage->setMouseType(mouseType);
     ui->LightSettingPage->setMouseType(mouseType);
-    ui->MainSettingPage->setMouseType(mouseType);
     ui->SupportPage->setMouseType(mouseType);
     ui->CloudSyncPage->setMouseType(mouseType);
     const QString family = MouseFamilyName(mouseType);
@@ -431,7 +440,7 @@ void MainWindow::applyMouseTypeToPages(int mouseType)
         QStringLiteral("border-image: url(:/picture/%1/picture/%2/logo_talvo.png);")
             .arg(family, family.toUpper()));
     if (mouseType >= 2 && mouseType <= 18)
-        ui->LightSettingPage->setLightSliderRanges(usesShortBreathRange(mouseType) ? 1 : 0);
+        ui->LightSettingPage->setLightSliderRanges(lightSliderRangeKindFor(mouseType));
 }
 
 void MainWindow::wiredMouseOnSupportPage(bool isWirelessState)

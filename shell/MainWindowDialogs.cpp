@@ -5,7 +5,11 @@
 // Every dialog is a local object of the slot that opens it, a child overlay
 // of the window run with exec. While it runs, queued signals still arrive and
 // further dialogs open on top of it, in a deeper frame; so dialogs always end
-// in the reverse order of their opening. Every connection into a dialog uses
+// in the reverse order of their opening. A dialog that another object asks
+// for (a page, a dialog, the device controller) is opened through a queued
+// connection, so that its nested loop never runs inside that object's
+// handler: what the loop deletes meanwhile (a finished network reply, a
+// socket that disconnected) is never used again by a handler beneath it. Every connection into a dialog uses
 // the dialog as its receiver, never a lambda holding its address, so that a
 // close request arriving after the dialog has gone reaches nothing.
 #include "MainWindow.h"
@@ -24,6 +28,7 @@
 #include "NeedDeviceDialog.h"
 #include "NoLongerRemind.h"
 #include "OutsideText.h"
+#include "PageBindings.h"
 #include "RestartHelper.h"
 #include "SoftwareVersionReply.h"
 #include "SupportWidget.h"
@@ -119,16 +124,8 @@ void MainWindow::connectWarningDialog(WarningDialog* dialog, int warningType)
     // Also once the wake-up link has turned it into warning 33.
     if (warningType == Warning::ReadOrWriteError)
         connect(this, &MainWindow::sig_RemoveReloadWidget, dialog, &QDialog::close);
-    if (m_dataHandle) {
-        connect(dialog, &WarningDialog::sig_ChangeConfiFileBeforeStartToUploadFile, m_dataHandle,
-                &DCDataHandle::slot_TurnNewFileToOldFile);
-        connect(dialog, &WarningDialog::sig_GetMouseProfileAgain, m_dataHandle,
-                &DCDataHandle::slot_GetProfileFromMouse);
-        connect(dialog, &WarningDialog::sig_SaveCurrentProfileFileToConfig1, m_dataHandle,
-                &DCDataHandle::slot_SaveProfileToConfig1);
-        connect(dialog, &WarningDialog::sig_OpenMouseAgain, m_dataHandle,
-                &DCDataHandle::slot_OpenDeviceAgain);
-    }
+    if (m_dataHandle)
+        PageBindings::bindWarningDialog(dialog, m_dataHandle);
     connect(dialog, &WarningDialog::sig_StarToDownloadFile, ui->CloudSyncPage,
             &CloudSyncWidget::slot_startToDownLoadFiles);
     connect(dialog, &WarningDialog::sig_DownloadAndUpdateFirmwareNow, ui->SupportPage,
@@ -147,7 +144,7 @@ void MainWindow::connectWarningDialog(WarningDialog* dialog, int warningType)
     connect(dialog, &WarningDialog::sig_GoToSupportWidget, this,
             &MainWindow::on_SupportButton_clicked);
     connect(dialog, &WarningDialog::sig_ShowUpdateWidget, this,
-            &MainWindow::slot_ShowUpdateFirmwareWidget);
+            &MainWindow::slot_ShowUpdateFirmwareWidget, Qt::QueuedConnection);
     connect(dialog, &WarningDialog::sig_UpdateButtonEnable, this,
             &MainWindow::sig_UpdateButtonEnable);
     connect(dialog, &WarningDialog::sig_exitSoftware, this, &MainWindow::on_exitAppAction);
@@ -187,14 +184,11 @@ void MainWindow::slot_ShowUpdateFirmwareWidget(bool isChangeable, bool isLocalUp
     connect(this, &MainWindow::sig_UpdateFirmwareNow_Vortane, &dialog,
             &UpdateMouseDialog::slot_runUpdateExe);
     connect(&dialog, &UpdateMouseDialog::sig_ShowWarningDialog, this,
-            &MainWindow::slot_showWarningDialog);
+            &MainWindow::slot_showWarningDialog, Qt::QueuedConnection);
     connect(&dialog, &UpdateMouseDialog::sig_ShowWarningDialogWithMessage, this,
-            &MainWindow::slot_showWarningDialogWithSpecifyMessage);
-    if (m_dataHandle) {
-        connect(&dialog, &UpdateMouseDialog::sig_UpdateFirmwareTalvo, m_dataHandle,
-                &DCDataHandle::slot_UpdateFirmwareTalvo);
-        connect(m_dataHandle, &DCDataHandle::sig_CloseUpdateMouseDialog, &dialog, &QDialog::close);
-    }
+            &MainWindow::slot_showWarningDialogWithSpecifyMessage, Qt::QueuedConnection);
+    if (m_dataHandle)
+        PageBindings::bindUpdateMouseDialog(&dialog, m_dataHandle);
     connect(this, &MainWindow::sig_UpdateButtonEnable, &dialog,
             &UpdateMouseDialog::slot_UpdateButtonEnable);
     connect(this, &MainWindow::sig_CloseUpdateMouseDialog, &dialog, &QDialog::close);
@@ -232,16 +226,10 @@ void MainWindow::slot_showKeySettingDialog(int changedButton, int buttonChangeTy
     dialog.setTrueMouseValue(buttonChangeType, buttonTrueValue, modifyKeyValue);
     // The mouse went away: nothing left to assign.
     connect(this, &MainWindow::sig_CloseKeySettingDialog, &dialog, &QDialog::close);
-    if (m_dataHandle) {
-        connect(&dialog, &KeySettingDialog::sig_ButtonChangeToKey, m_dataHandle,
-                &DCDataHandle::slot_ChangeButtonToKey);
-        connect(&dialog, &KeySettingDialog::sig_WriteSingleMacro, m_dataHandle,
-                &DCDataHandle::slot_WriteSingleMacro);
-        connect(&dialog, &KeySettingDialog::sig_WriteListMacro, m_dataHandle,
-                &DCDataHandle::slot_WriteListMacro);
-    }
+    if (m_dataHandle)
+        PageBindings::bindKeySettingDialog(&dialog, m_dataHandle);
     connect(&dialog, &KeySettingDialog::sig_ShowWarningDialog, this,
-            &MainWindow::slot_showWarningDialog);
+            &MainWindow::slot_showWarningDialog, Qt::QueuedConnection);
     connect(&dialog, &KeySettingDialog::sig_SendEventMessageToGA, this,
             &MainWindow::slot_SendMessageToGA);
     dialog.exec();
@@ -255,14 +243,8 @@ void MainWindow::showDrawBorder()
     dialog.show();
     dialog.move(0, 0);
     dialog.setMouseParameter(CurrentMouseType.load(), m_firmwareVersion, m_currentConfiguration);
-    if (m_dataHandle) {
-        connect(&dialog, &DrawDialog::sig_SetImageOnMouse, m_dataHandle,
-                &DCDataHandle::slot_WriteImageToMouse);
-        connect(&dialog, &DrawDialog::sig_OLEDScreenParameter, m_dataHandle,
-                &DCDataHandle::slot_OLEDScreenpParameter);
-        connect(&dialog, &DrawDialog::sig_OLEDScreenLightIntensity, m_dataHandle,
-                &DCDataHandle::slot_SetOLEDScreenLightIntensity);
-    }
+    if (m_dataHandle)
+        PageBindings::bindDrawDialog(&dialog, m_dataHandle);
     connect(&dialog, &DrawDialog::sig_WarningTypeOnMainWindow, this,
             &MainWindow::sig_WarningTypeOnMainWindow);
     connect(&dialog, &DrawDialog::sig_SendEventMessageToGA, this,
@@ -277,7 +259,8 @@ void MainWindow::on_LoginButton_clicked()
                         GA_PAGE_USER);
     UserDialog dialog(this);
     connect(&dialog, &UserDialog::loginSucced, this, &MainWindow::checkTokenIsExit);
-    connect(&dialog, &UserDialog::sig_ShowWarningDialog, this, &MainWindow::slot_showWarningDialog);
+    connect(&dialog, &UserDialog::sig_ShowWarningDialog, this, &MainWindow::slot_showWarningDialog,
+            Qt::QueuedConnection);
     connect(&dialog, &UserDialog::sig_SendUIEventMessageToGA, this,
             &MainWindow::slot_SendMessageToGA);
     runOverlay(dialog);

@@ -46,6 +46,10 @@ struct MouseData_Vortane
     static constexpr int kButtonCodeCount = 16;
     static constexpr int kCpiStageCount = 7;   // CpiLow .. CpiLow + 6
     static constexpr int kReportRateCount = 4; // ReportRate's pages
+    // The light-mode codes of LogoLightMode and WheelLightMode, light mode 0
+    // (off) first.
+    static constexpr int kLightModeCodeCount = 6;
+    static constexpr int kLightModeCodes[kLightModeCodeCount] = {128, 129, 130, 132, 131, 133};
 
     DWORD buttonCode(int i) const
     {

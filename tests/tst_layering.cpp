@@ -8,8 +8,8 @@
 // Each #include "..." of a source and each <header> of a form is resolved to
 // the folder of the file it names, and an edge that points up or sideways
 // is reported. The protocol families may include the device layer's top and
-// it them, but not each other; the simulated devices and the rest of the
-// platform layer likewise.
+// it them, but not each other; the simulated families and the simulated bus
+// with the rest of the platform layer likewise.
 
 #include <QDirIterator>
 #include <QFile>
@@ -30,18 +30,29 @@ struct Folder
 
 // Deeper paths first: a file belongs to the first folder its path starts with.
 const Folder kFolders[] = {
-    {"platform/sim/", 0, "platform"}, {"platform/", 0, "platform"}, {"picture/", 0, "picture"},
-    {"store/", 1, "store"},          {"widgets/", 2, "widgets"},   {"device/kx860/", 3, "kx860"},
-    {"device/kx810/", 3, "kx810"},   {"device/", 3, "device"},     {"pages/", 4, "pages"},
-    {"editors/", 4, "editors"},      {"online/", 4, "online"},     {"shell/", 5, "shell"},
+    {"platform/sim/kx860/", 0, "sim kx860"},
+    {"platform/sim/kx810/", 0, "sim kx810"},
+    {"platform/sim/", 0, "platform"},
+    {"platform/", 0, "platform"},
+    {"picture/", 0, "picture"},
+    {"store/", 1, "store"},
+    {"widgets/", 2, "widgets"},
+    {"device/kx860/", 3, "kx860"},
+    {"device/kx810/", 3, "kx810"},
+    {"device/", 3, "device"},
+    {"pages/", 4, "pages"},
+    {"editors/", 4, "editors"},
+    {"online/", 4, "online"},
+    {"shell/", 5, "shell"},
 };
 
 // The groups that may include each other although they are distinct folders.
 bool mayIncludeEachOther(const QString& from, const QString& to)
 {
     static const QSet<QPair<QString, QString>> pairs = {
-        {"platform", "platform"}, {"device", "kx860"}, {"kx860", "device"},
-        {"device", "kx810"},      {"kx810", "device"},
+        {"platform", "platform"},  {"device", "kx860"},       {"kx860", "device"},
+        {"device", "kx810"},       {"kx810", "device"},       {"platform", "sim kx860"},
+        {"sim kx860", "platform"}, {"platform", "sim kx810"}, {"sim kx810", "platform"},
     };
     return pairs.contains({from, to});
 }
@@ -164,6 +175,13 @@ private slots:
             << "device/kx860/Other.cpp"
             << QByteArray("#include \"Controller.h\"\n#include \"../kx860/Talvo.h\"\n")
             << QStringList{};
+        QTest::newRow("one simulated family includes another")
+            << "platform/sim/kx810/SimOther.cpp" << QByteArray("#include \"SimTalvo.h\"\n")
+            << QStringList{
+                   "platform/sim/kx810/SimOther.cpp -> platform/sim/kx860/SimTalvo.h (sideways)"};
+        QTest::newRow("a simulated family includes the bus, and the bus a family")
+            << "platform/sim/kx810/SimOther.cpp"
+            << QByteArray("#include \"SimBus.h\"\n#include \"HidLayer.h\"\n") << QStringList{};
         QTest::newRow("a header name in two folders")
             << "pages/Store.h" << QByteArray()
             << QStringList{"Store.h is defined in pages/Store.h, store/Store.h"};
@@ -183,6 +201,9 @@ private slots:
         writeFile(root.filePath("shell/Window.h"), "#include \"Page.h\"\n");
         writeFile(root.filePath("device/Controller.h"), "#include \"Talvo.h\"\n");
         writeFile(root.filePath("device/kx860/Talvo.h"), "#include \"Controller.h\"\n");
+        writeFile(root.filePath("platform/HidLayer.h"), "");
+        writeFile(root.filePath("platform/sim/bus/SimBus.h"), "#include \"SimTalvo.h\"\n");
+        writeFile(root.filePath("platform/sim/kx860/SimTalvo.h"), "#include \"SimBus.h\"\n");
         writeFile(root.filePath(file), content);
 
         QCOMPARE(layeringFaults(root.path()), faults);

@@ -1,5 +1,6 @@
 #include "Kx810ReadCheck.h"
 
+#include "LightLimits.h"
 #include "MouseModels.h"
 #include "OneOf.h"
 
@@ -8,12 +9,24 @@ using R = MouseData_Vortane;
 
 constexpr int kReportRates = R::kReportRateCount;
 constexpr int kStages = R::kCpiStageCount;
-constexpr int kFirstLightModeCode = 128;
-constexpr int kLastLightModeCode = 133;
 
-bool isLightModeCode(int code)
+// Code 0 is the code of a mode out of range, which the manager writes.
+bool isLightModeCode(int mouseType, int code)
 {
-    return code == 0 || (code >= kFirstLightModeCode && code <= kLastLightModeCode);
+    if (code == 0)
+        return true;
+    for (int mode = 0; mode < R::kLightModeCodeCount; ++mode) {
+        if (R::kLightModeCodes[mode] == code)
+            return isOfferedLightMode(mouseType, mode);
+    }
+    return false;
+}
+
+// A zone's mode, brightness and breathing speed as the page sets them.
+bool isZone(int mouseType, BYTE mode, BYTE brightness, BYTE speed)
+{
+    return isLightModeCode(mouseType, mode) && brightness <= kBrightnessMax &&
+           speed <= breathSpeedMaxFor(mouseType);
 }
 
 bool isStage(int mouseType, BYTE low, BYTE high, const Kx810ReadCheck::CpiOfCodes& cpiOf)
@@ -37,12 +50,15 @@ bool Kx810ReadCheck::isRecord(const MouseData_Vortane& record, int mouseType,
     const BYTE* b = record.bytes;
     if (b[R::ReportRate] >= kReportRates || b[R::CurrentCpiStage] >= kStages)
         return false;
-    if (!isLightModeCode(b[R::LogoLightMode]) || !isLightModeCode(b[R::WheelLightMode]))
+    if (!isZone(mouseType, b[R::LogoLightMode], b[R::LogoBrightness], b[R::LogoBreathingSpeed]) ||
+        !isZone(mouseType, b[R::WheelLightMode], b[R::WheelBrightness], b[R::WheelBreathingSpeed]))
         return false;
     if (!oneOf(int(b[R::ScreenBehaviour]), {0, 1, 4, 7}))
         return false;
+    // The stages and their copy: a change writes both the same.
     for (int k = 0; k < kStages; ++k) {
-        if (!isStage(mouseType, b[R::CpiLow + k], b[R::CpiHigh + k], cpiOf))
+        if (!isStage(mouseType, b[R::CpiLow + k], b[R::CpiHigh + k], cpiOf) ||
+            !isStage(mouseType, b[R::CpiLowCopy + k], b[R::CpiHighCopy + k], cpiOf))
             return false;
     }
     return true;

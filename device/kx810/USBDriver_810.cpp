@@ -183,9 +183,16 @@ BOOL USBDriver_810::GetFeature(Channel* channel, BYTE* buf, int len)
         return false;
     QByteArray report(channel->length, '\0');
     report[0] = char(channel->reportId);
-    if (!channel->readHandle->getFeatureReport(bytes(report), report.size())) {
+    int received = 0;
+    if (!channel->readHandle->getFeatureReport(bytes(report), report.size(), &received)) {
         qDebug() << QStringLiteral("HidD_GetFeature Failed, Error Code %1\n")
                         .arg(int(channel->readHandle->lastError()));
+        return false;
+    }
+    // A report shorter than the caller needs is no answer: its missing
+    // bytes would be read as zeros.
+    if (received < len) {
+        qDebug() << "HidD_GetFeature: a report of" << received << "bytes for" << len;
         return false;
     }
     std::memcpy(buf, report.constData(), size_t(len));
@@ -213,11 +220,14 @@ BOOL USBDriver_810::ReadReport(Channel* channel, BYTE* buf, int len)
         return false;
     QByteArray report(channel->length, '\0');
     report[0] = char(channel->reportId);
-    if (!channel->readHandle->readInputReport(bytes(report), report.size(), 0)) {
+    int received = 0;
+    if (!channel->readHandle->readInputReport(bytes(report), report.size(), 0, &received)) {
         qDebug() << QStringLiteral("HidD_GetInputReport Failed, Error Code %1\n")
                         .arg(int(channel->readHandle->lastError()));
         return false;
     }
+    if (received < len)
+        return false;
     std::memcpy(buf, report.constData(), size_t(len));
     return true;
 }
@@ -314,7 +324,11 @@ BOOL USBDriver_810::GetProfileData(BYTE* profile)
     m_checkA = m_image[Kx810ProfileCheck::kCheckByteA];
     m_checkB = m_image[Kx810ProfileCheck::kCheckByteB];
     qDebug() << "SetProfileData+++++";
-    const bool good = CheckProfileCrc(m_image) || isUncheckedModel();
+    // The model whose profile need not pass the model check still keeps
+    // the trailer its firmware checks: a profile whose trailer does not
+    // match its record is no profile the mouse holds.
+    const bool good = CheckProfileCrc(m_image) ||
+                      (isUncheckedModel() && Kx810ProfileCheck::trailerMatches(m_image));
     m_haveProfile = good;
     return good;
 }
@@ -332,8 +346,14 @@ BOOL USBDriver_810::SetProfileData(BYTE* profile)
     QByteArray request = longWriteHeader(0x03, 0x00, 0x02);
     request.append(reinterpret_cast<const char*>(m_image), Kx810ProfileCheck::kExchangedSize);
     qDebug() << "SetProfileData+++++";
-    if (!CheckProfileCrc(bytes(request) + kLongWriteHeader) && !isUncheckedModel())
-        return false;
+    BYTE* written = bytes(request) + kLongWriteHeader;
+    if (!CheckProfileCrc(written)) {
+        if (!isUncheckedModel())
+            return false;
+        // Its check bytes go back as read; the trailer must match the record
+        // written, or the mouse refuses this and every later write.
+        Kx810ProfileCheck::stamp(written, m_checkA, m_checkB);
+    }
     request = request.leftJustified(kProfileWriteLength, '\0', true);
     if (!writeLong(request))
         return false;

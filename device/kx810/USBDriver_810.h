@@ -16,7 +16,9 @@
 // A write is confirmed by polling the status (up to 4 polls, 100 ms apart).
 // Every report waits 100 ms first. The profile carries the model check and
 // the trailer of Kx810ProfileCheck: a profile that is not the model's own
-// is a failed read (type 18 excepted) and is never written back. Nothing is
+// is a failed read and is never written back; type 18 needs only a
+// matching trailer, and its writes carry a trailer stamped anew and the
+// check bytes as read. Nothing is
 // written to the mouse's profile before a good profile read.
 #include "HidHandle.h"
 #include "MacroData_Vortane.h"

@@ -169,6 +169,8 @@ private:
     // Saves a change the mouse took into the current configuration.
     bool saveChangeIntoCurrentConfiguration();
     bool sendPicture(const BYTE* block);
+    // Writes the macros and the profile a failed change left in doubt.
+    bool writeWhatIsInDoubt();
 
     JsonHandle* m_json = nullptr;
     USBDriver_810* m_driver = nullptr;
@@ -186,6 +188,11 @@ private:
     Kx810Configuration m_onMouse;
     // Whether the mirror's macros go with its record when it is written again.
     bool m_rewriteMacros = true;
+    // What a failed change may have left on the mouse: the macro blocks whose
+    // write was not confirmed, and whether a profile write was not: the
+    // mirror's copies of just those go again before the next change.
+    QList<BYTE> m_macrosInDoubt;
+    bool m_profileInDoubt = false;
     // Whether the last save of a configuration reached its file (a file the
     // user made read-only refuses it); a change that was not saved is
     // reported as failed.

@@ -199,6 +199,31 @@ bool Kx860ButtonCode::decode(DWORD word, int listMacroCount, ButtonTrueValue* re
     return decodeByKind(code, report);
 }
 
+bool Kx860ButtonCode::isHeldCode(DWORD word)
+{
+    constexpr DWORD kNoFunction = 0xFFFFFFFF;
+    constexpr BYTE kAllModifiers = 0x0F;
+    constexpr int kMacroSlots = int(sizeof kMacroIndexOfButton / sizeof(int));
+    if (word == kNoFunction)
+        return true;
+    const Bytes c = toBytes(word);
+    for (const Kx860FixedCode& row : kKx860FixedCodes) {
+        if (row.code == c)
+            return true;
+    }
+    const auto isKey = [](BYTE usage) { return Kx860KeyCodeTable::HidToVk(usage) != 0; };
+    switch (c[0]) {
+    case kKindKey:
+        return c[1] == 0 && isKey(c[2]) && c[3] == 0;
+    case kKindKeyWithModifiers:
+        return c[1] == 0 && c[2] != 0 && c[2] <= kAllModifiers && isKey(c[3]);
+    case kKindMacro:
+        return c[1] == 0 && c[2] < kMacroSlots && c[3] == 0;
+    default:
+        return false;
+    }
+}
+
 int Kx860ButtonCode::FindTheCombinationKeyboardType(BYTE deviceModifiers, BYTE usage)
 {
     const BYTE vk = Kx860KeyCodeTable::HidToVk(usage);

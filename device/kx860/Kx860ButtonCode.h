@@ -47,6 +47,12 @@ public:
     // with a macro list set the left button plays the list.
     static bool decode(DWORD code, int listMacroCount, ButtonTrueValue* report);
 
+    // Whether a button can hold the code: one of the fixed codes, a key of
+    // the key-code table (with modifiers or none), a button macro slot's
+    // code, or no function. A code of no kind, or with bytes its kind does
+    // not use, is nothing this program writes or a page shows.
+    static bool isHeldCode(DWORD code);
+
     // The shortcut row (0..6) of a key with modifiers, or kNoShortcut.
     static int FindTheCombinationKeyboardType(BYTE deviceModifiers, BYTE usage);
 

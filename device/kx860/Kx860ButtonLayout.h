@@ -15,6 +15,8 @@ public:
     // The page's buttons that have an entry.
     static constexpr int kFirstButton = 4;
     static constexpr int kLastButton = 14;
+    // The page's left button (entry 0).
+    static constexpr int kLeftButton = 4;
 
     explicit Kx860ButtonLayout(bool kx560 = false);
     static Kx860ButtonLayout forProductId(USHORT pid);

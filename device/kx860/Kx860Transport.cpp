@@ -59,9 +59,14 @@ bool Kx860Transport::receiveRawReport(BYTE* dst, UINT len)
     if (!dst || len > kReportLength)
         return false;
     BYTE buffer[kReportLength] = {kReportId};
-    if (!HidLink::GetInputReport(m_device.get(), buffer, kReportLength)) {
+    int delivered = 0;
+    if (!HidLink::GetInputReport(m_device.get(), buffer, kReportLength, &delivered)) {
         qDebug().noquote() << QString::asprintf("GetInputReport Failed, Error Code %d\n",
                                                 errorCode());
+        return false;
+    }
+    if (delivered < int(len)) {
+        qDebug() << "GetInputReport: a report of" << delivered << "bytes for" << len;
         return false;
     }
     std::memcpy(dst, buffer, len);
@@ -75,10 +80,17 @@ Kx860Transport::PollAnswer Kx860Transport::poll(BYTE* buf, UINT replyLen)
         if (!m_device || replyLen > kReportLength)
             continue;
         BYTE buffer[kReportLength] = {kReportId};
-        if (!HidLink::GetInputReport(m_device.get(), buffer, kReportLength)) {
+        int delivered = 0;
+        if (!HidLink::GetInputReport(m_device.get(), buffer, kReportLength, &delivered)) {
             qDebug().noquote() << QString::asprintf("GetInputReport Failed, Error Code %d\n",
                                                     errorCode());
             continue;
+        }
+        if (delivered < 1)
+            continue;
+        if (buffer[0] == PollDone && delivered < int(replyLen)) {
+            qDebug() << "GetInputReport: an answer of" << delivered << "bytes for" << replyLen;
+            return PollShort;
         }
         std::memcpy(buf, buffer, replyLen);
         if (buffer[0] == PollDone)
@@ -113,6 +125,8 @@ bool Kx860Transport::exchange(BYTE* buf, UINT sendLen, UINT replyLen, bool wired
         }
         if (answer == PollDone)
             return true;
+        if (answer == PollShort)
+            return false;
     }
     return buf[0] == PollDone;
 }

@@ -4,7 +4,9 @@
 // receiver, then the command) and the device's input report as the answer
 // (byte 0 the status: 1 done, 0 refused, 2 busy). A command is an exchange:
 // up to 4 sends, each followed by up to 25 reads, with 10 ms slept before
-// each read. Owns the open HID collection.
+// each read. An answer "done" shorter than the command's reply fails the
+// exchange: its missing bytes are not taken as zeros. Owns the open HID
+// collection.
 #include "HidHandle.h"
 #include "WinTypes.h"
 
@@ -29,7 +31,7 @@ public:
     bool sendReport(const BYTE* cmd, UINT len, bool wired);
     // Sends the bytes right behind the report id.
     bool sendRawReport(const BYTE* bytes, UINT len);
-    // The first len bytes of the input report.
+    // The first len bytes of the input report; false when it has fewer.
     bool receiveRawReport(BYTE* dst, UINT len);
     // buf holds the command on entry and the answer (status first) on return;
     // it must hold max(sendLen, replyLen) bytes.
@@ -43,7 +45,8 @@ private:
     {
         PollRefused = 0,
         PollDone = 1,
-        PollNoAnswer = 2
+        PollNoAnswer = 2,
+        PollShort = 3 // "done", with fewer bytes than the reply has
     };
     PollAnswer poll(BYTE* buf, UINT replyLen);
 

@@ -135,7 +135,6 @@ public:
     static bool ImageToByteArr(const QImage* image, BYTE* data, int len);
 
     void setConnectionKind(int kind) { m_connectionKind = kind; }
-    int connectionKind() const { return m_connectionKind; }
     // The profile the mouse last reported (command 0xA2).
     int currentProfile() const { return m_currentProfile; }
     // Device-memory writes begun: a change that fails before the next one
@@ -158,6 +157,10 @@ private:
     BOOL writeDword(UINT address, DWORD value);
     // Reads a word, replaces `count` bytes from `index`, writes it back;
     // nothing is written when the read fails.
+    // A word of a settings block as read, refused (false) when it holds what
+    // the mouse cannot (Kx860ReadCheck::isSettingsWord): every getter of such
+    // a word and every read-modify-write reads through it.
+    BOOL readSettingsWord(UINT address, BYTE word[4]);
     BOOL modifyWord(UINT address, int index, const BYTE* bytes, int count);
     BOOL readLightWordByte(int index, BYTE* value, int dwMode);
     BOOL writeLightWordByte(int index, BYTE value, int dwMode);

@@ -6,6 +6,9 @@
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 #include <zlib.h>
@@ -160,14 +163,44 @@ LocalHttpServer::Response LocalHttpServer::Response::silence()
     return r;
 }
 
-LocalHttpServer::LocalHttpServer(QObject* parent) : QObject(parent)
+namespace {
+// Listens like any TCP server; once it holds a certificate, each connection
+// is a TLS socket that starts the server's side of the handshake at once.
+class LocalListener : public QTcpServer
+{
+public:
+    QSslCertificate certificate;
+    QSslKey key;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (certificate.isNull()) {
+            QTcpServer::incomingConnection(descriptor);
+            return;
+        }
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(certificate);
+        socket->setPrivateKey(key);
+        addPendingConnection(socket);
+        socket->startServerEncryption();
+    }
+};
+} // namespace
+
+LocalHttpServer::LocalHttpServer(QObject* parent)
+    : QObject(parent), m_server(std::make_unique<LocalListener>())
 {
     QNetworkProxyFactory::setUseSystemConfiguration(false);
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     answerAlways(Response::json("{}"));
-    connect(&m_server, &QTcpServer::newConnection, this, &LocalHttpServer::onNewConnection);
-    if (!m_server.listen(QHostAddress::LocalHost, 0))
-        qFatal("the local test server cannot listen: %s", qPrintable(m_server.errorString()));
+    connect(m_server.get(), &QTcpServer::newConnection, this, &LocalHttpServer::onNewConnection);
+    if (!m_server->listen(QHostAddress::LocalHost, 0))
+        qFatal("the local test server cannot listen: %s", qPrintable(m_server->errorString()));
 }
 
 LocalHttpServer::~LocalHttpServer()
@@ -179,14 +212,24 @@ LocalHttpServer::~LocalHttpServer()
     }
 }
 
+void LocalHttpServer::useTls(const QSslCertificate& certificate, const QSslKey& key)
+{
+    auto* listener = static_cast<LocalListener*>(m_server.get());
+    listener->certificate = certificate;
+    listener->key = key;
+}
+
 QUrl LocalHttpServer::url() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()));
+    const bool tls = !static_cast<const LocalListener*>(m_server.get())->certificate.isNull();
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2")
+                    .arg(tls ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(port()));
 }
 
 quint16 LocalHttpServer::port() const
 {
-    return m_server.serverPort();
+    return m_server->serverPort();
 }
 
 void LocalHttpServer::setScript(Script script)
@@ -224,7 +267,7 @@ bool LocalHttpServer::waitForRequests(int count, int timeoutMs)
 
 void LocalHttpServer::onNewConnection()
 {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         auto* c = new Connection{socket, {}};
         m_connections.append(c);
         socket->setParent(this);

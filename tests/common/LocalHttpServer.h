@@ -7,13 +7,18 @@
 #include <QTcpServer>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
+class QSslCertificate;
+class QSslKey;
 class QTcpSocket;
 
 // A small HTTP/1.1 server for the network tests: it listens on 127.0.0.1 on
 // a port the system picks, records every request it receives and answers each
 // from a script. Each test builds one, points the program's addresses at
 // url() and checks what arrived.
+//
+// With useTls() it speaks HTTPS instead, with the certificate given.
 //
 // Constructing it also turns every proxy off for the process, so requests to
 // it never leave the machine whatever the environment's proxy settings say.
@@ -67,7 +72,11 @@ public:
     // them: one fully flushed deflate block of a MiB, repeated.
     static QByteArray gzipOfZeros(int mebibytes);
 
-    // http://127.0.0.1:<port>
+    // From now on every connection is TLS, the server showing this
+    // certificate (and the authorities above it, if any).
+    void useTls(const QSslCertificate& certificate, const QSslKey& key);
+
+    // http://127.0.0.1:<port> (https:// with TLS)
     QUrl url() const;
     QString urlText() const { return url().toString(); }
     quint16 port() const;
@@ -98,7 +107,7 @@ private:
     void drip(QTcpSocket* socket, const QByteArray& body, int intervalMs);
     void stream(QTcpSocket* socket, qint64 bytes);
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
     Script m_script;
     QList<Request> m_requests;
     QList<Connection*> m_connections;

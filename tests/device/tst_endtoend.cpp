@@ -1,8 +1,9 @@
 // The device layer as the main window wires it, without a window: the
 // presence poller and the device controller on threads of their own, a
 // stand-in for the window and its pages on the test's (GUI) thread, and the
-// simulated bus in virtual time. Polls are driven one at a time on the
-// poller's thread, except where the poller's own timer is the point.
+// simulated bus in virtual time. What reaches the pages comes through the
+// window's own page bindings (PageBindings). Polls are driven one at a time
+// on the poller's thread, except where the poller's own timer is the point.
 #include "CheckDevice.h"
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
@@ -10,6 +11,7 @@
 #include "GearHandle.h"
 #include "JsonHandle.h"
 #include "LightColorParam.h"
+#include "PageBindings.h"
 #include "QueuedTypes.h"
 #include "SimBusFixture.h"
 #include "SimHidBus.h"
@@ -23,7 +25,7 @@
 #include <memory>
 
 // What the main window does with the device layer's signals, and the page
-// signals it relays; everything it receives is recorded.
+// signals it relays; everything it and the pages receive is recorded.
 class HeadlessWindow : public QObject
 {
     Q_OBJECT
@@ -315,40 +317,47 @@ private:
         wire();
     }
 
-    // The connections of the main window that concern the device layer.
+    // The connections of the main window that concern the device layer: the
+    // pages' rows from the controller are the window's page bindings, and
+    // the stand-in takes what a bound page would; the rows to the window
+    // itself end in the stand-in's slots.
     void wire()
     {
         HeadlessWindow* w = m_window.get();
         DCDataHandle* c = m_controller;
+        m_bindings = std::make_unique<PageBindings>(c);
+        const PageBindings* b = m_bindings.get();
+        connect(b, &PageBindings::sig_SetCurrentCpiListValueOnPage, w,
+                &HeadlessWindow::slot_SetCpidListValueOnPage);
+        connect(b, &PageBindings::sig_SetCurrentReportRate, w,
+                &HeadlessWindow::slot_SetUSBReportRateOnPage);
+        connect(b, &PageBindings::sig_SetLightParameterOnPage, w,
+                &HeadlessWindow::slot_SetLightParameter);
+        connect(b, &PageBindings::sig_CurrentButtonIsOriginalButton, w,
+                &HeadlessWindow::slot_SetMouseButtonStyleSheetIsOriginal);
+        connect(b, &PageBindings::sig_ShowLoadingDialog, w,
+                &HeadlessWindow::slot_StartLoadingDialog);
+        connect(b, &PageBindings::sig_EndLoadingDialog, w, &HeadlessWindow::slot_StopLoadingDialog);
+        // The settings page's own signals (bindMainSettingPage takes the page).
+        connect(w, &HeadlessWindow::sig_ChangeCPIListValue, c,
+                &DCDataHandle::slot_setCPIListValueOnMouse);
+        connect(w, &HeadlessWindow::sig_ChangeUSBReportRate, c,
+                &DCDataHandle::slot_ChangeUsbReportRate);
+
         connect(c, &DCDataHandle::sig_ShowWarningDialog, w, &HeadlessWindow::slot_showWarningDialog,
                 Qt::QueuedConnection);
         connect(c, &DCDataHandle::sig_VersionNumber, w,
                 &HeadlessWindow::slot_GetCurrentFirmVersion);
-        connect(c, &DCDataHandle::sig_SetCurrentCpiListValueOnPage, w,
-                &HeadlessWindow::slot_SetCpidListValueOnPage);
-        connect(c, &DCDataHandle::sig_SetCurrentReportRate, w,
-                &HeadlessWindow::slot_SetUSBReportRateOnPage);
-        connect(c, &DCDataHandle::sig_SetLightParameterOnPage, w,
-                &HeadlessWindow::slot_SetLightParameter);
-        connect(w, &HeadlessWindow::sig_ChangeCPIListValue, c,
-                &DCDataHandle::slot_setCPIListValueOnMouse);
         connect(w, &HeadlessWindow::sig_LoadFileAndeWriteIntoMouse, c,
                 &DCDataHandle::slot_LoadLocalConfigFileAndWriteIntoMouse, Qt::QueuedConnection);
-        connect(w, &HeadlessWindow::sig_ChangeUSBReportRate, c,
-                &DCDataHandle::slot_ChangeUsbReportRate);
         connect(c, &DCDataHandle::sig_SetCurrentConfigure, w,
                 &HeadlessWindow::showCurrentConfigButton, Qt::QueuedConnection);
-        connect(c, &DCDataHandle::sig_CurrentButtonIsOriginalButton, w,
-                &HeadlessWindow::slot_SetMouseButtonStyleSheetIsOriginal);
         connect(w, &HeadlessWindow::sig_startCode, c, &DCDataHandle::slot_startCode);
         connect(w, &HeadlessWindow::sig_stopCode, c, &DCDataHandle::slot_stopCode);
         connect(w, &HeadlessWindow::sig_OpenDevice, c, &DCDataHandle::slot_OpenDevice);
         connect(c, &DCDataHandle::sig_OpenDeviceResult, w, &HeadlessWindow::slot_OpenDeviceResult);
         connect(w, &HeadlessWindow::sig_GetBatteryPower, c, &DCDataHandle::slot_GetBatteryPower);
         connect(c, &DCDataHandle::sig_BatteryPower, w, &HeadlessWindow::slot_BatteryPower);
-        connect(c, &DCDataHandle::sig_ShowLoadingDialog, w,
-                &HeadlessWindow::slot_StartLoadingDialog);
-        connect(c, &DCDataHandle::sig_EndLoadingDialog, w, &HeadlessWindow::slot_StopLoadingDialog);
         connect(w, &HeadlessWindow::sig_DissMissAllThings, c, &DCDataHandle::destroyUselessThings);
         connect(c, &DCDataHandle::sig_RemoveReloadWidget, w,
                 &HeadlessWindow::relayRemoveReloadWidget);
@@ -360,6 +369,7 @@ private:
     void stopWorkers()
     {
         m_window.reset();
+        m_bindings.reset();
         for (QThread* thread : {m_deviceThread, m_presenceThread}) {
             thread->quit();
             thread->wait();
@@ -394,6 +404,7 @@ private:
     QThread* m_deviceThread = nullptr;
     QThread* m_presenceThread = nullptr;
     std::unique_ptr<HeadlessWindow> m_window;
+    std::unique_ptr<PageBindings> m_bindings;
 };
 
 QTEST_GUILESS_MAIN(TstEndToEnd)

@@ -64,6 +64,12 @@ private slots:
         QTest::newRow("logo light code 7") << int(V::LogoLightMode) << 7;
         QTest::newRow("wheel light code 134") << int(V::WheelLightMode) << 134;
         QTest::newRow("screen behaviour 2") << int(V::ScreenBehaviour) << 2;
+        QTest::newRow("stage copy of 2576000 CPI") << int(V::CpiHighCopy + 2) << 201;
+        QTest::newRow("logo brightness 128") << int(V::LogoBrightness) << 128;
+        QTest::newRow("wheel brightness 10") << int(V::WheelBrightness) << 10;
+        QTest::newRow("logo breathing speed 10") << int(V::LogoBreathingSpeed) << 10;
+        QTest::newRow("wheel breathing speed 200") << int(V::WheelBreathingSpeed) << 200;
+        QTest::newRow("colour intrigue on the KX810") << int(V::WheelLightMode) << 133;
     }
     void kx810ValuesARecordCannotHold()
     {
@@ -122,6 +128,18 @@ private slots:
         QTest::newRow("current stage past the table") << "current" << 7;
         QTest::newRow("stage of 2994000 CPI") << "stage" << 59880;
         QTest::newRow("four list macros") << "list" << 4;
+        QTest::newRow("stage of 51200 CPI, above the model's 16000") << "stage" << 1024;
+        QTest::newRow("stage beyond the count of 1638400 CPI") << "beyond" << 32768;
+        QTest::newRow("stage beyond the count of 16050 CPI") << "beyond" << 321;
+        QTest::newRow("light mode 5 (the KX410 series' only)") << "mode" << 5;
+        QTest::newRow("light mode 101") << "mode" << 101;
+        QTest::newRow("breathing speed 5") << "speed" << 5;
+        QTest::newRow("brightness 10") << "brightness" << 10;
+        QTest::newRow("a colour of 25 bits") << "colour" << 0x01000000;
+        QTest::newRow("a button code of no kind") << "button" << 0x21212121;
+        QTest::newRow("a key no key table has") << "button" << 0x00FF0000;
+        QTest::newRow("a macro slot past the eleven") << "button" << 0x000B0005;
+        QTest::newRow("screen behaviour 5") << "screen" << 5;
     }
     void kx860ValuesARecordCannotHold()
     {
@@ -139,6 +157,20 @@ private slots:
             s.lightWord[0] = BYTE(value);
         else if (field == "stage")
             s.cpiStages[1] = USHORT(value);
+        else if (field == "beyond")
+            s.cpiStages[5] = USHORT(value);
+        else if (field == "mode")
+            s.lightWord[1] = BYTE(value);
+        else if (field == "speed")
+            s.lightWord[2] = BYTE(value);
+        else if (field == "brightness")
+            s.lightWord[3] = BYTE(value);
+        else if (field == "colour")
+            s.ledColors[2] = COLORREF(value);
+        else if (field == "button")
+            record.buttonCodes[4] = DWORD(value);
+        else if (field == "screen")
+            s.screenWord[1] = BYTE(value);
         else
             s.functionWord[2] = BYTE(value);
         QVERIFY(!Kx860ReadCheck::isRecord(record, 11));
@@ -167,6 +199,38 @@ private slots:
         s.lightWord[0] = BYTE(current);
         if (offStage >= 0)
             s.cpiStages[offStage] = 0;
+        QVERIFY(Kx860ReadCheck::isRecord(record, 11));
+    }
+
+    // What a page can set passes: each model's CPI range at both ends, the
+    // stages of its factory record beyond it, every light mode it offers,
+    // a key with every modifier, a macro code of every slot.
+    void kx860WhatThePagesWritePasses_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("cpi");
+        QTest::newRow("type 11 at 50") << 11 << 50;
+        QTest::newRow("type 11 at 16000") << 11 << 16000;
+        QTest::newRow("type 10 at 5000") << 10 << 5000;
+        QTest::newRow("type 10's factory 16000") << 10 << 16000;
+        QTest::newRow("type 14 at 10000") << 14 << 10000;
+        QTest::newRow("type 14's factory 59400") << 14 << 59400;
+        QTest::newRow("type 9 at 5000") << 9 << 5000;
+    }
+    void kx860WhatThePagesWritePasses()
+    {
+        QFETCH(int, type);
+        QFETCH(int, cpi);
+        QVERIFY(Kx860ReadCheck::isStageCpi(type, DWORD(cpi)));
+        QVERIFY(!Kx860ReadCheck::isStageCpi(11, 16050));
+        QVERIFY(!Kx860ReadCheck::isStageCpi(10, 5100));
+        MouseData_Talvo record = factoryQzr07Record();
+        for (int mode = 0; mode <= 4; ++mode) {
+            record.settings.lightWord[1] = BYTE(mode);
+            QVERIFY(Kx860ReadCheck::isRecord(record, 11));
+        }
+        record.buttonCodes[3] = 0x040F0002; // Ctrl+Shift+Alt+Win+A
+        record.buttonCodes[4] = 0x000A0005; // macro slot 10
         QVERIFY(Kx860ReadCheck::isRecord(record, 11));
     }
 

@@ -1,7 +1,8 @@
-// The lighting page and the screen dialog wired to the device controller as
-// the main window wires them, with the simulated QZR07 on the simulated bus
-// in virtual time: the mouse's lighting reaches the page, and what the user
-// does on the page and in the dialog reaches the mouse's memory.
+// The lighting page and the screen dialog bound to the device controller by
+// the main window's own bindings (PageBindings), with the simulated QZR07 on
+// the simulated bus in virtual time: the mouse's lighting reaches the page,
+// and what the user does on the page and in the dialog reaches the mouse's
+// memory.
 #include "ControllerOnThread.h"
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
@@ -13,6 +14,7 @@
 #include "LightSettingWidget.h"
 #include "LightingRules.h"
 #include "MoveSlider.h"
+#include "PageBindings.h"
 #include "QueuedTypes.h"
 #include "SimBusFixture.h"
 #include "SimHidBus.h"
@@ -66,6 +68,7 @@ private slots:
 
     void cleanup()
     {
+        m_bindings.reset();
         m_device.reset();
         m_controller = nullptr;
         m_page.reset();
@@ -171,41 +174,27 @@ private slots:
     }
 
 private:
-    // The main window's connections of the lighting page.
+    // The main window's bindings of the lighting page.
     void wire()
     {
-        LightSettingWidget* page = m_page.get();
-        DCDataHandle* c = m_controller;
-        connect(c, &DCDataHandle::sig_SetLightParameterOnPage, page,
-                &LightSettingWidget::slot_SetLightParameter);
-        connect(page, &LightSettingWidget::sig_MouseColor, c, &DCDataHandle::slot_SetMouseColor);
-        connect(page, &LightSettingWidget::sig_MouseLightMode, c,
-                &DCDataHandle::slot_setMouseLightMode);
-        connect(page, &LightSettingWidget::sig_MouseContinueLightDegree, c,
-                &DCDataHandle::slot_MouseContinueLightDegree);
-        connect(page, &LightSettingWidget::sig_MouseBreathSpeed, c,
-                &DCDataHandle::slot_MouseBreathSpeed);
-        // The window adapts the page to the model before the device's state
-        // arrives (both come queued from the device thread, in this order).
-        connect(c, &DCDataHandle::sig_OpenDeviceResult, page, [this](bool ok, int type, bool) {
-            m_mouseType = ok ? type : 0;
-            if (!ok)
-                return;
-            m_page->setMouseType(type);
-            m_page->setLightSliderRanges(lightSliderRangeKindFor(type));
-        });
+        m_bindings.reset(new PageBindings(m_controller));
+        m_bindings->bindLightSettingPage(m_page.get());
+        // What the window itself does with the open's result
+        // (MainWindow::applyMouseTypeToPages): it adapts the page to the model
+        // before the device's state arrives (both come queued from the device
+        // thread, in this order).
+        connect(m_controller, &DCDataHandle::sig_OpenDeviceResult, m_page.get(),
+                [this](bool ok, int type, bool) {
+                    m_mouseType = ok ? type : 0;
+                    if (!ok)
+                        return;
+                    m_page->setMouseType(type);
+                    m_page->setLightSliderRanges(lightSliderRangeKindFor(type));
+                });
     }
 
-    // The main window's connections of the screen dialog.
-    void wireDialog(DrawDialog* dialog)
-    {
-        DCDataHandle* c = m_controller;
-        connect(dialog, &DrawDialog::sig_SetImageOnMouse, c, &DCDataHandle::slot_WriteImageToMouse);
-        connect(dialog, &DrawDialog::sig_OLEDScreenParameter, c,
-                &DCDataHandle::slot_OLEDScreenpParameter);
-        connect(dialog, &DrawDialog::sig_OLEDScreenLightIntensity, c,
-                &DCDataHandle::slot_SetOLEDScreenLightIntensity);
-    }
+    // The main window's bindings of the screen dialog.
+    void wireDialog(DrawDialog* dialog) { PageBindings::bindDrawDialog(dialog, m_controller); }
 
     void releaseAt(QSlider* slider, double share)
     {
@@ -226,6 +215,7 @@ private:
     std::unique_ptr<LightSettingWidget> m_page;
     DCDataHandle* m_controller = nullptr;
     std::unique_ptr<ControllerOnThread> m_device;
+    std::unique_ptr<PageBindings> m_bindings;
     int m_mouseType = 0;
 };
 

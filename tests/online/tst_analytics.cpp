@@ -221,11 +221,16 @@ private slots:
         analytics.client->setSendInterval(50);
         QVERIFY(analytics.server.waitForRequests(1));
         analytics.now = analytics.now.addMSecs(7);
-        QTest::qWait(30);
-        QCOMPARE(analytics.client->queuedHitCount(), kept ? 1 : 0);
-        if (!kept)
+        if (!kept) {
+            // Waited for, not timed: on a loaded machine the reply may take
+            // longer than a tick to be handled.
+            QTRY_COMPARE(analytics.client->queuedHitCount(), 0);
+            QTest::qWait(150); // three ticks: a dropped hit is never sent again
+            QCOMPARE(analytics.server.requestCount(), 1);
             return;
-        // The retry carries one "qt", with the age at the retry.
+        }
+        // Only a kept hit is sent again; the retry carries one "qt", with
+        // the age at the retry.
         QVERIFY(analytics.server.waitForRequests(2));
         const Items retry = formItems(analytics.server.requests().at(1).body);
         QCOMPARE(keysOf(retry).count("qt"), 1);

@@ -285,6 +285,26 @@ private slots:
         QVERIFY(!QFileInfo::exists(app.filePath("MacroFiles/linked")));
     }
 
+    // A folder above the target that is a link is not walked: nothing is
+    // written where it points, and the target stays as it was.
+    void aLinkAboveTheTargetIsNotWalked()
+    {
+        TestAppDir app;
+        QTemporaryDir outside;
+        QDir().mkpath(outside.filePath("MacroFiles"));
+        QVERIFY(QFile::link(outside.path(), app.filePath("ConfigFiles")));
+        const auto outsideBefore = everythingIn(outside.path());
+        const QString archive = app.filePath("MacroFiles.zip");
+        QVERIFY(writeArchive(archive, {{"Keep.json", "after"}}));
+        QCOMPARE(FolderReplace::replaceFromArchive(archive, app.filePath("ConfigFiles/MacroFiles")),
+                 FolderReplace::Outcome::LinkedPlace);
+        QCOMPARE(everythingIn(outside.path()), outsideBefore);
+        // Nor is a folder outside the application directory.
+        QCOMPARE(FolderReplace::replaceFromArchive(archive, outside.filePath("MacroFiles")),
+                 FolderReplace::Outcome::LinkedPlace);
+        QCOMPARE(everythingIn(outside.path()), outsideBefore);
+    }
+
     void missingFolderIsCreated()
     {
         TestAppDir app;

@@ -87,6 +87,17 @@ private slots:
         QTest::newRow("token of 11 characters")
             << QByteArray("Authorization") << QByteArray("0123456789a") << success << 200 << 0
             << "Nick" << true << QByteArray();
+        // A token goes back in a header of every later request: one byte
+        // a header may not carry as a token fails the login.
+        const QList<QPair<const char*, QByteArray>> badCharacters = {
+            {"a CR", "\r"},          {"a NUL", QByteArray(1, '\0')}, {"a tab", "\t"},
+            {"a space", " "},        {"DEL", "\x7f"},               {"ESC", "\x1b"},
+            {"byte 0x01", "\x01"},   {"a UTF-8 letter", "\xc3\xa9"}, {"byte 0xFF", "\xff"},
+        };
+        for (const auto& bad : badCharacters)
+            QTest::newRow(qPrintable(QStringLiteral("token holding ") + bad.first))
+                << QByteArray("Authorization") << "tok_0123456789ab" + bad.second + "X-Injected:yes"
+                << success << 200 << -1 << networkText << false << QByteArray();
         QTest::newRow("service refuses, header present")
             << QByteArray("Authorization") << token
             << QByteArray(R"({"code":10002,"msg":"wrong password","data":{"nickname":"Nick"}})")
@@ -275,6 +286,44 @@ private slots:
         sendAll();
         for (const auto& r : online.server.requests())
             QCOMPARE(tokenOf(r), QByteArray("NULL"));
+    }
+
+    // A stored token that no login takes now (one an older version stored,
+    // a hand-edited settings file) never goes out with a line break: the
+    // request goes without the header, and nothing after the break reaches
+    // the server as a header of its own. (The settings file cannot hold a
+    // NUL; the same guard refuses one.)
+    void aHeaderValueWithALineBreakOrNulIsNeverSent_data()
+    {
+        QTest::addColumn<QByteArray>("cut");
+        QTest::newRow("CR") << QByteArray("\r");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+    }
+    void aHeaderValueWithALineBreakOrNulIsNeverSent()
+    {
+        QFETCH(QByteArray, cut);
+        OnlineFixture online;
+        OperateToken().SetToken(QString::fromLatin1("tok_0123456789ab" + cut + "X-Injected: yes"));
+        QVERIFY(OperateToken().GetToken().contains("X-Injected"));
+        LogCapture log;
+        for (const RequestKind& kind : requestKinds()) {
+            const auto request = kind.make();
+            request->send();
+            QVERIFY(request->wait().answered);
+        }
+        QVERIFY(log.all().contains("Authorization is not sent"));
+        QVERIFY(!log.all().contains("X-Injected"));
+        QCOMPARE(online.server.requestCount(), int(requestKinds().size()));
+        for (const auto& r : online.server.requests()) {
+            QVERIFY2(!r.hasHeader("Authorization"), r.path.constData());
+            QVERIFY2(!r.body.contains("Authorization"), r.path.constData());
+            QVERIFY2(!r.body.contains("X-Injected"), r.path.constData());
+            for (const auto& header : r.headers)
+                QVERIFY2(!header.first.contains("X-Injected") &&
+                             !header.second.contains("X-Injected"),
+                         r.path.constData());
+        }
     }
 
     void credentialsAndTheTokenNeverReachTheLog()

@@ -104,6 +104,54 @@ private slots:
                  QStringList({"kx860.zip", "outside.txt"}));
     }
 
+    // The upload reads only folders reached without a link: a folder that
+    // is a link, or lies behind one, or outside the application directory,
+    // sends nothing, and nothing is written where the link points.
+    void aFolderReachedThroughALinkIsNotUploaded_data()
+    {
+        QTest::addColumn<QString>("link");   // made in the application directory, to outside
+        QTest::addColumn<QString>("folder"); // what is uploaded, in the application directory
+        QTest::newRow("the folder is a link") << "ConfigFiles/MacroFiles"
+                                              << "ConfigFiles/MacroFiles";
+        QTest::newRow("a folder above it is a link")
+            << "ConfigFiles" << "ConfigFiles/MouseFile/QZR07/AFile";
+        QTest::newRow("the folder lies outside") << QString() << QString();
+    }
+    void aFolderReachedThroughALinkIsNotUploaded()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, folder);
+        OnlineFixture online;
+        QTemporaryDir outside;
+        QDir().mkpath(outside.filePath("MouseFile/QZR07/AFile"));
+        QFile secret(outside.filePath("MouseFile/QZR07/AFile/secret.json"));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write("{\"secret\":1}");
+        secret.close();
+        QFile::copy(secret.fileName(), outside.filePath("secret.json"));
+        QString uploaded = outside.path();
+        if (!link.isEmpty()) {
+            QDir().mkpath(QFileInfo(online.app.filePath(link)).path());
+            QVERIFY(QFile::link(outside.path(), online.app.filePath(link)));
+            uploaded = online.app.filePath(folder);
+        }
+        QVERIFY(QFileInfo(uploaded + "/secret.json").exists());
+        const QStringList outsideBefore = QDir(outside.path()).entryList(QDir::AllEntries);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("reached through a link"));
+        QVERIFY(!FolderArchive::compressFolder(uploaded, uploaded + ".zip"));
+        QVERIFY(!QFileInfo::exists(uploaded + ".zip"));
+
+        UploadFile upload;
+        QSignalSpy result(&upload, &UploadFile::sigUploadFileRet);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("reached through a link"));
+        upload.UploadConfigFile(uploaded, true);
+        QTest::qWait(100);
+        QCOMPARE(online.server.requestCount(), 0);
+        QCOMPARE(upload.uploadsInFlight(), 0);
+        QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries), outsideBefore);
+    }
+
     void aFailedArchiveLeavesTheOldOneAlone()
     {
         TestAppDir app;

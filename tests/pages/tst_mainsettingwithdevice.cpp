@@ -1,8 +1,8 @@
-// The main settings page wired to the device controller as the main window
-// wires them, with the simulated QZR07 on the simulated bus in virtual time:
-// the mouse's stages and report rate reach the page, and a stage the user
-// changes on the page reaches the mouse's memory, its configuration file and
-// the gear file.
+// The main settings page bound to the device controller by the main window's
+// own bindings (PageBindings), with the simulated QZR07 on the simulated bus
+// in virtual time: the mouse's stages and report rate reach the page, and a
+// stage the user changes on the page reaches the mouse's memory, its
+// configuration file and the gear file.
 #include "CPIForm.h"
 #include "ControllerOnThread.h"
 #include "CurrentGearConfig.h"
@@ -14,6 +14,7 @@
 #include "JsonHandle.h"
 #include "MainSettingWidget.h"
 #include "MyPushButton.h"
+#include "PageBindings.h"
 #include "QueuedTypes.h"
 #include "SimBusFixture.h"
 #include "SimHidBus.h"
@@ -53,6 +54,7 @@ private slots:
 
     void cleanup()
     {
+        m_bindings.reset();
         m_device.reset();
         m_controller = nullptr;
         m_page.reset();
@@ -133,29 +135,21 @@ private slots:
     }
 
 private:
-    // The main window's connections between this page and the controller.
+    // The main window's bindings of this page.
     void wire()
     {
-        MainSettingWidget* page = m_page.get();
-        DCDataHandle* c = m_controller;
-        connect(c, &DCDataHandle::sig_SetCurrentCpiListValueOnPage, page,
-                &MainSettingWidget::slot_SetCpidListValueOnPage);
-        connect(c, &DCDataHandle::sig_SetCurrentReportRate, page,
-                &MainSettingWidget::slot_SetUSBReportRateOnPage);
-        connect(c, &DCDataHandle::sig_CurrentButtonIsOriginalButton, page,
-                &MainSettingWidget::slot_SetMouseButtonStyleSheetIsOriginal);
-        connect(c, &DCDataHandle::sig_TrueMouseValue, page,
-                &MainSettingWidget::slot_SetKeyTrueValue);
-        connect(page, &MainSettingWidget::sig_ChangeCPIListValue, c,
-                &DCDataHandle::slot_setCPIListValueOnMouse);
-        connect(page, &MainSettingWidget::sig_ChangeUSBReportRate, c,
-                &DCDataHandle::slot_ChangeUsbReportRate);
-        connect(c, &DCDataHandle::sig_SetCurrentConfigure, page,
+        m_bindings.reset(new PageBindings(m_controller));
+        m_bindings->bindMainSettingPage(m_page.get());
+        // What the window itself does with the configuration the controller
+        // reports (MainWindow::showCurrentConfigButton) and with the open's
+        // result (MainWindow::applyMouseTypeToPages).
+        connect(m_controller, &DCDataHandle::sig_SetCurrentConfigure, m_page.get(),
                 &MainSettingWidget::setCurrentConfigNumber, Qt::QueuedConnection);
-        connect(c, &DCDataHandle::sig_OpenDeviceResult, page, [this](bool ok, int type, bool) {
-            if (ok)
-                m_page->setMouseType(type);
-        });
+        connect(m_controller, &DCDataHandle::sig_OpenDeviceResult, m_page.get(),
+                [this](bool ok, int type, bool) {
+                    if (ok)
+                        m_page->setMouseType(type);
+                });
     }
 
     void openTheMouse()
@@ -171,6 +165,7 @@ private:
     std::unique_ptr<MainSettingWidget> m_page;
     DCDataHandle* m_controller = nullptr;
     std::unique_ptr<ControllerOnThread> m_device;
+    std::unique_ptr<PageBindings> m_bindings;
 };
 
 QTEST_MAIN(TstMainSettingWithDevice)

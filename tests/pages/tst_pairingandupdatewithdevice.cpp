@@ -1,11 +1,12 @@
 // The pairing page and the firmware update dialog wired to the device
-// controller as the main window wires them, with simulated devices on the
-// simulated bus: the page's pair button pairs a receiver, the dialog's update
-// button flashes the mouse, and an image the transfer would refuse never
-// reaches it.
+// controller as the main window wires them (the dialog by the window's own
+// binding, PageBindings), with simulated devices on the simulated bus: the
+// page's pair button pairs a receiver, the dialog's update button flashes the
+// mouse, and an image the transfer would refuse never reaches it.
 #include "CodeWidget.h"
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
+#include "PageBindings.h"
 #include "SimBusFixture.h"
 #include "SimKx860BootLoader.h"
 #include "SimKx860Mouse.h"
@@ -49,6 +50,9 @@ private slots:
         CodeWidget page;
         page.showCodePage1();
         page.show();
+        // The pairing page has no row of its own with the controller: the
+        // window relays its request (MainWindow::sig_startCode) and shows its
+        // second step from MainWindow::slot_startCode. These two stand in.
         connect(&page, &CodeWidget::sig_startCode, &controller, &DCDataHandle::slot_startCode);
         connect(&controller, &DCDataHandle::sig_startCode, &page, [&page](bool ok) {
             if (ok)
@@ -95,9 +99,7 @@ private slots:
         dialog.setUpdateState(false, true);
         dialog.changeMouseType(11);
         dialog.show();
-        connect(&dialog, &UpdateMouseDialog::sig_UpdateFirmwareTalvo, &controller,
-                &DCDataHandle::slot_UpdateFirmwareTalvo);
-        connect(&controller, &DCDataHandle::sig_CloseUpdateMouseDialog, &dialog, &QDialog::close);
+        PageBindings::bindUpdateMouseDialog(&dialog, &controller);
         QSignalSpy controllerWarnings(&controller, &DCDataHandle::sig_ShowWarningDialog);
         QSignalSpy dialogWarnings(&dialog, &UpdateMouseDialog::sig_ShowWarningDialog);
         QSignalSpy namedWarnings(&dialog, &UpdateMouseDialog::sig_ShowWarningDialogWithMessage);

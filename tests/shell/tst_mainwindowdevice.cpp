@@ -9,6 +9,7 @@
 #include "DialogDriver.h"
 #include "GAnalytics.h"
 #include "LocalHttpServer.h"
+#include "MainSettingWidget.h"
 #include "MainWindow.h"
 #include "NeedDeviceDialog.h"
 #include "QueuedTypes.h"
@@ -115,6 +116,40 @@ private slots:
         QVERIFY(m_window->presencePoller()->thread() != QThread::currentThread());
         QVERIFY(m_window->presencePoller()->thread() != m_window->deviceController()->thread());
         QCOMPARE(batteryTimers(), 0);
+    }
+
+    // A successful open is shown over turns of the event loop, the overlay
+    // going and page 0 coming in the last; whatever reaches the window
+    // meanwhile meets the open shown: a queued call, or the mouse's loss,
+    // after which the overlay stays.
+    void anOpenIsShownOverTurnsAndMetShownByWhatFollows()
+    {
+        auto* mainPage = m_window->findChild<MainSettingWidget*>(QStringLiteral("MainSettingPage"));
+        QVERIFY(mainPage);
+        m_window->slot_OpenDeviceResult(true, 11, false);
+        QVERIFY(overlay()->isVisible());
+        bool met = false;
+        bool overlayGone = false;
+        int page = -1;
+        int type = 0;
+        QMetaObject::invokeMethod(
+            m_window.get(),
+            [&] {
+                met = true;
+                overlayGone = overlay()->isHidden();
+                page = pages()->currentIndex();
+                type = mainPage->mouseType();
+            },
+            Qt::QueuedConnection);
+        QTRY_VERIFY(met);
+        QVERIFY(overlayGone);
+        QCOMPARE(page, 0);
+        QCOMPARE(type, 11);
+
+        m_window->slot_OpenDeviceResult(true, 11, false);
+        m_window->slot_WarningDeviceNotInsert(false, kWiredQzr07, kVendor);
+        QTest::qWait(50);
+        QVERIFY(overlay()->isVisible());
     }
 
     void foundReportsOpenUntilTheHundredth_data()

@@ -264,8 +264,12 @@ private slots:
         DCDataHandle* const dc = m_window->deviceController();
         if (mouseSwitchedToPairing)
             QVERIFY(SimControl::execute(QStringLiteral("pair kx860")));
-        // The pairing's ticks, one at a time; it gives up at its 200th.
-        for (int tick = 0; tick < 250 && driver.acted().size() < 2; ++tick) {
+        // The pairing's ticks, one at a time, until it ends (it gives up at
+        // its 200th); its result's notice opens from the event loop.
+        int ends = 0;
+        connect(dc, &DCDataHandle::sig_finishCode, this, [&ends] { ++ends; },
+                Qt::QueuedConnection);
+        for (int tick = 0; tick < 250 && ends == 0; ++tick) {
             ThreadCalls::runBlocking(dc, [dc] { dc->slot_codetimerout(); });
             QCoreApplication::processEvents();
         }

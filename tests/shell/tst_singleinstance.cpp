@@ -1,3 +1,4 @@
+#include "GuardSurroundings.h"
 #include "InstanceGuard.h"
 #include "TestAppDir.h"
 #include "UnprivilegedRun.h"
@@ -14,22 +15,6 @@
 namespace {
 const QString kExecutable = QStringLiteral(QZR07_EXECUTABLE);
 
-bool waitUntilListening(const QString& serverName, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        QLocalSocket probe;
-        probe.connectToServer(serverName);
-        if (probe.waitForConnected(100)) {
-            probe.disconnectFromServer();
-            return true;
-        }
-        QThread::msleep(50);
-    }
-    return false;
-}
-
 QString logText(const TestAppDir& app)
 {
     QString all;
@@ -43,56 +28,6 @@ void stop(QProcess& process)
     process.kill();
     process.waitForFinished(5000);
 }
-
-void restoreSetting(const char* name, bool had, const QByteArray& value)
-{
-    if (had)
-        qputenv(name, value);
-    else
-        qunsetenv(name);
-}
-
-// The guard's surroundings for one case: a temporary folder of the case's
-// own (as /tmp is: writable by all, sticky) and no runtime folder, restored
-// afterwards.
-struct GuardSurroundings
-{
-    GuardSurroundings()
-        : hadTemporary(qEnvironmentVariableIsSet("TMPDIR")), temporary(qgetenv("TMPDIR")),
-          hadRuntime(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")),
-          runtime(qgetenv("XDG_RUNTIME_DIR"))
-    {
-        QDir().mkpath(temporaryFolder());
-        ::chmod(QFile::encodeName(temporaryFolder()).constData(), 01777);
-        qputenv("TMPDIR", QFile::encodeName(temporaryFolder()));
-        qunsetenv("XDG_RUNTIME_DIR");
-    }
-    ~GuardSurroundings()
-    {
-        restoreSetting("TMPDIR", hadTemporary, temporary);
-        restoreSetting("XDG_RUNTIME_DIR", hadRuntime, runtime);
-    }
-    QString temporaryFolder() const { return root.filePath("tmp"); }
-    // The folder the guard makes for itself without a runtime folder.
-    QString ownFolder() const
-    {
-        return temporaryFolder() + QStringLiteral("/IronmantisQZR07-%1").arg(::geteuid());
-    }
-    // A folder meant as the runtime folder, with the given mode.
-    QString makeRuntimeFolder(mode_t mode) const
-    {
-        const QString folder = root.filePath("runtime");
-        QDir().mkpath(folder);
-        ::chmod(QFile::encodeName(folder).constData(), mode);
-        return folder;
-    }
-
-    QTemporaryDir root;
-    bool hadTemporary;
-    QByteArray temporary;
-    bool hadRuntime;
-    QByteArray runtime;
-};
 
 struct FolderFacts
 {
@@ -152,6 +87,54 @@ private slots:
         QSignalSpy received(&later, &InstanceGuard::messageReceived);
         QVERIFY(client.sendMessage("hello", 5000));
         QVERIFY(received.wait(5000));
+    }
+
+    // A message is taken off its socket before it is handed on, and handed
+    // on from the event loop: the receiver's nested loop (the notice), in
+    // which the later start disconnects and its socket goes, uses nothing
+    // of the socket's afterwards, and the next start is heard as well.
+    void aReceiversNestedLoopOutlivesTheSender()
+    {
+        GuardSurroundings around;
+        InstanceGuard primary("KX810", kScope);
+        QVERIFY(primary.isListening());
+        InstanceGuard later("KX810", kScope);
+        QVERIFY(!later.isPrimary());
+
+        QStringList received;
+        connect(&primary, &InstanceGuard::messageReceived, this, [&](const QString& message) {
+            received << message;
+            QEventLoop loop;
+            QTimer::singleShot(300, &loop, &QEventLoop::quit);
+            loop.exec();
+        });
+        QVERIFY(later.sendMessage("first", 5000));
+        QTRY_COMPARE_WITH_TIMEOUT(received, QStringList({"first"}), 5000);
+        QVERIFY(later.sendMessage("second", 5000));
+        QTRY_COMPARE_WITH_TIMEOUT(received, QStringList({"first", "second"}), 5000);
+    }
+
+    // What a later start could never send is not waited for: a line longer
+    // than any message ends its connection, and nothing of it is handed on.
+    void anEndlessLineEndsItsConnection_data()
+    {
+        QTest::addColumn<bool>("ended"); // the long line ends with a line feed
+        QTest::newRow("without an end") << false;
+        QTest::newRow("with an end") << true;
+    }
+    void anEndlessLineEndsItsConnection()
+    {
+        QFETCH(bool, ended);
+        GuardSurroundings around;
+        InstanceGuard primary("KX810", kScope);
+        QSignalSpy received(&primary, &InstanceGuard::messageReceived);
+        QLocalSocket sender;
+        sender.connectToServer(primary.serverName());
+        QVERIFY(sender.waitForConnected(5000));
+        sender.write(QByteArray(64 * 1024, 'x') + (ended ? "\n" : ""));
+        QVERIFY(sender.waitForBytesWritten(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(sender.state(), QLocalSocket::UnconnectedState, 5000);
+        QCOMPARE(received.count(), 0);
     }
 
     // Lock and socket lie in a folder only this user may enter: the runtime

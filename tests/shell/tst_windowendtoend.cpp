@@ -3,7 +3,6 @@
 // virtual time, offscreen. Clicks go through the window's own hit-testing, so
 // whatever covers a button (the device-needed overlay) takes the click.
 // Polls are driven one at a time on the poller's thread.
-#include "WindowDeviceSteps.h"
 #include "CPIForm.h"
 #include "CheckDevice.h"
 #include "ControllerOnThread.h"
@@ -13,6 +12,8 @@
 #include "DialogDriver.h"
 #include "GearHandle.h"
 #include "JsonHandle.h"
+#include "LightSettingWidget.h"
+#include "LoadMessageDialog.h"
 #include "MainSettingWidget.h"
 #include "MainWindow.h"
 #include "MyPushButton.h"
@@ -28,12 +29,15 @@
 #include "TranslationFixture.h"
 #include "USpinBox.h"
 #include "WarningType.h"
+#include "WindowDeviceSteps.h"
 
 #include <QAbstractSpinBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QtTest>
@@ -88,6 +92,28 @@ private:
         QWidget* hit = m_window->childAt(at);
         QVERIFY(hit);
         QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(m_window.get(), at));
+    }
+
+    // Until the mouse has had no report for 300 ms (at most 10 s), without
+    // handling events: true once it had some and then was quiet.
+    static bool waitUntilTheMouseIsQuiet(const SimHidDevice& mouse)
+    {
+        QElapsedTimer total;
+        total.start();
+        QElapsedTimer quiet;
+        quiet.start();
+        int seen = mouse.outputCount();
+        while (total.elapsed() < 10000) {
+            QThread::msleep(5);
+            const int now = mouse.outputCount();
+            if (now != seen) {
+                seen = now;
+                quiet.restart();
+            } else if (seen > 0 && quiet.elapsed() >= 300) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // Configuration 3 differs from the mouse in its first stage.
@@ -200,6 +226,38 @@ private slots:
         QCOMPARE(opens, 1);
         QCOMPARE(later, 1);
         QCOMPARE(shown.count(), 1);
+    }
+
+    // What the open sends before the pages exist reaches them once they are
+    // bound: the start waits, before the form is built, until the device
+    // thread has done the open and its profile read (the mouse quiet), so the
+    // stages, report rate, lighting, firmware version and the loading cover's
+    // show and end are all emitted while no page exists.
+    void whatTheOpenSentBeforeThePagesExistedReachesThem()
+    {
+        m_window.reset();
+        SimHidBus::instance().plug(m_mouse);
+        bool quiet = false;
+        m_window = std::make_unique<MainWindow>(
+            nullptr, [this, &quiet] { quiet = waitUntilTheMouseIsQuiet(*m_mouse); });
+        QVERIFY(quiet);
+        QSignalSpy shown(m_window.get(), &MainWindow::sig_DevicePageShown);
+        m_window->show();
+        QTRY_COMPARE(shown.count(), 1);
+        settle();
+        QCOMPARE(mainPage()->cpiList(), (QList<DWORD>{400, 800, 1600, 3200, 6400, 0, 0}));
+        QVERIFY(child<QRadioButton>("USBReportRate_1000RadioButton")->isChecked());
+        const LightZoneParam& logo =
+            child<LightSettingWidget>("LightSettingPage")->lightParameters().zones[1];
+        QCOMPARE(int(logo.lightMode), 1);
+        QCOMPARE(int(logo.brightness), 9);
+        const QString version =
+            QStringLiteral("0.0.%1").arg(SimKx860Mouse::factoryFirmwareVersion(kWiredQzr07));
+        QVERIFY2(child<QLabel>("VersionLabel")->text().contains(version),
+                 qPrintable(child<QLabel>("VersionLabel")->text()));
+        auto* const cover = m_window->findChild<LoadMessageDialog*>();
+        QVERIFY(cover);
+        QTRY_VERIFY(cover->isHidden());
     }
 
     // A mouse in update mode before the start: once the window runs, the

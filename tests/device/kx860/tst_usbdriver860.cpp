@@ -301,7 +301,7 @@ private slots:
 
     void stageTableKeepsTheMouseStageCount()
     {
-        f->mouse->writeMemory(0x894, QByteArray("\x11\x22\x03\x44", 4));
+        f->mouse->writeMemory(0x894, QByteArray("\x40\x01\x03\x00", 4));
         USBDriver860& driver = openedDriver();
         WORD table[8] = {16, 20, 40, 60, 0, 0, 0, 0};
         reinterpret_cast<BYTE*>(table)[14] = 5;

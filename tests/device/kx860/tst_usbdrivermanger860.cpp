@@ -173,8 +173,8 @@ private slots:
         QTest::newRow("type 11: 50 per step") << 0x4130 << QList<int>{16, 20, 40, 60, 0, 0, 0} << 3
                                               << QList<int>{800, 1000, 2000, 3000, 0, 0, 0};
         QTest::newRow("type 10: every stage")
-            << 0x4138 << QList<int>{8, 16, 32, 64, 128, 200, 240} << 6
-            << QList<int>{400, 800, 1600, 3200, 6400, 10000, 12000};
+            << 0x4138 << QList<int>{8, 16, 32, 64, 100, 130, 320} << 6
+            << QList<int>{400, 800, 1600, 3200, 5000, 6500, 16000};
         QTest::newRow("type 12: stages above the last read 0")
             << 0x4132 << QList<int>{2, 6, 14, 22, 30, 38, 46} << 2
             << QList<int>{400, 800, 1600, 0, 0, 0, kept};
@@ -444,7 +444,10 @@ private slots:
 
     void profileReadFillsTheMirror()
     {
-        f->mouse->writeMemory(0x600, QByteArray(44, char(0x21)));
+        QByteArray keys; // key codes of usages 4..14, none of them a factory code
+        for (char usage = 4; usage < 15; ++usage)
+            keys += QByteArray(1, 0) + QByteArray(1, 0) + QByteArray(1, usage) + QByteArray(1, 0);
+        f->mouse->writeMemory(0x600, keys);
         f->mouse->writeMemory(0x2000, QByteArray::fromHex("0700010011223300"));
         QVERIFY(m->GetProfileData());
         verifyMirrorEqualsMouse();

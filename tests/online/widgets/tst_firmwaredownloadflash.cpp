@@ -6,6 +6,7 @@
 #include "DCDataHandle.h"
 #include "FakeCloud.h"
 #include "OnlineFixture.h"
+#include "PageBindings.h"
 #include "Paths.h"
 #include "SimBusFixture.h"
 #include "SimKx860UpdatableMouse.h"
@@ -73,15 +74,14 @@ private slots:
         connect(&controller, &DCDataHandle::sig_ShowWarningDialog, &page,
                 [&](int type) { controllerWarnings << type; });
         // As the window does: the update dialog opens for the downloaded
-        // file, its update goes to the device controller.
+        // file, bound to the device controller by the window's binding.
         std::unique_ptr<UpdateMouseDialog> dialog;
         QList<int> dialogWarnings;
         connect(&page, &SupportWidget::sig_ShowUpdateWidget, &page,
                 [&](bool isChangeable, bool isLocal, int mouseType, bool isUpdateNow) {
                     QVERIFY(!isChangeable && !isLocal && !isUpdateNow);
                     dialog = std::make_unique<UpdateMouseDialog>();
-                    connect(dialog.get(), &UpdateMouseDialog::sig_UpdateFirmwareTalvo, &controller,
-                            &DCDataHandle::slot_UpdateFirmwareTalvo);
+                    PageBindings::bindUpdateMouseDialog(dialog.get(), &controller);
                     connect(dialog.get(), &UpdateMouseDialog::sig_ShowWarningDialog, &page,
                             [&](int type) { dialogWarnings << type; });
                     dialog->setUpdateState(isChangeable, isLocal);

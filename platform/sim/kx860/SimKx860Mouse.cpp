@@ -22,7 +22,7 @@ struct Kx860FactoryModel
 };
 
 const Kx860FactoryModel kKx860FactoryModels[] = {
-    {0x4130, 11, 31, {8, 16, 32, 64, 128, 0, 0}}, {0x4138, 10, 6, {8, 16, 32, 64, 128, 0, 0}},
+    {0x4130, 11, 31, {8, 16, 32, 64, 128, 0, 0}}, {0x4138, 10, 6, {8, 16, 32, 48, 64, 0, 0}},
     {0x4137, 9, 6, {2, 6, 14, 22, 30, 0, 0}},     {0x4139, 7, 6, {2, 6, 14, 22, 30, 0, 0}},
     {0x413a, 8, 6, {2, 6, 14, 22, 30, 0, 0}},     {0x4132, 12, 14, {2, 6, 14, 22, 30, 0, 0}},
     {0x413b, 14, 2, {2, 6, 14, 30, 55, 0, 0}},
@@ -404,9 +404,15 @@ HidError SimKx860Mouse::replyLocked(QByteArray& report)
     const int length = address >= 0 ? simByteAt(m_lastCommand, 1) : 0;
     if (takeFault(SimFault::FailRead, code, address, length))
         return HidError::IoError;
+    SimFault wrong(SimFault::WrongAnswer);
     if (m_busyLeft > 0) {
         --m_busyLeft;
         report = reply(StatusBusy);
+    } else if (takeFault(SimFault::WrongAnswer, code, address, length, &wrong)) {
+        // Another command's answer: the firmware version's. A read's header
+        // is its status and the three bytes before the data.
+        const QByteArray other = reply(StatusDone, QByteArray::fromHex("1f000000"));
+        report = wrong.wrongAnswer(m_reply, other, code == 0xA4 ? 4 : 1);
     } else {
         report = m_reply;
     }

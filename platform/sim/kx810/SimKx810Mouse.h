@@ -59,6 +59,10 @@ public:
     static constexpr int kLastMacroAddress = 232;
     static constexpr int kMacroAddressStep = 4;
     static constexpr int kRecordOffset = 242;
+    // The bytes a profile write carries, and the end of the settings record
+    // in the image (the firmware's checks follow it).
+    static constexpr int kWrittenBytes = 504;
+    static constexpr int kSettingsEnd = 476;
     enum Status : BYTE
     {
         StatusDone = 0,

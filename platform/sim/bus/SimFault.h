@@ -4,6 +4,7 @@
 // memory, or both; unset means any) for a number of uses, then it is spent.
 // Each device kind decides what a command and an address are for it; the
 // base class only keeps the list (SimHidDevice::addFault).
+#include <QByteArray>
 #include <QtGlobal>
 
 class SimFault
@@ -23,8 +24,22 @@ public:
         // than a report, or is preceded by one with a wrong packet number.
         BadChecksum,
         ShortReply,
-        WrongNumber
+        WrongNumber,
+        // The answer is another one than the device's own (withAnswer says
+        // which): what a mouse that answers wrongly sends.
+        WrongAnswer
     };
+    enum class Answer
+    {
+        RandomBytes,   // the whole answer random
+        Truncated,     // cut short: its header, at most, and one byte
+        OverLong,      // random bytes after it
+        OtherCommand,  // the answer to another command
+        RandomPayload, // a valid header with random bytes after it
+        AllZeros,
+        AllOnes
+    };
+    static constexpr int kAnswerKinds = 7;
 
     static constexpr int kAnyCommand = -1;
     static constexpr int kForever = -1;
@@ -37,6 +52,13 @@ public:
     // The first n commands the fault matches pass untouched (the fault then
     // hits, say, the second read of an address and not the first).
     SimFault& afterMatches(int n);
+    // The wrong answer a WrongAnswer fault gives; its random bytes come from
+    // the seed, so a case is the same in every run.
+    SimFault& withAnswer(Answer answer, quint32 seed);
+    Answer answer() const { return m_answer; }
+    // The answer in place of good: other is the answer to another command,
+    // header the bytes of good that say what it answers.
+    QByteArray wrongAnswer(const QByteArray& good, const QByteArray& other, int header) const;
 
     Kind kind() const { return m_kind; }
     int busyPolls() const { return m_busyPolls; }
@@ -57,4 +79,6 @@ private:
     qint64 m_length = 0;
     int m_busyPolls = 0;
     int m_passing = 0;
+    Answer m_answer = Answer::RandomBytes;
+    quint32 m_seed = 0;
 };

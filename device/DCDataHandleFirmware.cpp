@@ -1,0 +1,70 @@
+// A firmware update: the transfer run and its result reported.
+#include "DCDataHandle.h"
+
+#include "AnalyticsEventNames.h"
+#include "DeviceClock.h"
+#include "LogHandler.h"
+#include "WarningType.h"
+
+#include <QDebug>
+
+namespace {
+const QString kActionFirmwareResult = QStringLiteral("固件更新结果");
+constexpr int kUpdateResultSettleMs = 500;
+constexpr int kUpdateRestartSettleMs = 100;
+} // namespace
+
+void DCDataHandle::slot_UpdateFirmwareTalvo(QString path, QString mouseType)
+{
+    m_updateRunning = true;
+    qDebug() << "slot_UpdateFirmwareTalvo" << mouseType << path;
+    if (!m_firmwareRunner->countRequest()) {
+        emit sig_ShowWarningDialog(Warning::TooManyUpdateAttempts);
+    } else {
+        emit sig_StopCheckDeviceTimer();
+        if (m_isWireless) {
+            // No update over the receiver.
+            emit sig_StartCheckDeviceTimer();
+            emit sig_CloseUpdateMouseDialog();
+            emit sig_ShowWarningDialog(Warning::NoUpdateThroughReceiver);
+        } else {
+            runFirmwareUpdate(path, mouseType);
+        }
+    }
+    m_updateRunning = false;
+}
+
+void DCDataHandle::runFirmwareUpdate(QString path, QString modelKey)
+{
+    qDebug() << "FirmwareUpdate" << path;
+    emit sig_ShowWarningDialog(Warning::FirmwareTransferRunning);
+    m_firmwareRunner->prepare(modelKey);
+    // The transfer lives on this thread: it runs inside this emit.
+    emit sig_Update(path);
+}
+
+void DCDataHandle::onFirmwarePercent(int percent)
+{
+    qDebug() << percent;
+    logInfo(QString::number(percent));
+    emit sig_ProcessVaule(percent);
+}
+
+void DCDataHandle::FirmWareUpdateResult(bool result)
+{
+    qDebug() << "FirmWareUpdateResult" << result;
+    deviceSleep(kUpdateResultSettleMs);
+    emit sig_closeUpdatingWidget();
+    if (result) {
+        logInfo(QStringLiteral("firmWareUpdateResult TRUE"));
+        emit sig_ShowWarningDialog(Warning::FirmwareUpdateDone);
+        emit sig_CloseUpdateMouseDialog();
+        sendOperationEvent(kActionFirmwareResult, GA_SUCCESS + "_" + m_firmwareRunner->modelKey());
+    } else {
+        logInfo(QStringLiteral("firmWareUpdateResult FALSE"));
+        emit sig_ShowWarningDialog(Warning::FirmwareUpdateFailed);
+        sendOperationEvent(kActionFirmwareResult, GA_FAILURE + "_" + m_firmwareRunner->modelKey());
+    }
+    emit sig_StartCheckDeviceTimer();
+    deviceSleep(kUpdateRestartSettleMs);
+}

@@ -1,0 +1,262 @@
+// The open of a device: the receiver checked against its mouse, the profile read
+// and every page filled from what the mouse holds.
+#include "DCDataHandle.h"
+
+#include "AnalyticsEventNames.h"
+#include "CurrentGearConfig.h"
+#include "CurrentMouseType.h"
+#include "MouseModels.h"
+#include "UsbDriverManger_810.h"
+#include "WarningType.h"
+
+#include <QDebug>
+
+namespace {
+const QString kActionDeviceInserted = QStringLiteral("设备插入");
+const QString kActionOpenSucceeded = QStringLiteral("打开设备成功");
+const QString kActionOpenFailed = QStringLiteral("打开设备失败");
+const QString kActionReceiverMismatch = QStringLiteral("接收器与鼠标不匹配");
+const QString kActionProfileRead = QStringLiteral("从鼠标读取数据");
+const QString kLabelWired = QStringLiteral("有线");
+const QString kLabelWireless = QStringLiteral("无线");
+constexpr int kCpiStageCount = 7;
+} // namespace
+
+// ------------------------------------------------------------------ opening
+
+QString DCDataHandle::modelKey() const
+{
+    return MouseTypeName(CurrentMouseType);
+}
+
+QString DCDataHandle::connectionLabel() const
+{
+    return m_isWireless ? kLabelWireless : kLabelWired;
+}
+
+void DCDataHandle::sendOperationEvent(QString action, QString label)
+{
+    label = label.isEmpty() ? action : action + "_" + label;
+    emit sig_SendOperationEventMessageToGA(GA_OPERATION_EVENT, action, label, QString());
+}
+
+void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
+{
+    if (Pid == DeviceTable::kUpdateModeProductId)
+        return;
+    m_isWireless = false;
+    CurrentMouseType = 0;
+    dropManager();
+    m_openProductId = 0;
+    qDebug("openDevice Pid 0x%x", Pid);
+    ++m_openCount;
+    qDebug() << "openDevice Count" << m_openCount;
+
+    const DeviceTableRow* row = DeviceTable::find(Pid);
+    if (row && row->wireless)
+        m_isWireless = true;
+    if (!row || !createManagerAndDriver(*row)) {
+        emit sig_OpenDeviceResult(false, CurrentMouseType, m_isWireless);
+        return;
+    }
+    const QString label = connectionLabel() + modelKey();
+    m_manager->setMouseTypeName(modelKey());
+    m_manager->SetPidVid(Pid, Vid);
+    // Mouse type, model key and product id are set: the GUI thread may convert.
+    publishFormerFileConversion(m_manager->formerFileConversion());
+    qDebug() << "openDevice" << modelKey();
+    sendOperationEvent(kActionDeviceInserted, label);
+
+    if (!m_manager->OpenDevice()) {
+        sendOperationEvent(kActionOpenFailed, label);
+        emit sig_OpenDeviceResult(false, CurrentMouseType, m_isWireless);
+        return;
+    }
+    m_manager->SetCurrentProfile(m_dwMode);
+    if (checkReceiverMatchesMouse(Pid)) {
+        connectSignal();
+        m_openProductId = Pid;
+        emit sig_OpenDeviceResult(true, CurrentMouseType, m_isWireless);
+        GetProfileFromMouse();
+    }
+    sendOperationEvent(kActionOpenSucceeded, label);
+}
+
+void DCDataHandle::slot_OpenDeviceAgain()
+{
+    slot_OpenDevice(m_openProductId, DeviceTable::kVendorId);
+}
+
+bool DCDataHandle::checkReceiverMatchesMouse(int pid)
+{
+    if (!DeviceTable::isReceiver(USHORT(pid)))
+        return true;
+    const int expected = DeviceTable::receiverMouseProductId(USHORT(pid));
+    int paired = 0;
+    m_manager->GetMousePid(&paired);
+    if (paired == expected || paired == 0)
+        return true;
+    sendReceiverMismatchCommands();
+    emit sig_ShowWarningDialog(Warning::ReceiverMismatch);
+    sendOperationEvent(kActionReceiverMismatch, QString());
+    return false;
+}
+
+void DCDataHandle::sendReceiverMismatchCommands()
+{
+    m_pairing.sendMismatchCommands();
+}
+
+void DCDataHandle::connectSignal()
+{
+    if (!m_manager || !m_relays.isEmpty())
+        return;
+    m_relays << connect(m_manager, &USBDriverManger::sig_CurrentButtonIsOriginalButton, this,
+                        &DCDataHandle::sig_CurrentButtonIsOriginalButton);
+    m_relays << connect(m_manager, &USBDriverManger::sig_WarningOnlyLeftButton, this,
+                        &DCDataHandle::sig_ShowWarningDialog);
+    m_relays << connect(m_manager, &USBDriverManger::sig_TrueMouseValue, this,
+                        &DCDataHandle::sig_TrueMouseValue);
+    m_relays << connect(m_manager, &USBDriverManger::sig_TalvoMouseUpdateResult, this,
+                        &DCDataHandle::FirmWareUpdateResult);
+}
+
+void DCDataHandle::destroyUselessThings()
+{
+    emit sig_RemoveReloadWidget();
+    qDebug() << "DCDataHandle::destroyUselessThings()";
+    if (m_updateRunning || !m_manager)
+        return;
+    for (const QMetaObject::Connection& relay : qAsConst(m_relays))
+        disconnect(relay);
+    m_manager->UnInitDevice();
+    dropManager();
+    m_openProductId = 0;
+    qDebug() << "DCDataHandle::destroyUselessThings() End";
+}
+
+void DCDataHandle::releaseObject()
+{
+    dropManager();
+}
+
+// ------------------------------------------------------------ profile read
+
+void DCDataHandle::slot_GetProfileFromMouse()
+{
+    emit sig_ShowLoadingDialog();
+    GetProfileFromMouse();
+    emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::readFirmwareVersion()
+{
+    int version = 0;
+    m_manager->GetFwVersion(&version);
+    emit sig_VersionNumber(version);
+    m_firmwareVersion = version;
+    qDebug() << "GetProfileFromMouse GetFwVersion" << version;
+}
+
+void DCDataHandle::GetProfileFromMouse()
+{
+    if (!m_manager)
+        return;
+    emit sig_ShowLoadingDialog();
+    qDebug() << "GetProfileFromMouse";
+    if (m_manager->GetProfileData()) {
+        readFirmwareVersion();
+        turnOldTxtFileToNewJsonFile();
+        int matching = m_configNumber;
+        if (m_manager->CompareMouseAndLocalFileData(&matching)) {
+            // The matching configuration is the current one from now on, so
+            // that the next change is saved to it and to its gear file.
+            m_configNumber = matching;
+            emit sig_SetCurrentConfigure(matching);
+            loadGearFileForConfig(matching);
+            refreshAllPages();
+        } else {
+            CurrentConfigObject.replace(CurrentMouseType, m_configNumber,
+                                        m_gearHandle.createDefaultGearObject(CurrentMouseType));
+            emit sig_ShowWarningDialog(Warning::NoMatchingConfiguration);
+        }
+    } else {
+        warningReadOrWriteError();
+        emit sig_VersionNumber(DefaultVersionNumber(CurrentMouseType));
+        qDebug() << "slot_GetProfileFromMouse failed";
+    }
+    m_batteryFilter.restart();
+    refreshScreenLightIntensity();
+    sendOperationEvent(kActionProfileRead, modelKey());
+    emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::loadGearFileForConfig(int n)
+{
+    CurrentConfigObject.loadConfig(CurrentMouseType, n);
+}
+
+void DCDataHandle::refreshAllPages()
+{
+    setCPIValueOnPage();
+    int rate = 0;
+    if (m_manager->GetUsbReportRate(&rate, m_dwMode))
+        emit sig_SetCurrentReportRate(rate);
+    else
+        warningReadOrWriteError();
+    setLightParameterOnPage();
+    setMouseButtonOnPage();
+}
+
+void DCDataHandle::setCPIValueOnPage()
+{
+    if (!m_manager)
+        return;
+    DWORD cpi[kCpiStageCount] = {};
+    if (!m_manager->GetCPIStageMatrix(cpi, m_dwMode)) {
+        qDebug() << "DCDataHandle setDPIValueOnPage false";
+        warningReadOrWriteError();
+        return;
+    }
+    QList<DWORD> list;
+    for (DWORD value : cpi)
+        list << value;
+    emit sig_SetCurrentCpiListValueOnPage(list);
+    qDebug() << "DCDataHandle setDPIValueOnPage" << list;
+}
+
+void DCDataHandle::setUsbReportRateOnPage()
+{
+    if (!m_manager)
+        return;
+    int rate = 0;
+    if (m_manager->GetUsbReportRate(&rate, m_dwMode))
+        emit sig_SetCurrentReportRate(rate);
+    else
+        warningReadOrWriteError();
+}
+
+void DCDataHandle::setLightParameterOnPage()
+{
+    if (!m_manager)
+        return;
+    emit sig_ShowLoadingDialog();
+    // A light record the mouse did not give is not shown as if it had.
+    LightColorParam read = m_lightParameters;
+    if (m_manager->GetLightParameter(&read, m_dwMode)) {
+        m_lightParameters = read;
+        emit sig_SetLightParameterOnPage(m_lightParameters);
+    } else {
+        warningReadOrWriteError();
+    }
+    emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::setMouseButtonOnPage()
+{
+    if (!m_manager)
+        return;
+    emit sig_ShowLoadingDialog();
+    m_manager->checkAllMouseButtonIsOriginalMouseButton();
+    emit sig_EndLoadingDialog();
+}

@@ -1,0 +1,194 @@
+// The pages' changes of the settings, buttons, macros and the screen, each run
+// with the mirror in step and the loading cover shown.
+#include "DCDataHandle.h"
+
+#include "CurrentGearConfig.h"
+#include "CurrentMouseType.h"
+#include "WarningType.h"
+
+#include <QDebug>
+
+bool DCDataHandle::mirrorInStep(bool* broughtInStep)
+{
+    using State = USBDriverManger::MirrorState;
+    if (broughtInStep)
+        *broughtInStep = false;
+    const State state = m_manager->mirrorState();
+    if (state == State::InStep)
+        return true;
+    if (state == State::Unread) {
+        GetProfileFromMouse(); // warns itself when the read fails
+        const bool read = m_manager && m_manager->mirrorState() == State::InStep;
+        if (broughtInStep)
+            *broughtInStep = read;
+        return read;
+    }
+    if (!m_manager->BringMirrorInStep()) {
+        warningReadOrWriteError();
+        return false;
+    }
+    if (broughtInStep)
+        *broughtInStep = true;
+    return true;
+}
+
+void DCDataHandle::refreshPagesAfter(bool broughtInStep)
+{
+    // The pages were last shown the mouse before it was brought in step (or
+    // by the read that did it, before the change): they now show what the
+    // change left.
+    if (broughtInStep && m_manager)
+        refreshAllPages();
+}
+
+template <typename Operation> void DCDataHandle::runSetting(Operation operation)
+{
+    if (!m_manager) {
+        qDebug() << "DCDataHandle: no device open, request dropped";
+        return;
+    }
+    emit sig_ShowLoadingDialog();
+    bool broughtInStep = false;
+    if (mirrorInStep(&broughtInStep) && !operation())
+        warningReadOrWriteError();
+    refreshPagesAfter(broughtInStep);
+    emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::slot_setCPIListValueOnMouse(QList<DWORD> dwordList)
+{
+    runSetting([&] {
+        const bool ok = m_manager->SetCPIListValue(dwordList, m_dwMode);
+        if (ok) {
+            setGearEnableFromCpiList(dwordList);
+            qDebug() << "slot_setDPIValueOnMouse is True";
+        } else {
+            qDebug() << "slot_setDPIValueOnMouse is False";
+        }
+        qDebug() << "slot_setCPIListValueOnMouse" << dwordList;
+        return ok;
+    });
+}
+
+void DCDataHandle::setGearEnableFromCpiList(const QList<DWORD>& list)
+{
+    for (int i = 0; i < list.size() && i < GearHandle::kGearCount; ++i) {
+        qDebug() << "setGearHanlePositionEnable level value" << i << list.at(i);
+        CurrentConfigObject.setGearEnable(CurrentMouseType, m_configNumber, i, list.at(i) != 0);
+    }
+}
+
+void DCDataHandle::slot_ChangeUsbReportRate(int value)
+{
+    runSetting([&] { return m_manager->SetUsbReportRate(value, m_dwMode); });
+}
+
+void DCDataHandle::slot_SetMouseColor(bool isWheelLightChange, QList<COLORREF> colorList)
+{
+    qDebug() << "slot_SetMouseColor";
+    runSetting([&] { return m_manager->SetMouseColor(isWheelLightChange, colorList, m_dwMode); });
+}
+
+void DCDataHandle::slot_setMouseLightMode(bool isWheelLightChange, int value)
+{
+    runSetting([&] { return m_manager->SetMouseLightMode(isWheelLightChange, value, m_dwMode); });
+}
+
+void DCDataHandle::slot_MouseContinueLightDegree(bool isWheelLightChange, int value)
+{
+    runSetting([&] {
+        return m_manager->slot_MouseContinueLightDegree(isWheelLightChange, value, m_dwMode);
+    });
+}
+
+void DCDataHandle::slot_MouseBreathSpeed(bool isWheelLightChange, int value)
+{
+    runSetting([&] { return m_manager->SetMouseBreathSpeed(isWheelLightChange, value, m_dwMode); });
+}
+
+void DCDataHandle::slot_ChangeButtonToKey(int button, uint vkCode, int modifyKey, int changeType)
+{
+    runSetting([&] {
+        const bool ok =
+            m_manager->SetChangeButtonToKey(button, vkCode, modifyKey, changeType, m_dwMode);
+        if (!ok)
+            qDebug() << "slot_ChangeButtonToKey failed";
+        return ok;
+    });
+}
+
+void DCDataHandle::slot_WriteSingleMacro(int button, QString path)
+{
+    if (!m_manager)
+        return;
+    emit sig_ShowLoadingDialog();
+    bool broughtInStep = false;
+    if (!mirrorInStep(&broughtInStep)) {
+        qDebug() << "slot_WriteSingleMacro: the mouse could not be read first";
+    } else if (m_manager->slot_WriteSingleMacro(button, path)) {
+        qDebug() << "slot_WriteSingleMacro True";
+    } else {
+        warningReadOrWriteError();
+        qDebug() << "slot_WriteSingleMacro False";
+    }
+    refreshPagesAfter(broughtInStep);
+    emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::slot_WriteListMacro(QStringList macroList)
+{
+    if (!m_manager)
+        return;
+    emit sig_ShowLoadingDialog();
+    bool broughtInStep = false;
+    if (mirrorInStep(&broughtInStep) && m_manager->WriteListMacro(macroList))
+        emit sig_ShowWarningDialog(Warning::MacroListWritten);
+    refreshPagesAfter(broughtInStep);
+    emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::slot_OLEDScreenpParameter(int behaviour)
+{
+    runSetting([&] { return m_manager->SetOLEDScreenBehaviour(behaviour); });
+}
+
+void DCDataHandle::slot_SetOLEDScreenLightIntensity(int intensity)
+{
+    runSetting([&] { return m_manager->SetOLEDScreenLightIntensity(intensity); });
+    refreshScreenLightIntensity();
+}
+
+void DCDataHandle::slot_WriteImageToMouse(QString configNumber)
+{
+    runSetting([&] {
+        m_manager->slot_WriteImageToMouse(CurrentMouseType, configNumber, 0, 1);
+        return true;
+    });
+}
+
+void DCDataHandle::slot_ChangeButtonToMacro(int macroType, int button, uint)
+{
+    runSetting([&] {
+        m_manager->SetChangeButtonToMacro(button, 0, macroType);
+        return true;
+    });
+}
+
+void DCDataHandle::slotSetMouseSilentHeigh(int value)
+{
+    // Through the same in-step check as every change: never written before
+    // a good read.
+    runSetting([&] { return m_manager->SetSilentHeight(value, m_dwMode); });
+}
+
+void DCDataHandle::SetSilentHeightOnPage()
+{
+    int height = 0;
+    if (m_manager)
+        m_manager->GetSilentHeight(&height, m_dwMode);
+}
+
+bool DCDataHandle::ImageToByteArr(QImage, unsigned char*, int)
+{
+    return true;
+}

@@ -1,0 +1,190 @@
+// Stored configurations: the current one saved after a change, saved, loaded
+// and matched against the mouse (record and played macros); the former files.
+#include "UsbDriverManger_810.h"
+
+#include "CurrentMouseType.h"
+#include "Kx810ButtonCode.h"
+
+#include <QDebug>
+
+using R = MouseData_Vortane;
+using T = Kx810ButtonTable;
+
+namespace {
+// The compared part of a configuration: byte 0 and bytes 11..233.
+constexpr int kFirstComparedByte = 11;
+} // namespace
+
+BOOL UsbDriverManger_810::WriteProfileIntoMouseAndSaveConfigFile()
+{
+    if (!writeProfile()) {
+        qDebug() << "WriteProfileIntoMouseAndSaveConfigFile failed";
+        return false;
+    }
+    if (!saveChangeIntoCurrentConfiguration())
+        return false;
+    qDebug() << "WriteProfileIntoMouseAndSaveConfigFile ok";
+    return true;
+}
+
+bool UsbDriverManger_810::saveChangeIntoCurrentConfiguration()
+{
+    // Changes run with the mirror in step (runChange): what is saved is what
+    // the mouse holds.
+    SaveConfigFileByConfigureNumber(m_configNumber);
+    return m_lastSaveStored;
+}
+
+BOOL UsbDriverManger_810::CompareMouseAndLocalFileData(int* configNumber)
+{
+    for (int i = 1; i <= kUserConfigurations; ++i) {
+        Kx810Configuration stored;
+        readConfigFile(i, &stored);
+        bool same = stored.record.bytes[0] == m_record.bytes[0];
+        for (int b = 0; b < int(sizeof m_record.bytes); ++b) {
+            qDebug() << "test compare value" << b << stored.record.bytes[b] << m_record.bytes[b];
+            if (b >= kFirstComparedByte && stored.record.bytes[b] != m_record.bytes[b]) {
+                qDebug() << "compareValue" << b;
+                same = false;
+            }
+        }
+        if (!same || !playsTheSameMacros(stored))
+            continue;
+        // The stored macros are the configuration's: the mouse's may be
+        // what a load that failed part-way left, and its read-back ones
+        // lack the end event the stored ones carry.
+        for (int m = 0; m < kMacroCount; ++m)
+            m_onMouse.macros[m] = m_macros[m] = stored.macros[m];
+        m_configNumber = i;
+        if (configNumber)
+            *configNumber = i;
+        qDebug() << "find  the config" << i;
+        if (m_record.bytes[R::CurrentCpiStage] != returnDefaultDPIGear()) {
+            m_record.bytes[R::CurrentCpiStage] = BYTE(returnDefaultDPIGear());
+            WriteProfileIntoMouseAndSaveConfigFile();
+        }
+        return true;
+    }
+    qDebug() << "didnt find  the config";
+    return false;
+}
+
+bool UsbDriverManger_810::playsTheSameMacros(const Kx810Configuration& stored) const
+{
+    // The macros the buttons play, as read (m_macros) and as stored: a load
+    // that went in part-way leaves the mouse with one configuration's record
+    // and another's macros. A stored macro ends with a (0, 0) event the read
+    // stops before.
+    QList<int> played;
+    for (int w = 0; w < Kx810Configuration::kMacroCount; ++w) {
+        const DWORD word = m_record.buttonCode(w);
+        if (T::codeByte(word, 0) == 0x09)
+            played << T::mirrorIndex(T::codeByte(word, 3));
+    }
+    if (wordAt(R::ButtonCodes) == Kx810ButtonCode::kMacroListCode) {
+        for (int k = 0; k < m_record.bytes[R::ExtraParameter] && k < 4; ++k)
+            played << T::mirrorIndex(Kx810ButtonTable::listMacroAddress(k));
+    }
+    for (int i : played) {
+        QVector<MacroEvent_Vortane> events = stored.macros[i].events;
+        while (!events.isEmpty() && events.last() == MacroEvent_Vortane{0x00, 0x00})
+            events.removeLast();
+        const MacroData_Vortane& read = m_macros[i];
+        if (read.events != events ||
+            (!events.isEmpty() && read.repeatCount() != stored.macros[i].repeatCount())) {
+            qDebug() << "compareMacro" << i;
+            return false;
+        }
+    }
+    return true;
+}
+
+Kx810ConfigFiles UsbDriverManger_810::configFiles()
+{
+    return Kx810ConfigFiles(m_modelKey, CurrentMouseType, returnDefaultDPIGear());
+}
+
+void UsbDriverManger_810::readConfigFile(int n, Kx810Configuration* configuration)
+{
+    configFiles().read(n, configuration);
+}
+
+bool UsbDriverManger_810::saveConfigJsonFile(int n, Kx810Configuration* configuration)
+{
+    const bool stored = configFiles().save(n, configuration);
+    if (!stored)
+        qWarning() << "configuration" << n << "could not be stored";
+    checkAllMouseButtonIsOriginalMouseButton();
+    return stored;
+}
+
+void UsbDriverManger_810::SaveConfigFileByConfigureNumber(int n)
+{
+    // Also the user's own save (or the factory reset): what the mirror holds
+    // becomes configuration n, once it holds what the mouse holds.
+    if (!BringMirrorInStep()) {
+        qDebug() << "SaveConfigFileByConfigureNumber: not saved, the mouse could not be read";
+        return;
+    }
+    Kx810Configuration configuration = mirror();
+    m_lastSaveStored = saveConfigJsonFile(n, &configuration);
+    m_record.bytes[R::CurrentCpiStage] = configuration.record.bytes[R::CurrentCpiStage];
+}
+
+BOOL UsbDriverManger_810::LoadConfigFileByNumber(int n)
+{
+    qDebug() << "UsbDriverManger_810 LoadConfigFileByNumber number" << n;
+    Kx810Configuration configuration;
+    readConfigFile(n, &configuration);
+    if (n == 0)
+        takeOwnCpiCodes(configuration.record);
+    setMirror(configuration);
+    const bool written = writeLoad(true);
+    if (written)
+        checkAllMouseButtonIsOriginalMouseButton();
+    return written;
+}
+
+BOOL UsbDriverManger_810::LoadOnlyMouseConfigFileByNumber(int n)
+{
+    Kx810Configuration configuration;
+    readConfigFile(n, &configuration);
+    setMirror(configuration);
+    checkAllMouseButtonIsOriginalMouseButton();
+    return writeLoad(false);
+}
+
+void UsbDriverManger_810::takeOwnCpiCodes(MouseData_Vortane&) {}
+
+QString UsbDriverManger_810::getConfigFilePath(int n)
+{
+    return configFiles().formerFilePath(n);
+}
+
+void UsbDriverManger_810::saveConfigFile(int n, const Kx810Configuration& configuration)
+{
+    configFiles().saveFormerFile(n, configuration);
+}
+
+void UsbDriverManger_810::TurnOldTxtFileToNewJsonFile()
+{
+    // The converted files are other configurations than the mirror's: the
+    // pages' button states stay as they are.
+    configFiles().turnFormerFilesToNew();
+}
+
+USBDriverManger::FormerFileConversion UsbDriverManger_810::formerFileConversion()
+{
+    const Kx810ConfigFiles files = configFiles();
+    return [files] { files.turnFormerFilesToNew(); };
+}
+
+void UsbDriverManger_810::TurnNewFileToOldFile()
+{
+    configFiles().turnNewFilesToFormer();
+}
+
+void UsbDriverManger_810::removeOldTxtFile()
+{
+    configFiles().removeFormerFiles();
+}

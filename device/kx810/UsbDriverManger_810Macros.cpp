@@ -1,0 +1,165 @@
+// Macros and the screen picture: a macro file written to a button's address or
+// to the list, and a picture sent to the mouse block by block.
+#include "UsbDriverManger_810.h"
+
+#include "DeviceClock.h"
+#include "Kx810ButtonCode.h"
+#include "Kx810MacroEncoder.h"
+#include "Kx810ScreenPicture.h"
+#include "LogHandler.h"
+#include "MouseButtonNumber.h"
+#include "WarningType.h"
+
+#include <QDebug>
+#include <QFile>
+#include <cstring>
+
+using R = MouseData_Vortane;
+using T = Kx810ButtonTable;
+
+namespace {
+constexpr int kIgnoreDelays = 2;
+constexpr int kPictureBlock = 1024;
+constexpr int kAfterPictureMs = 100;
+} // namespace
+
+BYTE UsbDriverManger_810::getButtonMacroAddress(int button) const
+{
+    return Kx810ButtonTable::macroAddress(button);
+}
+
+MacroData_Vortane UsbDriverManger_810::defineLocalMacro(const QString& path) const
+{
+    const QList<MacroNode> nodes = m_json->getMacroNodeList(path);
+    const bool ignoreDelays = m_json->getIgnoreDelayTime(path) == kIgnoreDelays;
+    MacroData_Vortane record;
+    record.setRepeatCount(m_json->getRepeatTimes(path));
+    record.events = Kx810MacroEncoder::encode(nodes, ignoreDelays);
+    qDebug() << "defineLocalMacro"
+             << "宏的长度" << nodes.size() << record.events.size();
+    return record;
+}
+
+bool UsbDriverManger_810::DriverWriteIntoMouse(const MacroData_Vortane& record, BYTE address)
+{
+    qDebug() << "DriverWriteIntoMouse";
+    if (!m_driver)
+        return false;
+    if (!m_driver->SetMacroStruct(record, address)) {
+        if (!m_macrosInDoubt.contains(address))
+            m_macrosInDoubt << address;
+        return false;
+    }
+    m_onMouse.macros[T::mirrorIndex(address)] = m_macros[T::mirrorIndex(address)] = record;
+    return saveChangeIntoCurrentConfiguration();
+}
+
+BOOL UsbDriverManger_810::slot_WriteSingleMacro(int button, QString path)
+{
+    return runChange([&]() -> bool {
+        if (buttonHoldsOnlyLeftClick(button)) {
+            emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
+            return true;
+        }
+        logInfo(QStringLiteral("slot_WriteSingleMacro"));
+        const int playType = m_json->getMacroType(path);
+        logInfo(QStringLiteral("slot_WriteSingleMacromacroType") + QString::number(playType));
+        const MacroData_Vortane record = defineLocalMacro(path);
+        const BYTE address = getButtonMacroAddress(button);
+        if (m_opened && !DriverWriteIntoMouse(record, address))
+            return false;
+        return SetChangeButtonToMacro(button, 0, playType);
+    });
+}
+
+BOOL UsbDriverManger_810::SetChangeButtonToMacro(int button, int, int macroType)
+{
+    return runChange([&]() -> bool {
+        Kx810ButtonSlot slot;
+        if (button == BackKeyButton)
+            qDebug() << "SetChangeButtonToMacro BackKeyChange_Left";
+        if (findButton(button, &slot))
+            setWord(slot.recordByte,
+                    Kx810ButtonCode::macroCode(macroType, getButtonMacroAddress(button)));
+        return WriteProfileIntoMouseAndSaveConfigFile();
+    });
+}
+
+BOOL UsbDriverManger_810::WriteListMacro(QStringList macroList)
+{
+    return runChange([&]() -> bool {
+        if (buttonHoldsOnlyLeftClick(LeftKeyButton)) {
+            emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
+            return false;
+        }
+        for (int k = 0; k < macroList.size(); ++k) {
+            logInfo(QStringLiteral("slot_WriteListMacro   ") + macroList[k]);
+            const MacroData_Vortane record = defineLocalMacro(macroList[k]);
+            const BYTE address = Kx810ButtonTable::listMacroAddress(k);
+            qDebug() << QStringLiteral("getMulitpulMacroAddress:%1").arg(address, 0, 16);
+            if (m_opened && !DriverWriteIntoMouse(record, address))
+                return false;
+        }
+        m_record.bytes[R::GunFireMode] = 0;
+        SetExtraParameter(macroList.size(), 1);
+        setWord(R::ButtonCodes, Kx810ButtonCode::kMacroListCode);
+        return WriteProfileIntoMouseAndSaveConfigFile();
+    });
+}
+
+void UsbDriverManger_810::clearCorrespondingMacro(int button)
+{
+    qDebug() << "clearCorrespondingMacro" << button;
+    if (button == LeftKeyButton && wordAt(R::ButtonCodes) == Kx810ButtonCode::kMacroListCode) {
+        for (int i = T::kFirstListMirrorIndex; i < kMacroCount; ++i)
+            m_macros[i].events.clear();
+        return;
+    }
+    m_macros[T::mirrorIndex(getButtonMacroAddress(button))].events.clear();
+}
+
+bool UsbDriverManger_810::ImageToByteArr(const QImage& image, BYTE* out, int len)
+{
+    return Kx810ScreenPicture::pack(image, out, len);
+}
+
+BOOL UsbDriverManger_810::slot_WriteImageToMouse(int mouseType, QString configNumber, int, int)
+{
+    return runChange([&]() -> bool {
+        QString path = currentPicturePath(mouseType, QString::number(m_configNumber));
+        if (configNumber == QLatin1String("0") && QFile::exists(path))
+            QFile::remove(path);
+        if (QFile::exists(path))
+            SetOLEDScreenBehaviour(8);
+        else
+            path = currentDefaultPicturePath(mouseType);
+
+        BYTE picture[Kx810ScreenPicture::kBytes] = {};
+        if (!ImageToByteArr(Kx810ScreenPicture::loadOneBit(path), picture,
+                            Kx810ScreenPicture::kBytes))
+            std::memset(picture, 0, sizeof picture);
+        BYTE block[kPictureBlock];
+        std::memcpy(block, picture, sizeof picture);
+        std::memcpy(block + sizeof picture, picture, sizeof picture);
+        logInfo(QStringLiteral("writeImageToMouse"));
+        return sendPicture(block);
+    });
+}
+
+bool UsbDriverManger_810::sendPicture(const BYTE* block)
+{
+    BYTE sent[kPictureBlock];
+    std::memcpy(sent, block, kPictureBlock);
+    if (!m_opened || !m_driver || !m_driver->SetPicture(sent)) {
+        logInfo(QStringLiteral("slot_WriteImageToMouse SetPicture failed"));
+        return false;
+    }
+    deviceSleep(kAfterPictureMs);
+    if (!WriteProfileIntoMouseAndSaveConfigFile())
+        return false;
+    logInfo(QStringLiteral("slot_WriteImageToMouse succed"));
+    BYTE readBack[kPictureBlock] = {};
+    if (!m_driver->GetPicture(readBack))
+        return false;
+    return std::memcmp(readBack, block, kPictureBlock) == 0;
+}

@@ -1,0 +1,145 @@
+// Stored configurations: the current one saved after a change, saved, loaded
+// and matched against the mouse; the former text files.
+#include "UsbDriverManger860.h"
+
+#include "CurrentMouseType.h"
+#include "MouseModels.h"
+
+#include <QDebug>
+#include <QThread>
+#include <cstring>
+#include <memory>
+
+namespace {
+constexpr int kFirstConfiguration = Kx860ConfigFiles::kFirstConfiguration;
+constexpr int kLastConfiguration = Kx860ConfigFiles::kLastConfiguration;
+} // namespace
+
+bool UsbDriverManger860::saveChangeIntoCurrentConfiguration()
+{
+    // Changes run with the mirror in step (runChange), so what is saved is
+    // what the mouse holds.
+    SaveConfigFileByConfigureNumber(m_currentConfiguration);
+    return m_lastSaveStored;
+}
+
+void UsbDriverManger860::SaveConfigFileByConfigureNumber(int n)
+{
+    // Also the user's own save (and the factory reset): the mirror becomes
+    // configuration n, once it holds what the mouse holds.
+    if (!BringMirrorInStep()) {
+        qDebug() << "SaveConfigFileByConfigureNumber: not saved, the mouse could not be read";
+        return;
+    }
+    qDebug() << metaObject()->className() << " SaveConfigFileByConfigureNumber currentThreadId"
+             << QThread::currentThreadId();
+    // Record and macros in one rewrite of the file.
+    m_lastSaveStored = configFiles().save(n, m_mirror);
+    if (!m_lastSaveStored)
+        qWarning() << "configuration" << n << "could not be stored";
+    checkAllMouseButtonIsOriginalMouseButton();
+    BYTE profile = 0xFF;
+    if (m_driver && m_driver->GetCurrentProfile(&profile) && profile == 0)
+        m_driver->SetCurrentProfile(1);
+}
+
+// ---------------------------------------------------------------- configurations
+
+Kx860ConfigFiles UsbDriverManger860::configFiles() const
+{
+    return Kx860ConfigFiles(m_modelKey, CurrentMouseType);
+}
+
+Kx860MacroSlots UsbDriverManger860::macroSlots()
+{
+    return Kx860MacroSlots(m_driver, m_mirror);
+}
+
+void UsbDriverManger860::ReadConfigImage(int n, TalvoConfigImage& image) const
+{
+    configFiles().read(n, image);
+}
+
+BOOL UsbDriverManger860::LoadConfigFileByNumber(int n)
+{
+    qDebug() << metaObject()->className() << " LoadConfigFileByNumber number" << n;
+    ReadConfigImage(n, m_mirror);
+    const bool ok = writeLoad(true);
+    checkAllMouseButtonIsOriginalMouseButton();
+    qDebug() << "LoadConfigNumber OLEDPictureNumber" << m_mirror.record.settings.pictureSource;
+    qDebug() << "LoadConfigNumber currentPictureIndex" << m_mirror.record.settings.screenWord[1];
+    return ok;
+}
+
+BOOL UsbDriverManger860::LoadOnlyMouseConfigFileByNumber(int n)
+{
+    ReadConfigImage(n, m_mirror);
+    checkAllMouseButtonIsOriginalMouseButton();
+    return writeLoad(false);
+}
+
+BOOL UsbDriverManger860::CompareMouseAndLocalFileData(int* configNumber)
+{
+    auto image = std::make_unique<TalvoConfigImage>();
+    const int stage =
+        qMin(int(m_mirror.record.settings.lastStageIndex), defaultCpiGear(CurrentMouseType));
+    const Kx860ConfigFiles files = configFiles();
+    for (int n = kFirstConfiguration; n <= kLastConfiguration; ++n) {
+        files.read(n, *image);
+        const bool equal = Kx860ConfigFiles::sameSettings(m_mirror.record, image->record);
+        qDebug() << "CompareMouseAndLocalFileData ret" << !equal << 128;
+        if (!equal)
+            continue;
+        m_currentConfiguration = n;
+        if (configNumber)
+            *configNumber = n;
+        // The stored macros are the configuration's: the mouse's may be what
+        // a load that failed part-way left, or what another configuration
+        // put into a slot this one does not use.
+        std::memcpy(m_mirror.macroLengths, image->macroLengths, sizeof m_mirror.macroLengths);
+        for (int i = 0; i < TalvoConfigImage::kMacroBlocks; ++i)
+            m_mirror.macroBlocks[i] = image->macroBlocks[i];
+        // The current stage never decides; the mirror takes the stored one,
+        // then the default stage once the mouse is on it.
+        m_mirror.record.settings.lightWord[0] = image->record.settings.lightWord[0];
+        if (m_driver && m_driver->SetCurrentDpiStage(BYTE(stage), 1))
+            m_mirror.record.settings.lightWord[0] = BYTE(stage);
+        return true;
+    }
+    // No match: the mirror keeps the stage the mouse is on.
+    qDebug() << "didnt find  the config";
+    return false;
+}
+
+// ---------------------------------------------------------------- former files
+
+QString UsbDriverManger860::getConfigFilePath(int n) const
+{
+    return configFiles().formerFilePath(n);
+}
+
+bool UsbDriverManger860::saveToOldTxtFile(int n, const TalvoConfigImage& image) const
+{
+    return configFiles().saveFormerFile(n, image);
+}
+
+void UsbDriverManger860::TurnNewFileToOldFile()
+{
+    configFiles().turnNewFilesToFormer();
+}
+
+void UsbDriverManger860::TurnOldTxtFileToNewJsonFile()
+{
+    configFiles().turnFormerFilesToNew();
+}
+
+USBDriverManger::FormerFileConversion UsbDriverManger860::formerFileConversion()
+{
+    const Kx860ConfigFiles files = configFiles();
+    return [files] { files.turnFormerFilesToNew(); };
+}
+
+void UsbDriverManger860::removeOldTxtFile()
+{
+    configFiles().removeFormerFiles();
+}

@@ -1,0 +1,131 @@
+// Macros: a macro file converted for the mouse and written to a button's slot
+// or to the list slots.
+#include "UsbDriverManger860.h"
+
+#include "ButtonChangeType.h"
+#include "Kx860MacroEncoder.h"
+#include "USBDriver860.h"
+#include "WarningType.h"
+
+#include <QDebug>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+constexpr int kFirstListBlock = Kx860MacroSlots::kFirstListBlock; // mirror blocks 11..13
+} // namespace
+
+void UsbDriverManger860::ClearSingleMacroData(int i)
+{
+    macroSlots().clearButtonSlot(i);
+}
+
+void UsbDriverManger860::ClearListMacroData()
+{
+    macroSlots().clearListSlots();
+}
+
+bool UsbDriverManger860::convertMacroFile(const QString& path, Kx860StandardMacro& macro,
+                                          MacroData_Talvo& block) const
+{
+    const std::optional<Kx860StandardMacro> standard =
+        Kx860MacroEncoder::JsonMacroToStandard(*m_jsonHandle, path);
+    if (!standard) {
+        qDebug() << "WriteSingleMacro macro";
+        return false;
+    }
+    macro = *standard;
+    if (!USBDriver860::StandardToHardware(macro, block)) {
+        qDebug() << "StandardToHardware failed" << path;
+        return false;
+    }
+    return true;
+}
+
+BOOL UsbDriverManger860::slot_WriteSingleMacro(int button, QString path)
+{
+    return runChange([&]() -> bool { return writeSingleMacro(button, path); });
+}
+
+bool UsbDriverManger860::writeSingleMacro(int button, const QString& path)
+{
+    qDebug() << "slot_WriteSingleMacro" << m_jsonHandle->getName(path);
+    if (checkIsChangeOnlyLeftButton(button)) {
+        emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
+        return true;
+    }
+    // Another button number has no macro slot of its own.
+    if (entryOfButton(button) < 0 || !m_driver)
+        return false;
+    const int macroType = m_jsonHandle->getMacroType(path);
+    qDebug() << "WriteSingleMacro" << path;
+    // Converted into a block of its own: a macro that cannot be converted
+    // leaves mirror, mouse and file as they were.
+    Kx860StandardMacro macro;
+    auto converted = std::make_unique<MacroData_Talvo>();
+    if (!convertMacroFile(path, macro, *converted))
+        return false;
+    const int i = MacroIndexOfButton(button);
+    qDebug() << " WriteSingleMacro macro index id:" << i;
+    if (!m_driver->WriteMacro(i, macro, false))
+        return false;
+    macroSlots().put(i, *converted);
+    qDebug() << "fill macro";
+    return changeButtonToMacro(button, i, macroType, 1);
+}
+
+BOOL UsbDriverManger860::WriteListMacro(QStringList macroList)
+{
+    return runChange([&]() -> bool { return writeListMacro(macroList); });
+}
+
+bool UsbDriverManger860::writeListMacro(const QStringList& macroList)
+{
+    qDebug() << metaObject()->className() << "::WriteListMacro macroListLength" << macroList.size();
+    if (macroList.size() == 1)
+        return writeSingleMacro(Kx860ButtonLayout::kLeftButton, macroList.first());
+    if (!m_driver)
+        return false;
+    const QStringList paths = macroList.mid(0, Kx860MacroSlots::kListSlots);
+    // Every macro is converted before anything changes: one that cannot be
+    // leaves the list on the mouse as it was.
+    QVector<Kx860StandardMacro> macros(paths.size());
+    std::vector<MacroData_Talvo> blocks(size_t(paths.size()));
+    for (int k = 0; k < paths.size(); ++k) {
+        qDebug() << "WriteListMacroPath" << paths[k];
+        qDebug() << "slot_WriteSingleMacromacroType" << m_jsonHandle->getMacroType(paths[k]);
+        if (!convertMacroFile(paths[k], macros[k], blocks[size_t(k)]))
+            return false;
+    }
+    if (!PrivateChangeButton(Kx860ButtonLayout::kLeftButton, m_layout.offset(0),
+                             &m_layout.factoryCode(slotOfEntry(0)), 0, 0,
+                             MouseButtonChangeToOriginal, 1))
+        return false;
+    ClearListMacroData();
+    int written = 0;
+    for (int k = 0; k < paths.size(); ++k) {
+        qDebug() << metaObject()->className() << "::WriteListMacro macroId " << kFirstListBlock + k;
+        qDebug() << "macro id:" << k;
+        // Slots are filled in order, so the count names only slots that hold a macro.
+        if (!m_driver->WriteMacro(k, macros[k], true))
+            break;
+        macroSlots().put(kFirstListBlock + k, blocks[size_t(k)]);
+        ++written;
+    }
+    qDebug() << "WriteListMacro" << written;
+    if (!setListMacroCount(written) || !SetGunFireMode(0, 1))
+        return false;
+    return saveChangeIntoCurrentConfiguration() && written == paths.size();
+}
+
+bool UsbDriverManger860::SetNormalMacroDataToMouse()
+{
+    return macroSlots().writeButtonSlots();
+}
+
+bool UsbDriverManger860::WriteListMacroSlots()
+{
+    return macroSlots().writeListSlots();
+}

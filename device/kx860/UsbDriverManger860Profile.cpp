@@ -1,0 +1,47 @@
+// The open's read of the current profile and the macro slots into the mirror,
+// and the mirror's record written back whole.
+#include "UsbDriverManger860.h"
+
+#include "CurrentMouseType.h"
+#include "Kx860ReadCheck.h"
+
+#include <QDebug>
+#include <QThread>
+
+BOOL UsbDriverManger860::GetProfileData()
+{
+    qDebug() << metaObject()->className() << " GetProfileData currentThreadId"
+             << QThread::currentThreadId();
+    // The mirror takes every piece the mouse answers. Until the whole read
+    // has succeeded it counts as unread: nothing of it is written back or
+    // saved, and the next change reads the mouse again first.
+    setMirrorState(MirrorState::Unread);
+    if (!m_driver)
+        return false;
+    if (!m_driver->GetProfileData(m_mirror.recordBytes())) {
+        qDebug() << "wwww";
+        return false;
+    }
+    if (!Kx860ReadCheck::isRecord(m_mirror.record, CurrentMouseType)) {
+        qDebug() << "GetProfileData: the mouse answered with settings it cannot hold";
+        return false;
+    }
+    // The buttons are reported from the record before the macro slots are
+    // read (the left button's report reads the list-macro count).
+    checkAllMouseButtonIsOriginalMouseButton();
+    if (!macroSlots().readFromMouse())
+        return false;
+    setMirrorState(MirrorState::InStep);
+    return true;
+}
+
+BOOL UsbDriverManger860::SetProfileData()
+{
+    return m_driver && m_driver->SetProfileData(m_mirror.recordBytes());
+}
+
+BOOL UsbDriverManger860::WriteProfileIntoMouse()
+{
+    // The mirror goes back only once it holds what the mouse holds.
+    return runChange([&]() -> bool { return SetProfileData(); });
+}

@@ -1,0 +1,123 @@
+// The controller's page signals taken on the GUI thread, and each page's and
+// dialog's rows with the controller.
+#include "PageBindings.h"
+
+#include "CloudSyncWidget.h"
+#include "DCDataHandle.h"
+#include "DrawDialog.h"
+#include "KeySettingDialog.h"
+#include "LightSettingWidget.h"
+#include "LoadMessageDialog.h"
+#include "MainSettingWidget.h"
+#include "SupportWidget.h"
+#include "UpdateMouseDialog.h"
+#include "WarningDialog.h"
+
+PageBindings::PageBindings(DCDataHandle* controller, QObject* parent)
+    : QObject(parent), m_controller(controller)
+{
+    DCDataHandle* const c = controller;
+    connect(c, &DCDataHandle::sig_SetCurrentCpiListValueOnPage, this,
+            &PageBindings::sig_SetCurrentCpiListValueOnPage);
+    connect(c, &DCDataHandle::sig_SetCurrentReportRate, this,
+            &PageBindings::sig_SetCurrentReportRate);
+    connect(c, &DCDataHandle::sig_SetLightParameterOnPage, this,
+            &PageBindings::sig_SetLightParameterOnPage);
+    connect(c, &DCDataHandle::sig_VersionNumber, this, &PageBindings::sig_VersionNumber);
+    connect(c, &DCDataHandle::sig_CurrentButtonIsOriginalButton, this,
+            &PageBindings::sig_CurrentButtonIsOriginalButton);
+    connect(c, &DCDataHandle::sig_ShowLoadingDialog, this, &PageBindings::sig_ShowLoadingDialog);
+    connect(c, &DCDataHandle::sig_EndLoadingDialog, this, &PageBindings::sig_EndLoadingDialog);
+    connect(c, &DCDataHandle::sig_TrueMouseValue, this, &PageBindings::sig_TrueMouseValue);
+    connect(c, &DCDataHandle::sig_StartToUploadFile, this, &PageBindings::sig_StartToUploadFile);
+}
+
+void PageBindings::bindMainSettingPage(MainSettingWidget* page) const
+{
+    connect(this, &PageBindings::sig_SetCurrentCpiListValueOnPage, page,
+            &MainSettingWidget::slot_SetCpidListValueOnPage);
+    connect(this, &PageBindings::sig_SetCurrentReportRate, page,
+            &MainSettingWidget::slot_SetUSBReportRateOnPage);
+    connect(this, &PageBindings::sig_CurrentButtonIsOriginalButton, page,
+            &MainSettingWidget::slot_SetMouseButtonStyleSheetIsOriginal);
+    connect(this, &PageBindings::sig_TrueMouseValue, page,
+            &MainSettingWidget::slot_SetKeyTrueValue);
+    connect(page, &MainSettingWidget::sig_ChangeCPIListValue, m_controller,
+            &DCDataHandle::slot_setCPIListValueOnMouse);
+    connect(page, &MainSettingWidget::sig_ChangeUSBReportRate, m_controller,
+            &DCDataHandle::slot_ChangeUsbReportRate);
+}
+
+void PageBindings::bindLightSettingPage(LightSettingWidget* page) const
+{
+    connect(this, &PageBindings::sig_SetLightParameterOnPage, page,
+            &LightSettingWidget::slot_SetLightParameter);
+    connect(page, &LightSettingWidget::sig_MouseColor, m_controller,
+            &DCDataHandle::slot_SetMouseColor);
+    connect(page, &LightSettingWidget::sig_MouseLightMode, m_controller,
+            &DCDataHandle::slot_setMouseLightMode);
+    connect(page, &LightSettingWidget::sig_MouseContinueLightDegree, m_controller,
+            &DCDataHandle::slot_MouseContinueLightDegree);
+    connect(page, &LightSettingWidget::sig_MouseBreathSpeed, m_controller,
+            &DCDataHandle::slot_MouseBreathSpeed);
+}
+
+void PageBindings::bindSupportPage(SupportWidget* page) const
+{
+    connect(this, &PageBindings::sig_VersionNumber, page, &SupportWidget::setVersionNumber);
+}
+
+void PageBindings::bindCloudSyncPage(CloudSyncWidget* page) const
+{
+    connect(this, &PageBindings::sig_StartToUploadFile, page,
+            &CloudSyncWidget::slot_startToUploadConfigFiles);
+    connect(page, &CloudSyncWidget::sig_RemoveOldFile, m_controller,
+            &DCDataHandle::slot_removeOldTxtFile);
+}
+
+void PageBindings::bindLoadingCover(LoadMessageDialog* cover) const
+{
+    connect(this, &PageBindings::sig_ShowLoadingDialog, cover,
+            &LoadMessageDialog::slot_StartLoadingDialog);
+    connect(this, &PageBindings::sig_EndLoadingDialog, cover,
+            &LoadMessageDialog::slot_StopLoadingDialog);
+}
+
+void PageBindings::bindWarningDialog(WarningDialog* dialog, DCDataHandle* controller)
+{
+    connect(dialog, &WarningDialog::sig_ChangeConfiFileBeforeStartToUploadFile, controller,
+            &DCDataHandle::slot_TurnNewFileToOldFile);
+    connect(dialog, &WarningDialog::sig_GetMouseProfileAgain, controller,
+            &DCDataHandle::slot_GetProfileFromMouse);
+    connect(dialog, &WarningDialog::sig_SaveCurrentProfileFileToConfig1, controller,
+            &DCDataHandle::slot_SaveProfileToConfig1);
+    connect(dialog, &WarningDialog::sig_OpenMouseAgain, controller,
+            &DCDataHandle::slot_OpenDeviceAgain);
+}
+
+void PageBindings::bindUpdateMouseDialog(UpdateMouseDialog* dialog, DCDataHandle* controller)
+{
+    connect(dialog, &UpdateMouseDialog::sig_UpdateFirmwareTalvo, controller,
+            &DCDataHandle::slot_UpdateFirmwareTalvo);
+    connect(controller, &DCDataHandle::sig_CloseUpdateMouseDialog, dialog, &QDialog::close);
+}
+
+void PageBindings::bindKeySettingDialog(KeySettingDialog* dialog, DCDataHandle* controller)
+{
+    connect(dialog, &KeySettingDialog::sig_ButtonChangeToKey, controller,
+            &DCDataHandle::slot_ChangeButtonToKey);
+    connect(dialog, &KeySettingDialog::sig_WriteSingleMacro, controller,
+            &DCDataHandle::slot_WriteSingleMacro);
+    connect(dialog, &KeySettingDialog::sig_WriteListMacro, controller,
+            &DCDataHandle::slot_WriteListMacro);
+}
+
+void PageBindings::bindDrawDialog(DrawDialog* dialog, DCDataHandle* controller)
+{
+    connect(dialog, &DrawDialog::sig_SetImageOnMouse, controller,
+            &DCDataHandle::slot_WriteImageToMouse);
+    connect(dialog, &DrawDialog::sig_OLEDScreenParameter, controller,
+            &DCDataHandle::slot_OLEDScreenpParameter);
+    connect(dialog, &DrawDialog::sig_OLEDScreenLightIntensity, controller,
+            &DCDataHandle::slot_SetOLEDScreenLightIntensity);
+}

@@ -1,0 +1,52 @@
+#include "StepQueue.h"
+
+#include <QEvent>
+
+#include <utility>
+
+StepQueue::StepQueue(QObject* parent) : QObject(parent)
+{
+    m_turn.setInterval(0);
+    m_turn.setSingleShot(true);
+    connect(&m_turn, &QTimer::timeout, this, &StepQueue::runNext);
+}
+
+void StepQueue::add(std::function<void()> step)
+{
+    m_steps.push_back(std::move(step));
+    if (!m_turn.isActive())
+        m_turn.start();
+}
+
+void StepQueue::flush()
+{
+    m_turn.stop();
+    while (!m_steps.empty()) {
+        std::function<void()> step = std::move(m_steps.front());
+        m_steps.pop_front();
+        step();
+    }
+}
+
+void StepQueue::flushBeforeQueuedCallsTo(QObject* receiver)
+{
+    receiver->installEventFilter(this);
+}
+
+bool StepQueue::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MetaCall)
+        flush();
+    return QObject::eventFilter(watched, event);
+}
+
+void StepQueue::runNext()
+{
+    if (m_steps.empty())
+        return;
+    std::function<void()> step = std::move(m_steps.front());
+    m_steps.pop_front();
+    if (!m_steps.empty())
+        m_turn.start();
+    step();
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <QObject>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+// Work on the window's thread cut into steps that run one per turn of the
+// event loop, so that frames, input and timers get through between them and
+// no single turn holds the loop for the whole work.
+//
+// What comes after the work must see it done: whoever handles such an
+// event calls flush() first, which runs the steps still waiting, in order,
+// at once; for a receiver of queued calls (a thread's reports), the queue
+// does so itself before each (flushBeforeQueuedCallsTo). Steps still
+// waiting when the queue is destroyed do not run.
+class StepQueue : public QObject
+{
+    Q_OBJECT
+public:
+    explicit StepQueue(QObject* parent = nullptr);
+
+    // Queues a step after those waiting; the first waits for the next turn
+    // of the event loop, never runs at once.
+    void add(std::function<void()> step);
+    // Runs every waiting step now, in order (those they add as well).
+    void flush();
+    bool isEmpty() const { return m_steps.empty(); }
+    // Every queued call (a queued signal, a queued invokeMethod) to the
+    // receiver, of this queue's thread, flushes the queue before it runs.
+    void flushBeforeQueuedCallsTo(QObject* receiver);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void runNext();
+
+    std::deque<std::function<void()>> m_steps;
+    // A zero-interval timer, not a posted call: its events take their turn
+    // with the window system's and the paints, where posted calls would
+    // all run in the same pass ahead of the paint that waits.
+    QTimer m_turn;
+};
