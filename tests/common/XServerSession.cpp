@@ -175,6 +175,11 @@ int runTestUnderXServer(int argc, char** argv, QObject* (*makeTest)())
     if (session.isRunning()) {
         qputenv("DISPLAY", session.display().toLocal8Bit());
         qputenv("QT_QPA_PLATFORM", "xcb");
+        // No session bus: the xcb plugin would reach the desktop's (its input
+        // method, accessibility and theme lookups), or, with none set, have
+        // the D-Bus library start one for the private display. The address
+        // is a file that takes no connection, so the lookups fail at once.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null");
     } else {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

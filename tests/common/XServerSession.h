@@ -6,7 +6,7 @@
 // it. Its main() is QZR07_X11_TEST_MAIN(TestClass): the server is started
 // before the application object, on a display number the server picks itself
 // (-displayfd, so tests running side by side never collide), and the
-// application uses the xcb platform on it. When no server can be started (no
+// application uses the xcb platform on it, with no session bus. When no server can be started (no
 // Xvfb, no xdotool) the application runs offscreen and
 // QZR07_REQUIRE_X_SERVER() skips every test with the reason.
 //

@@ -15,17 +15,16 @@ struct Expected
     int delayMs; // the pause typed after the event
 };
 
-// How far a measured delay may be from the pause: each event is timed when
-// the page handles it, after the server sent it, so a gap comes out short
-// when its first event was handled late and long when its second was; on a
-// busy machine or in a sanitizer build an event may be handled 100 ms late.
-// A delay must still be at least a third of its pause, which a clock that
-// is not read, or read in the wrong unit, fails.
+// How late the page may handle an event: each event is timed when the page
+// handles it, after the server sent it, so a gap comes out short by the
+// lateness of its first event and long by that of its second. On a busy
+// machine or in a sanitizer build an event may be handled 100 ms late or
+// more, longer than the short pauses themselves.
 constexpr int kLateMs = 250;
 
 bool delayFitsPause(int delayMs, int pauseMs)
 {
-    return delayMs >= 0 && 3 * delayMs >= pauseMs && delayMs <= pauseMs + kLateMs;
+    return delayMs >= 0 && delayMs >= pauseMs - kLateMs && delayMs <= pauseMs + kLateMs;
 }
 } // namespace
 
@@ -57,6 +56,8 @@ private slots:
                                        {163, 0, 0},  {163, 1, 0}};
         const QJsonArray events = MacroPageFixture::fileObject(path).value("Macro").toArray();
         QCOMPARE(events.size(), expected.size());
+        int recorded = 0;
+        int typed = 0;
         for (int i = 0; i < expected.size(); ++i) {
             const QJsonObject event = events.at(i).toObject();
             const Expected& e = expected.at(i);
@@ -68,7 +69,16 @@ private slots:
             QVERIFY2(event.value("State").toInt() == e.state, qPrintable(where));
             const int delay = event.value("TimeLapse").toInt();
             QVERIFY2(delayFitsPause(delay, e.delayMs), qPrintable(where));
+            recorded += delay;
+            typed += e.delayMs;
         }
+        // From the first event to the last, only the lateness of the first
+        // can shorten the recording: a clock that is not read, or read in the
+        // wrong unit, falls short.
+        QVERIFY2(
+            recorded >= typed - kLateMs,
+            qPrintable(
+                QStringLiteral("%1 ms recorded for %2 ms of pauses").arg(recorded).arg(typed)));
         QVERIFY(f.warnings->isEmpty());
     }
 };

@@ -3,6 +3,7 @@
 #include "ReadyScreenshot.h"
 #include "SimBusFixture.h"
 #include "SimKx860Mouse.h"
+#include "UnprivilegedRun.h"
 
 #include <QApplication>
 #include <QImage>
@@ -190,9 +191,11 @@ private slots:
     }
 
     // A file that cannot be written ends the program with its own status and
-    // leaves nothing half-written behind.
+    // leaves nothing half-written behind. Run as an ordinary user, to whom a
+    // folder's mode applies.
     void anUnwritableFileEndsNotSaved()
     {
+        QZR07_RUN_UNPRIVILEGED();
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("locked"));
         QFile::setPermissions(dir.filePath("locked"),
@@ -200,8 +203,6 @@ private slots:
         const QString missingFolder = dir.filePath("missing/shot.png");
         const QString lockedFolder = dir.filePath("locked/shot.png");
         for (const QString& path : {missingFolder, lockedFolder}) {
-            if (path == lockedFolder && QFileInfo(dir.filePath("locked")).isWritable())
-                continue; // root writes anywhere
             auto window = makeWindow();
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
