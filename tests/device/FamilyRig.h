@@ -39,6 +39,16 @@ inline void quiet(QtMsgType type, const QMessageLogContext&, const QString& text
         fprintf(stderr, "%s\n", qPrintable(text));
 }
 
+// The start of a test of hundreds of cases: quiet, and each case saving
+// files that are synced to disk on every rewrite in a memory file system,
+// where there is one, which keeps the run to seconds.
+inline void startQuietRunInMemory()
+{
+    qInstallMessageHandler(quiet);
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
+}
+
 using Files = QMap<QString, QByteArray>; // Config*.json by path under the app dir
 
 inline QByteArray readFile(const QString& path)

@@ -382,12 +382,7 @@ class TstFaultInjection : public QObject
 private slots:
     void initTestCase()
     {
-        qInstallMessageHandler(quiet);
-        // Hundreds of cases, each saving files that are synced to disk on
-        // every rewrite: a memory file system, where there is one, keeps the
-        // run to seconds.
-        if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
-            qputenv("TMPDIR", "/dev/shm");
+        startQuietRunInMemory();
     }
 
     void aFaultLeavesEveryStoredConfigurationWholeAndTheUserWarned_data()

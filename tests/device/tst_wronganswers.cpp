@@ -272,9 +272,7 @@ class TstWrongAnswers : public QObject
 private slots:
     void initTestCase()
     {
-        qInstallMessageHandler(quiet);
-        if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
-            qputenv("TMPDIR", "/dev/shm");
+        startQuietRunInMemory();
     }
 
     void nothingImpossibleReachesTheMouseOrAFile_data()
