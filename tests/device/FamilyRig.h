@@ -224,6 +224,20 @@ struct FamilyMouse
     }
 };
 
+// The operations a case runs on the mouse.
+enum class Operation
+{
+    Open,
+    ReadAgain,
+    CpiChange,
+    ButtonChange,
+    LightChange,
+    Save,
+    Load
+};
+constexpr int kChangedButton = 8; // the button change gives it key B
+constexpr int kKeyChange = 29;    // MouseButtonChangeToKey
+
 // One family's rig for one case: an application directory of its own, the
 // mouse in virtual time and the device controller. M is the test's mouse.
 template <class M>
@@ -252,6 +266,34 @@ struct RigOf
     }
     void open() { controller->slot_OpenDevice(openedPid, kVendor); }
     Files files() const { return configurationFiles(appDir.path()); }
+
+    void run(Operation operation)
+    {
+        DCDataHandle& c = *controller;
+        switch (operation) {
+        case Operation::Open:
+            open();
+            break;
+        case Operation::ReadAgain:
+            c.slot_GetProfileFromMouse();
+            break;
+        case Operation::CpiChange:
+            c.slot_setCPIListValueOnMouse({1000, 2000, 3000, 4000, 0, 0, 0});
+            break;
+        case Operation::ButtonChange:
+            c.slot_ChangeButtonToKey(kChangedButton, 0x42, 0, kKeyChange);
+            break;
+        case Operation::LightChange:
+            c.slot_setMouseLightMode(false, 2);
+            break;
+        case Operation::Save:
+            c.slot_SaveProfileToConfig1();
+            break;
+        case Operation::Load:
+            c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
+            break;
+        }
+    }
 };
 
 // The stored configurations and the mouse every case starts from.

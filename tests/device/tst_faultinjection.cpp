@@ -62,8 +62,6 @@ constexpr int kFamilies = 3;
 constexpr USHORT kPid[] = {0x4130, 0x4122, 0x4161};
 constexpr int kMacroButton = 7;       // holds macro A in configuration 1
 constexpr int kOtherMacroButton = 6;  // holds macro B in configuration 2
-constexpr int kChangedButton = 8;     // the button change gives it key B
-constexpr int kKeyChange = 29;        // MouseButtonChangeToKey
 constexpr int kSampledCommands = 5;   // commands of an operation a fault is put on
 constexpr int kKx810FirstMacro = 140; // KX810 macro addresses 140, 144, ..., 232
 constexpr int kKx810LastMacro = 232;
@@ -183,27 +181,10 @@ struct Rig : RigOf<Mouse>
 
     void run(Phase phase)
     {
-        DCDataHandle& c = *controller;
-        switch (phase) {
-        case Open:
-            open();
-            break;
-        case ReadAgain:
-            c.slot_GetProfileFromMouse();
-            break;
-        case CpiChange:
-            c.slot_setCPIListValueOnMouse({1000, 2000, 3000, 4000, 0, 0, 0});
-            break;
-        case ButtonChange:
-            c.slot_ChangeButtonToKey(kChangedButton, 0x42, 0, kKeyChange);
-            break;
-        case Save:
-            c.slot_SaveProfileToConfig1();
-            break;
-        case Load:
-            c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
-            break;
-        }
+        constexpr Operation kOperations[] = {Operation::Open,         Operation::ReadAgain,
+                                             Operation::CpiChange,    Operation::ButtonChange,
+                                             Operation::Save,         Operation::Load};
+        RigOf::run(kOperations[phase]);
     }
 };
 

@@ -199,29 +199,12 @@ struct Rig : RigOf<Mouse>
 
     void run(Phase phase)
     {
-        DCDataHandle& c = *controller;
-        switch (phase) {
-        case Open:
-            open();
-            break;
-        case CpiChange:
-            c.slot_setCPIListValueOnMouse({1000, 2000, 3000, 4000, 0, 0, 0});
-            break;
-        case ButtonChange:
-            c.slot_ChangeButtonToKey(8, 0x42, 0, 29);
-            break;
-        case LightChange:
-            c.slot_setMouseLightMode(false, 2);
-            break;
-        case Save:
-            c.slot_SaveProfileToConfig1();
-            break;
-        case Load:
-            c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
-            break;
-        case PhaseCount:
-            break;
-        }
+        constexpr Operation kOperations[] = {Operation::Open,         Operation::CpiChange,
+                                             Operation::ButtonChange, Operation::LightChange,
+                                             Operation::Save,         Operation::Load};
+        static_assert(sizeof kOperations / sizeof *kOperations == PhaseCount,
+                      "an operation a phase");
+        RigOf::run(kOperations[phase]);
     }
 };
 
