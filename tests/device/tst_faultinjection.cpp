@@ -26,28 +26,18 @@
 //
 // The KX530 runs the same matrix beside the two families. Named cases below
 // the matrix hold the faults that once left the user stuck.
-#include "CurrentGearConfig.h"
-#include "CurrentMouseType.h"
-#include "DCDataHandle.h"
-#include "DeviceClock.h"
-#include "HidSystem.h"
+#include "FamilyRig.h"
 #include "JsonHandle.h"
 #include "Paths.h"
-#include "SignalLog.h"
-#include "SimHidBus.h"
-#include "SimKx810Mouse.h"
-#include "SimKx860Mouse.h"
-#include "TestAppDir.h"
-#include "WarningType.h"
 
-#include <QDirIterator>
 #include <QJsonArray>
-#include <QtEndian>
 #include <QtTest>
 #include <functional>
 #include <memory>
 
 namespace {
+using namespace familyrig;
+
 enum Family
 {
     Kx860 = 0,
@@ -69,66 +59,16 @@ const char* const kPhaseNames[] = {"open",          "read again", "CPI change",
 const char* const kFamilyNames[] = {"KX860", "KX810", "KX530"};
 constexpr int kFamilies = 3;
 
-constexpr USHORT kVendor = 0x3F7C;
 constexpr USHORT kPid[] = {0x4130, 0x4122, 0x4161};
 constexpr int kMacroButton = 7;       // holds macro A in configuration 1
 constexpr int kOtherMacroButton = 6;  // holds macro B in configuration 2
-constexpr int kChangedButton = 8;     // the button change gives it key B
-constexpr int kKeyChange = 29;        // MouseButtonChangeToKey
 constexpr int kSampledCommands = 5;   // commands of an operation a fault is put on
 constexpr int kKx810FirstMacro = 140; // KX810 macro addresses 140, 144, ..., 232
 constexpr int kKx810LastMacro = 232;
 
-using Files = QMap<QString, QByteArray>; // Config*.json by path under the app dir
-
-void quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        fprintf(stderr, "%s\n", qPrintable(text));
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-Files configurationFiles(const QString& root)
-{
-    Files files;
-    QDirIterator it(root, {"Config*.json"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(root).relativeFilePath(path), readFile(path));
-    }
-    return files;
-}
-
-void copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + '/' + QDir(from).relativeFilePath(path);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(path, target);
-    }
-}
-
 QJsonValue macrosOf(const QByteArray& file)
 {
     return QJsonDocument::fromJson(file).object().value("MacroDataOfGamingMode");
-}
-
-// What the user sees of an operation: warnings and page values, in order.
-QStringList outcome(const QStringList& entries)
-{
-    QStringList seen;
-    for (const QString& e : entries) {
-        if (!e.startsWith("GA ") && e != "show" && e != "end")
-            seen << e;
-    }
-    return seen;
 }
 
 QString writeMacroFile(const QString& name, int vk)
@@ -153,28 +93,12 @@ QString writeMacroFile(const QString& name, int vk)
     return path;
 }
 
-// One command an operation sent: its code and, where the mouse matches
-// faults on it, the address it touches (-1: none).
-struct Command
-{
-    int code = 0;
-    qint64 address = -1;
-    bool operator==(const Command& o) const { return code == o.code && address == o.address; }
-};
-
 // A mouse of one family on the bus, with everything it holds.
-struct Mouse
+struct Mouse : FamilyMouse
 {
-    Family family;
-    std::shared_ptr<SimKx860Mouse> kx860;
-    std::shared_ptr<SimKx810Mouse> kx810;
-
-    explicit Mouse(Family f) : family(f)
+    explicit Mouse(Family f)
+        : FamilyMouse(f == Kx860 ? Attached::Kx860Cable : Attached::Kx810, kPid[f])
     {
-        if (f == Kx860)
-            kx860 = std::make_shared<SimKx860Mouse>(kPid[f]);
-        else
-            kx810 = std::make_shared<SimKx810Mouse>(kPid[f]);
     }
     static constexpr quint32 kButtonBlock = 0x600;
     static constexpr quint32 kSettingsBlock = 0x880;
@@ -200,16 +124,11 @@ struct Mouse
         }
         return all;
     }
-    std::shared_ptr<SimHidDevice> device() const
-    {
-        return kx860 ? std::shared_ptr<SimHidDevice>(kx860) : std::shared_ptr<SimHidDevice>(kx810);
-    }
-    int type() const { return kx860 ? kx860->mouseType() : kx810->mouseType(); }
 
     QByteArray state() const
     {
         if (kx860)
-            return kx860->memory() + char(kx860->currentProfile());
+            return kx860State();
         QByteArray all = kx810->image() + kx810->picture();
         for (int a = kKx810FirstMacro; a <= kKx810LastMacro; a += 4)
             all += kx810->macroBlock(a) + '|';
@@ -218,8 +137,7 @@ struct Mouse
     void restore(const QByteArray& state)
     {
         if (kx860) {
-            kx860->writeMemory(0, state.left(SimKx860Mouse::kMemorySize));
-            kx860->setCurrentProfile(BYTE(state.at(SimKx860Mouse::kMemorySize)));
+            restoreKx860(state);
             return;
         }
         int at = 0;
@@ -253,98 +171,27 @@ struct Mouse
         return all;
     }
 
-    QList<Command> commands() const
-    {
-        QList<Command> list;
-        if (kx860) {
-            for (const QByteArray& c : kx860->receivedCommands()) {
-                Command command{BYTE(c[0])};
-                if (command.code == 0xA4 || command.code == 0xA5)
-                    command.address = qFromLittleEndian<quint32>(c.constData() + 2);
-                list << command;
-            }
-        } else {
-            for (const QByteArray& c : kx810->receivedCommands()) {
-                Command command{BYTE(c[0])};
-                if (command.code == 0x84 || command.code == 0x04)
-                    command.address = BYTE(c[1]);
-                list << command;
-            }
-        }
-        return list;
-    }
-    void clearCommands()
-    {
-        if (kx860)
-            kx860->clearReceivedCommands();
-        else
-            kx810->clearReceivedCommands();
-    }
+    // The table puts faults on every command an operation sends.
+    QList<Command> recorded() const { return commands(); }
 };
 
-// One family's rig for one case: an application directory of its own, the
-// mouse in virtual time and the device controller.
-struct Rig
+struct Rig : RigOf<Mouse>
 {
-    TestAppDir appDir;
-    VirtualClockScope clock;
-    Mouse mouse;
-    std::unique_ptr<DCDataHandle> controller;
-
-    explicit Rig(Family f) : mouse(f)
-    {
-        HidSystem::setMode(HidBackendMode::Sim);
-        SimHidBus::instance().clear();
-        CurrentMouseType = 0;
-        CurrentConfigObject.clear();
-        SimHidBus::instance().plug(mouse.device());
-        controller = std::make_unique<DCDataHandle>();
-    }
-    ~Rig()
-    {
-        controller.reset();
-        SimHidBus::instance().clear();
-        CurrentMouseType = 0;
-    }
-    void open() { controller->slot_OpenDevice(kPid[mouse.family], kVendor); }
-    Files files() const { return configurationFiles(appDir.path()); }
+    explicit Rig(Family f) : RigOf(Mouse(f), kPid[f]) {}
 
     void run(Phase phase)
     {
-        DCDataHandle& c = *controller;
-        switch (phase) {
-        case Open:
-            open();
-            break;
-        case ReadAgain:
-            c.slot_GetProfileFromMouse();
-            break;
-        case CpiChange:
-            c.slot_setCPIListValueOnMouse({1000, 2000, 3000, 4000, 0, 0, 0});
-            break;
-        case ButtonChange:
-            c.slot_ChangeButtonToKey(kChangedButton, 0x42, 0, kKeyChange);
-            break;
-        case Save:
-            c.slot_SaveProfileToConfig1();
-            break;
-        case Load:
-            c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
-            break;
-        }
+        constexpr Operation kOperations[] = {Operation::Open,         Operation::ReadAgain,
+                                             Operation::CpiChange,    Operation::ButtonChange,
+                                             Operation::Save,         Operation::Load};
+        RigOf::run(kOperations[phase]);
     }
 };
 
-// The stored configurations and the mouse every case starts from.
-struct Start
+// Every case starts from the mouse equal to configuration 1 (with macro A)
+// and a configuration 2 with other stages and macro B.
+void prepareStart(Rig& rig)
 {
-    std::unique_ptr<QTemporaryDir> files;
-    QByteArray mouse;
-};
-
-Start prepareStart(Family f)
-{
-    Rig rig(f);
     DCDataHandle& c = *rig.controller;
     rig.open();
     c.slot_SaveProfileToConfig1();
@@ -353,72 +200,25 @@ Start prepareStart(Family f)
     c.slot_setCPIListValueOnMouse({400, 800, 1600, 3200, 0, 0, 0});
     c.slot_WriteSingleMacro(kOtherMacroButton, writeMacroFile("B", 0x43));
     c.slot_LoadLocalConfigFileAndWriteIntoMouse(1);
-    Start start;
-    start.files = std::make_unique<QTemporaryDir>();
-    copyTree(rig.appDir.path(), start.files->path());
-    start.mouse = rig.mouse.state();
-    return start;
-}
-
-const Start& startOf(Family f)
-{
-    static std::unique_ptr<Start> starts[FamilyCount];
-    if (!starts[f])
-        starts[f] = std::make_unique<Start>(prepareStart(f));
-    return *starts[f];
 }
 
 // A rig at the start of a case: before an operation other than the open,
 // the device is opened without faults.
 std::unique_ptr<Rig> rigAtStart(Family f, Phase phase)
 {
-    const Start& start = startOf(f); // prepared first: it has a bus of its own
-    auto rig = std::make_unique<Rig>(f);
-    copyTree(start.files->path(), rig->appDir.path());
-    rig->mouse.restore(start.mouse);
-    if (phase != Open)
-        rig->open();
-    rig->mouse.clearCommands();
-    return rig;
+    const Start& start = startOf(f, prepareStart); // prepared first: it has a bus of its own
+    return rigAt<Rig>(start, f, phase != Open);
 }
-
-// What an operation does without faults.
-struct Result
-{
-    Files files;
-    QByteArray mouse;
-    QStringList seen;
-    QList<Command> commands;
-};
 
 const Result& faultFree(Family f, Phase phase)
 {
-    static QMap<int, Result> results;
-    const int key = f * 10 + phase;
-    if (!results.contains(key)) {
-        auto rig = rigAtStart(f, phase);
-        SignalLog log(rig->controller.get());
-        rig->run(phase);
-        results.insert(key, Result{rig->files(), rig->mouse.state(), outcome(log.entries()),
-                                   rig->mouse.commands()});
-    }
-    return results[key];
+    return faultFreeOf(f, phase, rigAtStart, Version::Seen);
 }
 
 // Commands of the operation spread over it (first and last included).
 QList<Command> sampledCommands(const QList<Command>& all)
 {
-    QList<Command> distinct;
-    for (const Command& c : all) {
-        if (!distinct.contains(c))
-            distinct << c;
-    }
-    if (distinct.size() <= kSampledCommands)
-        return distinct;
-    QList<Command> sample;
-    for (int i = 0; i < kSampledCommands; ++i)
-        sample << distinct.at(i * (distinct.size() - 1) / (kSampledCommands - 1));
-    return sample;
+    return spreadOver(distinct(all), kSampledCommands);
 }
 
 // The stored configurations without what the QZR07's record carries ahead
@@ -454,19 +254,6 @@ struct Recovery
     QStringList changeWarnings; // read/write warnings the two changes gave
 };
 
-bool warns(const SignalLog& log, int warning)
-{
-    return log.entries().contains(QStringLiteral("warning %1").arg(warning));
-}
-
-// A mouse that no stored configuration equals asks the user first; the
-// answer here is to load configuration 1.
-void answerTheQuestion(DCDataHandle& c, const SignalLog& log)
-{
-    if (warns(log, Warning::NoMatchingConfiguration))
-        c.slot_LoadLocalConfigFileAndWriteIntoMouse(1);
-}
-
 void verifyMacrosKept(const Files& before, const Files& now, const char* when)
 {
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
@@ -495,8 +282,8 @@ Recovery goOn(Rig& rig, const Files& before)
         if (warns(log, Warning::ReadOrWriteError))
             recovery.changeWarnings << QStringLiteral("report rate %1").arg(rate);
     };
-    if (!rig.mouse.device()->isPlugged()) {
-        SimHidBus::instance().plug(rig.mouse.device());
+    if (!rig.mouse.plugged->isPlugged()) {
+        SimHidBus::instance().plug(rig.mouse.plugged);
         SignalLog reopened(&c);
         rig.open();
         answerTheQuestion(c, reopened);
@@ -568,12 +355,6 @@ const FaultKind kFaultKinds[] = {
     {"failed write", SimFault::FailWrite, SimFault::kForever, 0},
     {"unplugged", SimFault::Unplug, 1, 0},
 };
-
-QString commandText(const Command& c)
-{
-    return c.address < 0 ? QString::asprintf("%02X", c.code)
-                         : QString::asprintf("%02X@%llX", c.code, (long long)c.address);
-}
 } // namespace
 
 class TstFaultInjection : public QObject
@@ -582,12 +363,7 @@ class TstFaultInjection : public QObject
 private slots:
     void initTestCase()
     {
-        qInstallMessageHandler(quiet);
-        // Hundreds of cases, each saving files that are synced to disk on
-        // every rewrite: a memory file system, where there is one, keeps the
-        // run to seconds.
-        if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
-            qputenv("TMPDIR", "/dev/shm");
+        startQuietRunInMemory();
     }
 
     void aFaultLeavesEveryStoredConfigurationWholeAndTheUserWarned_data()
@@ -650,13 +426,13 @@ private slots:
         if (address >= 0)
             fault.atAddress(address);
         fault.withBusyPolls(busyPolls);
-        rig->mouse.device()->addFault(fault);
+        rig->mouse.device().addFault(fault);
         SignalLog log(rig->controller.get());
         rig->run(Phase(phase));
-        rig->mouse.device()->clearFaults();
+        rig->mouse.device().clearFaults();
 
         const Files after = rig->files();
-        const QStringList seen = outcome(log.entries());
+        const QStringList seen = outcome(log.entries(), Version::Seen);
         QVERIFY2(after == before || after == expected.files,
                  "a stored configuration was rewritten with something the user did not ask for");
         const bool asWithoutFault = after == expected.files && seen == expected.seen &&
@@ -719,7 +495,7 @@ private slots:
         SimFault fault(SimFault::FailRead, code, SimFault::kForever);
         if (address >= 0)
             fault.atAddress(address);
-        rig->mouse.device()->addFault(fault);
+        rig->mouse.device().addFault(fault);
         SignalLog opened(&c);
         rig->open();
         QVERIFY(warns(opened, Warning::ReadOrWriteError));
@@ -734,7 +510,7 @@ private slots:
         QCOMPARE(rig->files(), files);
         QCOMPARE(rig->mouse.contents(), untouched);
 
-        rig->mouse.device()->clearFaults();
+        rig->mouse.device().clearFaults();
         SignalLog saved(&c);
         c.slot_SaveProfileToConfig1();
         QVERIFY(!warns(saved, Warning::ReadOrWriteError));

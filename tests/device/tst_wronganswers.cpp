@@ -15,28 +15,15 @@
 //   - with the device answering properly again, the next change succeeds.
 //
 // Named cases below the table hold the faults that once got through.
-#include "CurrentGearConfig.h"
-#include "CurrentMouseType.h"
-#include "DCDataHandle.h"
-#include "DeviceClock.h"
+#include "FamilyRig.h"
 #include "HidLink.h"
-#include "HidSystem.h"
 #include "JsonHandle.h"
 #include "Kx810CpiCodes.h"
 #include "Kx810ReadCheck.h"
 #include "Kx860ReadCheck.h"
 #include "Kx860Transport.h"
 #include "Paths.h"
-#include "SignalLog.h"
-#include "SimHidBus.h"
-#include "SimKx810Mouse.h"
-#include "SimKx860Mouse.h"
-#include "SimKx860Receiver.h"
-#include "TestAppDir.h"
-#include "WarningType.h"
 
-#include <QDirIterator>
-#include <QtEndian>
 #include <QtTest>
 #include <cstring>
 #include <memory>
@@ -51,6 +38,8 @@
 #endif
 
 namespace {
+using namespace familyrig;
+
 enum Family
 {
     Qzr07Cable,
@@ -62,7 +51,6 @@ enum Family
 };
 const char* const kFamilyNames[] = {"QZR07 cable", "QZR07 receiver", "KX810", "KW640", "KX530"};
 constexpr USHORT kOpenedPid[] = {0x4130, 0x1804, 0x4122, 0x4162, 0x4161};
-constexpr USHORT kVendor = 0x3F7C;
 
 enum Phase
 {
@@ -101,62 +89,6 @@ bool isRandom(SimFault::Answer answer)
            answer == A::RandomPayload;
 }
 
-void quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        fprintf(stderr, "%s\n", qPrintable(text));
-}
-
-using Files = QMap<QString, QByteArray>;
-
-Files configurationFiles(const QString& root)
-{
-    Files files;
-    QDirIterator it(root, {"Config*.json"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        files.insert(QDir(root).relativeFilePath(path), file.readAll());
-    }
-    return files;
-}
-
-void copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + '/' + QDir(from).relativeFilePath(path);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(path, target);
-    }
-}
-
-struct Exchange
-{
-    int code = 0;
-    qint64 address = -1;
-    bool operator==(const Exchange& o) const { return code == o.code && address == o.address; }
-};
-
-bool warns(const SignalLog& log, int warning)
-{
-    return log.entries().contains(QStringLiteral("warning %1").arg(warning));
-}
-
-// What the user is shown: warnings and page values, in order. The firmware
-// version is shown as the mouse reports it, never written anywhere.
-QStringList outcome(const QStringList& entries)
-{
-    QStringList seen;
-    for (const QString& e : entries) {
-        if (!e.startsWith("GA ") && e != "show" && e != "end" && !e.startsWith("version "))
-            seen << e;
-    }
-    return seen;
-}
-
 // The CPI of a KX810-family record's codes, as the model's manager reads
 // them (the KX530's manager has a table of its own).
 Kx810ReadCheck::CpiOfCodes cpiOfType(int type)
@@ -178,48 +110,23 @@ QString lastPush(const SignalLog& log, const QString& kind)
 }
 
 // One family's mouse on the bus.
-struct Mouse
+struct Mouse : FamilyMouse
 {
-    Family family;
-    std::shared_ptr<SimKx860Mouse> kx860;
-    std::shared_ptr<SimKx810Mouse> kx810;
-    std::shared_ptr<SimHidDevice> plugged; // the mouse, or its receiver
+    explicit Mouse(Family f) : FamilyMouse(attachedOf(f), kOpenedPid[f]) {}
+    static Attached attachedOf(Family f)
+    {
+        return f == Qzr07Cable      ? Attached::Kx860Cable
+               : f == Qzr07Receiver ? Attached::Kx860Receiver
+                                    : Attached::Kx810;
+    }
 
-    explicit Mouse(Family f) : family(f)
-    {
-        if (f == Qzr07Cable) {
-            kx860 = std::make_shared<SimKx860Mouse>(kOpenedPid[f]);
-            plugged = kx860;
-        } else if (f == Qzr07Receiver) {
-            kx860 = std::make_shared<SimKx860Mouse>(
-                SimKx860Receiver::mouseProductIdOf(kOpenedPid[f]));
-            plugged = std::make_shared<SimKx860Receiver>(kOpenedPid[f], kx860);
-        } else {
-            kx810 = std::make_shared<SimKx810Mouse>(kOpenedPid[f]);
-            plugged = kx810;
-        }
-    }
-    // The device that takes the faults: the mouse (through its receiver too).
-    SimHidDevice& device() const
-    {
-        return kx860 ? static_cast<SimHidDevice&>(*kx860) : static_cast<SimHidDevice&>(*kx810);
-    }
-    int type() const { return kx860 ? kx860->mouseType() : kx810->mouseType(); }
-
-    QByteArray state() const
-    {
-        if (kx860)
-            return kx860->memory() + char(kx860->currentProfile());
-        return kx810->image();
-    }
+    QByteArray state() const { return kx860 ? kx860State() : kx810->image(); }
     void restore(const QByteArray& state)
     {
-        if (kx860) {
-            kx860->writeMemory(0, state.left(SimKx860Mouse::kMemorySize));
-            kx860->setCurrentProfile(BYTE(state.at(SimKx860Mouse::kMemorySize)));
-        } else {
+        if (kx860)
+            restoreKx860(state);
+        else
             kx810->setImage(state);
-        }
     }
     // Whether what the mouse holds is something the program could write.
     bool holdsOnlyPossibleValues(QString* why) const
@@ -247,32 +154,17 @@ struct Mouse
             *why = "the mouse's record: " + QString(kx810->record().toHex());
         return possible;
     }
-    QList<Exchange> exchanges() const
+    // The table puts wrong answers on each exchange once: only commands
+    // that are answered (the KX810's long writes are answered through the
+    // status command).
+    QList<Command> recorded() const
     {
-        QList<Exchange> list;
-        const QList<QByteArray> commands =
-            kx860 ? kx860->receivedCommands() : kx810->receivedCommands();
-        for (const QByteArray& c : commands) {
-            Exchange e{BYTE(c[0])};
-            if (kx860 && (e.code == 0xA4 || e.code == 0xA5))
-                e.address = qFromLittleEndian<quint32>(c.constData() + 2);
-            if (kx810 && (e.code == 0x84 || e.code == 0x04))
-                e.address = BYTE(c[1]);
-            // Only commands that are answered: the KX810's long writes are
-            // answered through the status command.
-            if (kx810 && e.code < 0x80)
-                continue;
-            if (!list.contains(e))
-                list << e;
+        QList<Command> answered;
+        for (const Command& c : commands()) {
+            if (!kx810 || c.code >= 0x80)
+                answered << c;
         }
-        return list;
-    }
-    void clearCommands()
-    {
-        if (kx860)
-            kx860->clearReceivedCommands();
-        else
-            kx810->clearReceivedCommands();
+        return distinct(answered);
     }
 };
 
@@ -301,141 +193,41 @@ bool filesHoldOnlyPossibleValues(int type, bool kx860, QString* why)
     return true;
 }
 
-struct Rig
+struct Rig : RigOf<Mouse>
 {
-    TestAppDir appDir;
-    VirtualClockScope clock;
-    Mouse mouse;
-    std::unique_ptr<DCDataHandle> controller;
-
-    explicit Rig(Family f) : mouse(f)
-    {
-        HidSystem::setMode(HidBackendMode::Sim);
-        SimHidBus::instance().clear();
-        CurrentMouseType = 0;
-        CurrentConfigObject.clear();
-        SimHidBus::instance().plug(mouse.plugged);
-        controller = std::make_unique<DCDataHandle>();
-    }
-    ~Rig()
-    {
-        controller.reset();
-        SimHidBus::instance().clear();
-        CurrentMouseType = 0;
-    }
-    void open() { controller->slot_OpenDevice(kOpenedPid[mouse.family], kVendor); }
-    Files files() const { return configurationFiles(appDir.path()); }
+    explicit Rig(Family f) : RigOf(Mouse(f), kOpenedPid[f]) {}
 
     void run(Phase phase)
     {
-        DCDataHandle& c = *controller;
-        switch (phase) {
-        case Open:
-            open();
-            break;
-        case CpiChange:
-            c.slot_setCPIListValueOnMouse({1000, 2000, 3000, 4000, 0, 0, 0});
-            break;
-        case ButtonChange:
-            c.slot_ChangeButtonToKey(8, 0x42, 0, 29);
-            break;
-        case LightChange:
-            c.slot_setMouseLightMode(false, 2);
-            break;
-        case Save:
-            c.slot_SaveProfileToConfig1();
-            break;
-        case Load:
-            c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
-            break;
-        case PhaseCount:
-            break;
-        }
+        constexpr Operation kOperations[] = {Operation::Open,         Operation::CpiChange,
+                                             Operation::ButtonChange, Operation::LightChange,
+                                             Operation::Save,         Operation::Load};
+        static_assert(sizeof kOperations / sizeof *kOperations == PhaseCount,
+                      "an operation a phase");
+        RigOf::run(kOperations[phase]);
     }
 };
 
 // Every case starts from a mouse kept as configuration 1 and a
 // configuration 2 with other stages.
-struct Start
+void prepareStart(Rig& rig)
 {
-    std::unique_ptr<QTemporaryDir> files;
-    QByteArray mouse;
-};
-
-const Start& startOf(Family f)
-{
-    static std::unique_ptr<Start> starts[FamilyCount];
-    if (!starts[f]) {
-        Rig rig(f);
-        DCDataHandle& c = *rig.controller;
-        rig.open();
-        c.slot_SaveProfileToConfig1();
-        c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
-        c.slot_setCPIListValueOnMouse({400, 800, 1600, 3200, 0, 0, 0});
-        c.slot_LoadLocalConfigFileAndWriteIntoMouse(1);
-        starts[f] = std::make_unique<Start>();
-        starts[f]->files = std::make_unique<QTemporaryDir>();
-        copyTree(rig.appDir.path(), starts[f]->files->path());
-        starts[f]->mouse = rig.mouse.state();
-    }
-    return *starts[f];
+    DCDataHandle& c = *rig.controller;
+    rig.open();
+    c.slot_SaveProfileToConfig1();
+    c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
+    c.slot_setCPIListValueOnMouse({400, 800, 1600, 3200, 0, 0, 0});
+    c.slot_LoadLocalConfigFileAndWriteIntoMouse(1);
 }
 
 std::unique_ptr<Rig> rigAtStart(Family f, Phase phase)
 {
-    const Start& start = startOf(f);
-    auto rig = std::make_unique<Rig>(f);
-    copyTree(start.files->path(), rig->appDir.path());
-    rig->mouse.restore(start.mouse);
-    if (phase != Open)
-        rig->open();
-    rig->mouse.clearCommands();
-    return rig;
+    return rigAt<Rig>(startOf(f, prepareStart), f, phase != Open);
 }
-
-struct Result
-{
-    Files files;
-    QByteArray mouse;
-    QStringList seen;
-    QList<Exchange> exchanges;
-};
 
 const Result& faultFree(Family f, Phase phase)
 {
-    static QMap<int, Result> results;
-    const int key = f * 10 + phase;
-    if (!results.contains(key)) {
-        auto rig = rigAtStart(f, phase);
-        SignalLog log(rig->controller.get());
-        rig->run(phase);
-        results.insert(key, Result{rig->files(), rig->mouse.state(), outcome(log.entries()),
-                                   rig->mouse.exchanges()});
-    }
-    return results[key];
-}
-
-QList<Exchange> sampled(const QList<Exchange>& all)
-{
-    if (all.size() <= kSampledExchanges)
-        return all;
-    QList<Exchange> sample;
-    for (int i = 0; i < kSampledExchanges; ++i)
-        sample << all.at(i * (all.size() - 1) / (kSampledExchanges - 1));
-    return sample;
-}
-
-QString exchangeText(const Exchange& e)
-{
-    return e.address < 0 ? QString::asprintf("%02X", e.code)
-                         : QString::asprintf("%02X@%llX", e.code, (long long)e.address);
-}
-
-// The no-match question is answered by loading configuration 1.
-void answerTheQuestion(DCDataHandle& c, const SignalLog& log)
-{
-    if (warns(log, Warning::NoMatchingConfiguration))
-        c.slot_LoadLocalConfigFileAndWriteIntoMouse(1);
+    return faultFreeOf(f, phase, rigAtStart, Version::NotSeen);
 }
 
 SimFault wrongAnswer(SimFault::Answer answer, int code, qint64 address, quint32 seed,
@@ -463,9 +255,7 @@ class TstWrongAnswers : public QObject
 private slots:
     void initTestCase()
     {
-        qInstallMessageHandler(quiet);
-        if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
-            qputenv("TMPDIR", "/dev/shm");
+        startQuietRunInMemory();
     }
 
     void nothingImpossibleReachesTheMouseOrAFile_data()
@@ -479,12 +269,13 @@ private slots:
         quint32 seed = kSeed;
         for (int f = 0; f < FamilyCount; ++f) {
             for (int p = 0; p < PhaseCount; ++p) {
-                for (const Exchange& e : sampled(faultFree(Family(f), Phase(p)).exchanges)) {
+                for (const Command& e : spreadOver(faultFree(Family(f), Phase(p)).commands,
+                                                   kSampledExchanges)) {
                     for (int a = 0; a < SimFault::kAnswerKinds; ++a) {
                         const int rounds = isRandom(SimFault::Answer(a)) ? kRandomRounds : 1;
                         for (int r = 0; r < rounds; ++r) {
                             QTest::addRow("%s %s, %s (%d) on %s", kFamilyNames[f], kPhaseNames[p],
-                                          kAnswerNames[a], r, qPrintable(exchangeText(e)))
+                                          kAnswerNames[a], r, qPrintable(commandText(e)))
                                 << f << p << a << e.code << e.address << seed++;
                         }
                     }
@@ -517,7 +308,7 @@ private slots:
                  "a stored configuration holds what the user did not ask for");
         QVERIFY2(filesHoldOnlyPossibleValues(rig->mouse.type(), bool(rig->mouse.kx860), &why),
                  qPrintable(why));
-        const QStringList seen = outcome(log.entries());
+        const QStringList seen = outcome(log.entries(), Version::NotSeen);
         // A wrong answer that is a value the mouse can hold cannot be told
         // from its own; it may be shown, but it reaches neither the mouse
         // nor a file.
