@@ -166,6 +166,11 @@ private slots:
                 writeFormerFiles(mouseType);
             }
         }
+        // A conversion the device thread's open made while this loop was
+        // writing a set may have left that set's later files (a conversion
+        // starts from the first file): the last one gets a whole set.
+        if (formerFilesLeft(mouseType))
+            writeFormerFiles(mouseType);
         c->turnOldTxtFileToNewJsonFile(); // the mouse is open: this one converts
         QVERIFY(!formerFilesLeft(mouseType));
         stopDeviceThread();
