@@ -1,26 +1,19 @@
-// Macros and the screen picture: a macro file written to a button's address or
-// to the list, and a picture sent to the mouse block by block.
+// Macros: a macro file written to a button's address or to the list.
 #include "UsbDriverManger_810.h"
 
-#include "DeviceClock.h"
 #include "Kx810ButtonCode.h"
 #include "Kx810MacroEncoder.h"
-#include "Kx810ScreenPicture.h"
 #include "LogHandler.h"
 #include "MouseButtonNumber.h"
 #include "WarningType.h"
 
 #include <QDebug>
-#include <QFile>
-#include <cstring>
 
 using R = MouseData_Vortane;
 using T = Kx810ButtonTable;
 
 namespace {
 constexpr int kIgnoreDelays = 2;
-constexpr int kPictureBlock = 1024;
-constexpr int kAfterPictureMs = 100;
 } // namespace
 
 BYTE UsbDriverManger_810::getButtonMacroAddress(int button) const
@@ -116,50 +109,4 @@ void UsbDriverManger_810::clearCorrespondingMacro(int button)
         return;
     }
     m_macros[T::mirrorIndex(getButtonMacroAddress(button))].events.clear();
-}
-
-bool UsbDriverManger_810::ImageToByteArr(const QImage& image, BYTE* out, int len)
-{
-    return Kx810ScreenPicture::pack(image, out, len);
-}
-
-BOOL UsbDriverManger_810::slot_WriteImageToMouse(int mouseType, QString configNumber, int, int)
-{
-    return runChange([&]() -> bool {
-        QString path = currentPicturePath(mouseType, QString::number(m_configNumber));
-        if (configNumber == QLatin1String("0") && QFile::exists(path))
-            QFile::remove(path);
-        if (QFile::exists(path))
-            SetOLEDScreenBehaviour(8);
-        else
-            path = currentDefaultPicturePath(mouseType);
-
-        BYTE picture[Kx810ScreenPicture::kBytes] = {};
-        if (!ImageToByteArr(Kx810ScreenPicture::loadOneBit(path), picture,
-                            Kx810ScreenPicture::kBytes))
-            std::memset(picture, 0, sizeof picture);
-        BYTE block[kPictureBlock];
-        std::memcpy(block, picture, sizeof picture);
-        std::memcpy(block + sizeof picture, picture, sizeof picture);
-        logInfo(QStringLiteral("writeImageToMouse"));
-        return sendPicture(block);
-    });
-}
-
-bool UsbDriverManger_810::sendPicture(const BYTE* block)
-{
-    BYTE sent[kPictureBlock];
-    std::memcpy(sent, block, kPictureBlock);
-    if (!m_opened || !m_driver || !m_driver->SetPicture(sent)) {
-        logInfo(QStringLiteral("slot_WriteImageToMouse SetPicture failed"));
-        return false;
-    }
-    deviceSleep(kAfterPictureMs);
-    if (!WriteProfileIntoMouseAndSaveConfigFile())
-        return false;
-    logInfo(QStringLiteral("slot_WriteImageToMouse succed"));
-    BYTE readBack[kPictureBlock] = {};
-    if (!m_driver->GetPicture(readBack))
-        return false;
-    return std::memcmp(readBack, block, kPictureBlock) == 0;
 }

@@ -1,5 +1,5 @@
-// Changes of the settings: report rate, lift-off height, CPI stages, rapid fire,
-// lighting and the small screen, with the CPI and light-mode codes.
+// Changes of the settings: report rate, lift-off height, CPI stages, rapid fire
+// and lighting, with the CPI and light-mode codes.
 #include "UsbDriverManger_810.h"
 
 #include "CurrentMouseType.h"
@@ -178,50 +178,6 @@ BOOL UsbDriverManger_810::SetMouseBreathSpeed(bool isWheelLightChange, int speed
             BYTE(speed);
         return WriteProfileIntoMouseAndSaveConfigFile();
     });
-}
-
-BOOL UsbDriverManger_810::SetOLEDScreenBehaviour(int behaviour)
-{
-    return runChange([&]() -> bool {
-        BYTE code = 1;
-        if (behaviour == 2)
-            code = 4;
-        else if (behaviour == 3)
-            code = 0;
-        else if (behaviour == 8)
-            code = 7;
-        m_record.bytes[R::ScreenBehaviour] = code;
-        return WriteProfileIntoMouseAndSaveConfigFile();
-    });
-}
-
-int UsbDriverManger_810::GetOLEDScreenBehaviour()
-{
-    switch (m_record.bytes[R::ScreenBehaviour]) {
-    case 0:
-        return 3;
-    case 1:
-        return 1;
-    case 4:
-        return 2;
-    case 7:
-        return 8;
-    default:
-        return m_record.bytes[R::ScreenBehaviour];
-    }
-}
-
-BOOL UsbDriverManger_810::SetOLEDScreenLightIntensity(int value)
-{
-    return runChange([&]() -> bool {
-        m_record.bytes[R::ScreenBrightness] = BYTE(value);
-        return WriteProfileIntoMouseAndSaveConfigFile();
-    });
-}
-
-int UsbDriverManger_810::GetOLEDScreenLightIntensity()
-{
-    return m_record.bytes[R::ScreenBrightness];
 }
 
 int UsbDriverManger_810::buildDPIValue(BYTE low, BYTE high)
