@@ -3,16 +3,10 @@
 #include "DCDataHandle.h"
 
 #include "CurrentMouseType.h"
+#include "FamilyManagerFactory.h"
 #include "FirmwareUpdateRunner.h"
-#include "USBDriver860.h"
-#include "USBDriver_810.h"
-#include "USBDriver_KX530.h"
-#include "UsbDriverManger860.h"
-#include "UsbDriverManger_530.h"
-#include "UsbDriverManger_810.h"
 
 #include <QTimer>
-#include <string>
 
 DCDataHandle::DCDataHandle()
     : m_pairingTimer(new QTimer(this)), m_gearHandle(this),
@@ -82,42 +76,23 @@ void DCDataHandle::refreshScreenLightIntensity()
 
 bool DCDataHandle::createManagerAndDriver(const DeviceTableRow& row)
 {
-    switch (row.family) {
-    case DeviceFamily::Kx860: {
-        const std::wstring mouseId = row.mouseId.toStdWString();
-        const std::wstring receiverId = row.receiverId.toStdWString();
-        createATalvoInitObject(nullptr, row.mouseType, mouseId.c_str(), receiverId.c_str(),
-                               row.wireless);
-        return true;
-    }
-    case DeviceFamily::Kx810:
-        installVortanePair(new UsbDriverManger_810, new USBDriver_810, row.mouseType);
-        return true;
-    case DeviceFamily::Kx530:
-        installVortanePair(new UsbDriverManger_530, new USBDriver_KX530, row.mouseType);
-        return true;
-    }
-    return false;
+    const FamilyManager made = makeFamilyManager(row);
+    if (!made.manager)
+        return false;
+    installFamilyManager(made, row.mouseType);
+    return true;
 }
 
-void DCDataHandle::installVortanePair(USBDriverManger* manager, TalvoUSBDriver* driver,
-                                      int mouseType)
+void DCDataHandle::installFamilyManager(const FamilyManager& made, int mouseType)
 {
-    manager->SetDriver(driver);
-    installManager(manager, nullptr);
+    installManager(made.manager, made.receiverDriver);
     CurrentMouseType = mouseType;
 }
 
 void DCDataHandle::createATalvoInitObject(TalvoUSBDriver*, int mosueType, const wchar_t* mouseId,
                                           const wchar_t* receiverId, bool isWireless)
 {
-    auto* manager = new UsbDriverManger860;
-    auto* driver = new USBDriver860;
-    driver->SetWiredWirelessString(QString::fromWCharArray(mouseId),
-                                   QString::fromWCharArray(receiverId));
-    driver->setConnectionKind(isWireless ? USBDriver860::WirelessConnection
-                                         : USBDriver860::WiredConnection);
-    manager->SetDriver(driver);
-    installManager(manager, isWireless ? driver : nullptr);
-    CurrentMouseType = mosueType;
+    installFamilyManager(makeKx860Manager(QString::fromWCharArray(mouseId),
+                                          QString::fromWCharArray(receiverId), isWireless),
+                         mosueType);
 }

@@ -28,6 +28,7 @@
 
 class QTimer;
 class USBDriver860;
+struct FamilyManager;
 
 class DCDataHandle : public QObject
 {
@@ -170,7 +171,7 @@ protected:
     std::atomic<bool> m_updateRunning{false};
 
 private:
-    void installVortanePair(USBDriverManger* manager, TalvoUSBDriver* driver, int mouseType);
+    void installFamilyManager(const FamilyManager& made, int mouseType);
     void dropManager();
     void publishFormerFileConversion(USBDriverManger::FormerFileConversion conversion);
     void refreshAllPages();

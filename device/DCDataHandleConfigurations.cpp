@@ -4,9 +4,9 @@
 
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
-#include "Kx860ValueCodes.h"
+#include "DeviceValueCodes.h"
 #include "MouseModels.h"
-#include "UsbDriverManger_810.h"
+#include "Paths.h"
 #include "WarningType.h"
 
 #include <QDebug>
@@ -51,7 +51,7 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
     refreshScreenLightIntensity();
 
     if (hasOledScreen(CurrentMouseType) &&
-        m_manager->GetOLEDScreenBehaviour() == Kx860ValueCodes::kScreenUploadedPicture) {
+        m_manager->GetOLEDScreenBehaviour() == DeviceValueCodes::kScreenUploadedPicture) {
         emit sig_ShowLoadingDialog();
         m_manager->slot_WriteImageToMouse(CurrentMouseType, QString::number(m_configNumber), 0, 1);
         emit sig_EndLoadingDialog();

@@ -6,7 +6,7 @@
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
 #include "MouseModels.h"
-#include "UsbDriverManger_810.h"
+#include "Paths.h"
 #include "WarningType.h"
 
 #include <QDebug>

@@ -3,7 +3,7 @@
 #include "DCDataHandle.h"
 
 #include "CurrentMouseType.h"
-#include "Kx860ValueCodes.h"
+#include "DeviceValueCodes.h"
 #include "MouseModels.h"
 
 #include <QDebug>
@@ -21,7 +21,7 @@ void DCDataHandle::slot_GetBatteryPower()
     DWORD value = 0;
     if (!m_manager->GetBatteryPower(&value)) {
         qDebug() << "battery read failed";
-        emit sig_BatteryPower(Kx860ValueCodes::kBatteryNoReading);
+        emit sig_BatteryPower(DeviceValueCodes::kBatteryNoReading);
         m_batteryFilter.requireSteadyReadings();
         batteryReadFailed();
         return;

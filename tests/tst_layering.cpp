@@ -2,14 +2,19 @@
 //   platform (with its simulated devices) and picture
 //   store
 //   widgets
-//   device (the controller at its top, a folder per protocol family)
+//   device, itself in layers: the code every family shares (the manager
+//     interface, the driver base, the device table), then a folder per
+//     protocol family, then what picks or drives a family for the controller
+//     (the factory of the managers, the receiver's pairing, the firmware
+//     transfer), then the device controller, which reaches a family only
+//     through the manager interface
 //   pages, editors, online (side by side: none includes another)
 //   shell
 // Each #include "..." of a source and each <header> of a form is resolved to
 // the folder of the file it names, and an edge that points up or sideways
-// is reported. The protocol families may include the device layer's top and
-// it them, but not each other; the simulated families and the simulated bus
-// with the rest of the platform layer likewise.
+// is reported, as is one from the controller straight into a family. The
+// protocol families may not include each other; the simulated families and
+// the simulated bus with the rest of the platform layer may.
 
 #include <QDirIterator>
 #include <QFile>
@@ -23,12 +28,12 @@ namespace {
 
 struct Folder
 {
-    const char* path; // relative to the source root
+    const char* path; // relative to the source root: a folder, or a file-name prefix in one
     int layer;
     const char* group; // folders of one group may include each other
 };
 
-// Deeper paths first: a file belongs to the first folder its path starts with.
+// Longer paths first: a file belongs to the first entry its path starts with.
 const Folder kFolders[] = {
     {"platform/sim/kx860/", 0, "sim kx860"},
     {"platform/sim/kx810/", 0, "sim kx810"},
@@ -37,24 +42,37 @@ const Folder kFolders[] = {
     {"picture/", 0, "picture"},
     {"store/", 1, "store"},
     {"widgets/", 2, "widgets"},
-    {"device/kx860/", 3, "kx860"},
-    {"device/kx810/", 3, "kx810"},
+    {"device/kx860/", 4, "kx860"},
+    {"device/kx810/", 4, "kx810"},
+    {"device/FamilyManagerFactory", 5, "family bridge"},
+    {"device/ReceiverPairing", 5, "family bridge"},
+    {"device/FirmwareUpdateRunner", 5, "family bridge"},
+    {"device/DCDataHandle", 6, "controller"},
     {"device/", 3, "device"},
-    {"pages/", 4, "pages"},
-    {"editors/", 4, "editors"},
-    {"online/", 4, "online"},
-    {"shell/", 5, "shell"},
+    {"pages/", 7, "pages"},
+    {"editors/", 7, "editors"},
+    {"online/", 7, "online"},
+    {"shell/", 8, "shell"},
 };
 
 // The groups that may include each other although they are distinct folders.
 bool mayIncludeEachOther(const QString& from, const QString& to)
 {
     static const QSet<QPair<QString, QString>> pairs = {
-        {"platform", "platform"},  {"device", "kx860"},       {"kx860", "device"},
-        {"device", "kx810"},       {"kx810", "device"},       {"platform", "sim kx860"},
-        {"sim kx860", "platform"}, {"platform", "sim kx810"}, {"sim kx810", "platform"},
+        {"platform", "sim kx860"},
+        {"sim kx860", "platform"},
+        {"platform", "sim kx810"},
+        {"sim kx810", "platform"},
     };
     return pairs.contains({from, to});
+}
+
+// Edges down that still skip what must stand between: the controller holds a
+// family only through the manager interface.
+bool passesTheManagerInterface(const QString& from, const QString& to)
+{
+    return from == QLatin1String("controller") &&
+           (to == QLatin1String("kx860") || to == QLatin1String("kx810"));
 }
 
 const Folder* folderOf(const QString& relativePath)
@@ -98,12 +116,16 @@ QStringList layeringFaults(const QString& root)
 {
     QHash<QString, QStringList> filesByName; // file name -> relative paths
     QStringList sources;
+    QSet<QString> seen;
     for (const Folder& folder : kFolders) {
-        QDirIterator it(root + "/" + folder.path, QDir::Files, QDirIterator::Subdirectories);
+        const QString path = QLatin1String(folder.path);
+        QDirIterator it(root + "/" + path.left(path.lastIndexOf('/') + 1), QDir::Files,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString relative = QDir(root).relativeFilePath(it.next());
-            if (!isSource(relative) || folderOf(relative) != &folder || sources.contains(relative))
+            if (!isSource(relative) || !folderOf(relative) || seen.contains(relative))
                 continue;
+            seen.insert(relative);
             sources << relative;
             filesByName[QFileInfo(relative).fileName()] << relative;
         }
@@ -123,9 +145,13 @@ QStringList layeringFaults(const QString& root)
             if (targets.size() != 1)
                 continue; // generated (ui_, moc) or reported above
             const Folder* to = folderOf(targets.first());
-            if (from == to || mayIncludeEachOther(from->group, to->group))
+            if (QLatin1String(from->group) == QLatin1String(to->group) ||
+                mayIncludeEachOther(from->group, to->group))
                 continue;
-            if (to->layer > from->layer)
+            if (passesTheManagerInterface(from->group, to->group))
+                faults << QString("%1 -> %2 (past the manager interface)")
+                              .arg(source, targets.first());
+            else if (to->layer > from->layer)
                 faults << QString("%1 -> %2 (up)").arg(source, targets.first());
             else if (to->layer == from->layer)
                 faults << QString("%1 -> %2 (sideways)").arg(source, targets.first());
@@ -171,10 +197,22 @@ private slots:
         QTest::newRow("one family includes another")
             << "device/kx810/Family.cpp" << QByteArray("#include \"Talvo.h\"\n")
             << QStringList{"device/kx810/Family.cpp -> device/kx860/Talvo.h (sideways)"};
-        QTest::newRow("a family includes the device layer's top, and the top a family")
+        QTest::newRow("a family includes the shared device code, the factory a family")
             << "device/kx860/Other.cpp"
-            << QByteArray("#include \"Controller.h\"\n#include \"../kx860/Talvo.h\"\n")
-            << QStringList{};
+            << QByteArray("#include \"Manager.h\"\n#include \"FamilyManagerFactory.h\"\n")
+            << QStringList{"device/kx860/Other.cpp -> device/FamilyManagerFactory.h (up)"};
+        QTest::newRow("the shared device code includes a family")
+            << "device/Shared.cpp" << QByteArray("#include \"Manager.h\"\n#include \"Talvo.h\"\n")
+            << QStringList{"device/Shared.cpp -> device/kx860/Talvo.h (up)"};
+        QTest::newRow("the controller includes a family")
+            << "device/DCDataHandleOther.cpp"
+            << QByteArray("#include \"DCDataHandle.h\"\n#include \"FamilyManagerFactory.h\"\n"
+                          "#include \"Talvo.h\"\n")
+            << QStringList{"device/DCDataHandleOther.cpp -> device/kx860/Talvo.h (past the "
+                           "manager interface)"};
+        QTest::newRow("a family includes the controller")
+            << "device/kx810/Family.cpp" << QByteArray("#include \"DCDataHandle.h\"\n")
+            << QStringList{"device/kx810/Family.cpp -> device/DCDataHandle.h (up)"};
         QTest::newRow("one simulated family includes another")
             << "platform/sim/kx810/SimOther.cpp" << QByteArray("#include \"SimTalvo.h\"\n")
             << QStringList{
@@ -199,8 +237,13 @@ private slots:
         writeFile(root.filePath("pages/Page.h"), "");
         writeFile(root.filePath("pages/Page.cpp"), "#include \"Page.h\"\n#include \"Store.h\"\n");
         writeFile(root.filePath("shell/Window.h"), "#include \"Page.h\"\n");
-        writeFile(root.filePath("device/Controller.h"), "#include \"Talvo.h\"\n");
-        writeFile(root.filePath("device/kx860/Talvo.h"), "#include \"Controller.h\"\n");
+        writeFile(root.filePath("device/Manager.h"), "");
+        writeFile(root.filePath("device/kx860/Talvo.h"), "#include \"Manager.h\"\n");
+        writeFile(root.filePath("device/FamilyManagerFactory.h"), "#include \"Manager.h\"\n");
+        writeFile(root.filePath("device/FamilyManagerFactory.cpp"),
+                  "#include \"FamilyManagerFactory.h\"\n#include \"Talvo.h\"\n");
+        writeFile(root.filePath("device/DCDataHandle.h"),
+                  "#include \"Manager.h\"\n#include \"FamilyManagerFactory.h\"\n");
         writeFile(root.filePath("platform/HidLayer.h"), "");
         writeFile(root.filePath("platform/sim/bus/SimBus.h"), "#include \"SimTalvo.h\"\n");
         writeFile(root.filePath("platform/sim/kx860/SimTalvo.h"), "#include \"SimBus.h\"\n");

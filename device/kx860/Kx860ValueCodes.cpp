@@ -1,5 +1,6 @@
 #include "Kx860ValueCodes.h"
 
+#include "DeviceValueCodes.h"
 #include "MouseModels.h"
 
 #include <QtGlobal>
@@ -105,11 +106,11 @@ DWORD Kx860ValueCodes::batteryWordToLevel(DWORD word)
 {
     const DWORD top = word >> 24;
     if (top == 1)
-        return kBatteryCharging;
+        return DeviceValueCodes::kBatteryCharging;
     if (top == 2)
-        return kBatteryFull;
+        return DeviceValueCodes::kBatteryFull;
     if (top >= 3)
-        return kBatteryNoReading;
+        return DeviceValueCodes::kBatteryNoReading;
     const DWORD reading = word & 0xFFFFFF;
     if (reading == 0)
         return 0;

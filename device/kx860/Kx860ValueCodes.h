@@ -9,12 +9,6 @@
 class Kx860ValueCodes
 {
 public:
-    static constexpr DWORD kBatteryCharging = 101;
-    static constexpr DWORD kBatteryFull = 102;
-    static constexpr DWORD kBatteryNoReading = 103;
-    // The screen behaviour and picture source that show the uploaded picture.
-    static constexpr int kScreenUploadedPicture = 8;
-
     // Whether the model counts its raw stages in 100-CPI steps from 200
     // (types 7, 8, 9 and 12: at most five stages).
     static bool usesHundredSteps(int mouseType);
@@ -41,6 +35,6 @@ public:
     static int defaultCurrentStage(int mouseType, int last);
 
     // The battery word (top byte: 1 charging, 2 full, 3 and more no reading;
-    // low 24 bits the reading) -> percent or one of the codes above.
+    // low 24 bits the reading) -> percent or one of DeviceValueCodes' battery codes.
     static DWORD batteryWordToLevel(DWORD word);
 };
