@@ -341,20 +341,28 @@ QString describe(const Ending& is, const Ending& reference)
 
 struct FaultKind
 {
-    const char* name;
+    QByteArray name;
     SimFault::Kind kind;
     int times;
     int busyPolls;
 };
-const FaultKind kFaultKinds[] = {
-    {"busy briefly", SimFault::Busy, 1, 2},
-    {"busy", SimFault::Busy, SimFault::kForever, 10000},
-    {"refused", SimFault::Refuse, SimFault::kForever, 0},
-    {"bad status", SimFault::NoAnswer, SimFault::kForever, 0},
-    {"failed read", SimFault::FailRead, SimFault::kForever, 0},
-    {"failed write", SimFault::FailWrite, SimFault::kForever, 0},
-    {"unplugged", SimFault::Unplug, 1, 0},
-};
+// Every kind of fault that fits any exchange (SimFault::kinds()), for as long
+// as the operation runs (a mouse that leaves the bus does so once; busy for
+// longer than the driver waits), and busy also for a poll or two.
+QList<FaultKind> faultKinds()
+{
+    QList<FaultKind> list;
+    for (const SimFault::KindInfo& k : SimFault::kinds()) {
+        if (!k.anyExchange)
+            continue;
+        const bool busy = k.kind == SimFault::Busy;
+        if (busy)
+            list.append({QByteArray(k.name) + " briefly", k.kind, 1, 2});
+        const bool leaves = k.transportError == HidError::DeviceGone;
+        list.append({k.name, k.kind, leaves ? 1 : SimFault::kForever, busy ? 10000 : 0});
+    }
+    return list;
+}
 } // namespace
 
 class TstFaultInjection : public QObject
@@ -378,9 +386,9 @@ private slots:
         for (int f = Kx860; f < kFamilies; ++f) {
             for (int p = Open; p <= Load; ++p) {
                 for (const Command& c : sampledCommands(faultFree(Family(f), Phase(p)).commands)) {
-                    for (const FaultKind& k : kFaultKinds) {
-                        QTest::addRow("%s %s, %s on %s", kFamilyNames[f], kPhaseNames[p], k.name,
-                                      qPrintable(commandText(c)))
+                    for (const FaultKind& k : faultKinds()) {
+                        QTest::addRow("%s %s, %s on %s", kFamilyNames[f], kPhaseNames[p],
+                                      k.name.constData(), qPrintable(commandText(c)))
                             << f << p << int(k.kind) << k.times << k.busyPolls << c.code
                             << c.address;
                     }

@@ -2,6 +2,34 @@
 
 #include <QRandomGenerator>
 
+const QList<SimFault::KindInfo>& SimFault::kinds()
+{
+    static const QList<KindInfo> rows = {
+        {Busy, "busy", Hits::Answer, HidError::None, true},
+        {Refuse, "refused", Hits::Answer, HidError::None, true},
+        {NoAnswer, "bad status", Hits::Answer, HidError::None, true},
+        {FailRead, "failed read", Hits::Read, HidError::IoError, true},
+        {FailWrite, "failed write", Hits::Write, HidError::IoError, true},
+        // The previous answer may be a value the mouse could hold.
+        {Stale, "stale answer", Hits::Answer, HidError::None, false},
+        {Unplug, "unplugged", Hits::Write, HidError::DeviceGone, true},
+        {BadChecksum, "wrong checksum", Hits::Acknowledgement, HidError::None, false},
+        {ShortReply, "short acknowledgement", Hits::Acknowledgement, HidError::None, false},
+        {WrongNumber, "wrong packet number first", Hits::Acknowledgement, HidError::None, false},
+        // Its answer and seed are chosen by the test (tst_wronganswers).
+        {WrongAnswer, "wrong answer", Hits::Answer, HidError::None, false},
+    };
+    Q_ASSERT(rows.size() == KindCount);
+    return rows;
+}
+
+const SimFault::KindInfo& SimFault::info(Kind kind)
+{
+    const QList<KindInfo>& rows = kinds();
+    Q_ASSERT(kind >= 0 && kind < rows.size() && rows[kind].kind == kind);
+    return rows[kind];
+}
+
 SimFault::SimFault(Kind kind, int command, int times)
     : m_kind(kind), m_command(command), m_times(times)
 {

@@ -3,8 +3,18 @@
 // commands it matches (a command code, an address range of the device's
 // memory, or both; unset means any) for a number of uses, then it is spent.
 // Each device kind decides what a command and an address are for it; the
-// base class only keeps the list (SimHidDevice::addFault).
+// base class keeps the list (SimHidDevice::addFault) and answers the faults of
+// the transport for every device (SimHidDevice::takeTransportFault).
+//
+// Every kind has one row in the table of kinds (SimFault.cpp): its name, what
+// it hits and, for a fault of the transport, what the transfer gives. A new
+// kind is an enumerator and a row; the devices that must answer it in terms
+// of their own take it in their handlers (SimHidDevice::takeFault), and the
+// fault matrix (tests/device/tst_faultinjection.cpp) takes it from the table.
+#include "HidError.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 class SimFault
@@ -27,8 +37,34 @@ public:
         WrongNumber,
         // The answer is another one than the device's own (withAnswer says
         // which): what a mouse that answers wrongly sends.
-        WrongAnswer
+        WrongAnswer,
+        KindCount
     };
+    // Where a device meets a fault.
+    enum class Hits
+    {
+        Write,          // the command's report as it arrives
+        Read,           // the read of the answer
+        Answer,         // what the answer says
+        Acknowledgement // the acknowledgement on the interrupt pipe
+    };
+    struct KindInfo
+    {
+        Kind kind;
+        const char* name; // as the tests' rows name it
+        Hits hits;
+        // What the transfer gives for a fault of the transport, the same on
+        // every device (DeviceGone: the device leaves the bus); None for a
+        // fault each device answers in its own terms.
+        HidError transportError;
+        // Whether the fault fits any command of any exchange as it stands
+        // (no answer or seed to choose, no value it could pass for): the
+        // fault matrix puts every such kind on every command it samples.
+        bool anyExchange;
+    };
+    // One row per kind, in the order of the enumeration.
+    static const QList<KindInfo>& kinds();
+    static const KindInfo& info(Kind kind);
     enum class Answer
     {
         RandomBytes,   // the whole answer random

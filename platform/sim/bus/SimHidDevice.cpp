@@ -230,6 +230,24 @@ bool SimHidDevice::takeFault(SimFault::Kind kind, int command, qint64 address, i
     return false;
 }
 
+HidError SimHidDevice::takeTransportFault(SimFault::Hits hits, int command, qint64 address,
+                                          int length)
+{
+    // A device that leaves the bus wins over a transfer that fails.
+    for (const bool leaving : {true, false}) {
+        for (const SimFault::KindInfo& kind : SimFault::kinds()) {
+            if (kind.hits != hits || kind.transportError == HidError::None ||
+                (kind.transportError == HidError::DeviceGone) != leaving ||
+                !takeFault(kind.kind, command, address, length))
+                continue;
+            if (leaving)
+                unplugSelf();
+            return kind.transportError;
+        }
+    }
+    return HidError::None;
+}
+
 void SimHidDevice::unplugSelf()
 {
     m_plugged = false;

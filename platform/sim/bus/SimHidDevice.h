@@ -122,6 +122,10 @@ protected:
     // copies it to *found and uses it once.
     bool takeFault(SimFault::Kind kind, int command, qint64 address, int length,
                    SimFault* found = nullptr);
+    // Takes the first fault of the transport (SimFault::kinds()) that hits
+    // this step of the command, and gives what the transfer then gives
+    // (the device is unplugged for DeviceGone); None when none hits.
+    HidError takeTransportFault(SimFault::Hits hits, int command, qint64 address, int length);
     // Removes the device from the bus (lock held is fine).
     void unplugSelf();
     void queueInputReportLocked(int collection, const QByteArray& report);

@@ -171,8 +171,10 @@ HidError SimKx810Mouse::onGetFeature(int collection, QByteArray& report)
     if (channelOf(collection) != LongChannel || simByteAt(report, 0) != kLongReportId)
         return HidError::IoError;
     const int code = simByteAt(m_lastCommand, 0);
-    if (takeFault(SimFault::FailRead, code, faultAddress(m_lastCommand), 1))
-        return HidError::IoError;
+    const HidError transport =
+        takeTransportFault(SimFault::Hits::Read, code, faultAddress(m_lastCommand), 1);
+    if (transport != HidError::None)
+        return transport;
     SimFault wrong(SimFault::WrongAnswer);
     if (takeFault(SimFault::WrongAnswer, code, faultAddress(m_lastCommand), 1, &wrong)) {
         // Another command's answer: the status's, or for the status the
@@ -190,12 +192,9 @@ HidError SimKx810Mouse::acceptLocked(Channel channel, const QByteArray& payload)
 {
     const int code = simByteAt(payload, 0);
     const qint64 address = faultAddress(payload);
-    if (takeFault(SimFault::Unplug, code, address, 1)) {
-        unplugSelf();
-        return HidError::DeviceGone;
-    }
-    if (takeFault(SimFault::FailWrite, code, address, 1))
-        return HidError::IoError;
+    const HidError transport = takeTransportFault(SimFault::Hits::Write, code, address, 1);
+    if (transport != HidError::None)
+        return transport;
     m_received << payload;
     if (channel == LongChannel) {
         acceptWrite(payload, !takeFault(SimFault::Stale, code, address, 1));

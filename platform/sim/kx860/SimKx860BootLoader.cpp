@@ -121,12 +121,9 @@ HidError SimKx860BootLoader::onOutputReport(int collection, const QByteArray& re
     const Packet packet = decode(report);
     const int command = int(packet.command);
     const qint64 number = qint64(packet.number);
-    if (takeFault(SimFault::Unplug, command, number, 1)) {
-        unplugSelf();
-        return HidError::DeviceGone;
-    }
-    if (takeFault(SimFault::FailWrite, command, number, 1))
-        return HidError::IoError;
+    const HidError transport = takeTransportFault(SimFault::Hits::Write, command, number, 1);
+    if (transport != HidError::None)
+        return transport;
 
     m_packets << packet;
     checkNumber(packet);

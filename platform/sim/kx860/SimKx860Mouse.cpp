@@ -368,12 +368,9 @@ HidError SimKx860Mouse::acceptCommandLocked(const QByteArray& command)
     const int code = simByteAt(command, 0);
     const qint64 address = faultAddress(command);
     const int length = address >= 0 ? simByteAt(command, 1) : 0;
-    if (takeFault(SimFault::Unplug, code, address, length)) {
-        unplugSelf();
-        return HidError::DeviceGone;
-    }
-    if (takeFault(SimFault::FailWrite, code, address, length))
-        return HidError::IoError;
+    const HidError transport = takeTransportFault(SimFault::Hits::Write, code, address, length);
+    if (transport != HidError::None)
+        return transport;
 
     m_received << command;
     m_lastCommand = command;
@@ -402,8 +399,9 @@ HidError SimKx860Mouse::replyLocked(QByteArray& report)
     const int code = simByteAt(m_lastCommand, 0);
     const qint64 address = faultAddress(m_lastCommand);
     const int length = address >= 0 ? simByteAt(m_lastCommand, 1) : 0;
-    if (takeFault(SimFault::FailRead, code, address, length))
-        return HidError::IoError;
+    const HidError transport = takeTransportFault(SimFault::Hits::Read, code, address, length);
+    if (transport != HidError::None)
+        return transport;
     SimFault wrong(SimFault::WrongAnswer);
     if (m_busyLeft > 0) {
         --m_busyLeft;

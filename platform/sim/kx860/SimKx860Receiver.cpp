@@ -119,12 +119,9 @@ HidError SimKx860Receiver::onOutputReport(int collection, const QByteArray& repo
     const bool forMouse = BYTE(report[1]) == kReceiverTarget;
     const QByteArray command = report.mid(forMouse ? 2 : 1);
     const int code = simByteAt(command, 0);
-    if (takeFault(SimFault::Unplug, code, -1, 0)) {
-        unplugSelf();
-        return HidError::DeviceGone;
-    }
-    if (takeFault(SimFault::FailWrite, code, -1, 0))
-        return HidError::IoError;
+    const HidError transport = takeTransportFault(SimFault::Hits::Write, code, -1, 0);
+    if (transport != HidError::None)
+        return transport;
 
     m_forwarding = false;
     m_ownBusyLeft = 0;
@@ -149,8 +146,10 @@ HidError SimKx860Receiver::onGetInputReport(int collection, QByteArray& report)
 {
     if (collection != SimKx860Mouse::kVendorCollection)
         return HidError::IoError;
-    if (takeFault(SimFault::FailRead, SimFault::kAnyCommand, -1, 0))
-        return HidError::IoError;
+    const HidError transport =
+        takeTransportFault(SimFault::Hits::Read, SimFault::kAnyCommand, -1, 0);
+    if (transport != HidError::None)
+        return transport;
     replyLocked(report);
     report = SimKx860Layout::inputReport(m_layout, report);
     return HidError::None;
