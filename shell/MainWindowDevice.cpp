@@ -20,7 +20,6 @@
 #include "FindProcess.h"
 #include "LastVersion.h"
 #include "LightSettingWidget.h"
-#include "LightingRules.h"
 #include "LoadMessageDialog.h"
 #include "MacroEditWidget.h"
 #include "MainSettingWidget.h"
@@ -83,21 +82,11 @@ void MainWindow::initMouseDataHandle()
     m_dataHandle = new DCDataHandle;
     m_dataHandleThread = new QThread;
     m_dataHandle->moveToThread(m_dataHandleThread);
-    m_pageBindings = new PageBindings(m_dataHandle, this);
-    // What the controller, the poller or a worker tells the window, and
-    // every page value, meets the open it follows shown (see
-    // showOpenedMouse). These rows come before the pages' own; the loading
-    // cover's do not wait for the pages.
+    // What the controller, the poller or a worker tells the window meets the
+    // open it follows shown (see showOpenedMouse); so does every page value,
+    // through the page bindings.
+    m_pageBindings = new PageBindings(m_dataHandle, m_pageSteps, this);
     m_pageSteps->flushBeforeQueuedCallsTo(this);
-    const auto flush = [steps = m_pageSteps] { steps->flush(); };
-    PageBindings* const values = m_pageBindings;
-    connect(values, &PageBindings::sig_SetCurrentCpiListValueOnPage, m_pageSteps, flush);
-    connect(values, &PageBindings::sig_SetCurrentReportRate, m_pageSteps, flush);
-    connect(values, &PageBindings::sig_SetLightParameterOnPage, m_pageSteps, flush);
-    connect(values, &PageBindings::sig_VersionNumber, m_pageSteps, flush);
-    connect(values, &PageBindings::sig_CurrentButtonIsOriginalButton, m_pageSteps, flush);
-    connect(values, &PageBindings::sig_TrueMouseValue, m_pageSteps, flush);
-    connect(values, &PageBindings::sig_StartToUploadFile, m_pageSteps, flush);
     connectDeviceToWindow();
     connectDeviceThreadHops();
     startWorkerThread(m_dataHandle, m_dataHandleThread);
@@ -387,9 +376,7 @@ void MainWindow::showOpenedMouse(int mouseType, bool isWirelessState)
     // page 0 is shown. Whatever the window is told meanwhile, and every page
     // value, finds this done: it runs what is left first.
     m_pageSteps->add([this, mouseType] { applyMouseTypeToOtherPages(mouseType); });
-    for (int part = 0; part < MainSettingWidget::kMouseTypeParts; ++part)
-        m_pageSteps->add(
-            [this, mouseType, part] { ui->MainSettingPage->setMouseTypePart(mouseType, part); });
+    PageBindings::queueMouseType(m_pageSteps, ui->MainSettingPage, mouseType);
     m_pageSteps->add([this, isWirelessState] {
         // Asked once the open is on show: its answer, a queued call to the
         // window, would run the steps still waiting at once.
@@ -434,15 +421,13 @@ void MainWindow::announcePageWhenFilled()
 void MainWindow::applyMouseTypeToOtherPages(int mouseType)
 {
     ui->MacroEditPage->setMouseType(mouseType);
-    ui->LightSettingPage->setMouseType(mouseType);
+    PageBindings::applyMouseType(ui->LightSettingPage, mouseType);
     ui->SupportPage->setMouseType(mouseType);
     ui->CloudSyncPage->setMouseType(mouseType);
     const QString family = MouseFamilyName(mouseType);
     ui->TitleLabel->setStyleSheet(
         QStringLiteral("border-image: url(:/picture/%1/picture/%2/logo_talvo.png);")
             .arg(family, family.toUpper()));
-    if (mouseType >= 2 && mouseType <= 18)
-        ui->LightSettingPage->setLightSliderRanges(lightSliderRangeKindFor(mouseType));
 }
 
 void MainWindow::wiredMouseOnSupportPage(bool isWirelessState)

@@ -7,14 +7,18 @@
 #include "DrawDialog.h"
 #include "KeySettingDialog.h"
 #include "LightSettingWidget.h"
+#include "LightingRules.h"
 #include "LoadMessageDialog.h"
 #include "MainSettingWidget.h"
+#include "StepQueue.h"
 #include "SupportWidget.h"
 #include "UpdateMouseDialog.h"
 #include "WarningDialog.h"
 
-PageBindings::PageBindings(DCDataHandle* controller, QObject* parent)
-    : QObject(parent), m_controller(controller)
+#include <QMetaMethod>
+
+PageBindings::PageBindings(DCDataHandle* controller, StepQueue* steps, QObject* parent)
+    : QObject(parent), m_controller(controller), m_steps(steps)
 {
     DCDataHandle* const c = controller;
     connect(c, &DCDataHandle::sig_SetCurrentCpiListValueOnPage, this,
@@ -30,6 +34,36 @@ PageBindings::PageBindings(DCDataHandle* controller, QObject* parent)
     connect(c, &DCDataHandle::sig_EndLoadingDialog, this, &PageBindings::sig_EndLoadingDialog);
     connect(c, &DCDataHandle::sig_TrueMouseValue, this, &PageBindings::sig_TrueMouseValue);
     connect(c, &DCDataHandle::sig_StartToUploadFile, this, &PageBindings::sig_StartToUploadFile);
+
+    // Every signal of this class but the cover's runs the waiting steps
+    // first; a page value added to the class is included by itself.
+    const QMetaMethod flush = staticMetaObject.method(staticMetaObject.indexOfSlot("flushSteps()"));
+    for (int i = staticMetaObject.methodOffset(); i < staticMetaObject.methodCount(); ++i) {
+        const QMetaMethod signal = staticMetaObject.method(i);
+        if (signal.methodType() != QMetaMethod::Signal ||
+            signal == QMetaMethod::fromSignal(&PageBindings::sig_ShowLoadingDialog) ||
+            signal == QMetaMethod::fromSignal(&PageBindings::sig_EndLoadingDialog))
+            continue;
+        connect(this, signal, this, flush);
+    }
+}
+
+void PageBindings::flushSteps()
+{
+    m_steps->flush();
+}
+
+void PageBindings::queueMouseType(StepQueue* steps, MainSettingWidget* page, int mouseType)
+{
+    for (int part = 0; part < MainSettingWidget::kMouseTypeParts; ++part)
+        steps->add([page, mouseType, part] { page->setMouseTypePart(mouseType, part); });
+}
+
+void PageBindings::applyMouseType(LightSettingWidget* page, int mouseType)
+{
+    page->setMouseType(mouseType);
+    if (mouseType >= 2 && mouseType <= 18)
+        page->setLightSliderRanges(lightSliderRangeKindFor(mouseType));
 }
 
 void PageBindings::bindMainSettingPage(MainSettingWidget* page) const

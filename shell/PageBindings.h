@@ -15,6 +15,7 @@ class KeySettingDialog;
 class LightSettingWidget;
 class LoadMessageDialog;
 class MainSettingWidget;
+class StepQueue;
 class SupportWidget;
 class UpdateMouseDialog;
 class WarningDialog;
@@ -30,6 +31,12 @@ class WarningDialog;
 // event loop runs, when every page is bound. The controller's rows to the
 // window itself stay the window's own (MainWindow::connectDeviceToWindow).
 //
+// The window shows an opened mouse in steps (MainWindow::showOpenedMouse):
+// every page value first runs the steps still waiting, so that it meets the
+// pages as if the open had been shown at once. That flush is connected here,
+// for every page value this object passes on, before any page is bound, so
+// it runs before the page's own row; the loading cover's signals do not wait.
+//
 // A page's rows in both directions live in its bind function; a dialog, made
 // each time it opens, is bound by a static function while the controller
 // exists.
@@ -37,8 +44,9 @@ class PageBindings : public QObject
 {
     Q_OBJECT
 public:
-    // On the GUI thread, before the controller's thread can emit.
-    explicit PageBindings(DCDataHandle* controller, QObject* parent = nullptr);
+    // On the GUI thread, before the controller's thread can emit; steps is
+    // the queue the open is shown in.
+    PageBindings(DCDataHandle* controller, StepQueue* steps, QObject* parent = nullptr);
 
     // The stages, report rate, key states and key values to the page; its
     // stage and report-rate changes to the controller.
@@ -53,6 +61,13 @@ public:
     void bindCloudSyncPage(CloudSyncWidget* page) const;
     // The controller's transfers shown and ended on the loading cover.
     void bindLoadingCover(LoadMessageDialog* cover) const;
+
+    // The opened mouse's model on the mouse settings page, a part per step of
+    // the queue (MainSettingWidget::kMouseTypeParts).
+    static void queueMouseType(StepQueue* steps, MainSettingWidget* page, int mouseType);
+    // The opened mouse's model on the lighting page, with the model's slider
+    // ranges.
+    static void applyMouseType(LightSettingWidget* page, int mouseType);
 
     // The warning's follow-ups that the controller carries out: files made
     // ready for an upload, the mouse read again, saved as configuration 1,
@@ -77,6 +92,10 @@ signals:
     void sig_TrueMouseValue(int currentButton, int changeType, int trueMouseValue, int modifyKey);
     void sig_StartToUploadFile();
 
+private slots:
+    void flushSteps();
+
 private:
     DCDataHandle* const m_controller;
+    StepQueue* const m_steps;
 };

@@ -19,6 +19,7 @@
 #include "SimBusFixture.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
+#include "StepQueue.h"
 #include "ThreadCalls.h"
 #include "TranslationFixture.h"
 
@@ -69,6 +70,7 @@ private slots:
     void cleanup()
     {
         m_bindings.reset();
+        m_steps.reset();
         m_device.reset();
         m_controller = nullptr;
         m_page.reset();
@@ -177,19 +179,19 @@ private:
     // The main window's bindings of the lighting page.
     void wire()
     {
-        m_bindings.reset(new PageBindings(m_controller));
+        m_steps.reset(new StepQueue);
+        m_bindings.reset(new PageBindings(m_controller, m_steps.get()));
         m_bindings->bindLightSettingPage(m_page.get());
-        // What the window itself does with the open's result
-        // (MainWindow::applyMouseTypeToPages): it adapts the page to the model
-        // before the device's state arrives (both come queued from the device
-        // thread, in this order).
+        // What the window itself does with the open's result: a step of the
+        // queue it shows the open in (MainWindow::showOpenedMouse) adapts the
+        // page to the model, and the device's state that follows runs it first.
         connect(m_controller, &DCDataHandle::sig_OpenDeviceResult, m_page.get(),
                 [this](bool ok, int type, bool) {
                     m_mouseType = ok ? type : 0;
-                    if (!ok)
-                        return;
-                    m_page->setMouseType(type);
-                    m_page->setLightSliderRanges(lightSliderRangeKindFor(type));
+                    if (ok)
+                        m_steps->add([this, type] {
+                            PageBindings::applyMouseType(m_page.get(), type);
+                        });
                 });
     }
 
@@ -215,6 +217,7 @@ private:
     std::unique_ptr<LightSettingWidget> m_page;
     DCDataHandle* m_controller = nullptr;
     std::unique_ptr<ControllerOnThread> m_device;
+    std::unique_ptr<StepQueue> m_steps;
     std::unique_ptr<PageBindings> m_bindings;
     int m_mouseType = 0;
 };

@@ -19,6 +19,7 @@
 #include "SimBusFixture.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
+#include "StepQueue.h"
 #include "ThreadCalls.h"
 #include "TranslationFixture.h"
 #include "USpinBox.h"
@@ -55,6 +56,7 @@ private slots:
     void cleanup()
     {
         m_bindings.reset();
+        m_steps.reset();
         m_device.reset();
         m_controller = nullptr;
         m_page.reset();
@@ -135,20 +137,24 @@ private slots:
     }
 
 private:
-    // The main window's bindings of this page.
+    // The main window's bindings of this page, with the queue the window
+    // shows an open in: the page takes the model a part per step, and the
+    // mouse's values that follow run those steps first.
     void wire()
     {
-        m_bindings.reset(new PageBindings(m_controller));
+        m_steps.reset(new StepQueue);
+        m_bindings.reset(new PageBindings(m_controller, m_steps.get()));
         m_bindings->bindMainSettingPage(m_page.get());
-        // What the window itself does with the configuration the controller
-        // reports (MainWindow::showCurrentConfigButton) and with the open's
-        // result (MainWindow::applyMouseTypeToPages).
+        // The window's own rows to this page (the configuration number of
+        // MainWindow::showCurrentConfigButton, the model of
+        // MainWindow::showOpenedMouse); the window's other steps are not
+        // this page's.
         connect(m_controller, &DCDataHandle::sig_SetCurrentConfigure, m_page.get(),
                 &MainSettingWidget::setCurrentConfigNumber, Qt::QueuedConnection);
         connect(m_controller, &DCDataHandle::sig_OpenDeviceResult, m_page.get(),
                 [this](bool ok, int type, bool) {
                     if (ok)
-                        m_page->setMouseType(type);
+                        PageBindings::queueMouseType(m_steps.get(), m_page.get(), type);
                 });
     }
 
@@ -165,6 +171,7 @@ private:
     std::unique_ptr<MainSettingWidget> m_page;
     DCDataHandle* m_controller = nullptr;
     std::unique_ptr<ControllerOnThread> m_device;
+    std::unique_ptr<StepQueue> m_steps;
     std::unique_ptr<PageBindings> m_bindings;
 };
 

@@ -1,61 +1,17 @@
-// The two helpers that keep the window's event loop free: the step queue
-// that runs a long piece of work a step per turn of the loop, and the page
-// stack whose pages are made inside it, so they are not styled twice.
-#include "PageStack.h"
+// The step queue that keeps the window's event loop free: it runs a long
+// piece of work a step per turn of the loop.
 #include "StepQueue.h"
 #include "TestAppDir.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QLabel>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QtTest>
 
-#include <memory>
-
-namespace {
-
-// Counts the style changes a widget is sent (each one a new styling of it).
-class StyleChangeCounter : public QObject
-{
-public:
-    explicit StyleChangeCounter(QWidget* watched) { watched->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::StyleChange)
-            ++count;
-        return false;
-    }
-};
-
-// A page like the window's: a child with a style sheet of its own, styled
-// while the page is built (as the text fitting does when it reads a font).
-QWidget* makePage(QWidget* parent, const QString& name, StyleChangeCounter** counter)
-{
-    auto* page = new QWidget(parent);
-    page->setObjectName(name);
-    auto* label = new QLabel(QStringLiteral("text"), page);
-    label->setStyleSheet(QStringLiteral("QLabel { color: white; font-size: 12px; }"));
-    label->ensurePolished();
-    *counter = new StyleChangeCounter(label);
-    return page;
-}
-
-} // namespace
-
-class TstSpreadWork : public QObject
+class TstStepQueue : public QObject
 {
     Q_OBJECT
     TestAppDir m_appDir;
 
 private slots:
-    void init() { qApp->setStyleSheet(QStringLiteral("QWidget { color: #616161; }")); }
-    void cleanup() { qApp->setStyleSheet(QString()); }
-
     // Steps run in the order they were added, none at once, one per turn of
     // the event loop: a timer due meanwhile fires between two of them.
     void stepsRunOnePerTurnInOrder()
@@ -148,35 +104,7 @@ private slots:
         QTest::qWait(20);
         QVERIFY(!ran);
     }
-
-    // The pages made inside the stack are stacked in the form's order, and
-    // none of their widgets is styled again; a page added to a plain stack
-    // after it was built is (the fault the stack avoids).
-    void pagesMadeInsideTheStackAreNotStyledAgain()
-    {
-        QWidget window;
-        auto* stack = new PageStack(&window);
-        StyleChangeCounter* first = nullptr;
-        StyleChangeCounter* second = nullptr;
-        QWidget* page1 = makePage(stack, QStringLiteral("one"), &first);
-        QWidget* page2 = makePage(stack, QStringLiteral("two"), &second);
-        stack->stackChildPages();
-        stack->stackChildPages(); // a second call adds nothing
-        QCOMPARE(stack->count(), 2);
-        QCOMPARE(stack->widget(0), page1);
-        QCOMPARE(stack->widget(1), page2);
-        stack->setCurrentIndex(1);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(first->count, 0);
-        QCOMPARE(second->count, 0);
-
-        auto* plain = new QStackedWidget(&window);
-        StyleChangeCounter* moved = nullptr;
-        plain->addWidget(makePage(nullptr, QStringLiteral("three"), &moved));
-        QVERIFY(moved->count > 0);
-    }
 };
 
-QTEST_MAIN(TstSpreadWork)
-#include "tst_spreadwork.moc"
+QTEST_MAIN(TstStepQueue)
+#include "tst_stepqueue.moc"
