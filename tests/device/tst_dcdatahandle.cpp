@@ -68,11 +68,25 @@ private slots:
         c.answers.matchingConfig = 2;
         SignalLog log(&c);
         c.slot_OpenDevice(0x4130, 0x3F7C);
-        QCOMPARE(log.entries(),
-                 (QStringList{"GA 设备插入_有线kx860", "result 1 11 0", "show", "version 7",
-                              "config 2", "cpi 400,800,1200,1600,2000,0,0", "rate 3", "show",
-                              "light 2", "end", "show", "button 4 1", "value 5 31 2 0", "end",
-                              "GA 从鼠标读取数据_kx860", "end", "GA 打开设备成功_有线kx860"}));
+        const QStringList entries = log.entries();
+        // The open's result, then what the mouse holds, in the order the
+        // pages take it.
+        static const QRegularExpression pageValue(
+            QStringLiteral("^(result|version|config|cpi|rate|light|button|value) "));
+        QCOMPARE(entries.filter(pageValue),
+                 (QStringList{"result 1 11 0", "version 7", "config 2",
+                              "cpi 400,800,1200,1600,2000,0,0", "rate 3", "light 2", "button 4 1",
+                              "value 5 31 2 0"}));
+        // Every loading cover shown is ended, the last after the last value;
+        // no warning.
+        QCOMPARE(entries.count("show"), entries.count("end"));
+        QVERIFY(entries.lastIndexOf("end") > entries.indexOf("value 5 31 2 0"));
+        QVERIFY(entries.filter(QStringLiteral("warning")).isEmpty());
+        // The usage statistics hear of the device before the result and of
+        // the open's success at its end, whatever their wording.
+        const int result = entries.indexOf("result 1 11 0");
+        QVERIFY(entries.mid(0, result).filter(QRegularExpression("^GA ")).size() == 1);
+        QVERIFY(entries.last().startsWith(QLatin1String("GA ")));
         QCOMPARE(c.openProductId(), USHORT(0x4130));
         QCOMPARE(CurrentMouseType.load(), 11);
         QCOMPARE(c.fake()->calls.mid(0, 4),

@@ -17,6 +17,7 @@
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
+#include "StepQueue.h"
 #include "ThreadCalls.h"
 
 #include <QJsonArray>
@@ -324,11 +325,12 @@ private:
     // pages' rows from the controller are the window's page bindings, and
     // the stand-in takes what a bound page would; the rows to the window
     // itself end in the stand-in's slots.
+    // Copied, not called: MainWindow::connectDeviceToWindow binds to the whole window's slots.
     void wire()
     {
         HeadlessWindow* w = m_window.get();
         DCDataHandle* c = m_controller;
-        m_bindings = std::make_unique<PageBindings>(c);
+        m_bindings = std::make_unique<PageBindings>(c, &m_steps);
         const PageBindings* b = m_bindings.get();
         connect(b, &PageBindings::sig_SetCurrentCpiListValueOnPage, w,
                 &HeadlessWindow::slot_SetCpidListValueOnPage);
@@ -407,6 +409,7 @@ private:
     QThread* m_deviceThread = nullptr;
     QThread* m_presenceThread = nullptr;
     std::unique_ptr<HeadlessWindow> m_window;
+    StepQueue m_steps;
     std::unique_ptr<PageBindings> m_bindings;
 };
 
