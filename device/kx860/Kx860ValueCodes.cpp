@@ -1,6 +1,5 @@
 #include "Kx860ValueCodes.h"
 
-#include "DeviceValueCodes.h"
 #include "MouseModels.h"
 
 #include <QtGlobal>
@@ -106,11 +105,11 @@ DWORD Kx860ValueCodes::batteryWordToLevel(DWORD word)
 {
     const DWORD top = word >> 24;
     if (top == 1)
-        return DeviceValueCodes::kBatteryCharging;
+        return kBatteryCharging;
     if (top == 2)
-        return DeviceValueCodes::kBatteryFull;
+        return kBatteryFull;
     if (top >= 3)
-        return DeviceValueCodes::kBatteryNoReading;
+        return kBatteryNoReading;
     const DWORD reading = word & 0xFFFFFF;
     if (reading == 0)
         return 0;

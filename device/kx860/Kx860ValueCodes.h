@@ -2,6 +2,7 @@
 // Pure conversions of the KX860 family between the pages' values and the
 // values the mouse holds: report-rate codes, raw CPI stages per model and the
 // battery word. No state; callable from any thread.
+#include "DeviceValueCodes.h"
 #include "WinTypes.h"
 
 #include <QList>
@@ -9,6 +10,14 @@
 class Kx860ValueCodes
 {
 public:
+    // The values every family answers in (DeviceValueCodes), as this
+    // family's code names them.
+    static constexpr DWORD kBatteryCharging = DeviceValueCodes::kBatteryCharging;
+    static constexpr DWORD kBatteryFull = DeviceValueCodes::kBatteryFull;
+    static constexpr DWORD kBatteryNoReading = DeviceValueCodes::kBatteryNoReading;
+    // The screen behaviour and picture source that show the uploaded picture.
+    static constexpr int kScreenUploadedPicture = DeviceValueCodes::kScreenUploadedPicture;
+
     // Whether the model counts its raw stages in 100-CPI steps from 200
     // (types 7, 8, 9 and 12: at most five stages).
     static bool usesHundredSteps(int mouseType);
@@ -35,6 +44,6 @@ public:
     static int defaultCurrentStage(int mouseType, int last);
 
     // The battery word (top byte: 1 charging, 2 full, 3 and more no reading;
-    // low 24 bits the reading) -> percent or one of DeviceValueCodes' battery codes.
+    // low 24 bits the reading) -> percent or one of the codes above.
     static DWORD batteryWordToLevel(DWORD word);
 };

@@ -2,7 +2,7 @@
 // the screen settings read from the mirror.
 #include "UsbDriverManger860.h"
 
-#include "DeviceValueCodes.h"
+#include "Kx860ValueCodes.h"
 #include "USBDriver860.h"
 
 #include <QFile>
@@ -69,10 +69,10 @@ BOOL UsbDriverManger860::writeUploadedPicture(int mouseType, const QString& conf
         return false;
     // A picture the mouse did not take is reported as such (warning 32).
     if (!m_driver->SetPictureByNumber(pictureNumber, bytes) ||
-        !m_driver->SetOledPictureSource(DeviceValueCodes::kScreenUploadedPicture, dwMode) ||
-        !SetOLEDScreenBehaviour(DeviceValueCodes::kScreenUploadedPicture))
+        !m_driver->SetOledPictureSource(Kx860ValueCodes::kScreenUploadedPicture, dwMode) ||
+        !SetOLEDScreenBehaviour(Kx860ValueCodes::kScreenUploadedPicture))
         return false;
-    m_mirror.record.settings.pictureSource = DeviceValueCodes::kScreenUploadedPicture;
+    m_mirror.record.settings.pictureSource = Kx860ValueCodes::kScreenUploadedPicture;
     return saveChangeIntoCurrentConfiguration();
 }
 

@@ -2,32 +2,44 @@
 
 #include <QRandomGenerator>
 
+#include <iterator>
+
+namespace {
+constexpr SimFault::KindInfo kSimFaultKinds[] = {
+    {SimFault::Busy, "busy", SimFault::Hits::Answer, HidError::None, true},
+    {SimFault::Refuse, "refused", SimFault::Hits::Answer, HidError::None, true},
+    {SimFault::NoAnswer, "bad status", SimFault::Hits::Answer, HidError::None, true},
+    {SimFault::FailRead, "failed read", SimFault::Hits::Read, HidError::IoError, true},
+    {SimFault::FailWrite, "failed write", SimFault::Hits::Write, HidError::IoError, true},
+    // The previous answer may be a value the mouse could hold.
+    {SimFault::Stale, "stale answer", SimFault::Hits::Answer, HidError::None, false},
+    {SimFault::Unplug, "unplugged", SimFault::Hits::Write, HidError::DeviceGone, true},
+    {SimFault::BadChecksum, "wrong checksum", SimFault::Hits::Acknowledgement, HidError::None,
+     false},
+    {SimFault::ShortReply, "short acknowledgement", SimFault::Hits::Acknowledgement, HidError::None,
+     false},
+    {SimFault::WrongNumber, "wrong packet number first", SimFault::Hits::Acknowledgement,
+     HidError::None, false},
+    // Its answer and seed are chosen by the test (tst_wronganswers).
+    {SimFault::WrongAnswer, "wrong answer", SimFault::Hits::Answer, HidError::None, false},
+};
+
+constexpr bool simFaultKindsInOrder()
+{
+    int kind = 0;
+    for (const SimFault::KindInfo& row : kSimFaultKinds) {
+        if (row.kind != kind++)
+            return false;
+    }
+    return kind == SimFault::KindCount;
+}
+static_assert(simFaultKindsInOrder(), "one row per kind of fault, in the enumeration's order");
+} // namespace
+
 const QList<SimFault::KindInfo>& SimFault::kinds()
 {
-    static const QList<KindInfo> rows = {
-        {Busy, "busy", Hits::Answer, HidError::None, true},
-        {Refuse, "refused", Hits::Answer, HidError::None, true},
-        {NoAnswer, "bad status", Hits::Answer, HidError::None, true},
-        {FailRead, "failed read", Hits::Read, HidError::IoError, true},
-        {FailWrite, "failed write", Hits::Write, HidError::IoError, true},
-        // The previous answer may be a value the mouse could hold.
-        {Stale, "stale answer", Hits::Answer, HidError::None, false},
-        {Unplug, "unplugged", Hits::Write, HidError::DeviceGone, true},
-        {BadChecksum, "wrong checksum", Hits::Acknowledgement, HidError::None, false},
-        {ShortReply, "short acknowledgement", Hits::Acknowledgement, HidError::None, false},
-        {WrongNumber, "wrong packet number first", Hits::Acknowledgement, HidError::None, false},
-        // Its answer and seed are chosen by the test (tst_wronganswers).
-        {WrongAnswer, "wrong answer", Hits::Answer, HidError::None, false},
-    };
-    Q_ASSERT(rows.size() == KindCount);
+    static const QList<KindInfo> rows(std::begin(kSimFaultKinds), std::end(kSimFaultKinds));
     return rows;
-}
-
-const SimFault::KindInfo& SimFault::info(Kind kind)
-{
-    const QList<KindInfo>& rows = kinds();
-    Q_ASSERT(kind >= 0 && kind < rows.size() && rows[kind].kind == kind);
-    return rows[kind];
 }
 
 SimFault::SimFault(Kind kind, int command, int times)

@@ -64,7 +64,6 @@ public:
     };
     // One row per kind, in the order of the enumeration.
     static const QList<KindInfo>& kinds();
-    static const KindInfo& info(Kind kind);
     enum class Answer
     {
         RandomBytes,   // the whole answer random
