@@ -33,22 +33,21 @@ private:
     QStringList* m_log;
 };
 
-// Emits a signal of sender with default-made arguments of its types.
+// Emits a signal of sender with value-initialised arguments of its types.
 bool emitWithDefaultArguments(QObject* sender, const QMetaMethod& signal)
 {
-    std::vector<void*> arguments(size_t(signal.parameterCount()) + 1, nullptr);
-    bool made = true;
+    std::vector<QVariant> values;
+    std::vector<void*> arguments{nullptr};
     for (int p = 0; p < signal.parameterCount(); ++p) {
-        arguments[size_t(p) + 1] = QMetaType::create(signal.parameterType(p));
-        made = made && arguments[size_t(p) + 1];
+        values.emplace_back(signal.parameterType(p), nullptr);
+        if (!values.back().isValid())
+            return false;
     }
-    if (made)
-        QMetaObject::metacall(sender, QMetaObject::InvokeMetaMethod, signal.methodIndex(),
-                              arguments.data());
-    for (int p = 0; p < signal.parameterCount(); ++p)
-        if (arguments[size_t(p) + 1])
-            QMetaType::destroy(signal.parameterType(p), arguments[size_t(p) + 1]);
-    return made;
+    for (QVariant& value : values)
+        arguments.push_back(value.data());
+    QMetaObject::metacall(sender, QMetaObject::InvokeMetaMethod, signal.methodIndex(),
+                          arguments.data());
+    return true;
 }
 
 } // namespace
@@ -127,5 +126,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPageBindings)
+QTEST_GUILESS_MAIN(TstPageBindings)
 #include "tst_pagebindings.moc"
