@@ -1,5 +1,7 @@
 #include "BatteryLook.h"
 
+#include "DeviceValueCodes.h"
+
 #include <iterator>
 
 namespace {
@@ -15,8 +17,13 @@ struct BatteryRow
 const BatteryRow kRows[] = {
     {0, 0, false, "top_icon_battery0.png"},          {1, 20, true, "top_icon_battery.png"},
     {21, 40, true, "top_icon_battery2.png"},         {41, 60, true, "top_icon_battery3.png"},
-    {61, 80, true, "top_icon_battery4.png"},         {101, 101, false, "top_icon_charging.png"},
-    {102, 102, false, "top_icon_charging_full.png"}, {103, 103, false, "top_icon_battery0.png"},
+    {61, 80, true, "top_icon_battery4.png"},
+    {DeviceValueCodes::kBatteryCharging, DeviceValueCodes::kBatteryCharging, false,
+     "top_icon_charging.png"},
+    {DeviceValueCodes::kBatteryFull, DeviceValueCodes::kBatteryFull, false,
+     "top_icon_charging_full.png"},
+    {DeviceValueCodes::kBatteryNoReading, DeviceValueCodes::kBatteryNoReading, false,
+     "top_icon_battery0.png"},
 };
 const BatteryRow kFull = {0, 0, true, "top_icon_battery5.png"};
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // What the header shows for a battery value of the device controller: the
-// text beside the battery button and the picture on it. Values 101, 102 and
-// 103 are charging, full and no reading; every other value is a percentage.
+// text beside the battery button and the picture on it. The codes of
+// DeviceValueCodes (charging, full, no reading) show their pictures; every
+// other value is a percentage.
 #include "WinTypes.h"
 
 #include <QString>
