@@ -530,6 +530,15 @@ int main(int argc, char** argv)
     qInstallMessageHandler(dropMessages); // the program logs only with "-d"
     registerQueuedTypes();
 
+    // --prepare-app-dir <dir>: only the program's application directory, for
+    // a closer look at a start by hand (under callgrind, say).
+    const int prepareAt = int(args.indexOf(QStringLiteral("--prepare-app-dir")));
+    if (prepareAt >= 0 && prepareAt + 1 < args.size()) {
+        const QString appDir = BenchSupport::prepareProgramAppDir(args.at(prepareAt + 1), kTranslations);
+        std::printf("QZR07_APP_DIR=%s\n", qPrintable(appDir));
+        return 0;
+    }
+
     // ---- start-up, as child processes
     QTemporaryDir work;
     const QString programAppDir = BenchSupport::prepareProgramAppDir(work.path(), kTranslations);

@@ -1,5 +1,6 @@
 #include "HidSystem.h"
 
+#include "HidListingCache.h"
 #include "HidTrace.h"
 #include "HidrawBackend.h"
 #include "SimHidBackend.h"
@@ -38,6 +39,18 @@ SimHidBackend& simulated()
 {
     static SimHidBackend backend;
     return backend;
+}
+
+QList<HidDeviceInfo> hidrawListing()
+{
+    static HidListingCache cache;
+    return cache.listOf(hidraw());
+}
+
+QList<HidDeviceInfo> simulatedListing()
+{
+    static HidListingCache cache;
+    return cache.listOf(simulated());
 }
 
 HidBackend* backendNamed(const QString& name)
@@ -116,15 +129,15 @@ QList<HidDeviceInfo> HidSystem::enumerate()
 {
     switch (mode()) {
     case HidBackendMode::Sim:
-        return simulated().enumerate();
+        return simulatedListing();
     case HidBackendMode::Real:
-        return hidraw().enumerate();
+        return hidrawListing();
     case HidBackendMode::Auto:
         break;
     }
-    QList<HidDeviceInfo> list = hidraw().enumerate();
+    QList<HidDeviceInfo> list = hidrawListing();
     if (!containsSupported(list))
-        list += simulated().enumerate();
+        list += simulatedListing();
     return list;
 }
 

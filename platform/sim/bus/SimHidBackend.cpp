@@ -27,6 +27,14 @@ QList<HidDeviceInfo> SimHidBackend::enumerate()
     return result;
 }
 
+QByteArray SimHidBackend::fingerprint()
+{
+    QByteArray fingerprint("sim");
+    for (const auto& device : SimHidBus::instance().devices())
+        fingerprint += ' ' + QByteArray::number(device->busId());
+    return fingerprint;
+}
+
 std::unique_ptr<HidConnection> SimHidBackend::connect(const HidDeviceInfo& info, HidAccess,
                                                       HidError* error)
 {
