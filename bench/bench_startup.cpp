@@ -19,11 +19,11 @@
 // and the window has taken the answer. Beside each, the events the loop
 // handed out in that gap, timed in processor time of the thread.
 //
-// Fails (exit 1) when the program's time exceeds 1.5 times the bare window's
+// Fails (exit 1) when the program's time exceeds 1.3 times the bare window's
 // plus its fixed wait (the open's 290 ms of protocol sleep; the window polls
 // for the mouse before it builds its pages), when its memory exceeds 1.5
 // times the bare window's plus the decoded size of every compiled-in
-// picture, or when a stall exceeds one frame at 60 Hz (16 ms).
+// picture, or when a stall exceeds one frame at 144 Hz (6.9 ms).
 // --no-time-limit drops the time and stall checks and
 // --no-memory-limit the memory check (for sanitizer builds);
 // --no-start-up-time-limit drops only the start-up time check (the times are
@@ -72,11 +72,11 @@ const QString kProgram = QStringLiteral(QZR07_PROGRAM);
 const QString kBareWindow = QStringLiteral(QZR07_BARE_WINDOW);
 const QString kTranslations = QStringLiteral(QZR07_TRANSLATIONS);
 
-constexpr double kTimeFactor = 1.5;
+constexpr double kTimeFactor = 1.3;
 constexpr double kMemoryFactor = 1.5;
 // The QZR07's open: 29 exchanges with 10 ms of protocol sleep each.
 constexpr int kOpenFixedSleepMs = 290;
-constexpr double kStallLimitMs = 16; // one frame at 60 Hz
+constexpr double kStallLimitMs = 6.9; // one frame at 144 Hz
 constexpr int kProbeIntervalMs = 2;
 constexpr int kRuns = 3;    // runs of each child, the best counts
 constexpr int kMaxRuns = 6; // while over a limit, up to this many
@@ -595,8 +595,8 @@ int main(int argc, char** argv)
         const double ownMs = program.shownMs - kOpenFixedSleepMs;
         std::printf("  program less its fixed wait %.1f ms (%.2f x bare)\n", ownMs,
                     ownMs / bare.shownMs);
-        std::printf("  time allowed  %8.1f ms  (1.5 x bare + %d ms open sleep)%s\n", timeAllowed(),
-                    kOpenFixedSleepMs, startUpTimeLimit ? "" : ", not checked in this run");
+        std::printf("  time allowed  %8.1f ms  (%.1f x bare + %d ms open sleep)%s\n", timeAllowed(),
+                    kTimeFactor, kOpenFixedSleepMs, startUpTimeLimit ? "" : ", not checked in this run");
         std::printf("  memory allowed          %8.0f KiB (1.5 x bare + %.0f KiB: %d compiled-in "
                     "pictures decoded)\n",
                     memoryAllowed(), pictureKiB, pictures);
@@ -627,7 +627,7 @@ int main(int argc, char** argv)
                     "  events the loop handed out in it, in processor time of the thread, by\n"
                     "  receiver and event type)\n");
         if (timeLimit && stalls.longestMs() > stallLimitMs) {
-            std::printf("FAIL: the event loop stalls longer than %.0f ms\n", stallLimitMs);
+            std::printf("FAIL: the event loop stalls longer than %.1f ms\n", stallLimitMs);
             ok = false;
         }
     }

@@ -9,6 +9,7 @@
 #include "HidBackend.h"
 
 #include <QElapsedTimer>
+#include <atomic>
 #include <mutex>
 
 class HidListingCache
@@ -18,7 +19,11 @@ public:
 
     explicit HidListingCache(qint64 settleMs = kSettleMs) : m_settleMs(settleMs) {}
 
-    QList<HidDeviceInfo> listOf(HidBackend& backend);
+    // The backend's listing, and in listingId (when given) a number that
+    // changes whenever the listing was made anew (the same number: the same
+    // list as the last call's). The numbers of all caches of the process
+    // come from one count, from 1 up, and are never given twice.
+    QList<HidDeviceInfo> listOf(HidBackend& backend, quint64* listingId = nullptr);
 
 private:
     const qint64 m_settleMs;
@@ -27,5 +32,7 @@ private:
     QByteArray m_fingerprint;
     qint64 m_changedAtMs = 0;
     bool m_settled = false;
+    quint64 m_listingId = 0;
     QList<HidDeviceInfo> m_list;
+    static std::atomic<quint64> s_lastListingId;
 };

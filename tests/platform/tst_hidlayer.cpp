@@ -304,14 +304,21 @@ private slots:
     {
         CountingBackend backend;
         HidListingCache settled(0);
-        QCOMPARE(settled.listOf(backend).first().productId, USHORT(1));
-        QCOMPARE(settled.listOf(backend).first().productId, USHORT(1));
+        quint64 first = 0;
+        quint64 id = 0;
+        QCOMPARE(settled.listOf(backend, &first).first().productId, USHORT(1));
+        QCOMPARE(settled.listOf(backend, &id).first().productId, USHORT(1));
         QCOMPARE(backend.listings, 1);
+        QVERIFY(first != 0);
+        QCOMPARE(id, first); // the same list: the caller may skip its scan
         backend.print = "b"; // a device came or went
-        QCOMPARE(settled.listOf(backend).first().productId, USHORT(2));
+        QCOMPARE(settled.listOf(backend, &id).first().productId, USHORT(2));
+        QVERIFY(id != first);
         QCOMPARE(settled.listOf(backend).first().productId, USHORT(2));
         backend.print.clear(); // cannot tell: always listed
-        settled.listOf(backend);
+        const quint64 before = id;
+        settled.listOf(backend, &id);
+        QVERIFY(id != before);
         settled.listOf(backend);
         QCOMPARE(backend.listings, 4);
 
