@@ -185,7 +185,13 @@ void MainSettingWidget::setMouseTypePart(int type, int part)
     case 1:
         setKeyButtonLayout(type);
         return;
-    case 2: {
+    case 2:
+        // The rows' sliders and boxes are made anew for the model, the
+        // largest piece of the adaptation: in two parts.
+        setCpiRowsMouseType(type, 0, kCpiRowCount / 2);
+        return;
+    case 3: {
+        setCpiRowsMouseType(type, kCpiRowCount / 2, kCpiRowCount);
         setCPITitleAndLayout(type);
         const bool screen = hasOledScreen(type);
         ui->DrawButton->setVisible(screen);
@@ -238,6 +244,12 @@ void MainSettingWidget::setKeyButtonLayout(int type)
     shareKeyButtonRowSizes();
 }
 
+void MainSettingWidget::setCpiRowsMouseType(int type, int first, int end)
+{
+    for (int level = first; level < end; ++level)
+        m_CPIFormMap.value(level)->setMouseType(type);
+}
+
 void MainSettingWidget::setCPITitleAndLayout(int type)
 {
     const CpiSection section = cpiSection(type);
@@ -251,11 +263,10 @@ void MainSettingWidget::setCPITitleAndLayout(int type)
         setSevenRowCPILayout(type);
 }
 
-void MainSettingWidget::setFiveRowCPILayout(int type)
+void MainSettingWidget::setFiveRowCPILayout(int)
 {
     for (int level = 0; level < kCpiRowCount; ++level) {
         CPIForm* row = m_CPIFormMap.value(level);
-        row->setMouseType(type);
         const bool shown = level < visibleCpiRows(CpiRowLayout::FiveRows);
         if (shown)
             row->move(cpiRowPosition(CpiRowLayout::FiveRows, level));
@@ -266,11 +277,10 @@ void MainSettingWidget::setFiveRowCPILayout(int type)
     ui->LeftWidget->move(leftWidgetPosition(CpiRowLayout::FiveRows));
 }
 
-void MainSettingWidget::setSevenRowCPILayout(int type)
+void MainSettingWidget::setSevenRowCPILayout(int)
 {
     for (int level = 0; level < kCpiRowCount; ++level) {
         CPIForm* row = m_CPIFormMap.value(level);
-        row->setMouseType(type);
         row->move(cpiRowPosition(CpiRowLayout::SevenRows, level));
         row->show();
     }

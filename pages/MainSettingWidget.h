@@ -36,9 +36,10 @@ public:
     void setMouseType(int type);
     // setMouseType in parts that may run apart (a window that leaves its
     // event loop free between them), in order: 0 the picture and markers,
-    // 1 the key buttons, 2 the CPI rows and the screen button. The page is
-    // adapted once the last part has run.
-    static constexpr int kMouseTypeParts = 3;
+    // 1 the key buttons, 2 the first CPI rows' sliders and boxes, 3 the
+    // others', the rows' layout and the screen button. The page is adapted
+    // once the last part has run.
+    static constexpr int kMouseTypeParts = 4;
     void setMouseTypePart(int type, int part);
     // The configuration (1..5) whose gear file the page's edits go to.
     void setCurrentConfigNumber(int number);
@@ -93,6 +94,8 @@ private:
     void initPageText();
     void setMouseWidgetOnPage(int type);
     void setKeyButtonLayout(int type);
+    // Each CPI row's slider and box made for the model, rows [first, end).
+    void setCpiRowsMouseType(int type, int first, int end);
     void setCPITitleAndLayout(int type);
     void setFiveRowCPILayout(int type);
     void setSevenRowCPILayout(int type);
