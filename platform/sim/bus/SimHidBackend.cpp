@@ -29,10 +29,8 @@ QList<HidDeviceInfo> SimHidBackend::enumerate()
 
 QByteArray SimHidBackend::fingerprint()
 {
-    QByteArray fingerprint("sim");
-    for (const auto& device : SimHidBus::instance().devices())
-        fingerprint += ' ' + QByteArray::number(device->busId());
-    return fingerprint;
+    const quint64 generation = SimHidBus::instance().generation();
+    return QByteArray(reinterpret_cast<const char*>(&generation), sizeof generation);
 }
 
 std::unique_ptr<HidConnection> SimHidBackend::connect(const HidDeviceInfo& info, HidAccess,
