@@ -36,7 +36,7 @@
 namespace {
 const QString kProgram = QStringLiteral(QZR07_PROGRAM);
 const QString kTranslations = QStringLiteral(QZR07_TRANSLATIONS);
-const QString kBareIdle = QStringLiteral(QZR07_BARE_IDLE);
+const QString kBareWindow = QStringLiteral(QZR07_BARE_WINDOW);
 
 constexpr int kDefaultSeconds = 30;
 constexpr int kDefaultRuns = 2;
@@ -272,7 +272,8 @@ int main(int argc, char** argv)
     const QByteArray platform = qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
                                     ? qgetenv("QT_QPA_PLATFORM")
                                     : QByteArray("offscreen");
-    const QMap<QByteArray, QByteArray> bareSettings{{"QT_QPA_PLATFORM", platform}};
+    const QMap<QByteArray, QByteArray> bareSettings{
+        {"QT_QPA_PLATFORM", platform}, {"QZR07_BARE_WORKER", "1"}, {"QZR07_SCREENSHOT", ""}};
     const QString stderrPath = work.filePath(QStringLiteral("program.err"));
 
     // The program and the bare one alternate, so that a busy stretch of the
@@ -314,7 +315,7 @@ int main(int argc, char** argv)
         IdleRun oneBare;
         std::printf("bare window with a worker thread that wakes once a second, run %d of %d\n",
                     i + 1, runs);
-        if (!measureChild(kBareIdle, bareSettings, QString(), stderrPath, seconds, &oneBare))
+        if (!measureChild(kBareWindow, bareSettings, QString(), stderrPath, seconds, &oneBare))
             return 1;
         if (oneBare.total.runNs < bare.total.runNs)
             bare = oneBare;

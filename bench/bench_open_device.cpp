@@ -13,6 +13,7 @@
 // checks the wall time itself against that factor instead (the CTest smoke
 // runs: 1.15); --no-time-limit drops the check (sanitizer builds). With QZR07_BENCH_TRACE=<file> the HID trace of the
 // measured open is kept in that file.
+#include "BenchSupport.h"
 #include "CheckDevice.h"
 #include "DCDataHandle.h"
 #include "DeviceClock.h"
@@ -79,21 +80,6 @@ TraceCounts countTransfers(const QString& tracePath)
 
 void dropMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-// Nanoseconds the calling thread has spent runnable but waiting for a
-// processor (the second field of its schedstat): the machine's other load,
-// not the open's; 0 where the kernel keeps no such count.
-qint64 runQueueWaitNs()
-{
-    std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
-    if (!file)
-        return 0;
-    unsigned long long running = 0;
-    unsigned long long waiting = 0;
-    const bool read = std::fscanf(file, "%llu %llu", &running, &waiting) == 2;
-    std::fclose(file);
-    return read ? qint64(waiting) : 0;
-}
-
 struct Result
 {
     TraceCounts transfers;
@@ -158,7 +144,7 @@ Result measureOpen(const QString& tracePath, USHORT directPid)
     qint64 waitedBefore = 0;
     auto pagePush = [&] {
         result.wallMs = double(clock.nsecsElapsed()) / 1e6;
-        result.waitedMs = double(runQueueWaitNs() - waitedBefore) / 1e6;
+        result.waitedMs = double(BenchSupport::runQueueWaitNs() - waitedBefore) / 1e6;
     };
     QObject::connect(&controller, &DCDataHandle::sig_SetCurrentCpiListValueOnPage, pagePush);
     QObject::connect(&controller, &DCDataHandle::sig_SetCurrentReportRate, pagePush);
@@ -172,7 +158,7 @@ Result measureOpen(const QString& tracePath, USHORT directPid)
         JsonFileCounters::reset();
         HidTrace::setFile(tracePath);
         sleptBefore = DeviceClock::totalSleptMs();
-        waitedBefore = runQueueWaitNs();
+        waitedBefore = BenchSupport::runQueueWaitNs();
         clock.start();
         controller.slot_OpenDevice(USHORT(pid), USHORT(vid));
         HidTrace::setFile(QString());

@@ -302,20 +302,6 @@ DispatchTimingApplication* timingApp()
     return static_cast<DispatchTimingApplication*>(qApp);
 }
 
-// Nanoseconds the calling thread has spent runnable but waiting for a
-// processor (the second field of its schedstat); 0 where the kernel keeps no
-// such count.
-qint64 runQueueWaitNs()
-{
-    std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
-    if (!file)
-        return 0;
-    unsigned long long running = 0;
-    unsigned long long waiting = 0;
-    const bool read = std::fscanf(file, "%llu %llu", &running, &waiting) == 2;
-    std::fclose(file);
-    return read ? qint64(waiting) : 0;
-}
 
 // The longest stall of the GUI thread's event loop since the last reset: the
 // longest gap between two ticks of a short repeating timer, less the time the
@@ -332,7 +318,7 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [this] {
             takeGap();
             m_clock.restart();
-            m_waitAtTick = runQueueWaitNs();
+            m_waitAtTick = BenchSupport::runQueueWaitNs();
             m_cpuAtTick = threadCpuNs();
         });
     }
@@ -343,7 +329,7 @@ public:
         m_longestGap.clear();
         timingApp()->takeSinceTick();
         m_clock.start();
-        m_waitAtTick = runQueueWaitNs();
+        m_waitAtTick = BenchSupport::runQueueWaitNs();
         m_cpuAtTick = threadCpuNs();
         m_timer.start();
     }
@@ -362,7 +348,7 @@ private:
     void takeGap()
     {
         const double wallMs = double(m_clock.nsecsElapsed()) / 1e6;
-        const double waitedMs = double(runQueueWaitNs() - m_waitAtTick) / 1e6;
+        const double waitedMs = double(BenchSupport::runQueueWaitNs() - m_waitAtTick) / 1e6;
         const double ranMs = double(threadCpuNs() - m_cpuAtTick) / 1e6;
         const double stallMs = std::max(0.0, wallMs - waitedMs);
         const QVector<DispatchTimingApplication::Dispatch> events = timingApp()->takeSinceTick();
