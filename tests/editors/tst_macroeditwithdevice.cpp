@@ -3,6 +3,11 @@
 // puts it on a button, and reads back from the mouse's macro slot as the
 // events the page recorded: keys, a mouse button, a typed-in pointer move
 // and a gap longer than the mouse holds, held at its limit in the editor.
+// A later change of a macro that a button plays reaches the mouse too, bound
+// as the window binds the page (PageBindings), and a fault during that write
+// is told and left as nothing worse than the old or the new macro.
+#include "AtomicFile.h"
+#include "ButtonNames.h"
 #include "ControllerOnThread.h"
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
@@ -12,7 +17,10 @@
 #include "ButtonChangeType.h"
 #include "Kx860KeyCodeTable.h"
 #include "MacroAssignments.h"
+#include "KeySettingDialog.h"
 #include "MacroPageFixture.h"
+#include "PageBindings.h"
+#include "SimFault.h"
 #include "Paths.h"
 #include "QueuedTypes.h"
 #include "SimHidBus.h"
@@ -20,6 +28,8 @@
 #include "ThreadCalls.h"
 #include "WarningType.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QThread>
 #include <QtTest>
@@ -28,6 +38,19 @@ namespace {
 constexpr int kButton = 7; // a side button; its macro slot is 2
 constexpr int kButtonSlot = 2;
 constexpr BYTE kPointerMarker = 0xF7;
+constexpr int kOtherConfiguration = 3; // holds a copy of the macro too
+constexpr int kKx860ReadMemory = 0xA1;  // the command codes of the transport
+constexpr int kKx860WriteMemory = 0xA2;
+
+// A macro of two key pairs: rows A, 10ms, B, 20ms, B, 30ms, A.
+QJsonObject holaMacro()
+{
+    return {{"Name", "Hola"},
+            {"MacroType", 0},
+            {"RepeatTimes", 1},
+            {"Macro", QJsonArray{keyEvent('A', 0, 10), keyEvent('B', 0, 20), keyEvent('B', 1, 30),
+                                 keyEvent('A', 1, 0)}}};
+}
 
 // One event as the mouse plays it.
 struct PlayedEvent
@@ -259,7 +282,213 @@ private slots:
         QVERIFY(MacroAssignments::usesOf(11, path).isEmpty());
     }
 
+    // "Hola" plays on a button of the current configuration and of another
+    // one. Deleting one of its events, a new play count and a new recording
+    // each reach the mouse at once (nothing else is asked of the user) and
+    // the current configuration's file with it; the other configuration's
+    // buttons keep their copy, and the page says which, once. A new name
+    // changes nothing in the mouse, and the key dialog's line follows it.
+    void changesOfAMacroButtonsPlayReachTheMouse()
+    {
+        MacroPageFixture& f = *m_page;
+        f.texts.setText(496, QStringLiteral("T496 %1: %2"));
+        f.texts.setText(487, QStringLiteral("%1 in %2"));
+        f.texts.setText(483, QStringLiteral("T483 %1"));
+        PageBindings bindings(m_controller);
+        bindings.bindMacroEditPage(f.page.get());
+        openTheMouse();
+        QSignalSpy told(f.page.get(), &MacroEditWidget::sig_ShowWarningWithMessageOnMacroEditWidget);
+        const QString path = assignHola();
+        const int config = CurrentConfigObject.configNumber();
+        const QString configFile = currentConfigJsonFilePath(11, config);
+        QByteArray stored = MacroPageFixture::fileBytes(configFile);
+        const QString otherFile = currentConfigJsonFilePath(11, kOtherConfiguration);
+        const QByteArray otherStored = MacroPageFixture::fileBytes(otherFile);
+
+        // One key pair deleted.
+        int ended = m_device->loadingEnded;
+        f.pressRow(f.eventList(), 2);
+        f.click("ReduceEventButton");
+        QCOMPARE(f.rowTexts().size(), 3);
+        m_device->waitForTheDevice(ended);
+        QVERIFY(m_device->warnings.isEmpty());
+        expectTheMousePlaysTheFile(path);
+        QVERIFY(MacroPageFixture::fileBytes(configFile) != stored);
+        stored = MacroPageFixture::fileBytes(configFile);
+        QCOMPARE(MacroPageFixture::fileBytes(otherFile), otherStored);
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.first().at(0).toInt(), int(Warning::MacroCopiesKept));
+        QCOMPARE(told.first().at(1).toString(),
+                 QStringLiteral("T496 Hola: %1 in T195").arg(getButtonName(kButton, 11)));
+
+        // Its play count; told once is enough while the page is shown.
+        ended = m_device->loadingEnded;
+        f.child<QSpinBox>("RepeatTimesSpinBox")->setValue(5);
+        m_device->waitForTheDevice(ended);
+        expectTheMousePlaysTheFile(path);
+        QVERIFY(MacroPageFixture::fileBytes(configFile) != stored);
+        QCOMPARE(told.count(), 1);
+
+        // Recorded anew.
+        ended = m_device->loadingEnded;
+        f.click("StartRecordButton");
+        f.press(Keys::C);
+        f.advance(40);
+        f.release(Keys::C);
+        f.click("StartRecordButton");
+        m_device->waitForTheDevice(ended);
+        QCOMPARE(f.rowTexts(), (QStringList{"C", "40ms", "C"}));
+        expectTheMousePlaysTheFile(path);
+        QVERIFY(m_device->warnings.isEmpty());
+
+        // A new name: nothing to write into the mouse.
+        const QByteArray memory = m_mouse->memory();
+        const int shown = m_device->loadingShown;
+        QListWidgetItem* item = f.macroList()->item(0);
+        f.macroList()->editItem(item);
+        auto* editor = f.macroList()->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("Adios"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(MacroPageFixture::fileObject(path).value("Name").toString(),
+                     QStringLiteral("Adios"));
+        ThreadCalls::runBlocking(m_controller, [] {});
+        QCoreApplication::processEvents();
+        QCOMPARE(m_device->loadingShown, shown);
+        QCOMPARE(m_mouse->memory(), memory);
+        KeySettingDialog dialog;
+        dialog.setMouseType(11);
+        dialog.setChangedButton(kButton);
+        dialog.setTrueMouseValue(33, 0, 0);
+        QCOMPARE(dialog.findChild<QLabel*>("TrueMouseValueLabel")->text(),
+                 QStringLiteral("T483 Adios"));
+        QCOMPARE(told.count(), 1);
+    }
+
+    // A fault on one exchange of the write of a changed macro: either the
+    // write ends as without the fault, or the user is told (warning 32) and
+    // the current configuration's file is the old or the new one, whole.
+    // The user's next action (the change made again) then goes in, and the
+    // mouse and the file end as the fault-free run left them.
+    void aFaultDuringTheWriteOfAChangedMacro_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("passing"); // matching exchanges before the fault
+        const struct
+        {
+            const char* name;
+            SimFault::Kind kind;
+        } kinds[] = {{"write fails", SimFault::FailWrite},
+                     {"refused", SimFault::Refuse},
+                     {"no answer", SimFault::NoAnswer},
+                     {"read fails", SimFault::FailRead}};
+        for (const auto& k : kinds)
+            for (int passing : {0, 1, 2, 4, 8, 16})
+                for (int command : {kKx860WriteMemory, SimFault::kAnyCommand})
+                    QTest::addRow("%s, %s %d", k.name,
+                                  command == kKx860WriteMemory ? "write" : "exchange", passing)
+                        << int(k.kind) << command << passing;
+        QTest::addRow("stale read") << int(SimFault::Stale) << kKx860ReadMemory << 0;
+    }
+    void aFaultDuringTheWriteOfAChangedMacro()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, command);
+        QFETCH(int, passing);
+        openTheMouse();
+        const QString path = assignHola();
+        const int config = CurrentConfigObject.configNumber();
+        const QString configFile = currentConfigJsonFilePath(11, config);
+        const QByteArray oldStored = MacroPageFixture::fileBytes(configFile);
+        const QByteArray oldMemory = m_mouse->memory();
+        QJsonObject changed = holaMacro();
+        changed.insert("RepeatTimes", 3);
+        changed.insert("Macro", QJsonArray{keyEvent('B', 0, 15), keyEvent('B', 1, 0)});
+
+        // The fault-free run, from the same state.
+        MacroPageFixture::writeMacro(QFileInfo(path).fileName(), changed);
+        writeChangedMacro(path);
+        QVERIFY(m_device->warnings.isEmpty());
+        const QByteArray newStored = MacroPageFixture::fileBytes(configFile);
+        const QByteArray newMemory = m_mouse->memory();
+        QVERIFY(newStored != oldStored);
+        QVERIFY(newMemory != oldMemory);
+        const int exchanges = m_mouse->receivedCommands().size();
+        QVERIFY(exchanges > 0);
+        if (passing >= exchanges)
+            QSKIP("the write has fewer exchanges");
+
+        // Back to the state before (the mouse and its file as they were,
+        // opened again), then the same write with the fault.
+        m_mouse->writeMemory(0, oldMemory);
+        QVERIFY(writeFileAtomically(configFile, oldStored));
+        m_device->open(0x4130);
+        QVERIFY(m_device->warnings.isEmpty());
+        QCOMPARE(m_mouse->memory(), oldMemory);
+        m_mouse->addFault(SimFault(SimFault::Kind(kind), command).afterMatches(passing));
+        writeChangedMacro(path);
+        m_mouse->clearFaults();
+        const QByteArray storedAfter = MacroPageFixture::fileBytes(configFile);
+        if (m_device->warnings.isEmpty()) {
+            QCOMPARE(m_mouse->memory(), newMemory);
+            QCOMPARE(storedAfter, newStored);
+            return;
+        }
+        QCOMPARE(m_device->warnings, QList<int>{int(Warning::ReadOrWriteError)});
+        QVERIFY2(storedAfter == oldStored || storedAfter == newStored, "the file holds a mix");
+
+        // The user goes on: the change again.
+        m_device->warnings.clear();
+        writeChangedMacro(path);
+        QVERIFY(m_device->warnings.isEmpty());
+        QCOMPARE(m_mouse->memory(), newMemory);
+        QCOMPARE(MacroPageFixture::fileBytes(configFile), newStored);
+    }
+
 private:
+    // "Hola" on kButton of the current configuration, as the key dialog
+    // puts it there, and linked on the other configuration too.
+    QString assignHola()
+    {
+        MacroPageFixture& f = *m_page;
+        const QString path = f.selectNewMacro(holaMacro());
+        const int config = CurrentConfigObject.configNumber();
+        if (config < 1)
+            qFatal("no current configuration");
+        const int ended = m_device->loadingEnded;
+        ThreadCalls::runQueued(
+            m_controller, [this, path] { m_controller->slot_WriteSingleMacro(kButton, path); });
+        m_device->waitForTheDevice(ended);
+        if (!m_device->warnings.isEmpty() ||
+            !MacroAssignments::setMacros(11, config, kButton, {path}) ||
+            !MacroAssignments::setMacros(11, kOtherConfiguration, kButton, {path}))
+            qFatal("the macro could not be put on its button");
+        return path;
+    }
+
+    void writeChangedMacro(const QString& path)
+    {
+        m_mouse->clearReceivedCommands();
+        const int ended = m_device->loadingEnded;
+        ThreadCalls::runQueued(m_controller, [this, path] {
+            m_controller->slot_WriteChangedMacroIntoButtons(path);
+        });
+        m_device->waitForTheDevice(ended);
+    }
+
+    void expectTheMousePlaysTheFile(const QString& path)
+    {
+        int repeat = 0;
+        int playWord = 0;
+        QList<PlayedEvent> expected = eventsOfFile(path, &repeat);
+        for (PlayedEvent& e : expected)
+            if (e.valueType == 6)
+                e.code = e.state = -1;
+        QCOMPARE(eventsOfSlot(m_mouse->buttonMacroSlot(kButtonSlot), &playWord), expected);
+        QCOMPARE(playWord, repeat);
+    }
+
     void openTheMouse()
     {
         m_device->open(0x4130);

@@ -31,6 +31,13 @@ void hoverLeave(QLineEdit* edit)
     QApplication::sendEvent(edit, &leave);
 }
 
+// The entry losing the keyboard, as a click elsewhere does.
+void focusOut(QLineEdit* edit)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(edit, &out);
+}
+
 void typeInto(QLineEdit* edit, const QString& text)
 {
     edit->setFocus();
@@ -212,9 +219,10 @@ private slots:
         QCOMPARE(reported.count(), 4);
     }
 
-    // A typed value counts when the entry ends: Enter, Tab, the focus going
-    // elsewhere or the pointer leaving the entry. It is clamped, snapped and
-    // reported once; an emptied entry gets the last value back.
+    // A typed value counts when the entry ends: Enter, Tab or the focus
+    // going elsewhere. It is clamped, snapped and reported once; an emptied
+    // entry gets the last value back. Enter leaves the keyboard with the
+    // entry; Tab and a click elsewhere take it on.
     void typedValuesCommitWhenTheEntryEnds_data()
     {
         QTest::addColumn<QString>("typed");
@@ -233,7 +241,7 @@ private slots:
                                 {"", {1600}, "1600"},
                                 {"1600", {}, "1600"}};
         for (const char* ending :
-             {"pointer leaves", "Return", "Enter", "Tab", "Shift+Tab", "focus elsewhere"})
+             {"Return", "Enter", "Tab", "Shift+Tab", "focus elsewhere"})
             for (const Value& value : values)
                 QTest::addRow("%s, '%s'", ending, value.typed)
                     << QString(value.typed) << QString(ending) << value.reported
@@ -258,9 +266,7 @@ private slots:
         typeInto(box.lineEdit(), typed);
         QCOMPARE(box.lineEdit()->text(), typed);
         QVERIFY(spy.isEmpty()); // typing alone commits nothing
-        if (ending == QLatin1String("pointer leaves"))
-            hoverLeave(box.lineEdit());
-        else if (ending == QLatin1String("Return"))
+        if (ending == QLatin1String("Return"))
             QTest::keyClick(box.lineEdit(), Qt::Key_Return);
         else if (ending == QLatin1String("Enter"))
             QTest::keyClick(box.lineEdit(), Qt::Key_Enter, Qt::KeypadModifier);
@@ -272,10 +278,42 @@ private slots:
             elsewhere.setFocus(Qt::MouseFocusReason);
         QCOMPARE(ints(spy), reported);
         QCOMPARE(box.lineEdit()->text(), shown);
-        QVERIFY(!box.lineEdit()->hasFocus());
+        const bool keeps = ending == QLatin1String("Return") || ending == QLatin1String("Enter");
+        QCOMPARE(box.lineEdit()->hasFocus(), keeps);
         // The end of the entry reported it; its other signs report nothing more.
         hoverLeave(box.lineEdit());
+        focusOut(box.lineEdit());
         QCOMPARE(ints(spy), reported);
+    }
+
+    // The pointer leaving the entry, or a cover shown under it while the
+    // mouse is written, ends nothing: the entry keeps the keyboard, what is
+    // typed stays until Enter, and every Up counts.
+    void thePointerLeavingEndsNothing()
+    {
+        QWidget window;
+        OneKindStepUSpinBox box(&window, 200, 5000, 50);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        box.setEnabled(true);
+        box.setValue(1600);
+        QSignalSpy spy(&box, &USpinBox::sig_SpinBoxValueChange);
+        box.lineEdit()->setFocus();
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(box.lineEdit(), Qt::Key_Up);
+            hoverLeave(box.lineEdit()); // the cover of each write
+        }
+        QCOMPARE(ints(spy), (QList<int>{1650, 1700, 1750}));
+        QVERIFY(box.lineEdit()->hasFocus());
+        box.lineEdit()->selectAll();
+        QTest::keyClicks(box.lineEdit(), "8");
+        hoverLeave(box.lineEdit());
+        QTest::keyClicks(box.lineEdit(), "00");
+        QCOMPARE(box.lineEdit()->text(), QString("800"));
+        QCOMPARE(spy.count(), 3); // typing alone commits nothing
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+        QCOMPARE(spy.last().first().toInt(), 800);
     }
 
     void aDisabledSpinBoxCommitsNothing()
@@ -285,7 +323,8 @@ private slots:
         box.setValue(1600);
         QSignalSpy spy(&box, &USpinBox::sig_SpinBoxValueChange);
         box.lineEdit()->setText("3000");
-        hoverLeave(box.lineEdit());
+        focusOut(box.lineEdit());
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return);
         QVERIFY(spy.isEmpty());
     }
 
@@ -297,7 +336,7 @@ private slots:
         box.setEnabled(true);
         box.setValue(0);
         QSignalSpy spy(&box, &USpinBox::sig_SpinBoxValueChange);
-        hoverLeave(box.lineEdit()); // "0" differs from the minimum
+        focusOut(box.lineEdit()); // "0" differs from the minimum
         QCOMPARE(ints(spy), QList<int>{200});
     }
 

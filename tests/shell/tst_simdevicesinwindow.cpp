@@ -31,6 +31,7 @@
 #include "WarningType.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -250,6 +251,73 @@ private slots:
         settle();
         QCOMPARE(mouse->readMemory(0x880, 4), QByteArray("\x02\x00\x00\x00", 4));
         QVERIFY(chosen->isChecked());
+    }
+
+    // A receiver whose mouse is not paired: nothing is read. Past the
+    // notice's close mark the page shows that (no stage ticked, no value,
+    // no report rate); a stage typed in, a report rate and a configuration
+    // button each say again that the mouse does not answer, write nothing
+    // and leave the page unread and the current configuration as it was.
+    void aReceiverWithoutItsMouseShowsAnUnreadPage()
+    {
+        SimSessionFixture session(QStringLiteral("kx860-receiver"));
+        session.start();
+        const auto receiver = session.device<SimKx860Receiver>();
+        receiver->setUnpaired();
+        const auto mouse = receiver->mouse();
+        const QByteArray memory = mouse->memory();
+        DialogDriver first;
+        first.click("WarningDialog", QStringLiteral("CloseNoticeButton"));
+        startWindow();
+        QVERIFY(first.waitUntilDone());
+        QCOMPARE(first.acted().at(0).property("warningType").toInt(), int(Warning::ReadOrWriteError));
+        settle();
+        MainSettingWidget* const page = mainPage();
+        const char* const rates[] = {"USBReportRate_125RadioButton", "USBReportRate_250RadioButton",
+                                     "USBReportRate_500RadioButton",
+                                     "USBReportRate_1000RadioButton"};
+        const auto expectUnread = [&] {
+            QVERIFY(page->isUnread());
+            for (int row = 0; row < 7; ++row) {
+                CPIForm* form = page->cpiForm(row);
+                QVERIFY(!form->checkBox()->isChecked());
+                QCOMPARE(form->spinBox()->lineEdit()->text(), QString());
+                QCOMPARE(form->spinBox()->lineEdit()->placeholderText(), QStringLiteral("\u2013"));
+            }
+            for (const char* rate : rates)
+                QVERIFY2(!child<QRadioButton>(rate)->isChecked(), rate);
+        };
+        expectUnread();
+        const auto saysItDoesNotAnswer = [this](const std::function<void()>& change) {
+            DialogDriver told;
+            told.click("WarningDialog", QStringLiteral("CloseNoticeButton"));
+            change();
+            QVERIFY(told.waitUntilDone());
+            QCOMPARE(told.acted().at(0).property("warningType").toInt(),
+                     int(Warning::ReadOrWriteError));
+            settle();
+        };
+
+        QLineEdit* const entry = page->cpiForm(0)->spinBox()->lineEdit();
+        saysItDoesNotAnswer([entry] {
+            entry->setFocus();
+            QTest::keyClicks(entry, QStringLiteral("800"));
+            QTest::keyClick(entry, Qt::Key_Return);
+        });
+        expectUnread();
+        saysItDoesNotAnswer(
+            [this, &rates] { QTest::mouseClick(child<QRadioButton>(rates[2]), Qt::LeftButton); });
+        expectUnread();
+        saysItDoesNotAnswer(
+            [this] { QTest::mouseClick(button(m_window.get(), "ConfigureButton_2"), Qt::LeftButton); });
+        expectUnread();
+        QVERIFY(page->currentConfigNumber() != 2);
+        DCDataHandle* dc = m_window->deviceController();
+        int current = 0;
+        ThreadCalls::runBlocking(dc, [dc, &current] { current = dc->configNumber(); });
+        QCOMPARE(current, 1);
+        QCOMPARE(CurrentConfigObject.configNumber(), 1);
+        QCOMPARE(mouse->memory(), memory);
     }
 
     // Unplugged through the control, the mouse is gone at the next poll and
