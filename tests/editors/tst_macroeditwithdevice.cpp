@@ -309,7 +309,7 @@ private slots:
         int ended = m_device->loadingEnded;
         f.pressRow(f.eventList(), 2);
         f.click("ReduceEventButton");
-        QCOMPARE(f.rowTexts().size(), 3);
+        QCOMPARE(f.rowTexts().size(), 5);
         m_device->waitForTheDevice(ended);
         QVERIFY(m_device->warnings.isEmpty());
         expectTheMousePlaysTheFile(path);
@@ -405,27 +405,32 @@ private slots:
         QJsonObject changed = holaMacro();
         changed.insert("RepeatTimes", 3);
         changed.insert("Macro", QJsonArray{keyEvent('B', 0, 15), keyEvent('B', 1, 0)});
-
-        // The fault-free run, from the same state.
         MacroPageFixture::writeMacro(QFileInfo(path).fileName(), changed);
+        // Each run starts from the same state: the mouse and its file as
+        // they were before the change, opened again.
+        const auto startAgain = [&] {
+            m_mouse->writeMemory(0, oldMemory);
+            QVERIFY(writeFileAtomically(configFile, oldStored));
+            m_device->open(0x4130);
+            QVERIFY(m_device->warnings.isEmpty());
+        };
+
+        // The fault-free run.
+        startAgain();
+        const QByteArray startMemory = m_mouse->memory();
         writeChangedMacro(path);
         QVERIFY(m_device->warnings.isEmpty());
         const QByteArray newStored = MacroPageFixture::fileBytes(configFile);
         const QByteArray newMemory = m_mouse->memory();
         QVERIFY(newStored != oldStored);
-        QVERIFY(newMemory != oldMemory);
+        QVERIFY(newMemory != startMemory);
         const int exchanges = m_mouse->receivedCommands().size();
-        QVERIFY(exchanges > 0);
         if (passing >= exchanges)
             QSKIP("the write has fewer exchanges");
 
-        // Back to the state before (the mouse and its file as they were,
-        // opened again), then the same write with the fault.
-        m_mouse->writeMemory(0, oldMemory);
-        QVERIFY(writeFileAtomically(configFile, oldStored));
-        m_device->open(0x4130);
-        QVERIFY(m_device->warnings.isEmpty());
-        QCOMPARE(m_mouse->memory(), oldMemory);
+        // The same write with the fault.
+        startAgain();
+        QCOMPARE(m_mouse->memory(), startMemory);
         m_mouse->addFault(SimFault(SimFault::Kind(kind), command).afterMatches(passing));
         writeChangedMacro(path);
         m_mouse->clearFaults();

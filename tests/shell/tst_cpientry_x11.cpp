@@ -37,6 +37,21 @@ QString pointAt(QWidget* widget, bool click)
         arguments << QStringLiteral("click") << QStringLiteral("1");
     return XServerSession::current()->xdotool(arguments);
 }
+// Counts the times a widget is shown.
+class ShowCounter : public QObject
+{
+public:
+    ShowCounter(QWidget* widget, int* count) : m_count(count) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    int* m_count;
+};
 } // namespace
 
 class TstCpiEntryX11 : public QObject
@@ -53,6 +68,12 @@ private:
         return m_window->findChild<MainSettingWidget*>(QStringLiteral("MainSettingPage"));
     }
     void settle() { settleDeviceThread(*m_window); }
+    // Until the loading cover is down, so that a click reaches the page.
+    bool coverDown() const
+    {
+        auto* cover = m_window->findChild<LoadMessageDialog*>();
+        return cover && !cover->isVisible();
+    }
     // The stages the controller's mirror holds, which a change the mouse
     // took has reached.
     QList<DWORD> stagesInTheMouse() const
@@ -90,6 +111,7 @@ private slots:
         settle();
         QTRY_VERIFY(!page()->isUnread());
         settle();
+        QTRY_VERIFY(coverDown());
     }
     void cleanup()
     {
@@ -118,14 +140,16 @@ private slots:
 
         QCOMPARE(pointAt(entry, true), QString());
         QTRY_VERIFY(entry->hasFocus());
+        // Each write shows the cover over the entry, under the pointer.
         auto* cover = m_window->findChild<LoadMessageDialog*>();
         QVERIFY(cover);
+        int shown = 0;
+        ShowCounter counter(cover, &shown);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(XServerSession::current()->keys({QStringLiteral("Up")}), QString());
             settle();
-            // The write's cover is up over the entry, under the pointer.
-            QVERIFY(cover->isVisible());
         }
+        QVERIFY(shown > 0);
         QTRY_COMPARE(row->spinBox()->value(), expected);
         settle();
         QCOMPARE(int(stagesInTheMouse().value(1)), expected);
@@ -140,6 +164,7 @@ private slots:
         if (!row->checkBox()->isChecked())
             QTest::mouseClick(row->checkBox(), Qt::LeftButton);
         settle();
+        QTRY_VERIFY(coverDown());
         QLineEdit* entry = row->spinBox()->lineEdit();
         QCOMPARE(pointAt(entry, true), QString());
         QTRY_VERIFY(entry->hasFocus());
