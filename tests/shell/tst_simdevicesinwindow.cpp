@@ -16,9 +16,11 @@
 #include "ExitRecorder.h"
 #include "JsonHandle.h"
 #include "LightSettingWidget.h"
+#include "MacroAssignments.h"
 #include "MainSettingWidget.h"
 #include "MainWindow.h"
 #include "NeedDeviceDialog.h"
+#include "Paths.h"
 #include "QueuedTypes.h"
 #include "SimControl.h"
 #include "SimKx860Receiver.h"
@@ -32,6 +34,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -251,6 +254,62 @@ private slots:
         settle();
         QCOMPARE(mouse->readMemory(0x880, 4), QByteArray("\x02\x00\x00\x00", 4));
         QVERIFY(chosen->isChecked());
+    }
+
+    // A macro that a side button plays, edited on the macro page of the
+    // window: the button's slot in the mouse plays it as the file now holds
+    // it, with nothing asked of the user.
+    void anEditedMacroReachesTheButtonThatPlaysIt()
+    {
+        SimSessionFixture session(QStringLiteral("kx860"));
+        session.start();
+        const auto mouse = session.device<SimKx860Mouse>();
+        matchConfiguration1(mouse);
+        startWindow();
+        waitForThePage();
+        const QString path = PlayerCustomDir() + QStringLiteral("/20260101000000000.json");
+        QJsonArray events;
+        for (int code : {'H', 'O'})
+            for (int state : {0, 1})
+                events.append(QJsonObject{{"ValueType", 3}, {"MouseValue", -1},
+                                          {"KeyValue", code}, {"TimeLapse", 20},
+                                          {"CoordinateX", -1}, {"CoordinateY", -1},
+                                          {"State", state}, {"Text", QString(QChar(code))}});
+        JsonHandle().writeJsonFile(path, QJsonObject{{"Name", "Hola"}, {"MacroType", 0},
+                                                     {"RepeatTimes", 1}, {"Macro", events}});
+        // As the key dialog puts it on the button.
+        constexpr int kSideButton = 7;
+        constexpr int kSideButtonSlot = 2;
+        DCDataHandle* dc = m_window->deviceController();
+        ThreadCalls::runBlocking(dc, [dc, path] { dc->slot_WriteSingleMacro(kSideButton, path); });
+        QVERIFY(MacroAssignments::setMacros(11, 1, kSideButton, {path}));
+        settle();
+        const QByteArray before = mouse->buttonMacroSlot(kSideButtonSlot);
+        QVERIFY(!before.isEmpty());
+
+        DialogDriver nothing;
+        nothing.expect("WarningDialog");
+        QTest::mouseClick(button(m_window.get(), "MacroEditButton"), Qt::LeftButton);
+        auto* macros = child<QListWidget>("MacroNameListWidget");
+        QCOMPARE(macros->count(), 1);
+        QTest::mouseClick(macros->viewport(), Qt::LeftButton, {},
+                          macros->visualItemRect(macros->item(0)).center());
+        auto* rows = child<QListWidget>("EventListWidget");
+        QTRY_COMPARE(rows->count(), 8); // each key and the delay after it
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          rows->visualItemRect(rows->item(4)).center());
+        QTest::mouseClick(button(m_window.get(), "ReduceEventButton"), Qt::LeftButton);
+        settle();
+        QCOMPARE(JsonHandle().getMacroNodeCount(path), 3);
+        const QByteArray after = mouse->buttonMacroSlot(kSideButtonSlot);
+        QVERIFY(after != before);
+        QCOMPARE(after.size(), before.size() - 3); // one event fewer
+        QTest::qWait(50);
+        for (const DialogSnapshot& seen : nothing.seen())
+            if (seen.className == QLatin1String("WarningDialog"))
+                QFAIL(qPrintable(QStringLiteral("warning %1: %2")
+                                     .arg(seen.property("warningType").toInt())
+                                     .arg(seen.text("Title_Label"))));
     }
 
     // A receiver whose mouse is not paired: nothing is read. Past the

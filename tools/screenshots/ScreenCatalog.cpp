@@ -85,6 +85,23 @@ Screen mainSettingsPage()
             }};
 }
 
+// The main settings page of a QZR07 whose settings could not be read (a
+// receiver whose mouse is not paired): no stage, no value, no report rate.
+Screen unreadSettingsPage()
+{
+    return {QStringLiteral("main-settings-unread"), [](QWidget* window) -> QWidget* {
+                constexpr int kPageTop = 100;
+                auto* area = new QWidget(window);
+                area->resize(window->size());
+                auto* page = new MainSettingWidget(area);
+                page->move(0, kPageTop);
+                page->setMouseType(kQzr07);
+                for (int key = FirstMouseButton; key <= LastMouseButton; ++key)
+                    page->slot_SetMouseButtonStyleSheetIsOriginal(true, key);
+                return area;
+            }};
+}
+
 // The pairing page at one of its two steps, where the main window puts it.
 Screen pairingPage(int step)
 {
@@ -508,6 +525,7 @@ QVector<Screen> screenCatalog()
                       }};
     for (int type = 0; type < Warning::kCount; ++type)
         screens << warning(type);
+    screens << unreadSettingsPage();
     screens << warning(Warning::ReadOrWriteError, kReceiverPid, kQzr07,
                        QStringLiteral("-receiver"));
     screens << warning(Warning::MacroListWritten, kWiredPid, kKx410, QStringLiteral("-kx410"));
@@ -546,6 +564,16 @@ QVector<Screen> screenCatalog()
                               macroInUseMessage(QStringLiteral("Crouch jump"),
                                                 {{1, LeftKeyButton}, {3, ForwardKeyButton}},
                                                 kQzr07));
+                          return dialog;
+                      }};
+    // A changed macro whose former copy buttons of two other configurations keep.
+    screens << Screen{QStringLiteral("warning-59-buttons"), [](QWidget* window) -> QWidget* {
+                          auto* dialog = new WarningDialog(window);
+                          dialog->setWarningMessage(
+                              Warning::MacroCopiesKept,
+                              olderCopiesMessage(QStringLiteral("Crouch jump"),
+                                                 {{2, LeftKeyButton}, {4, ForwardKeyButton}},
+                                                 kQzr07));
                           return dialog;
                       }};
     screens << keySettingDialog(false) << keySettingDialog(true) << keySettingMacros();
