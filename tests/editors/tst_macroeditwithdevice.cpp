@@ -344,12 +344,7 @@ private slots:
         // A new name: nothing to write into the mouse.
         const QByteArray memory = m_mouse->memory();
         const int shown = m_device->loadingShown;
-        QListWidgetItem* item = f.macroList()->item(0);
-        f.macroList()->editItem(item);
-        auto* editor = f.macroList()->viewport()->findChild<QLineEdit*>();
-        QVERIFY(editor);
-        editor->setText(QStringLiteral("Adios"));
-        QTest::keyClick(editor, Qt::Key_Return);
+        f.typeName(0, QStringLiteral("Adios"));
         QTRY_COMPARE(MacroPageFixture::fileObject(path).value("Name").toString(),
                      QStringLiteral("Adios"));
         ThreadCalls::runBlocking(m_controller, [] {});

@@ -132,11 +132,7 @@ private slots:
         const QString path = f.selectNewMacro(
             {{"Name", "m"}, {"RepeatTimes", 4}, {"Macro", QJsonArray{keyEvent('A', 0, 5)}}});
         QListWidgetItem* item = f.macroList()->item(0);
-        f.macroList()->editItem(item);
-        auto* editor = f.macroList()->viewport()->findChild<QLineEdit*>();
-        QVERIFY(editor);
-        editor->setText(typed);
-        QTest::keyClick(editor, Qt::Key_Return); // the delegate commits on its next turn
+        f.typeName(0, typed);
         QTRY_COMPARE(item->text(), stored);
         const QJsonObject file = MacroPageFixture::fileObject(path);
         QCOMPARE(file.value("Name").toString(), stored);
@@ -426,12 +422,7 @@ private slots:
         QCOMPARE(told.count(), 1);
 
         // A new name is nothing the mouse holds.
-        QListWidgetItem* item = f.macroList()->item(0);
-        f.macroList()->editItem(item);
-        auto* editor = f.macroList()->viewport()->findChild<QLineEdit*>();
-        QVERIFY(editor);
-        editor->setText(QStringLiteral("Adios"));
-        QTest::keyClick(editor, Qt::Key_Return);
+        f.typeName(0, QStringLiteral("Adios"));
         QTRY_COMPARE(MacroPageFixture::fileObject(played).value("Name").toString(),
                      QStringLiteral("Adios"));
         QCOMPARE(handedOn.count(), 2);

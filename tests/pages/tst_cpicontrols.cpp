@@ -31,6 +31,18 @@ void hoverLeave(QLineEdit* edit)
     QApplication::sendEvent(edit, &leave);
 }
 
+// The window of the box shown and active, the box enabled at a value.
+bool showEnabledAt(QWidget* window, USpinBox* box, int value)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    QApplication::setActiveWindow(window);
+    box->setEnabled(true);
+    box->setValue(value);
+    return true;
+}
+
 // The entry losing the keyboard, as a click elsewhere does.
 void focusOut(QLineEdit* edit)
 {
@@ -257,11 +269,7 @@ private slots:
         OneKindStepUSpinBox box(&window, 200, 5000, 100);
         QLineEdit elsewhere(&window); // the next field
         elsewhere.move(0, 40);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QApplication::setActiveWindow(&window);
-        box.setEnabled(true);
-        box.setValue(1600);
+        QVERIFY(showEnabledAt(&window, &box, 1600));
         QSignalSpy spy(&box, &USpinBox::sig_SpinBoxValueChange);
         typeInto(box.lineEdit(), typed);
         QCOMPARE(box.lineEdit()->text(), typed);
@@ -293,11 +301,7 @@ private slots:
     {
         QWidget window;
         OneKindStepUSpinBox box(&window, 200, 5000, 50);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QApplication::setActiveWindow(&window);
-        box.setEnabled(true);
-        box.setValue(1600);
+        QVERIFY(showEnabledAt(&window, &box, 1600));
         QSignalSpy spy(&box, &USpinBox::sig_SpinBoxValueChange);
         box.lineEdit()->setFocus();
         for (int i = 0; i < 3; ++i) {
