@@ -39,8 +39,8 @@ constexpr int kButton = 7; // a side button; its macro slot is 2
 constexpr int kButtonSlot = 2;
 constexpr BYTE kPointerMarker = 0xF7;
 constexpr int kOtherConfiguration = 3; // holds a copy of the macro too
-constexpr int kKx860ReadMemory = 0xA1;  // the command codes of the transport
-constexpr int kKx860WriteMemory = 0xA2;
+constexpr int kKx860ReadMemory = 0xA4;  // the memory commands of the transport
+constexpr int kKx860WriteMemory = 0xA5;
 
 // A macro of two key pairs: rows A, 10ms, B, 20ms, B, 30ms, A.
 QJsonObject holaMacro()
@@ -360,37 +360,38 @@ private slots:
         QCOMPARE(told.count(), 1);
     }
 
-    // A fault on one exchange of the write of a changed macro: either the
-    // write ends as without the fault, or the user is told (warning 32) and
-    // the current configuration's file is the old or the new one, whole.
-    // The user's next action (the change made again) then goes in, and the
-    // mouse and the file end as the fault-free run left them.
+    // A fault on each exchange of the write of a changed macro in turn:
+    // either the write ends as without the fault, or the user is told
+    // (warning 32) and the current configuration's file is the old or the
+    // new one, whole. The user's next action (the change made again) then
+    // goes in, and the mouse and the file end as the fault-free run left them.
     void aFaultDuringTheWriteOfAChangedMacro_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("command");
-        QTest::addColumn<int>("passing"); // matching exchanges before the fault
+        QTest::addColumn<int>("times"); // once (the driver may go round it), or from then on
         const struct
         {
             const char* name;
             SimFault::Kind kind;
-        } kinds[] = {{"write fails", SimFault::FailWrite},
-                     {"refused", SimFault::Refuse},
-                     {"no answer", SimFault::NoAnswer},
-                     {"read fails", SimFault::FailRead}};
-        for (const auto& k : kinds)
-            for (int passing : {0, 1, 2, 4, 8, 16})
-                for (int command : {kKx860WriteMemory, SimFault::kAnyCommand})
-                    QTest::addRow("%s, %s %d", k.name,
-                                  command == kKx860WriteMemory ? "write" : "exchange", passing)
-                        << int(k.kind) << command << passing;
-        QTest::addRow("stale read") << int(SimFault::Stale) << kKx860ReadMemory << 0;
+            int command;
+        } rows[] = {{"write fails", SimFault::FailWrite, SimFault::kAnyCommand},
+                    {"refused", SimFault::Refuse, SimFault::kAnyCommand},
+                    {"no answer", SimFault::NoAnswer, SimFault::kAnyCommand},
+                    {"read fails", SimFault::FailRead, SimFault::kAnyCommand},
+                    {"a write refused", SimFault::Refuse, kKx860WriteMemory},
+                    {"stale read", SimFault::Stale, kKx860ReadMemory}};
+        for (const auto& row : rows) {
+            QTest::addRow("%s once", row.name) << int(row.kind) << row.command << 1;
+            QTest::addRow("%s from then on", row.name)
+                << int(row.kind) << row.command << int(SimFault::kForever);
+        }
     }
     void aFaultDuringTheWriteOfAChangedMacro()
     {
         QFETCH(int, kind);
         QFETCH(int, command);
-        QFETCH(int, passing);
+        QFETCH(int, times);
         openTheMouse();
         const QString path = assignHola();
         const int config = CurrentConfigObject.configNumber();
@@ -420,30 +421,40 @@ private slots:
         QVERIFY(newStored != oldStored);
         QVERIFY(newMemory != startMemory);
         const int exchanges = m_mouse->receivedCommands().size();
-        if (passing >= exchanges)
-            QSKIP("the write has fewer exchanges");
+        QVERIFY(exchanges > 0);
 
-        // The same write with the fault.
-        startAgain();
-        QCOMPARE(m_mouse->memory(), startMemory);
-        m_mouse->addFault(SimFault(SimFault::Kind(kind), command).afterMatches(passing));
-        writeChangedMacro(path);
-        m_mouse->clearFaults();
-        const QByteArray storedAfter = MacroPageFixture::fileBytes(configFile);
-        if (m_device->warnings.isEmpty()) {
-            QCOMPARE(m_mouse->memory(), newMemory);
-            QCOMPARE(storedAfter, newStored);
-            return;
+        // The same write with the fault on each exchange it may hit.
+        int told = 0;
+        for (int passing = 0; passing < exchanges; ++passing) {
+            const QByteArray where = QByteArray::number(passing);
+            startAgain();
+            QCOMPARE(m_mouse->memory(), startMemory);
+            m_mouse->addFault(
+                SimFault(SimFault::Kind(kind), command, times).afterMatches(passing));
+            writeChangedMacro(path);
+            m_mouse->clearFaults();
+            const QByteArray storedAfter = MacroPageFixture::fileBytes(configFile);
+            if (m_device->warnings.isEmpty()) {
+                QVERIFY2(m_mouse->memory() == newMemory, where);
+                QVERIFY2(storedAfter == newStored, where);
+                continue;
+            }
+            ++told;
+            QVERIFY2(m_device->warnings == QList<int>{int(Warning::ReadOrWriteError)}, where);
+            QVERIFY2(storedAfter == oldStored || storedAfter == newStored,
+                     "the file holds a mix at " + where);
+            // The user goes on: the change again.
+            m_device->warnings.clear();
+            writeChangedMacro(path);
+            QVERIFY2(m_device->warnings.isEmpty(), where);
+            QVERIFY2(m_mouse->memory() == newMemory, where);
+            QVERIFY2(MacroPageFixture::fileBytes(configFile) == newStored, where);
         }
-        QCOMPARE(m_device->warnings, QList<int>{int(Warning::ReadOrWriteError)});
-        QVERIFY2(storedAfter == oldStored || storedAfter == newStored, "the file holds a mix");
-
-        // The user goes on: the change again.
-        m_device->warnings.clear();
-        writeChangedMacro(path);
-        QVERIFY(m_device->warnings.isEmpty());
-        QCOMPARE(m_mouse->memory(), newMemory);
-        QCOMPARE(MacroPageFixture::fileBytes(configFile), newStored);
+        // A mouse that stops answering at the start of the write is told of
+        // (later, the write may be whole already; a stale read may find
+        // nothing to spoil).
+        if (times == SimFault::kForever && kind != SimFault::Stale)
+            QVERIFY(told > 0);
     }
 
 private:
