@@ -193,8 +193,8 @@ void DCDataHandle::slot_WriteChangedMacroIntoButtons(QString path)
     QVector<USBDriverManger::ButtonMacros> buttons;
     for (const MacroAssignments::Use& use : MacroAssignments::usesOf(type, path)) {
         if (use.configNumber == m_configNumber)
-            buttons.append({use.button,
-                            MacroAssignments::macrosOf(type, m_configNumber, use.button)});
+            buttons.append(
+                {use.button, MacroAssignments::macrosOf(type, m_configNumber, use.button)});
     }
     if (buttons.isEmpty())
         return;

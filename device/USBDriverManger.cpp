@@ -91,8 +91,9 @@ BOOL USBDriverManger::WriteMacrosOfButtons(const QVector<ButtonMacros>& buttons)
         for (const ButtonMacros& b : buttons) {
             if (b.paths.isEmpty())
                 continue;
-            const bool written = b.paths.size() == 1 ? slot_WriteSingleMacro(b.button, b.paths.first())
-                                                     : WriteListMacro(b.paths);
+            const bool written = b.paths.size() == 1
+                                     ? slot_WriteSingleMacro(b.button, b.paths.first())
+                                     : WriteListMacro(b.paths);
             if (!written)
                 return false;
         }

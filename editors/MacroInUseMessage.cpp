@@ -10,8 +10,8 @@
 using namespace MacroPageTexts;
 
 namespace {
-QString macroUsesMessage(int text, const QString& macroName, const QVector<MacroAssignments::Use>& uses,
-                    int mouseType)
+QString macroUsesMessage(int text, const QString& macroName,
+                         const QVector<MacroAssignments::Use>& uses, int mouseType)
 {
     QStringList buttons;
     for (const MacroAssignments::Use& use : uses)
@@ -19,8 +19,8 @@ QString macroUsesMessage(int text, const QString& macroName, const QVector<Macro
                        .arg(getButtonName(use.button, mouseType),
                             translatedText(kFirstConfigButtonText + use.configNumber - 1));
     // The name comes from a file, perhaps downloaded: shown in its own order.
-    return translatedText(text)
-        .arg(OutsideText::withoutBidiControls(macroName), buttons.join(QStringLiteral(", ")));
+    return translatedText(text).arg(OutsideText::withoutBidiControls(macroName),
+                                    buttons.join(QStringLiteral(", ")));
 }
 } // namespace
 
