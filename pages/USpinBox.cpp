@@ -84,6 +84,7 @@ void USpinBox::setValue(int v)
         m_lineEdit->setText(QString::number(v));
     }
     m_storedValue = v;
+    m_unread = false;
 }
 
 void USpinBox::setUnread()
@@ -91,6 +92,7 @@ void USpinBox::setUnread()
     m_lineEdit->clear();
     m_lineEdit->setPlaceholderText(kUnreadSign);
     m_storedValue = 0;
+    m_unread = true;
 }
 
 void USpinBox::setValueAndNotify(int v)
@@ -99,6 +101,7 @@ void USpinBox::setValueAndNotify(int v)
     m_lineEdit->setText(QString::number(v));
     m_lineEdit->setCursorPosition(m_lineEdit->text().size());
     m_storedValue = v;
+    m_unread = false;
     emit sig_SpinBoxValueChange(v);
     emit sig_CpiSliderChange(false);
 }
@@ -132,6 +135,10 @@ void USpinBox::slot_LineEditEditFinished()
 
 void USpinBox::commitEntry()
 {
+    // An unread entry left empty has nothing to commit: it still shows
+    // that its value is not known.
+    if (m_unread && m_lineEdit->text().isEmpty())
+        return;
     int last = m_storedValue;
     if (last < m_steps.minimum || last > m_steps.maximum)
         last = m_steps.minimum;

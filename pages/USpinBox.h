@@ -23,7 +23,8 @@ public:
     // Shows v and stores it, without a report; 0 or less shows as off.
     void setValue(int v);
     // Shows that the value is not known (the mouse was not read): empty,
-    // with a dash in its place; its value reads 0. Nothing is reported.
+    // with a dash in its place; its value reads 0. Nothing is reported, and
+    // the entry ending while it is still empty reports nothing either.
     void setUnread();
     // Shows and stores v (at least the minimum) and reports it.
     void setValueAndNotify(int v);
@@ -64,4 +65,5 @@ private:
     CpiSteps m_steps;
     int m_storedValue = 200;
     bool m_enabled = false;
+    bool m_unread = false; // shows setUnread's dash, nothing typed since
 };

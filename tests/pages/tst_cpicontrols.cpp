@@ -5,8 +5,8 @@
 #include "MoveSlider.h"
 #include "OneKindSingleStepCPISlider.h"
 #include "OneKindStepUSpinBox.h"
-#include "TwoKindStepCPISlider.h"
 #include "TranslationFixture.h"
+#include "TwoKindStepCPISlider.h"
 #include "TwoKindsStepUSpinBox.h"
 
 #include <QApplication>
@@ -252,8 +252,7 @@ private slots:
                                 {"150", {200}, "200"},
                                 {"", {1600}, "1600"},
                                 {"1600", {}, "1600"}};
-        for (const char* ending :
-             {"Return", "Enter", "Tab", "Shift+Tab", "focus elsewhere"})
+        for (const char* ending : {"Return", "Enter", "Tab", "Shift+Tab", "focus elsewhere"})
             for (const Value& value : values)
                 QTest::addRow("%s, '%s'", ending, value.typed)
                     << QString(value.typed) << QString(ending) << value.reported
@@ -330,6 +329,23 @@ private slots:
         focusOut(box.lineEdit());
         QTest::keyClick(box.lineEdit(), Qt::Key_Return);
         QVERIFY(spy.isEmpty());
+    }
+
+    // An unread entry (the mouse was not read) reports nothing when it ends
+    // still empty; a value typed into it is reported as any other.
+    void anUnreadEntryLeftEmptyReportsNothing()
+    {
+        OneKindStepUSpinBox box(nullptr, 200, 5000, 100);
+        box.setEnabled(true);
+        box.setUnread();
+        QSignalSpy spy(&box, &USpinBox::sig_SpinBoxValueChange);
+        focusOut(box.lineEdit());
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+        QVERIFY(spy.isEmpty());
+        QCOMPARE(box.lineEdit()->text(), QString());
+        QTest::keyClicks(box.lineEdit(), "800");
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+        QCOMPARE(ints(spy), QList<int>{800});
     }
 
     // A stored value outside the range counts as the minimum, so an entry
