@@ -193,6 +193,8 @@ void MainSettingWidget::setMouseTypePart(int type, int part)
     case 3: {
         setCpiRowsMouseType(type, kCpiRowCount / 2, kCpiRowCount);
         setCPITitleAndLayout(type);
+        // What the mouse holds is read after the open: until then, nothing.
+        showUnread();
         const bool screen = hasOledScreen(type);
         ui->DrawButton->setVisible(screen);
         ui->OLEDLabel->setVisible(screen);
@@ -305,6 +307,28 @@ void MainSettingWidget::resetCPIListOnPage(const GearRows& gear)
     }
 }
 
+void MainSettingWidget::showUnread()
+{
+    m_cpiList.clear();
+    for (CPIForm* row : qAsConst(m_CPIFormMap))
+        row->setUnread();
+    showNoReportRate();
+}
+
+void MainSettingWidget::showNoReportRate()
+{
+    for (QRadioButton* button :
+         {ui->USBReportRate_125RadioButton, ui->USBReportRate_250RadioButton,
+          ui->USBReportRate_500RadioButton, ui->USBReportRate_1000RadioButton}) {
+        if (!button->isChecked())
+            continue;
+        // One of a group of exclusive buttons unchecks only on its own.
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
+}
+
 void MainSettingWidget::setCPIValueOnPage(int row, DWORD value)
 {
     if (row < 0 || row >= kCpiRowCount || value == 0)
@@ -336,14 +360,18 @@ void MainSettingWidget::slot_ChangeCPIValueOnMouse(int level, int value)
     sendOperationEvent(GA_CHANGE_CPI, QString::number(value), QString::number(level + 1));
     if (level < 0 || level >= kCpiRowCount)
         return;
-    // Before the device's first list there is no list to change or send.
-    const bool haveList = m_cpiList.size() == kCpiRowCount;
-    if (haveList)
-        m_cpiList[level] = DWORD(qMax(0, value));
+    // Before the device's list there is no list to change or send: the
+    // mouse is read (which says so when it does not answer), and the page
+    // shows no value that was not read.
+    if (m_cpiList.size() != kCpiRowCount) {
+        showUnread();
+        emit sig_ReadMouseAgain();
+        return;
+    }
+    m_cpiList[level] = DWORD(qMax(0, value));
     if (value != 0)
         CurrentConfigObject.setGearCurrentValue(m_mouseType, m_configNumber, level, value);
-    if (haveList)
-        emit sig_ChangeCPIListValue(m_cpiList);
+    emit sig_ChangeCPIListValue(m_cpiList);
 }
 
 void MainSettingWidget::slot_CheckIsLastOneCpi(int level, int value)
@@ -375,6 +403,11 @@ void MainSettingWidget::slot_CpiChangeUIEvent(bool type)
 void MainSettingWidget::reportRateClicked(int value, const QString& caption)
 {
     sendUIEvent(GA_CHANGE_REPORT_RATE + caption + GA_BUTTON, GA_PAGE_MOUSE);
+    // On the unread page the choice is no value the mouse holds: the
+    // controller reads the mouse before the change (and says so when it
+    // does not answer), and the values read come back to the page.
+    if (isUnread())
+        showNoReportRate();
     emit sig_ChangeUSBReportRate(value);
     sendOperationEvent(GA_CHANGE_REPORT_RATE, caption, QString());
 }

@@ -8,6 +8,11 @@
 // stages, report rate and button states through its slots. It keeps the CPI
 // gear file of the current configuration (the value and state of each row)
 // up to date, and reports every user action as a usage event.
+//
+// Until the device's stages arrive after an open, the page is unread: no
+// stage is ticked, the CPI entries show a dash and no report rate is chosen.
+// A change made then asks for the mouse to be read (the read says when the
+// mouse does not answer) and the page stays unread until values arrive.
 #include "WinTypes.h"
 
 #include <QList>
@@ -43,6 +48,9 @@ public:
     void setMouseTypePart(int type, int part);
     // The configuration (1..5) whose gear file the page's edits go to.
     void setCurrentConfigNumber(int number);
+    // Shows that nothing was read from the mouse (as at each open).
+    void showUnread();
+    bool isUnread() const { return m_cpiList.isEmpty(); }
     // Every text of the page from the loaded translation row.
     void setTexts();
     // Shows the desktop's pointer speed and wheel lines (nothing is emitted);
@@ -62,6 +70,8 @@ signals:
                                   int modifyKeyValue);
     void sig_ChangeCPIListValue(QList<DWORD> list);
     void sig_ChangeUSBReportRate(int value);
+    // A change on the unread page: the mouse is to be read first.
+    void sig_ReadMouseAgain();
     void sig_SetPointSpeed(int value);
     void sig_SetTrolleySpeed(int value);
     void sig_SendEventMessageToGA(QString category, QString action, QString Label,
@@ -106,6 +116,7 @@ private:
     void resetCPIListOnPage(const GearRows& gear);
     void setCPIValueOnPage(int row, DWORD value);
     void reportRateClicked(int value, const QString& caption);
+    void showNoReportRate();
     void setTrolleySpeed(int value);
     void sendUIEvent(const QString& action, const QString& label);
     void sendOperationEvent(const QString& base, const QString& detail, const QString& suffix);

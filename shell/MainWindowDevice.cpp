@@ -149,6 +149,7 @@ void MainWindow::connectPagesToDevice()
     // Each page's rows with the controller, written once (PageBindings).
     m_pageBindings->bindMainSettingPage(ui->MainSettingPage);
     m_pageBindings->bindLightSettingPage(ui->LightSettingPage);
+    m_pageBindings->bindMacroEditPage(ui->MacroEditPage);
     m_pageBindings->bindSupportPage(ui->SupportPage);
     m_pageBindings->bindCloudSyncPage(ui->CloudSyncPage);
     m_pageBindings->bindLoadingCover(m_loadingDialog);
