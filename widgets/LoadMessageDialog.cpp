@@ -23,7 +23,20 @@ LoadMessageDialog::~LoadMessageDialog()
 
 void LoadMessageDialog::slot_StartLoadingDialog()
 {
+    m_heldByWindow = true;
     startCover(false);
+}
+
+void LoadMessageDialog::slot_StartDeviceWork()
+{
+    m_heldByDevice = true;
+    startCover(false);
+}
+
+void LoadMessageDialog::slot_StopDeviceWork()
+{
+    m_heldByDevice = false;
+    stopUnlessHeld();
 }
 
 void LoadMessageDialog::startCover(bool clicksGoThrough)
@@ -40,6 +53,15 @@ void LoadMessageDialog::startCover(bool clicksGoThrough)
 
 void LoadMessageDialog::slot_StopLoadingDialog()
 {
+    m_heldByWindow = false;
+    stopUnlessHeld();
+}
+
+void LoadMessageDialog::stopUnlessHeld()
+{
+    // An owner whose work goes on keeps it; its own stop ends the cover.
+    if (m_heldByWindow || m_heldByDevice)
+        return;
     if (m_tickCount < kTicksPerTurn) {
         m_stopPending = true;
         return;
@@ -61,7 +83,7 @@ void LoadMessageDialog::transform()
 {
     if (m_tickCount >= kTicksPerTurn) {
         if (m_stopPending)
-            slot_StopLoadingDialog();
+            stopUnlessHeld();
         m_tickCount = 0;
     }
     const QPixmap spinner(QString::fromLatin1(kSpinnerPicture));

@@ -78,7 +78,14 @@ bool UsbDriverManger860::writeSingleMacro(int button, const QString& path)
 
 BOOL UsbDriverManger860::WriteListMacro(QStringList macroList)
 {
-    return runChange([&]() -> bool { return writeListMacro(macroList); });
+    // A list that did not go in whole leaves the mirror as it was before it
+    // (the list the configuration holds), which the next change writes into
+    // the mouse again first; nothing of it is saved.
+    auto before = std::make_unique<TalvoConfigImage>(m_mirror);
+    const bool ok = runChange([&]() -> bool { return writeListMacro(macroList); });
+    if (!ok)
+        m_mirror = *before;
+    return ok;
 }
 
 bool UsbDriverManger860::writeListMacro(const QStringList& macroList)
@@ -115,9 +122,10 @@ bool UsbDriverManger860::writeListMacro(const QStringList& macroList)
         ++written;
     }
     qDebug() << "WriteListMacro" << written;
-    if (!setListMacroCount(written) || !SetGunFireMode(0, 1))
+    // Only a whole list is saved as written.
+    if (written != paths.size() || !setListMacroCount(written) || !SetGunFireMode(0, 1))
         return false;
-    return saveChangeIntoCurrentConfiguration() && written == paths.size();
+    return saveChangeIntoCurrentConfiguration();
 }
 
 bool UsbDriverManger860::SetNormalMacroDataToMouse()
