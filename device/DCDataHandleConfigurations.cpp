@@ -91,8 +91,13 @@ void DCDataHandle::keepMouseStagesAndPicture()
     DWORD cpi[7] = {};
     if (m_manager->GetCPIStageMatrix(cpi, m_dwMode)) {
         CurrentConfigObject.resetConfigToDefault(CurrentMouseType, 1);
-        for (int i = 0; i < GearHandle::kGearCount && i < 7; ++i)
-            CurrentConfigObject.setGearEnable(CurrentMouseType, 1, i, cpi[i] != 0);
+        for (int i = 0; i < GearHandle::kGearCount && i < 7; ++i) {
+            if (cpi[i] != 0 &&
+                !CurrentConfigObject.setGearCurrentValue(CurrentMouseType, 1, i, int(cpi[i])))
+                qWarning() << "stage" << i << "of configuration 1 not kept";
+            if (!CurrentConfigObject.setGearEnable(CurrentMouseType, 1, i, cpi[i] != 0))
+                qWarning() << "stage switch" << i << "of configuration 1 not kept";
+        }
     }
     // A mouse that shows its uploaded picture keeps it as configuration 1's.
     if (!hasOledScreen(CurrentMouseType) ||
@@ -101,7 +106,7 @@ void DCDataHandle::keepMouseStagesAndPicture()
     QImage picture;
     const QString path = currentPicturePath(CurrentMouseType, QStringLiteral("1"));
     if (!m_manager->GetImageFromMouse(0, &picture, m_dwMode) || picture.isNull() ||
-        !(QDir().mkpath(QFileInfo(path).absolutePath()) && picture.save(path, "PNG")))
+        !picture.save(path, "BMP"))
         qWarning() << "the mouse's screen picture could not be kept";
 }
 

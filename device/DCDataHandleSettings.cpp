@@ -182,6 +182,9 @@ void DCDataHandle::slot_WriteSingleMacro(int button, QString path)
 
 void DCDataHandle::slot_WriteListMacro(QStringList macroList)
 {
+    if (!m_manager)
+        return;
+    const LoadingCover cover(this);
     bool written = false;
     // A list the mouse did not take whole warns and the page goes back to
     // what the mouse holds (runSetting); only a whole list is announced.

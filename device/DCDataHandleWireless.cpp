@@ -50,9 +50,12 @@ void DCDataHandle::mouseAnswersAgain()
     emit sig_RemoveReloadWidget();
     using State = USBDriverManger::MirrorState;
     const State state = m_manager->mirrorState();
-    if (state == State::InStep)
-        return;
     const LoadingCover cover(this);
+    if (state == State::InStep) {
+        // Only reads failed: the pages are read again.
+        refreshAllPages();
+        return;
+    }
     if (state == State::Unread) {
         // Read whole, matched against the stored configurations (the
         // question when none matches), the pages filled.

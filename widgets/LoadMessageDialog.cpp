@@ -13,7 +13,9 @@ LoadMessageDialog::LoadMessageDialog(QWidget* parent, int tickMs)
     setWindowFlags(Qt::FramelessWindowHint);
     m_timer.setParent(this);
     connect(&m_timer, &QTimer::timeout, this, &LoadMessageDialog::transform);
-    slot_StartLoadingDialog();
+    // Up at once, held by no owner: the window's stop (or a brief show)
+    // lets it go after its turn.
+    startCover(false);
 }
 
 LoadMessageDialog::~LoadMessageDialog()

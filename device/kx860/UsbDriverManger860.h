@@ -189,5 +189,7 @@ private:
     // that shows one, and by a picture change cut part-way, which is then
     // saved once it has gone in (m_saveAfterRewrite).
     int m_pictureToWrite = 0;
+    // Set while the steps of a macro list run: they save nothing of their own.
+    bool m_savesDeferred = false;
     bool m_saveAfterRewrite = false;
 };

@@ -18,7 +18,10 @@ constexpr int kLastConfiguration = Kx860ConfigFiles::kLastConfiguration;
 bool UsbDriverManger860::saveChangeIntoCurrentConfiguration()
 {
     // Changes run with the mirror in step (runChange), so what is saved is
-    // what the mouse holds.
+    // what the mouse holds. A step of a longer change saves nothing: the
+    // change saves once it went in whole.
+    if (m_savesDeferred)
+        return true;
     SaveConfigFileByConfigureNumber(m_currentConfiguration);
     return m_lastSaveStored;
 }

@@ -106,9 +106,13 @@ bool UsbDriverManger860::writeListMacro(const QStringList& macroList)
         if (!convertMacroFile(paths[k], macros[k], blocks[size_t(k)]))
             return false;
     }
-    if (!PrivateChangeButton(Kx860ButtonLayout::kLeftButton, m_layout.offset(0),
-                             &m_layout.factoryCode(slotOfEntry(0)), 0, 0,
-                             MouseButtonChangeToOriginal, 1))
+    m_savesDeferred = true;
+    const bool leftButtonPlain = PrivateChangeButton(Kx860ButtonLayout::kLeftButton,
+                                                     m_layout.offset(0),
+                                                     &m_layout.factoryCode(slotOfEntry(0)), 0, 0,
+                                                     MouseButtonChangeToOriginal, 1);
+    m_savesDeferred = false;
+    if (!leftButtonPlain)
         return false;
     ClearListMacroData();
     int written = 0;

@@ -12,6 +12,8 @@
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
 #include "DeviceClock.h"
+#include "JsonHandle.h"
+#include "Paths.h"
 #include "HidSystem.h"
 #include "SignalLog.h"
 #include "SimHidBus.h"
@@ -22,6 +24,7 @@
 #include "WarningType.h"
 
 #include <QDirIterator>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <map>
@@ -77,6 +80,29 @@ inline void copyTree(const QString& from, const QString& to)
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::copy(path, target);
     }
+}
+
+// A macro file of two key events (press and release of vk), repeated twice.
+inline QString writeMacroFile(const QString& name, int vk)
+{
+    QDir().mkpath(MacroFilesDir());
+    const QString path = MacroFilesDir() + '/' + name + ".json";
+    QJsonArray nodes;
+    for (int state : {0, 1})
+        nodes.append(QJsonObject{{"ValueType", 3},
+                                 {"MouseValue", 0},
+                                 {"KeyValue", vk},
+                                 {"TimeLapse", 20 + 10 * state},
+                                 {"CoordinateX", 0},
+                                 {"CoordinateY", 0},
+                                 {"State", state},
+                                 {"Text", ""}});
+    JsonHandle().writeJsonFile(path, QJsonObject{{"Name", name},
+                                                 {"MacroType", 0},
+                                                 {"RepeatTimes", 2},
+                                                 {"IgnoreDelayTime", 0},
+                                                 {"Macro", nodes}});
+    return path;
 }
 
 inline bool warns(const SignalLog& log, int warning)

@@ -71,28 +71,6 @@ QJsonValue macrosOf(const QByteArray& file)
     return QJsonDocument::fromJson(file).object().value("MacroDataOfGamingMode");
 }
 
-QString writeMacroFile(const QString& name, int vk)
-{
-    QDir().mkpath(MacroFilesDir());
-    const QString path = MacroFilesDir() + '/' + name + ".json";
-    QJsonArray nodes;
-    for (int state : {0, 1})
-        nodes.append(QJsonObject{{"ValueType", 3},
-                                 {"MouseValue", 0},
-                                 {"KeyValue", vk},
-                                 {"TimeLapse", 20 + 10 * state},
-                                 {"CoordinateX", 0},
-                                 {"CoordinateY", 0},
-                                 {"State", state},
-                                 {"Text", ""}});
-    JsonHandle().writeJsonFile(path, QJsonObject{{"Name", name},
-                                                 {"MacroType", 0},
-                                                 {"RepeatTimes", 2},
-                                                 {"IgnoreDelayTime", 0},
-                                                 {"Macro", nodes}});
-    return path;
-}
-
 // A mouse of one family on the bus, with everything it holds.
 struct Mouse : FamilyMouse
 {
