@@ -142,10 +142,15 @@ BOOL UsbDriverManger_810::LoadConfigFileByNumber(int n)
     readConfigFile(n, &configuration);
     if (n == 0)
         takeOwnCpiCodes(configuration.record);
+    const Kx810Configuration before = mirror();
     setMirror(configuration);
     const bool written = writeLoad(true);
     if (written)
         checkAllMouseButtonIsOriginalMouseButton();
+    else if (n == 0)
+        // A factory reset that did not go in is undone: the mouse gets back
+        // the configuration it held, with the next write of the mirror.
+        setMirror(before);
     return written;
 }
 

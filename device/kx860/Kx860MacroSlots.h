@@ -22,15 +22,16 @@ public:
     // slot the mouse does not answer for, or answers with what no macro is;
     // the image then holds the slots read so far.
     [[nodiscard]] bool readFromMouse();
-    void clearButtonSlot(int i);
-    void clearListSlots();
+    // True once the mouse's slots are empty too.
+    [[nodiscard]] bool clearButtonSlot(int i);
+    [[nodiscard]] bool clearListSlots();
     void put(int block, const MacroData_Talvo& converted);
     // Writes the mirror's blocks back; true when every write succeeded.
     [[nodiscard]] bool writeButtonSlots();
     [[nodiscard]] bool writeListSlots();
 
 private:
-    void clearSlot(MacroData_Talvo& block, DWORD& length, UINT address);
+    [[nodiscard]] bool clearSlot(MacroData_Talvo& block, DWORD& length, UINT address);
     // A length word of size 2 or 4 bytes at address; false when it cannot be
     // read or is no macro's length.
     [[nodiscard]] bool readLengthWord(UINT address, UINT size, int* length);

@@ -70,10 +70,20 @@ BOOL UsbDriverManger860::LoadConfigFileByNumber(int n)
     qDebug() << metaObject()->className() << " LoadConfigFileByNumber number" << n;
     if (!readBeforeLoad())
         return false;
+    // A factory reset that did not go in is undone: the mouse gets back
+    // the configuration it held, with the next write of the mirror.
+    std::unique_ptr<TalvoConfigImage> before;
+    if (n == 0)
+        before = std::make_unique<TalvoConfigImage>(m_mirror);
+    const int pictureBefore = m_pictureToWrite;
     ReadConfigImage(n, m_mirror);
     m_saveAfterRewrite = false;
     m_pictureToWrite = pictureOfLoad(n);
     const bool ok = writeLoad(true);
+    if (!ok && before) {
+        m_mirror = *before;
+        m_pictureToWrite = pictureBefore;
+    }
     checkAllMouseButtonIsOriginalMouseButton();
     qDebug() << "LoadConfigNumber OLEDPictureNumber" << m_mirror.record.settings.pictureSource;
     qDebug() << "LoadConfigNumber currentPictureIndex" << m_mirror.record.settings.screenWord[1];

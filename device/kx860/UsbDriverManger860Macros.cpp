@@ -19,12 +19,14 @@ constexpr int kFirstListBlock = Kx860MacroSlots::kFirstListBlock; // mirror bloc
 
 void UsbDriverManger860::ClearSingleMacroData(int i)
 {
-    macroSlots().clearButtonSlot(i);
+    if (!macroSlots().clearButtonSlot(i))
+        qDebug() << "ClearSingleMacroData: slot" << i << "not cleared";
 }
 
 void UsbDriverManger860::ClearListMacroData()
 {
-    macroSlots().clearListSlots();
+    if (!macroSlots().clearListSlots())
+        qDebug() << "ClearListMacroData: not every list slot cleared";
 }
 
 bool UsbDriverManger860::convertMacroFile(const QString& path, Kx860StandardMacro& macro,
@@ -114,7 +116,8 @@ bool UsbDriverManger860::writeListMacro(const QStringList& macroList)
     m_savesDeferred = false;
     if (!leftButtonPlain)
         return false;
-    ClearListMacroData();
+    if (!macroSlots().clearListSlots())
+        return false;
     int written = 0;
     for (int k = 0; k < paths.size(); ++k) {
         qDebug() << metaObject()->className() << "::WriteListMacro macroId " << kFirstListBlock + k;
