@@ -17,6 +17,7 @@
 #include "PageBindings.h"
 #include "QueuedTypes.h"
 #include "SimBusFixture.h"
+#include "SimFault.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
 #include "ThreadCalls.h"
@@ -171,6 +172,30 @@ private slots:
             m_device->waitForTheDevice(ended);
             QCOMPARE(byteAt(kScreenWord + 1), 2);
         }
+    }
+
+    // A drawing the mouse refuses warns, and the mouse keeps its picture.
+    void aRefusedDrawingWarns()
+    {
+        const QByteArray before = m_mouse->readMemory(kPicture0, kPictureBytes);
+        m_mouse->addFault(SimFault(SimFault::Refuse, 0xA5, SimFault::kForever)
+                              .atAddress(kPicture0, kPictureBytes));
+        {
+            DrawDialog dialog;
+            wireDialog(&dialog);
+            dialog.setMouseParameter(CurrentMouseType, m_controller->firmwareVersion(), 1);
+            dialog.show();
+            QTest::mouseClick(dialog.findChild<QPushButton*>("Brush_Button"), Qt::LeftButton);
+            QWidget* canvas = dialog.canvas();
+            QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(3, 3));
+            QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(60, 3));
+            const int ended = m_device->loadingEnded;
+            QTest::mouseClick(dialog.findChild<QPushButton*>("DrawOkButton"), Qt::LeftButton);
+            m_device->waitForTheDevice(ended);
+        }
+        m_mouse->clearFaults();
+        QVERIFY(m_device->warnings.contains(32));
+        QCOMPARE(m_mouse->readMemory(kPicture0, kPictureBytes), before);
     }
 
 private:
