@@ -19,7 +19,6 @@
 #include "FamilyRig.h"
 #include "GearHandle.h"
 
-#include <QImage>
 #include <QtTest>
 
 namespace {
@@ -33,25 +32,9 @@ constexpr int kOtherMacroButton = 6; // macro B in configuration 2
 constexpr quint32 kPictureAddress = 0x22000;
 constexpr int kPictureBytes = 384;
 
-// Lines every fourth row (horizontal) or column, as the screen editor saves them.
-QImage linesPicture(bool horizontal)
-{
-    QImage image(64, 48, QImage::Format_Mono);
-    image.setColor(0, qRgb(0, 0, 0));
-    image.setColor(1, qRgb(255, 255, 255));
-    image.fill(0);
-    for (int y = 0; y < 48; ++y) {
-        for (int x = 0; x < 64; ++x) {
-            if ((horizontal ? y : x) % 4 == 0)
-                image.setPixel(x, y, 1);
-        }
-    }
-    return image;
-}
-
 void savePicture(int n, bool horizontal)
 {
-    QVERIFY(linesPicture(horizontal).save(currentPicturePath(kType, QString::number(n)), "BMP"));
+    QVERIFY(saveLinesPicture(kType, n, horizontal));
 }
 
 struct Mouse : FamilyMouse
@@ -141,6 +124,15 @@ const Reference& reference(int receiver)
     return references[receiver];
 }
 
+// A fault of a kind on one command of the switch.
+SimFault faultOn(SimFault::Kind kind, const Command& at, int times)
+{
+    SimFault fault(kind, at.code, times);
+    if (at.address >= 0)
+        fault.atAddress(at.address);
+    return fault;
+}
+
 // The configuration the open marked current ("config n"); 0 when it asked.
 int matchedConfiguration(const SignalLog& log)
 {
@@ -177,10 +169,7 @@ private slots:
         const Command at = r.switchCommands.at(index);
         auto rig = rigAtStart(0);
         DCDataHandle& c = *rig->controller;
-        SimFault cut(SimFault::Unplug, at.code);
-        if (at.address >= 0)
-            cut.atAddress(at.address);
-        rig->mouse.device().addFault(cut);
+        rig->mouse.device().addFault(faultOn(SimFault::Unplug, at, 1));
         SignalLog cutLog(&c);
         c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
         rig->mouse.device().clearFaults();
@@ -242,14 +231,11 @@ private slots:
         auto rig = rigAtStart(1);
         DCDataHandle& c = *rig->controller;
         // The command gets no answer; then the mouse is silent to every one.
-        SimFault silent(SimFault::NoAnswer, SimFault::kAnyCommand, SimFault::kForever);
-        SimFault first(SimFault::NoAnswer, at.code, SimFault::kForever);
-        if (at.address >= 0)
-            first.atAddress(at.address);
-        rig->mouse.device().addFault(first);
+        rig->mouse.device().addFault(faultOn(SimFault::NoAnswer, at, SimFault::kForever));
         SignalLog log(&c);
         c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
-        rig->mouse.device().addFault(silent);
+        rig->mouse.device().addFault(
+            SimFault(SimFault::NoAnswer, SimFault::kAnyCommand, SimFault::kForever));
         c.slot_GetBatteryPower();
         QVERIFY(warns(log, Warning::ReadOrWriteError));
         QCOMPARE(log.count("removeReload"), 0);

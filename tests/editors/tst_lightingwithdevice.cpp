@@ -139,14 +139,7 @@ private slots:
             dialog.setMouseParameter(CurrentMouseType, m_controller->firmwareVersion(), 1);
             dialog.show();
             QCOMPARE(dialog.findChild<MoveSlider*>("OLEDDegreeHorizontalSlider")->value(), 50);
-            QTest::mouseClick(dialog.findChild<QPushButton*>("Brush_Button"), Qt::LeftButton);
-            // A line of 20 picture pixels: canvas x 3 .. 60 on picture row 1.
-            QWidget* canvas = dialog.canvas();
-            QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(3, 3));
-            QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(60, 3));
-            const int ended = m_device->loadingEnded;
-            QTest::mouseClick(dialog.findChild<QPushButton*>("DrawOkButton"), Qt::LeftButton);
-            m_device->waitForTheDevice(ended);
+            drawALineAndSend(dialog);
         }
         QVERIFY(!m_device->warnings.contains(32));
         QCOMPARE(word(kPictureSource), quint32(8));
@@ -185,13 +178,7 @@ private slots:
             wireDialog(&dialog);
             dialog.setMouseParameter(CurrentMouseType, m_controller->firmwareVersion(), 1);
             dialog.show();
-            QTest::mouseClick(dialog.findChild<QPushButton*>("Brush_Button"), Qt::LeftButton);
-            QWidget* canvas = dialog.canvas();
-            QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(3, 3));
-            QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(60, 3));
-            const int ended = m_device->loadingEnded;
-            QTest::mouseClick(dialog.findChild<QPushButton*>("DrawOkButton"), Qt::LeftButton);
-            m_device->waitForTheDevice(ended);
+            drawALineAndSend(dialog);
         }
         m_mouse->clearFaults();
         QVERIFY(m_device->warnings.contains(32));
@@ -216,6 +203,19 @@ private:
                     m_page->setMouseType(type);
                     m_page->setLightSliderRanges(lightSliderRangeKindFor(type));
                 });
+    }
+
+    // A line of 20 picture pixels (canvas x 3 .. 60 on picture row 1) drawn
+    // with the brush, and OK: the picture goes to the device.
+    void drawALineAndSend(DrawDialog& dialog)
+    {
+        QTest::mouseClick(dialog.findChild<QPushButton*>("Brush_Button"), Qt::LeftButton);
+        QWidget* canvas = dialog.canvas();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(60, 3));
+        const int ended = m_device->loadingEnded;
+        QTest::mouseClick(dialog.findChild<QPushButton*>("DrawOkButton"), Qt::LeftButton);
+        m_device->waitForTheDevice(ended);
     }
 
     // The main window's bindings of the screen dialog.
