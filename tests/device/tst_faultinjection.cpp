@@ -70,6 +70,21 @@ constexpr USHORT kPid[] = {0x4130, 0x4122, 0x4161};
 constexpr int kMacroButton = 7;       // holds macro A in configuration 1
 constexpr int kOtherMacroButton = 6;  // holds macro B in configuration 2
 constexpr int kSampledCommands = 5;   // commands of an operation a fault is put on
+// The picture, the macro list and the factory reset: as many, fewer under
+// the sanitizers (their writes are alike, and the run's time is counted).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QZR07_SANITIZED_RUN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QZR07_SANITIZED_RUN 1
+#endif
+#ifdef QZR07_SANITIZED_RUN
+constexpr int kSampledLaterCommands = 2;
+#else
+constexpr int kSampledLaterCommands = kSampledCommands;
+#endif
 constexpr int kKx810FirstMacro = 140; // KX810 macro addresses 140, 144, ..., 232
 constexpr int kKx810LastMacro = 232;
 
@@ -216,9 +231,9 @@ const Result& faultFree(Family f, Phase phase)
 }
 
 // Commands of the operation spread over it (first and last included).
-QList<Command> sampledCommands(const QList<Command>& all)
+QList<Command> sampledCommands(const QList<Command>& all, int count = kSampledCommands)
 {
-    return spreadOver(distinct(all), kSampledCommands);
+    return spreadOver(distinct(all), count);
 }
 
 // The stored configurations without what the QZR07's record carries ahead
@@ -387,7 +402,9 @@ private slots:
                 // two families (the KX530 shares the KX810's manager).
                 if (p > Load && f == Kx530)
                     continue;
-                for (const Command& c : sampledCommands(faultFree(Family(f), Phase(p)).commands)) {
+                for (const Command& c :
+                     sampledCommands(faultFree(Family(f), Phase(p)).commands,
+                                     p > Load ? kSampledLaterCommands : kSampledCommands)) {
                     for (const FaultKind& k : kFaultKinds) {
                         QTest::addRow("%s %s, %s on %s", kFamilyNames[f], kPhaseNames[p], k.name,
                                       qPrintable(commandText(c)))

@@ -78,7 +78,7 @@ const char* const kAnswerNames[] = {"random bytes", "truncated",  "over-long", "
 // thousand cases in all, far fewer under the sanitizers.
 #ifdef QZR07_SANITIZED_RUN
 constexpr int kSampledExchanges = 2;
-constexpr int kSampledPictureListResetExchanges = 1;
+constexpr int kSampledPictureListResetExchanges = 2;
 #else
 constexpr int kSampledExchanges = 40;
 // The screen picture, the macro list and the factory reset, on one mouse of
