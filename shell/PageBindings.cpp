@@ -86,10 +86,11 @@ void PageBindings::bindCloudSyncPage(CloudSyncWidget* page) const
 
 void PageBindings::bindLoadingCover(LoadMessageDialog* cover) const
 {
+    // The controller's work holds the cover as an owner of its own.
     connect(this, &PageBindings::sig_ShowLoadingDialog, cover,
-            &LoadMessageDialog::slot_StartLoadingDialog);
+            &LoadMessageDialog::slot_StartDeviceWork);
     connect(this, &PageBindings::sig_EndLoadingDialog, cover,
-            &LoadMessageDialog::slot_StopLoadingDialog);
+            &LoadMessageDialog::slot_StopDeviceWork);
 }
 
 void PageBindings::bindWarningDialog(WarningDialog* dialog, DCDataHandle* controller)
