@@ -33,6 +33,7 @@ const QString kViewScreen = QString::fromUtf8("提示");
 constexpr int kWakeUpLinkText = 223;
 constexpr int kRemindBoxText = 368;
 constexpr int kNetworkErrorText = 359;
+constexpr int kEndAfterUpdateText = 498; // the busy notice after an end was asked for
 constexpr int kWarningServiceNotSetUpText = 451;
 constexpr int kServiceFileMissingText = 492;
 constexpr int kSiteButtonText = 207;
@@ -249,6 +250,17 @@ void WarningDialog::setUpdatingType(int type)
     }
     ui->UpdateWidget->show();
     ui->UpdateWidget->move(kBusyPosition);
+}
+
+void WarningDialog::slot_NoteEndAfterUpdate()
+{
+    if (m_type != Warning::FirmwareTransferRunning)
+        return;
+    const QString text = textOf(Warning::entry(m_type).busyText) + QStringLiteral("\n\n") +
+                         translatedText(kEndAfterUpdateText);
+    ui->updatingLabel->setText(text);
+    ui->updatingLabel->setToolTip(text);
+    raise();
 }
 
 void WarningDialog::on_BusyCancelButton_clicked()
