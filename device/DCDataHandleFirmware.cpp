@@ -62,6 +62,7 @@ void DCDataHandle::onFirmwarePercent(int percent)
 void DCDataHandle::FirmWareUpdateResult(bool result)
 {
     qDebug() << "FirmWareUpdateResult" << result;
+    m_firmwareRunner->expectStepWithin(kUpdateResultSettleMs + kUpdateRestartSettleMs);
     deviceSleep(kUpdateResultSettleMs);
     emit sig_closeUpdatingWidget();
     if (result) {

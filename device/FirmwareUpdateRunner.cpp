@@ -1,5 +1,6 @@
 #include "FirmwareUpdateRunner.h"
 
+#include "DeviceClock.h"
 #include "FwUpdate.h"
 #include "LogHandler.h"
 #include "ProductTable.h"
@@ -29,6 +30,11 @@ void FirmwareUpdateRunner::setRunning(bool running)
 {
     m_stepDeadline.store(0);
     m_running.store(running);
+}
+
+void FirmwareUpdateRunner::expectStepWithin(int ms)
+{
+    m_stepDeadline.store(deviceNowMs() + ms);
 }
 
 void FirmwareUpdateRunner::prepare(const QString& modelKey)

@@ -45,6 +45,9 @@ public:
     // Any thread: the device-clock moment by which the running step ends at
     // the latest; 0 while no transfer runs.
     qint64 stepDeadlineMs() const { return m_stepDeadline.load(); }
+    // Device thread: the controller's own step of the update (its result's
+    // pauses) ends within ms.
+    void expectStepWithin(int ms);
 
 public slots:
     // Runs the prepared transfer inside this call; nothing without one.

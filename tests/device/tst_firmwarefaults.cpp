@@ -180,7 +180,10 @@ private slots:
         QCOMPARE(results.size(), 1);
         const bool saidUpdated = results.first().endsWith(QString::number(Warning::FirmwareUpdateDone));
 
-        // The user plugs the cable in again where it was pulled.
+        // The cut is over; the user plugs the cable in again where it was
+        // pulled.
+        mouse->clearFaults();
+        bootLoader->clearFaults();
         SimHidBus& simBus = SimHidBus::instance();
         const bool bootLoaderOn = simBus.devices().contains(bootLoader);
         const bool mouseOn = simBus.devices().contains(mouse);

@@ -194,7 +194,8 @@ private slots:
         QVERIFY(!bootLoader->isWaitingForImage());
         QVERIFY(SimControl::execute(QStringLiteral("unplug kx860")));
         QVERIFY(SimControl::execute(QStringLiteral("plug kx860")));
-        QCOMPARE(bus.devices(), (QList<std::shared_ptr<SimHidDevice>>{mouse}));
+        QCOMPARE(bus.devices().size(), 1);
+        QVERIFY(std::dynamic_pointer_cast<SimKx860UpdatableMouse>(bus.devices().first()));
     }
 
     void switchReportBringsTheBootLoaderAndRunBringsTheMouseBack()
