@@ -592,9 +592,11 @@ void MainWindow::needDeviceDialogShow()
 
 void MainWindow::raiseDialogsOverCover()
 {
-    // The children's order is the order the dialogs were made in, and each
-    // later one runs over the earlier ones.
-    for (QObject* child : children()) {
+    // The children's order is their stacking order, bottom first (a raise
+    // moves a child to the end): raised in that order, over the cover, they
+    // keep it among themselves. A copy, as each raise reorders the list.
+    const QObjectList stacked = children();
+    for (QObject* child : stacked) {
         auto* dialog = qobject_cast<QDialog*>(child);
         if (dialog && dialog != static_cast<QObject*>(m_needDeviceDialog) &&
             static_cast<QObject*>(dialog) != static_cast<QObject*>(m_loadingDialog) &&
