@@ -104,7 +104,6 @@ void PageBindings::bindUpdateMouseDialog(UpdateMouseDialog* dialog, DCDataHandle
             [controller] { controller->announceFirmwareUpdateRequest(); });
     connect(dialog, &UpdateMouseDialog::sig_UpdateFirmwareTalvo, controller,
             &DCDataHandle::slot_UpdateFirmwareTalvo);
-    dialog->setTransferRunningCheck([controller] { return controller->isFirmwareUpdateBusy(); });
     connect(controller, &DCDataHandle::sig_CloseUpdateMouseDialog, dialog,
             &UpdateMouseDialog::slot_CloseByController);
 }

@@ -872,8 +872,8 @@ private slots:
         QVERIFY(driver.done());
     }
 
-    // The device-needed overlay's panel stays hidden while any update dialog
-    // runs, a nested one too, and shows again after the last.
+    // The device-needed overlay's panel stays hidden while the update dialog
+    // runs, through a second request meanwhile, and shows again after it.
     void theOverlayPanelIsHiddenAroundTheUpdateDialogs()
     {
         auto* overlay = window()->findChild<NeedDeviceDialog*>();
@@ -882,19 +882,22 @@ private slots:
         QVERIFY(panel && !panel->isHidden());
         QList<bool> hidden;
         DialogDriver driver;
-        driver.act("UpdateMouseDialog", [&](QDialog*) {
+        driver.act("UpdateMouseDialog", [&](QDialog* dialog) {
             hidden << panel->isHidden();
+            // A second request while it is up opens no second dialog: it
+            // is shown in this one.
             window()->slot_ShowUpdateFirmwareWidget(true, true, 0, false);
-            hidden << panel->isHidden(); // the nested one has ended
-            emit window()->sig_CloseUpdateMouseDialog();
-        });
-        driver.act("UpdateMouseDialog", [&](QDialog* inner) {
             hidden << panel->isHidden();
-            inner->close();
+            QCOMPARE(window()->updateDialog(), dialog);
+            int shown = 0;
+            for (QDialog* open : DialogDriver::visibleDialogs())
+                shown += open->inherits("UpdateMouseDialog") ? 1 : 0;
+            QCOMPARE(shown, 1);
+            emit window()->sig_CloseUpdateMouseDialog();
         });
         window()->slot_ShowUpdateFirmwareWidget(true, true, 0, false);
         QVERIFY(driver.done());
-        QCOMPARE(hidden, (QList<bool>{true, true, true}));
+        QCOMPARE(hidden, (QList<bool>{true, true}));
         QVERIFY(!panel->isHidden());
     }
 
