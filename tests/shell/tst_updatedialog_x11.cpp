@@ -30,10 +30,7 @@ QString clickOnScreen(QWidget* dialog, const char* name)
     auto* button = dialog->findChild<QPushButton*>(QLatin1String(name));
     if (!button || !button->isVisible())
         return QStringLiteral("no button ") + QLatin1String(name);
-    const QPoint at = button->mapToGlobal(button->rect().center());
-    return XServerSession::current()->xdotool({QStringLiteral("mousemove"), QString::number(at.x()),
-                                               QString::number(at.y()), QStringLiteral("click"),
-                                               QStringLiteral("1")});
+    return XServerSession::current()->click(button);
 }
 
 QString escape()
