@@ -76,6 +76,7 @@ WarningDialog::WarningDialog(QWidget* parent) : QDialog(parent), ui(new Ui::Warn
     ui->WarningWidget->hide();
     ui->UpdateWidget->hide();
     ui->BusyCancelButton->hide();
+    ui->endNoteLabel->hide();
     ui->BattaryWidget->hide();
     ui->WakeUpMouseFailePushButton->hide();
     setElidedButtonText(ui->WakeUpMouseFailePushButton, translatedText(kWakeUpLinkText), 1.2);
@@ -125,6 +126,7 @@ void WarningDialog::restoreForm()
     ui->UpdateWidget->setGeometry(m_form.busy);
     ui->UpdateWidget->hide();
     ui->BusyCancelButton->hide();
+    ui->endNoteLabel->hide();
     ui->Title_Label->show();
     ui->OkButton->show();
     ui->Cancle_Button->show();
@@ -256,10 +258,13 @@ void WarningDialog::slot_NoteEndAfterUpdate()
 {
     if (m_type != Warning::FirmwareTransferRunning)
         return;
-    const QString text = textOf(Warning::entry(m_type).busyText) + QStringLiteral("\n\n") +
-                         translatedText(kEndAfterUpdateText);
-    ui->updatingLabel->setText(text);
-    ui->updatingLabel->setToolTip(text);
+    // Under the progress bar, in a panel grown to hold it.
+    const QString note = translatedText(kEndAfterUpdateText);
+    ui->endNoteLabel->setText(note);
+    ui->endNoteLabel->setToolTip(note);
+    ui->endNoteLabel->show();
+    ui->UpdateWidget->resize(ui->UpdateWidget->width(),
+                             ui->endNoteLabel->geometry().bottom() + 1);
     raise();
 }
 

@@ -944,10 +944,13 @@ private slots:
         // clock, is over before the notice could be read on screen).
         WarningDialog notice(window());
         notice.setUpdatingType(Warning::FirmwareTransferRunning);
-        auto* label = notice.findChild<QLabel*>(QStringLiteral("updatingLabel"));
-        QVERIFY(!label->text().contains(translatedText(498)));
+        notice.show();
+        auto* note = notice.findChild<QLabel*>(QStringLiteral("endNoteLabel"));
+        QVERIFY(note && !note->isVisible());
         notice.slot_NoteEndAfterUpdate();
-        QVERIFY(label->text().contains(translatedText(498)));
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), translatedText(498));
+        QVERIFY(note->parentWidget()->rect().contains(note->geometry()));
     }
 
     void warning47OkShowsTheOverlayAgain()
