@@ -38,6 +38,13 @@ public:
 
     // Direct calls from the GUI thread.
     bool isUpdatingFirmware() const { return m_updateRunning.load(); }
+    // The window tells of an update request it sends (before the queued call
+    // can reach this thread); busy from then until the update has ended.
+    void announceFirmwareUpdateRequest() { m_firmwareRunner->announceRequest(); }
+    bool isFirmwareUpdateBusy() const { return m_firmwareRunner->isBusy(); }
+    // The device-clock moment by which the update's running step ends at the
+    // latest; 0 while no transfer runs.
+    qint64 firmwareStepDeadlineMs() const { return m_firmwareRunner->stepDeadlineMs(); }
     int getOLEDScreenLightIntensity() const { return m_screenLightIntensity.load(); }
     void turnOldTxtFileToNewJsonFile();
 
