@@ -9,6 +9,7 @@
 #include "LightSettingWidget.h"
 #include "LightingRules.h"
 #include "LoadMessageDialog.h"
+#include "MacroEditWidget.h"
 #include "MainSettingWidget.h"
 #include "StepQueue.h"
 #include "SupportWidget.h"
@@ -80,6 +81,8 @@ void PageBindings::bindMainSettingPage(MainSettingWidget* page) const
             &DCDataHandle::slot_setCPIListValueOnMouse);
     connect(page, &MainSettingWidget::sig_ChangeUSBReportRate, m_controller,
             &DCDataHandle::slot_ChangeUsbReportRate);
+    connect(page, &MainSettingWidget::sig_ReadMouseAgain, m_controller,
+            &DCDataHandle::slot_GetProfileFromMouse);
 }
 
 void PageBindings::bindLightSettingPage(LightSettingWidget* page) const
@@ -94,6 +97,12 @@ void PageBindings::bindLightSettingPage(LightSettingWidget* page) const
             &DCDataHandle::slot_MouseContinueLightDegree);
     connect(page, &LightSettingWidget::sig_MouseBreathSpeed, m_controller,
             &DCDataHandle::slot_MouseBreathSpeed);
+}
+
+void PageBindings::bindMacroEditPage(MacroEditWidget* page) const
+{
+    connect(page, &MacroEditWidget::sig_WriteMacroIntoButtons, m_controller,
+            &DCDataHandle::slot_WriteChangedMacroIntoButtons);
 }
 
 void PageBindings::bindSupportPage(SupportWidget* page) const
@@ -111,10 +120,11 @@ void PageBindings::bindCloudSyncPage(CloudSyncWidget* page) const
 
 void PageBindings::bindLoadingCover(LoadMessageDialog* cover) const
 {
+    // The controller's work holds the cover as an owner of its own.
     connect(this, &PageBindings::sig_ShowLoadingDialog, cover,
-            &LoadMessageDialog::slot_StartLoadingDialog);
+            &LoadMessageDialog::slot_StartDeviceWork);
     connect(this, &PageBindings::sig_EndLoadingDialog, cover,
-            &LoadMessageDialog::slot_StopLoadingDialog);
+            &LoadMessageDialog::slot_StopDeviceWork);
 }
 
 void PageBindings::bindWarningDialog(WarningDialog* dialog, DCDataHandle* controller)
@@ -131,9 +141,15 @@ void PageBindings::bindWarningDialog(WarningDialog* dialog, DCDataHandle* contro
 
 void PageBindings::bindUpdateMouseDialog(UpdateMouseDialog* dialog, DCDataHandle* controller)
 {
+    // The request is told to the controller first, on this thread: from
+    // then on until the update has ended an exit waits for it, even before
+    // the queued call has reached the device thread.
+    connect(dialog, &UpdateMouseDialog::sig_UpdateFirmwareTalvo, dialog,
+            [controller] { controller->announceFirmwareUpdateRequest(); });
     connect(dialog, &UpdateMouseDialog::sig_UpdateFirmwareTalvo, controller,
             &DCDataHandle::slot_UpdateFirmwareTalvo);
-    connect(controller, &DCDataHandle::sig_CloseUpdateMouseDialog, dialog, &QDialog::close);
+    connect(controller, &DCDataHandle::sig_CloseUpdateMouseDialog, dialog,
+            &UpdateMouseDialog::slot_CloseByController);
 }
 
 void PageBindings::bindKeySettingDialog(KeySettingDialog* dialog, DCDataHandle* controller)

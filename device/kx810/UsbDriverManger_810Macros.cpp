@@ -94,7 +94,8 @@ BOOL UsbDriverManger_810::WriteListMacro(QStringList macroList)
                 return false;
         }
         m_record.bytes[R::GunFireMode] = 0;
-        SetExtraParameter(macroList.size(), 1);
+        if (!SetExtraParameter(macroList.size(), 1))
+            return false;
         setWord(R::ButtonCodes, Kx810ButtonCode::kMacroListCode);
         return WriteProfileIntoMouseAndSaveConfigFile();
     });

@@ -71,9 +71,10 @@ BOOL UsbDriverManger_810::slot_WriteImageToMouse(int mouseType, QString configNu
         QString path = currentPicturePath(mouseType, QString::number(m_configNumber));
         if (configNumber == QLatin1String("0") && QFile::exists(path))
             QFile::remove(path);
-        if (QFile::exists(path))
-            SetOLEDScreenBehaviour(8);
-        else
+        if (QFile::exists(path)) {
+            if (!SetOLEDScreenBehaviour(8))
+                return false;
+        } else
             path = currentDefaultPicturePath(mouseType);
 
         BYTE picture[Kx810ScreenPicture::kBytes] = {};

@@ -77,9 +77,10 @@ private slots:
                  (QStringList{"result 1 11 0", "version 7", "config 2",
                               "cpi 400,800,1200,1600,2000,0,0", "rate 3", "light 2", "button 4 1",
                               "value 5 31 2 0"}));
-        // Every loading cover shown is ended, the last after the last value;
-        // no warning.
-        QCOMPARE(entries.count("show"), entries.count("end"));
+        // The loading cover is shown once for the whole open and ended after
+        // the last value; no warning.
+        QCOMPARE(entries.count("show"), 1);
+        QCOMPARE(entries.count("end"), 1);
         QVERIFY(entries.lastIndexOf("end") > entries.indexOf("value 5 31 2 0"));
         QVERIFY(entries.filter(QStringLiteral("warning")).isEmpty());
         // The usage statistics hear of the device before the result and of
@@ -228,13 +229,11 @@ private slots:
         c.fake()->answers().setting = accepted;
         SignalLog log(&c);
         settingCalls().at(call)(c);
-        // Refused: the page goes back to what the mouse holds (as last read:
-        // the fake's mirror answers no more), then the warning; a macro
-        // written to a button shows nothing of it on the page.
-        const bool macro = call == 7;
-        const QStringList pageBack =
-            macro ? QStringList()
-                  : QStringList{"cpi 400,800,1200,1600,2000,0,0", "rate 3", "light 2"};
+        // Refused: the pages go back to what the mouse holds (as last read:
+        // the fake's mirror answers no more), the buttons too, then the
+        // warning.
+        const QStringList pageBack{"cpi 400,800,1200,1600,2000,0,0", "rate 3", "light 2",
+                                   "button 4 1", "value 5 31 2 0"};
         const QStringList expected =
             accepted ? QStringList{"show", "end"}
                      : QStringList{"show"} + pageBack +
@@ -259,7 +258,15 @@ private slots:
         QTest::addColumn<bool>("written");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("written") << true << QStringList{"show", "warning 37", "end"};
-        QTest::newRow("not written") << false << QStringList{"show", "end"};
+        // A list the mouse did not take whole warns, and the pages (the
+        // left button's list with them) go back to what the mouse holds.
+        QTest::newRow("not written")
+            << false
+            << QStringList{"show",       "cpi 400,800,1200,1600,2000,0,0",
+                           "rate 3",     "light 2",
+                           "button 4 1", "value 5 31 2 0",
+                           "warning 32", "GA 读取或写入鼠标数据失败_kx860",
+                           "end"};
     }
     void theMacroListWarning()
     {
@@ -447,10 +454,13 @@ private slots:
         c.fake()->answers().battery = false;
         c.slot_GetBatteryPower();
         c.slot_GetBatteryPower();
+        QCOMPARE(log.count("warning 32"), 0);
+        // It answers again: the open's notice goes, once.
         c.fake()->answers().battery = true;
         c.slot_GetBatteryPower();
+        c.slot_GetBatteryPower();
+        QCOMPARE(log.count("removeReload"), 1);
         QCOMPARE(log.count("warning 32"), 0);
-        QCOMPARE(log.count("removeReload"), 0);
     }
 
     void droppingTheDevice()
