@@ -25,6 +25,7 @@
 #include "QueuedTypes.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
+#include "StepQueue.h"
 #include "ThreadCalls.h"
 #include "WarningType.h"
 
@@ -294,7 +295,8 @@ private slots:
         f.texts.setText(496, QStringLiteral("T496 %1: %2"));
         f.texts.setText(487, QStringLiteral("%1 in %2"));
         f.texts.setText(483, QStringLiteral("T483 %1"));
-        PageBindings bindings(m_controller);
+        StepQueue steps;
+        PageBindings bindings(m_controller, &steps);
         bindings.bindMacroEditPage(f.page.get());
         openTheMouse();
         QSignalSpy told(f.page.get(), &MacroEditWidget::sig_ShowWarningWithMessageOnMacroEditWidget);
