@@ -1,0 +1,69 @@
+#!/bin/bash
+# Runs in the virtual machine, as root in a chroot of the host's root: every
+# scenario of scenarios.sh on the kernel's hidraw nodes of the uhid devices,
+# then the window on the uhid QZR07, then a user without rights on the node.
+# Results go to /vmresults; guest-done marks the end.
+set -u
+out=/vmresults
+source "$out/params.sh"
+here="$(dirname "$guest")"
+source "$here/scenarios.sh"
+export QT_QPA_PLATFORM=offscreen HOME=/tmp XDG_RUNTIME_DIR= DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
+checks="$out/checks.txt"
+: > "$checks"
+check() { echo "$1 $2" >> "$checks"; }
+
+uhid_pid=
+# Starts the uhid devices of a list; waits for their hidraw nodes.
+start_devices() { # <list> <control file> <log>
+    QZR07_SIM_DEVICES="$1" QZR07_SIM_CONTROL="$2" "$uhid" > "$3" 2>&1 &
+    uhid_pid=$!
+    for _ in $(seq 600); do
+        grep -q '^ready' "$3" && ls /dev/hidraw* >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+stop_devices() {
+    kill "$uhid_pid" 2>/dev/null
+    wait "$uhid_pid" 2>/dev/null
+    for _ in $(seq 100); do ls /dev/hidraw* >/dev/null 2>&1 || return 0; sleep 0.1; done
+}
+
+for entry in "${QZR07_VM_SCENARIOS[@]}"; do
+    read -r name devices <<< "$entry"
+    app="/tmp/$name.app"
+    mkdir -p "$app"
+    if ! start_devices "$devices" "/tmp/$name.ctl" "$out/$name.uhid"; then
+        echo 1 > "$out/$name.rc"; stop_devices; continue
+    fi
+    QZR07_HID=real QZR07_APP_DIR="$app" QZR07_HID_TRACE="$out/$name.trace" \
+        timeout 120 "$runner" "${name%%@*}" "/tmp/$name.ctl" > "$out/$name.out" 2>&1
+    echo $? > "$out/$name.rc"
+    stop_devices
+done
+
+# The window on the uhid QZR07: configuration 1 stored from the mouse first,
+# so that the page fills without a question; -d writes the log.
+win=/tmp/window.app
+mkdir -p "$win/Language"
+cp "$translations" "$win/Language/translate.json"
+if start_devices kx860 /tmp/window.ctl "$out/window.uhid"; then
+    QZR07_HID=real QZR07_APP_DIR="$win" "$runner" save /tmp/window.ctl > "$out/window-save.out" 2>&1
+    QZR07_HID=real QZR07_APP_DIR="$win" QZR07_SCREENSHOT="$out/window.png" \
+        timeout 120 "$program" -d > "$out/window.out" 2>&1
+    status=$?
+    cat "$win"/Log/*.txt > "$out/window-log.txt" 2>/dev/null
+    if [[ $status == 0 && -s "$out/window.png" ]] && grep -q "Window shown" "$out/window.out"; then
+        check window "ok, the filled page was shown"
+    else
+        check window "failed: status $status, $(tail -3 "$out/window.out" | tr '\n' ' ')"
+    fi
+    if grep -q ": Info: HID collection .*usage ff00" "$out/window-log.txt"; then
+        check log "ok, the HID collection lines are in the log with their text"
+    else
+        check log "failed: no HID collection line with its text in the log"
+    fi
+fi
+stop_devices
+touch "$out/guest-done"

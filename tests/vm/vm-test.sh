@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The hidraw path against a real kernel. Boots Debian's kernel under QEMU's
+# software emulation (no kvm is needed) with a small initramfs, this
+# machine's root read-only over 9p under a tmpfs overlay and a writable share
+# for the results; in the guest (guest.sh) the simulated devices are the
+# kernel's HID devices through uhid (qzr07-sim-uhid) and every scenario runs
+# on QZR07_HID=real. The same scenarios run here on the simulated bus, and
+# each pair of HID traces must be equal line by line (time stamps aside).
+#
+#   vm-test.sh <build dir> <qzr07-sim-uhid> <vm_hidscenario> <program> <translate.json>
+#
+# The kernel package (linux-image-amd64's current dependency) is fetched with
+# apt-get download into a cache folder ($QZR07_VM_CACHE, default
+# <build dir>/vm-cache) and unpacked there, never installed. Without QEMU,
+# busybox or the kernel package the test fails and says what is missing.
+set -uo pipefail
+build="$1" uhid="$2" runner="$3" program="$4" translations="$5"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+for tool in qemu-system-x86_64 busybox apt-get dpkg timeout; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (tools/debian-packages.txt lists its package)"
+done
+busybox_bin="$(command -v busybox)"
+ldd "$busybox_bin" >/dev/null 2>&1 &&
+    fail "$busybox_bin is not the static busybox (package busybox-static)"
+
+# ---- the kernel, from the package cache
+cache="${QZR07_VM_CACHE:-$build/vm-cache}"
+mkdir -p "$cache"
+pkg="$(apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-/ {print $2; exit}')"
+[[ -n "$pkg" ]] || pkg="$(ls "$cache" 2>/dev/null | grep '^linux-image-.*-amd64$' | tail -1)"
+[[ -n "$pkg" ]] || fail "no kernel package known (apt-get update, then linux-image-amd64's dependency)"
+kdir="$cache/$pkg"
+if [[ ! -d "$kdir/boot" ]]; then
+    (cd "$cache" && rm -f "${pkg}"_*.deb && apt-get download -q "$pkg" >/dev/null) ||
+        fail "apt-get download $pkg failed"
+    rm -rf "$kdir.part" && dpkg -x "$cache/${pkg}"_*.deb "$kdir.part" &&
+        mv "$kdir.part" "$kdir" && rm -f "$cache/${pkg}"_*.deb || fail "dpkg -x of $pkg failed"
+fi
+kver="${pkg#linux-image-}"
+bzimage="$kdir/boot/vmlinuz-$kver"
+[[ -f "$bzimage" ]] || fail "$bzimage is missing"
+# The unpacked vmlinux boots through PVH, seconds sooner than the bzImage.
+vmlinux="$kdir/vmlinux"
+if [[ ! -f "$vmlinux" ]]; then
+    offset="$(grep -abo -m1 $'\xfd7zXZ\x00' "$bzimage" | head -1 | cut -d: -f1)"
+    if [[ -n "$offset" ]]; then
+        tail -c +$((offset + 1)) "$bzimage" | xz -dc 2>/dev/null > "$vmlinux.part"
+        if [[ "$(head -c 4 "$vmlinux.part" | od -An -tx1 | tr -d ' ')" == "7f454c46" ]]; then
+            mv "$vmlinux.part" "$vmlinux"
+        fi
+        rm -f "$vmlinux.part"
+    fi
+fi
+kernel="$bzimage"
+[[ -f "$vmlinux" ]] && kernel="$vmlinux"
+
+# ---- the initramfs: static busybox, the modules in load order, init
+work="$(mktemp -d "$build/vm-run.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+initrd="$work/initrd"
+mkdir -p "$initrd"/{bin,dev,proc,sys,mnt/lower,mnt/rw,mnt/root,mnt/results,modules}
+cp "$busybox_bin" "$initrd/bin/busybox"
+modules="virtio_ring virtio virtio_pci_legacy_dev virtio_pci_modern_dev virtio_pci 9pnet 9pnet_virtio netfs fscache 9p overlay hid uhid hid-generic"
+for m in $modules; do
+    ko="$(find "$kdir/lib/modules/$kver" -name "$m.ko" -o -name "${m//-/_}.ko" | head -1)"
+    [[ -n "$ko" ]] || continue # built into this kernel
+    cp "$ko" "$initrd/modules/$m.ko"
+    echo "$m" >> "$initrd/modules/order"
+done
+cp "$here/init.sh" "$initrd/init"
+chmod +x "$initrd/init" "$initrd/bin/busybox"
+(cd "$initrd" && find . | "$busybox_bin" cpio -o -H newc 2>/dev/null) | gzip -1 > "$work/initrd.gz"
+
+# ---- what the guest reads: the paths of this build
+results="$work/results"
+mkdir -p "$results"
+cat > "$results/params.sh" <<PARAMS
+build='$build'
+uhid='$uhid'
+runner='$runner'
+program='$program'
+translations='$translations'
+guest='$here/guest.sh'
+PARAMS
+
+# One boot for every scenario; QEMU runs on one core, the simulated runs
+# below beside it. QEMU ends 0 whatever happened inside: the verdict is in
+# the shared folder.
+timeout 300 qemu-system-x86_64 -machine pc -cpu max,-avx2 -smp 1 -m 1024 \
+    -nographic -no-reboot -nic none -monitor none -serial "file:$results/console.txt" \
+    -kernel "$kernel" -initrd "$work/initrd.gz" \
+    -append "console=ttyS0 panic=-1 quiet loglevel=4" \
+    -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on \
+    -virtfs "local,path=$results,mount_tag=results,security_model=none" \
+    > "$work/qemu.out" 2>&1 &
+qemu=$!
+
+source "$here/scenarios.sh"
+sim="$work/sim"
+mkdir -p "$sim"
+for entry in "${QZR07_VM_SCENARIOS[@]}"; do
+    read -r name devices <<< "$entry"
+    mkdir -p "$sim/$name.app"
+    QZR07_HID=sim QZR07_SIM_DEVICES="$devices" QZR07_SIM_CONTROL="$sim/$name.ctl" \
+        QZR07_APP_DIR="$sim/$name.app" QZR07_HID_TRACE="$sim/$name.trace" QT_QPA_PLATFORM=offscreen \
+        "$runner" "${name%%@*}" "$sim/$name.ctl" > "$sim/$name.out" 2>&1
+    echo $? > "$sim/$name.rc"
+done
+
+wait "$qemu"
+qemu_status=$?
+status=0
+verdict() { echo "$1: $2"; [[ "$2" == ok* ]] || status=1; }
+if [[ ! -f "$results/guest-done" ]]; then
+    echo "--- QEMU ($qemu_status):"; cat "$work/qemu.out"
+    echo "--- console:"; tail -40 "$results/console.txt"
+    fail "the guest did not finish its scenarios"
+fi
+strip() { sed -E 's/^[0-9]+ //' "$1" 2>/dev/null; }
+for entry in "${QZR07_VM_SCENARIOS[@]}"; do
+    read -r name devices <<< "$entry"
+    if [[ "$(cat "$sim/$name.rc")" != 0 ]]; then
+        verdict "$name" "failed on the simulated bus"; tail -5 "$sim/$name.out"; continue
+    fi
+    if [[ "$(cat "$results/$name.rc" 2>/dev/null)" != 0 ]]; then
+        verdict "$name" "failed in the guest"; tail -5 "$results/$name.out" "$results/$name.uhid" 2>/dev/null; continue
+    fi
+    if ! diff <(strip "$sim/$name.trace") <(strip "$results/$name.trace") > "$work/diff" ||
+        [[ ! -s "$sim/$name.trace" ]]; then
+        verdict "$name" "the HID traces differ (simulated bus <, hidraw >)"; head -20 "$work/diff"; continue
+    fi
+    verdict "$name" "ok, $(wc -l < "$sim/$name.trace") trace lines equal"
+done
+while read -r name result; do
+    verdict "$name" "$result"
+done < "$results/checks.txt"
+if (( status != 0 )); then
+    echo "--- guest log:"; cat "$results/guest-log.txt" 2>/dev/null | tail -40
+fi
+exit $status
