@@ -66,4 +66,40 @@ if start_devices kx860 /tmp/window.ctl "$out/window.uhid"; then
     fi
 fi
 stop_devices
+
+# A user without rights on the node (devtmpfs makes it root's, mode 0600):
+# the mouse is seen and the open says what is missing, in the controller
+# (warning 59) and in the window's log; with rights on the node, as the
+# udev rule's uaccess gives them, it opens.
+user=65534
+as_user() { setpriv --reuid=$user --regid=$user --clear-groups -- "$@"; }
+if start_devices kx860 /tmp/rights.ctl "$out/rights.uhid"; then
+    chmod 0666 /tmp/rights.ctl
+    mkdir -p /tmp/user.app/Language && cp "$translations" /tmp/user.app/Language/translate.json
+    chown -R $user:$user /tmp/user.app
+    node="$(ls /dev/hidraw* | head -1)"
+    echo "$node: $(stat -c '%U %a' "$node")" > "$out/rights.out"
+    QZR07_HID=real QZR07_APP_DIR=/tmp/user.app as_user "$runner" no-rights /tmp/rights.ctl \
+        >> "$out/rights.out" 2>&1
+    if [[ $? == 0 ]]; then check no-rights "ok, warning 59"; else check no-rights "failed: $(tail -1 "$out/rights.out")"; fi
+    QZR07_HID=real QZR07_APP_DIR=/tmp/user.app as_user "$program" -d > "$out/rights-window.out" 2>&1 &
+    window_pid=$!
+    said=
+    for _ in $(seq 900); do
+        if grep -qs "Warning: Cannot open the mouse 3f7c:4130: .* rights on /dev/hidraw.*70-ironmantis-qzr07.rules" /tmp/user.app/Log/*.txt; then
+            said=yes; break
+        fi
+        sleep 0.1
+    done
+    kill $window_pid 2>/dev/null; wait $window_pid 2>/dev/null
+    cat /tmp/user.app/Log/*.txt > "$out/rights-window-log.txt" 2>/dev/null
+    if [[ -n "$said" ]]; then check no-rights-window "ok, the log says what to do"; else check no-rights-window "failed: nothing said"; fi
+    chown $user /dev/hidraw*
+    QZR07_HID=real QZR07_APP_DIR=/tmp/user.app as_user "$runner" open-cable /tmp/rights.ctl \
+        > "$out/rights-granted.out" 2>&1
+    if [[ $? == 0 ]]; then check with-rights "ok, opened"; else check with-rights "failed: $(tail -1 "$out/rights-granted.out")"; fi
+else
+    check no-rights "failed: no uhid device"
+fi
+stop_devices
 touch "$out/guest-done"

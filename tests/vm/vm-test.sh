@@ -85,6 +85,7 @@ translations='$translations'
 guest='$here/guest.sh'
 PARAMS
 
+boot_start=$SECONDS
 # One boot for every scenario; QEMU runs on one core, the simulated runs
 # below beside it. QEMU ends 0 whatever happened inside: the verdict is in
 # the shared folder.
@@ -111,6 +112,9 @@ done
 
 wait "$qemu"
 qemu_status=$?
+echo "the guest's run took $((SECONDS - boot_start)) s (QEMU status $qemu_status)"
+# Kept for a look (the window's picture, the logs, the traces): build/vm-results.
+rm -rf "$build/vm-results" && cp -r "$results" "$build/vm-results" && cp -r "$sim" "$build/vm-results/sim"
 status=0
 verdict() { echo "$1: $2"; [[ "$2" == ok* ]] || status=1; }
 if [[ ! -f "$results/guest-done" ]]; then
@@ -118,7 +122,9 @@ if [[ ! -f "$results/guest-done" ]]; then
     echo "--- console:"; tail -40 "$results/console.txt"
     fail "the guest did not finish its scenarios"
 fi
-strip() { sed -E 's/^[0-9]+ //' "$1" 2>/dev/null; }
+# Time stamps aside, and the pairing address, which the program draws from
+# the time of day (the receiver's 0xA1 0x8F command).
+strip() { sed -E 's/^[0-9]+ //; s/( out baa18f)[0-9a-f]{8}/\1xxxxxxxx/' "$1" 2>/dev/null; }
 for entry in "${QZR07_VM_SCENARIOS[@]}"; do
     read -r name devices <<< "$entry"
     if [[ "$(cat "$sim/$name.rc")" != 0 ]]; then

@@ -93,6 +93,19 @@ public:
         return true;
     }
 
+    // A user without rights on the node: the open fails and says why.
+    bool openWithoutRights(USHORT productId)
+    {
+        if (!waitFor([productId] { return present(productId); }, "the device"))
+            return false;
+        m_controller.slot_OpenDevice(productId, kVendor);
+        if (m_log.matching("result") != QStringList{"result 0 11 0"})
+            return fail("open: " + m_log.matching("result").join(';'));
+        if (!m_log.matching("warning").contains("warning 59"))
+            return fail("no warning 59: " + m_log.matching("warning").join(';'));
+        return true;
+    }
+
     bool saveAsConfiguration1()
     {
         m_controller.slot_SaveProfileToConfig1();
@@ -160,6 +173,8 @@ bool run(const QString& name, Scenario& s, const QString& appDir)
         return s.open(0x4130, false);
     if (name == "open-receiver")
         return s.open(0x1804, true);
+    if (name == "no-rights")
+        return s.openWithoutRights(0x4130);
     if (name == "save")
         return s.open(0x4130, false) && s.saveAsConfiguration1();
     if (name == "cpi") {

@@ -31,7 +31,7 @@ void printLine(const QString& line)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString uhidPath = qEnvironmentVariable("QZR07_UHID_NODE", QStringLiteral("/dev/uhid"));
+    const QString uhidPath = QStringLiteral("/dev/uhid");
     struct sigaction action = {};
     action.sa_handler = requestStop;
     sigaction(SIGTERM, &action, nullptr);
