@@ -12,6 +12,7 @@ export QT_QPA_PLATFORM=offscreen HOME=/tmp XDG_RUNTIME_DIR= DBUS_SESSION_BUS_ADD
 checks="$out/checks.txt"
 : > "$checks"
 check() { echo "$1 $2" >> "$checks"; }
+step() { echo "$(date +%s.%N | cut -c1-14) s: $*"; }
 
 uhid_pid=
 # Starts the uhid devices of a list; waits for their hidraw nodes.
@@ -32,6 +33,7 @@ stop_devices() {
 
 for entry in "${QZR07_VM_SCENARIOS[@]}"; do
     read -r name devices <<< "$entry"
+    step "$name"
     app="/tmp/$name.app"
     mkdir -p "$app"
     if ! start_devices "$devices" "/tmp/$name.ctl" "$out/$name.uhid"; then
@@ -43,6 +45,7 @@ for entry in "${QZR07_VM_SCENARIOS[@]}"; do
     stop_devices
 done
 
+step window
 # The window on the uhid QZR07: configuration 1 stored from the mouse first,
 # so that the page fills without a question; -d writes the log.
 win=/tmp/window.app
@@ -71,6 +74,7 @@ stop_devices
 # the mouse is seen and the open says what is missing, in the controller
 # (warning 59) and in the window's log; with rights on the node, as the
 # udev rule's uaccess gives them, it opens.
+step rights
 user=65534
 as_user() { setpriv --reuid=$user --regid=$user --clear-groups -- "$@"; }
 if start_devices kx860 /tmp/rights.ctl "$out/rights.uhid"; then
@@ -102,4 +106,5 @@ else
     check no-rights "failed: no uhid device"
 fi
 stop_devices
+step done
 touch "$out/guest-done"

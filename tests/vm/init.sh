@@ -16,13 +16,16 @@ end() {
     sync
     poweroff -f
 }
-mount -t 9p -o trans=virtio,version=9p2000.L,ro hostroot /mnt/lower || end "no host root"
+# Large messages, and the page cache for the read-only root (nothing there
+# changes while the guest runs): the libraries load in a fraction of the time.
+mount -t 9p -o trans=virtio,version=9p2000.L,ro,msize=512000,cache=loose hostroot /mnt/lower ||
+    end "no host root"
 mount -t tmpfs -o size=512m tmpfs /mnt/rw || end "no tmpfs"
 mkdir -p /mnt/rw/upper /mnt/rw/work
 mount -t overlay overlay -o lowerdir=/mnt/lower,upperdir=/mnt/rw/upper,workdir=/mnt/rw/work /mnt/root ||
     end "no overlay"
 mkdir -p /mnt/root/vmresults
-mount -t 9p -o trans=virtio,version=9p2000.L results /mnt/root/vmresults || end "no results share"
+mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000 results /mnt/root/vmresults || end "no results share"
 mount -t proc proc /mnt/root/proc
 mount -t sysfs sysfs /mnt/root/sys
 mount -t devtmpfs devtmpfs /mnt/root/dev

@@ -28,13 +28,20 @@ ldd "$busybox_bin" >/dev/null 2>&1 &&
 # ---- the kernel, from the package cache
 cache="${QZR07_VM_CACHE:-$build/vm-cache}"
 mkdir -p "$cache"
-pkg="$(apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-/ {print $2; exit}')"
+kernel_package() {
+    apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-/ {print $2; exit}'
+}
+# The package lists may be missing or older than the archive: read anew
+# once (as root; CI runs as root) before giving up.
+refresh_lists() { [[ $(id -u) == 0 ]] && apt-get update -qq >/dev/null 2>&1; }
+pkg="$(kernel_package)"
 [[ -n "$pkg" ]] || pkg="$(ls "$cache" 2>/dev/null | grep '^linux-image-.*-amd64$' | tail -1)"
+[[ -n "$pkg" ]] || { refresh_lists && pkg="$(kernel_package)"; }
 [[ -n "$pkg" ]] || fail "no kernel package known (apt-get update, then linux-image-amd64's dependency)"
 kdir="$cache/$pkg"
+download() { (cd "$cache" && rm -f "${pkg}"_*.deb && apt-get download -q "$pkg" >/dev/null 2>&1); }
 if [[ ! -d "$kdir/boot" ]]; then
-    (cd "$cache" && rm -f "${pkg}"_*.deb && apt-get download -q "$pkg" >/dev/null) ||
-        fail "apt-get download $pkg failed"
+    download || { refresh_lists && download; } || fail "apt-get download $pkg failed"
     rm -rf "$kdir.part" && dpkg -x "$cache/${pkg}"_*.deb "$kdir.part" &&
         mv "$kdir.part" "$kdir" && rm -f "$cache/${pkg}"_*.deb || fail "dpkg -x of $pkg failed"
 fi

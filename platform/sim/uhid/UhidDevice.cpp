@@ -37,6 +37,14 @@ int lengthOf(const HidTopLevelCollection& c, int reportType)
     }
 }
 
+uhid_event eventOfType(quint32 type)
+{
+    uhid_event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = type;
+    return event;
+}
+
 // The errno a failed transfer gives the host (a GET_REPORT or SET_REPORT
 // reply's err): EIO, as a device that stalls the request.
 int replyError(HidError error)
@@ -54,9 +62,7 @@ UhidDevice::UhidDevice(std::shared_ptr<SimHidDevice> device, const QString& uhid
         return;
     }
     const QByteArray descriptor = UhidDescriptor::forDevice(*m_device);
-    uhid_event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = UHID_CREATE2;
+    uhid_event event = eventOfType(UHID_CREATE2);
     uhid_create2_req& req = event.u.create2;
     const QByteArray name = m_device->productString().toUtf8().left(sizeof req.name - 1);
     std::memcpy(req.name, name.constData(), size_t(name.size()));
@@ -85,9 +91,7 @@ UhidDevice::~UhidDevice()
 {
     if (m_fd < 0)
         return;
-    uhid_event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = UHID_DESTROY;
+    const uhid_event event = eventOfType(UHID_DESTROY);
     writeEvent(&event, sizeof event);
     ::close(m_fd);
 }
@@ -169,9 +173,7 @@ bool UhidDevice::handleEvent(const uhid_event& event)
 void UhidDevice::answerGetReport(const uhid_event& event)
 {
     const uhid_get_report_req& req = event.u.get_report;
-    uhid_event reply;
-    std::memset(&reply, 0, sizeof reply);
-    reply.type = UHID_GET_REPORT_REPLY;
+    uhid_event reply = eventOfType(UHID_GET_REPORT_REPLY);
     uhid_get_report_reply_req& answer = reply.u.get_report_reply;
     answer.id = req.id;
     answer.err = EIO;
@@ -197,9 +199,7 @@ void UhidDevice::answerGetReport(const uhid_event& event)
 void UhidDevice::answerSetReport(const uhid_event& event)
 {
     const uhid_set_report_req& req = event.u.set_report;
-    uhid_event reply;
-    std::memset(&reply, 0, sizeof reply);
-    reply.type = UHID_SET_REPORT_REPLY;
+    uhid_event reply = eventOfType(UHID_SET_REPORT_REPLY);
     uhid_set_report_reply_req& answer = reply.u.set_report_reply;
     answer.id = req.id;
     answer.err = EIO;
@@ -231,9 +231,7 @@ void UhidDevice::sendQueuedInput()
             const int skip = unnumbered ? 1 : 0;
             if (received <= skip)
                 continue;
-            uhid_event event;
-            std::memset(&event, 0, sizeof event);
-            event.type = UHID_INPUT2;
+            uhid_event event = eventOfType(UHID_INPUT2);
             event.u.input2.size = quint16(qMin(received - skip, int(UHID_DATA_MAX)));
             std::memcpy(event.u.input2.data, buffer.data() + skip, event.u.input2.size);
             writeEvent(&event, sizeof event);

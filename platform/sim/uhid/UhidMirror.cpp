@@ -68,11 +68,16 @@ bool UhidMirror::serviceOnce(int timeoutMs)
         fds.push_back(pollfd{node->fd(), POLLIN, 0});
     if (::poll(fds.data(), nfds_t(fds.size()), timeoutMs) < 0 && errno != EINTR)
         return false;
-    // A transfer may unplug its device (the switch to the boot loader):
-    // service a copy of the list, then sync.
-    for (const auto& node : m_nodes) {
-        if (!node->service())
-            m_report(QStringLiteral("lost %1").arg(describe(*node->device())));
+    // A transfer may unplug its device (the switch to the boot loader): the
+    // sync after the round removes it. A node that failed is dropped (and
+    // made again by the sync while its device is on the bus).
+    for (auto it = m_nodes.begin(); it != m_nodes.end();) {
+        if ((*it)->service()) {
+            ++it;
+            continue;
+        }
+        m_report(QStringLiteral("lost %1").arg(describe(*(*it)->device())));
+        it = m_nodes.erase(it);
     }
     return sync();
 }
