@@ -11,7 +11,8 @@
 #
 # The kernel package (linux-image-amd64's current dependency) is fetched with
 # apt-get download into a cache folder ($QZR07_VM_CACHE, default
-# <build dir>/vm-cache) and unpacked there, never installed. Without QEMU,
+# ~/.cache/qzr07-vm, else <build dir>/vm-cache) and unpacked there, never
+# installed; only the kernel and the modules the guest loads are kept. Without QEMU,
 # busybox or the kernel package the test fails and says what is missing.
 set -uo pipefail
 build="$1" uhid="$2" runner="$3" program="$4" translations="$5"
@@ -25,9 +26,18 @@ busybox_bin="$(command -v busybox)"
 ldd "$busybox_bin" >/dev/null 2>&1 &&
     fail "$busybox_bin is not the static busybox (package busybox-static)"
 
-# ---- the kernel, from the package cache
-cache="${QZR07_VM_CACHE:-$build/vm-cache}"
-mkdir -p "$cache"
+# ---- the kernel, from the package cache: outside the checkout, so that
+# every checkout and build folder of this user shares one download
+cache="${QZR07_VM_CACHE:-}"
+if [[ -z "$cache" ]]; then
+    cache="$build/vm-cache"
+    [[ -n "${HOME:-}" ]] && mkdir -p "$HOME/.cache/qzr07-vm" 2>/dev/null &&
+        [[ -w "$HOME/.cache/qzr07-vm" ]] && cache="$HOME/.cache/qzr07-vm"
+fi
+mkdir -p "$cache" || fail "cannot make the cache folder $cache"
+# One download and unpacking at a time (other checkouts may run this test too).
+exec 9>"$cache/.lock" && flock -w 600 9 || fail "the cache folder $cache stays locked"
+modules="virtio_ring virtio virtio_pci_legacy_dev virtio_pci_modern_dev virtio_pci 9pnet 9pnet_virtio netfs fscache 9p overlay hid uhid hid-generic"
 kernel_package() {
     apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-/ {print $2; exit}'
 }
@@ -42,8 +52,17 @@ kdir="$cache/$pkg"
 download() { (cd "$cache" && rm -f "${pkg}"_*.deb && apt-get download -q "$pkg" >/dev/null 2>&1); }
 if [[ ! -d "$kdir/boot" ]]; then
     download || { refresh_lists && download; } || fail "apt-get download $pkg failed"
-    rm -rf "$kdir.part" && dpkg -x "$cache/${pkg}"_*.deb "$kdir.part" &&
-        mv "$kdir.part" "$kdir" && rm -f "$cache/${pkg}"_*.deb || fail "dpkg -x of $pkg failed"
+    kver="${pkg#linux-image-}"
+    # Only what the machine boots is kept: the kernel and the modules of the list.
+    rm -rf "$kdir.part" "$kdir.new" && dpkg -x "$cache/${pkg}"_*.deb "$kdir.part" ||
+        fail "dpkg -x of $pkg failed"
+    mkdir -p "$kdir.new/boot" "$kdir.new/lib/modules/$kver"
+    cp "$kdir.part/boot/vmlinuz-$kver" "$kdir.new/boot/" || fail "$pkg has no vmlinuz-$kver"
+    for m in $modules; do
+        find "$kdir.part/lib/modules/$kver" \( -name "$m.ko" -o -name "${m//-/_}.ko" \) \
+            -exec cp {} "$kdir.new/lib/modules/$kver/" \;
+    done
+    rm -rf "$kdir.part" "$cache/${pkg}"_*.deb && mv "$kdir.new" "$kdir" || fail "cannot keep $pkg"
 fi
 kver="${pkg#linux-image-}"
 bzimage="$kdir/boot/vmlinuz-$kver"
@@ -62,6 +81,7 @@ if [[ ! -f "$vmlinux" ]]; then
 fi
 kernel="$bzimage"
 [[ -f "$vmlinux" ]] && kernel="$vmlinux"
+exec 9>&-
 
 # ---- the initramfs: static busybox, the modules in load order, init
 work="$(mktemp -d "$build/vm-run.XXXXXX")"
@@ -69,7 +89,6 @@ trap 'rm -rf "$work"' EXIT
 initrd="$work/initrd"
 mkdir -p "$initrd"/{bin,dev,proc,sys,mnt/lower,mnt/rw,mnt/root,mnt/results,modules}
 cp "$busybox_bin" "$initrd/bin/busybox"
-modules="virtio_ring virtio virtio_pci_legacy_dev virtio_pci_modern_dev virtio_pci 9pnet 9pnet_virtio netfs fscache 9p overlay hid uhid hid-generic"
 for m in $modules; do
     ko="$(find "$kdir/lib/modules/$kver" -name "$m.ko" -o -name "${m//-/_}.ko" | head -1)"
     [[ -n "$ko" ]] || continue # built into this kernel
