@@ -52,7 +52,7 @@ win=/tmp/window.app
 mkdir -p "$win/Language"
 cp "$translations" "$win/Language/translate.json"
 if start_devices kx860 /tmp/window.ctl "$out/window.uhid"; then
-    QZR07_HID=real QZR07_APP_DIR="$win" "$runner" save /tmp/window.ctl > "$out/window-save.out" 2>&1
+    QZR07_HID=real QZR07_APP_DIR="$win" timeout 120 "$runner" save /tmp/window.ctl > "$out/window-save.out" 2>&1
     QZR07_HID=real QZR07_APP_DIR="$win" QZR07_SCREENSHOT="$out/window.png" \
         timeout 120 "$program" -d > "$out/window.out" 2>&1
     status=$?
@@ -77,13 +77,18 @@ stop_devices
 step rights
 user=65534
 as_user() { setpriv --reuid=$user --regid=$user --clear-groups -- "$@"; }
+# The checkout may lie in a folder only its owner may enter (root's home in
+# CI): the user may pass through its parents here, in the overlay only.
+for path in "$build" "$here"; do
+    while [[ "$path" != / && -n "$path" ]]; do chmod o+x "$path" 2>/dev/null; path="$(dirname "$path")"; done
+done
 if start_devices kx860 /tmp/rights.ctl "$out/rights.uhid"; then
     chmod 0666 /tmp/rights.ctl
     mkdir -p /tmp/user.app/Language && cp "$translations" /tmp/user.app/Language/translate.json
     chown -R $user:$user /tmp/user.app
     node="$(ls /dev/hidraw* | head -1)"
     echo "$node: $(stat -c '%U %a' "$node")" > "$out/rights.out"
-    QZR07_HID=real QZR07_APP_DIR=/tmp/user.app as_user "$runner" no-rights /tmp/rights.ctl \
+    QZR07_HID=real QZR07_APP_DIR=/tmp/user.app as_user timeout 120 "$runner" no-rights /tmp/rights.ctl \
         >> "$out/rights.out" 2>&1
     if [[ $? == 0 ]]; then check no-rights "ok, warning 59"; else check no-rights "failed: $(tail -1 "$out/rights.out")"; fi
     QZR07_HID=real QZR07_APP_DIR=/tmp/user.app as_user "$program" -d > "$out/rights-window.out" 2>&1 &
@@ -99,7 +104,7 @@ if start_devices kx860 /tmp/rights.ctl "$out/rights.uhid"; then
     cat /tmp/user.app/Log/*.txt > "$out/rights-window-log.txt" 2>/dev/null
     if [[ -n "$said" ]]; then check no-rights-window "ok, the log says what to do"; else check no-rights-window "failed: nothing said"; fi
     chown $user /dev/hidraw*
-    QZR07_HID=real QZR07_APP_DIR=/tmp/user.app as_user "$runner" open-cable /tmp/rights.ctl \
+    QZR07_HID=real QZR07_APP_DIR=/tmp/user.app as_user timeout 120 "$runner" open-cable /tmp/rights.ctl \
         > "$out/rights-granted.out" 2>&1
     if [[ $? == 0 ]]; then check with-rights "ok, opened"; else check with-rights "failed: $(tail -1 "$out/rights-granted.out")"; fi
 else

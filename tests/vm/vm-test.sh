@@ -115,11 +115,11 @@ boot_start=$SECONDS
 # One boot for every scenario; QEMU runs on one core, the simulated runs
 # below beside it. QEMU ends 0 whatever happened inside: the verdict is in
 # the shared folder.
-timeout 300 qemu-system-x86_64 -machine pc -cpu max,-avx2 -smp 1 -m 1024 \
+timeout 400 qemu-system-x86_64 -machine pc -cpu max,-avx2 -smp 1 -m 1024 \
     -nographic -no-reboot -nic none -monitor none -serial "file:$results/console.txt" \
     -kernel "$kernel" -initrd "$work/initrd.gz" \
     -append "console=ttyS0 panic=-1 quiet loglevel=4" \
-    -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on \
+    -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
     -virtfs "local,path=$results,mount_tag=results,security_model=none" \
     > "$work/qemu.out" 2>&1 &
 qemu=$!
@@ -132,7 +132,7 @@ for entry in "${QZR07_VM_SCENARIOS[@]}"; do
     mkdir -p "$sim/$name.app"
     QZR07_HID=sim QZR07_SIM_DEVICES="$devices" QZR07_SIM_CONTROL="$sim/$name.ctl" \
         QZR07_APP_DIR="$sim/$name.app" QZR07_HID_TRACE="$sim/$name.trace" QT_QPA_PLATFORM=offscreen \
-        "$runner" "${name%%@*}" "$sim/$name.ctl" > "$sim/$name.out" 2>&1
+        timeout 120 "$runner" "${name%%@*}" "$sim/$name.ctl" > "$sim/$name.out" 2>&1
     echo $? > "$sim/$name.rc"
 done
 
