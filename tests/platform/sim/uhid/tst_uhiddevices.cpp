@@ -3,6 +3,7 @@
 // exactly the collections, report ids and lengths the simulated bus lists,
 // and each request the kernel hands on reaches the collection that holds
 // its report id. (The kernel's side runs in the virtual-machine test.)
+#include "CollectionSummary.h"
 #include "HidReportDescriptor.h"
 #include "SimDeviceCatalog.h"
 #include "UhidDescriptor.h"
@@ -20,32 +21,6 @@ std::shared_ptr<SimHidDevice> deviceOf(const QString& entry)
     return known && devices.size() == 1 ? devices.first() : nullptr;
 }
 
-QString describe(const HidTopLevelCollection& c)
-{
-    const auto ids = [](const QList<BYTE>& list) {
-        QStringList out;
-        for (BYTE id : list)
-            out << QString::number(id, 16);
-        return out.join(',');
-    };
-    return QStringLiteral("%1:%2 in %3 [%4] out %5 [%6] feature %7 [%8]")
-        .arg(c.usagePage, 4, 16, QLatin1Char('0'))
-        .arg(c.usage, 4, 16, QLatin1Char('0'))
-        .arg(c.inputReportLength)
-        .arg(ids(c.inputReportIds))
-        .arg(c.outputReportLength)
-        .arg(ids(c.outputReportIds))
-        .arg(c.featureReportLength)
-        .arg(ids(c.featureReportIds));
-}
-
-QStringList describeAll(const QList<HidTopLevelCollection>& collections)
-{
-    QStringList out;
-    for (const HidTopLevelCollection& c : collections)
-        out << describe(c);
-    return out;
-}
 } // namespace
 
 class TstUhidDevices : public QObject
@@ -67,7 +42,7 @@ private slots:
         QTest::newRow("boot loader") << "kx860-bootloader" << QStringList{
             "ff00:0001 in 65 [0] out 65 [0] feature 0 []"};
         const QStringList kx810{"0001:0002 in 8 [0] out 0 [] feature 0 []",
-                                "ff00:0001 in 0 [] out 0 [] feature 6 [4,5]",
+                                "ff00:0001 in 0 [] out 0 [] feature 6 [4 5]",
                                 "ff00:0001 in 0 [] out 0 [] feature 1032 [6]"};
         QTest::newRow("KX810") << "kx810" << kx810;
         QTest::newRow("KX530") << "kx530" << kx810;
@@ -82,8 +57,8 @@ private slots:
         QVERIFY(descriptor.size() > 0 && descriptor.size() <= HID_MAX_DESCRIPTOR_SIZE);
         // What the kernel (and the hidraw backend) read from the descriptor
         // is what the simulated bus lists.
-        QCOMPARE(describeAll(HidReportDescriptor::topLevelCollections(descriptor)), collections);
-        QCOMPARE(describeAll(device->collections()), collections);
+        QCOMPARE(summary(HidReportDescriptor::topLevelCollections(descriptor)), collections);
+        QCOMPARE(summary(device->collections()), collections);
     }
 
     // The pointer collection written for a device declared by its
