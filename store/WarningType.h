@@ -69,8 +69,9 @@ enum Type : int
     MacroNotSaved = 57,         // macro page: a macro file could not be written
     MacroInUse = 58,            // macro page: a macro that buttons play is not deleted
     MacroCopiesKept = 59,       // macro page: other configurations keep a changed macro's copy
+    NoRightsOnMouse = 60,       // device controller: the mouse's node may not be opened by this user
 };
 
-constexpr int kCount = 60;
+constexpr int kCount = 61;
 
 } // namespace Warning
