@@ -346,6 +346,54 @@ private slots:
         if (verify.waitForFinished(10000) && verify.exitCode() == 0)
             validate(QStringLiteral("udevadm"), {QStringLiteral("verify"), installed + kRules});
     }
+
+    // The Debian package of the same installation: lintian finds no error
+    // in it, it depends on the libraries the programs link, and it holds
+    // the installed tree under /usr with nothing beside it.
+    void debianPackageHasNoLintianError()
+    {
+        for (const char* tool : {"cpack", "dpkg-deb", "lintian"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QString::fromLatin1(tool) +
+                                 QStringLiteral(" is not installed (tools/debian-packages.txt)")));
+        QTemporaryDir output;
+        QVERIFY(output.isValid());
+        QProcess cpack;
+        cpack.setProcessChannelMode(QProcess::MergedChannels);
+        cpack.start(QStringLiteral("cpack"),
+                    {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                     QStringLiteral(QZR07_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
+                     output.path()});
+        QVERIFY(cpack.waitForFinished(kStartDeadlineMs * 2));
+        QVERIFY2(cpack.exitCode() == 0, cpack.readAll().constData());
+        const QStringList packages = QDir(output.path()).entryList({QStringLiteral("*.deb")});
+        QCOMPARE(packages.size(), 1);
+        const QString package = output.filePath(packages.first());
+
+        QProcess contents;
+        contents.start(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package});
+        QVERIFY(contents.waitForFinished(kStartDeadlineMs));
+        const QString listing = QString::fromUtf8(contents.readAll());
+        for (const QString& path : {kProgramLink, kRules, kDesktopEntry, kMetainfo,
+                                    QStringLiteral("/usr/libexec/ironmantis-qzr07/RelaunchTool3.exe")})
+            QVERIFY2(listing.contains(QLatin1Char('.') + path), qPrintable(path));
+        for (const QString& line : listing.split('\n', Qt::SkipEmptyParts))
+            QVERIFY2(line.contains(QLatin1String(" ./usr/")) || line.endsWith(QLatin1String(" ./")),
+                     qPrintable(line));
+        QProcess control;
+        control.start(QStringLiteral("dpkg-deb"),
+                      {QStringLiteral("--field"), package, QStringLiteral("Depends")});
+        QVERIFY(control.waitForFinished(kStartDeadlineMs));
+        const QString depends = QString::fromUtf8(control.readAll());
+        for (const char* library : {"libqt5widgets5", "libqt5svg5", "libhidapi-hidraw0",
+                                    "libsodium23", "libquazip1-qt5"})
+            QVERIFY2(depends.contains(QLatin1String(library)), qPrintable(depends));
+
+        // An error fails the case, and so does a warning (it has none; the
+        // README lists what lintian only notes).
+        validate(QStringLiteral("lintian"),
+                 {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), package});
+    }
 };
 
 QTEST_MAIN(TestInstallation)
