@@ -7,6 +7,7 @@
 #include "DCDataHandle.h"
 #include "DeviceTable.h"
 #include "HidSystem.h"
+#include "ProcessControl.h"
 #include "ReadyScreenshot.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
@@ -106,7 +107,10 @@ public:
         QDir().mkpath(m_process.workingDirectory());
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(root + kProgramLink, QStringList());
+        m_process.waitForStarted(kStartDeadlineMs);
     }
+    qint64 processId() const { return m_process.processId(); }
+    QProcessEnvironment environment() const { return m_process.processEnvironment(); }
     Start finish()
     {
         Start start;
@@ -154,6 +158,20 @@ void verifyUserFolder(const QString& folder)
     QVERIFY2(QFileInfo::exists(folder + QStringLiteral("/ConfigFiles/MouseFile/kx860/AFile/"
                                                        "CPIUIInterfaceFile/1/CpiSetting.json")),
              qPrintable(snapshot(folder).keys().join('\n')));
+}
+
+// The processes that run the given program.
+QList<qint64> processesOf(const QString& program)
+{
+    QList<qint64> found;
+    const QString wanted = QFileInfo(program).canonicalFilePath();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 id = entry.toLongLong(&number);
+        if (number && processProgramPath(id) == wanted)
+            found << id;
+    }
+    return found;
 }
 
 QString readAll(const QString& path)
@@ -265,6 +283,39 @@ private slots:
             "/ConfigFiles/MouseFile/kx860/AFile/ConfigJsonFile/Config1.json");
         QVERIFY(readAll(secondFolder + stored) != readAll(firstFolder + stored));
         QCOMPARE(snapshot(installed), before);
+    }
+
+    // The installed restart helper waits for the installed instance to end
+    // and starts the program again from the installation's program folder.
+    void restartHelperStartsTheInstalledProgramAgain()
+    {
+        QZR07_RUN_UNPRIVILEGED();
+        const QString installed = root();
+        QVERIFY(!installed.isEmpty());
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString program =
+            installed + QStringLiteral("/usr/libexec/ironmantis-qzr07/IronmantisQZR07Driver");
+        ProgramStart first(installed, home.path(), QString());
+        QProcess helper;
+        QProcessEnvironment environment = first.environment();
+        environment.insert(QStringLiteral("QZR07_RESTART_AFTER_PID"),
+                           QString::number(first.processId()));
+        const QString again = home.filePath(QStringLiteral("again.png"));
+        environment.insert(QString::fromLatin1(ReadyScreenshot::kEnvironmentName), again);
+        helper.setProcessEnvironment(environment);
+        helper.setProcessChannelMode(QProcess::MergedChannels);
+        helper.start(installed + QStringLiteral("/usr/libexec/ironmantis-qzr07/RelaunchTool3.exe"),
+                     QStringList());
+        const Start start = first.finish();
+        QVERIFY2(start.exitCode == 0, qPrintable(start.output));
+        QVERIFY(helper.waitForFinished(kStartDeadlineMs));
+        QVERIFY2(helper.exitCode() == 0, helper.readAll().constData());
+        // The new instance is the helper's, detached: it saves its picture
+        // and ends by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(again), kStartDeadlineMs);
+        for (const qint64 id : processesOf(program))
+            QVERIFY(waitForProcessEnd(id, kStartDeadlineMs));
     }
 
     void desktopEntryAndCatalogueFileValidate()
