@@ -3,14 +3,10 @@
 // are to a user, and started from there offscreen on a simulated QZR07 with
 // a fresh home folder per user. The installed desktop entry, AppStream file,
 // icons and udev rule are checked as a desktop and udev read them.
+#include "BenchSupport.h"
 #include "CheckDevice.h"
-#include "DCDataHandle.h"
-#include "DeviceTable.h"
-#include "HidSystem.h"
 #include "ProcessControl.h"
 #include "ReadyScreenshot.h"
-#include "SimHidBus.h"
-#include "SimKx860Mouse.h"
 #include "UnprivilegedRun.h"
 
 #include <QDirIterator>
@@ -127,24 +123,6 @@ private:
     QString m_screenshot;
     QProcess m_process;
 };
-
-// Configuration 1 equal to the simulated mouse, as after the first use's
-// answer, in the given application directory.
-void storeMatchingConfiguration(const QString& appDir)
-{
-    const QByteArray before = qgetenv("QZR07_APP_DIR");
-    qputenv("QZR07_APP_DIR", QFile::encodeName(appDir));
-    HidSystem::setMode(HidBackendMode::Sim);
-    SimHidBus::instance().clear();
-    SimHidBus::instance().plug(std::make_shared<SimKx860Mouse>(0x4130));
-    {
-        DCDataHandle controller;
-        controller.slot_OpenDevice(0x4130, DeviceTable::kVendorId);
-        controller.slot_SaveProfileToConfig1();
-    }
-    SimHidBus::instance().clear();
-    qputenv("QZR07_APP_DIR", before);
-}
 
 // The application directory a user's start must have made: the user's own,
 // private, with the files a start on the mouse writes.
@@ -263,7 +241,9 @@ private slots:
         // With configuration 1 equal to the mouse the first user's page shows
         // filled; the second user (the data home set) starts at the same time,
         // finds nothing of the first's and is asked.
-        storeMatchingConfiguration(firstFolder);
+        // (As after the first use's answer; the start-up benchmark prepares
+        // its folder so.)
+        BenchSupport::storeMatchingConfiguration(firstFolder);
         ProgramStart again(installed, first.path(), QString());
         ProgramStart other(installed, second.path(), second.path() + QStringLiteral("/data"));
         start = again.finish();
