@@ -24,6 +24,4 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # scripts of the window's languages.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5svg5, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
-# Folders the system owns stay with it: the package lists only its own.
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 include(CPack)
