@@ -94,6 +94,10 @@ public slots:
     void slot_ChangeButtonToKey(int button, uint vkCode, int modifyKey, int changeType);
     void slot_WriteSingleMacro(int button, QString path);
     void slot_WriteListMacro(QStringList macroList);
+    // A macro file changed: the buttons of the current configuration that
+    // play it get it again (their whole list for the left button), as one
+    // change; nothing when no button of it plays the macro.
+    void slot_WriteChangedMacroIntoButtons(QString path);
     void slot_OLEDScreenpParameter(int behaviour);
     void slot_SetOLEDScreenLightIntensity(int intensity);
     void slot_WriteImageToMouse(QString configNumber);
@@ -170,6 +174,34 @@ protected:
     std::atomic<bool> m_updateRunning{false};
 
 private:
+    // The loading cover of one piece of work: the outermost scope of a
+    // request shows it and ends it, however the work ends (a failure
+    // included); the helpers a request runs nest inside it without showing
+    // or ending it themselves.
+    class LoadingCover
+    {
+    public:
+        explicit LoadingCover(DCDataHandle* controller);
+        ~LoadingCover();
+        LoadingCover(const LoadingCover&) = delete;
+        LoadingCover& operator=(const LoadingCover&) = delete;
+
+    private:
+        DCDataHandle* m_controller;
+    };
+    // The one seam of the manager's answers: a false one becomes the
+    // read/write warning. Returns the answer.
+    bool deviceAnswer(bool ok);
+    // The mouse answered again after the read/write warning (a battery
+    // read): the notice goes, and a change or switch cut part-way is
+    // finished, so that the pages and the current configuration shown are
+    // what the mouse holds.
+    void mouseAnswersAgain();
+    // Keep on the first-start question: besides the record and macros the
+    // save stores, configuration 1's stage switches and screen picture
+    // become the mouse's.
+    void keepMouseStagesAndPicture();
+
     void installVortanePair(USBDriverManger* manager, TalvoUSBDriver* driver, int mouseType);
     void dropManager();
     void publishFormerFileConversion(USBDriverManger::FormerFileConversion conversion);
@@ -224,9 +256,11 @@ private:
     LightColorParam m_lightParameters{};
     std::optional<USBDriverManger::MirroredPageValues> m_shownMirror;
     // The read/write warning was given and the mouse has not answered since;
-    // the notice came from the battery read (it goes once the mouse answers).
+    // a battery read found it not answering while the notice stands (the
+    // notice goes once the mouse answers).
     bool m_answersStopped = false;
     bool m_noticeFromBatteryRead = false;
+    int m_coverDepth = 0;
     QTimer* m_pairingTimer = nullptr;
     ReceiverPairing m_pairing;
     USHORT m_openProductId = 0;

@@ -8,6 +8,7 @@
 #include "KeySettingDialog.h"
 #include "LightSettingWidget.h"
 #include "LoadMessageDialog.h"
+#include "MacroEditWidget.h"
 #include "MainSettingWidget.h"
 #include "SupportWidget.h"
 #include "UpdateMouseDialog.h"
@@ -46,6 +47,8 @@ void PageBindings::bindMainSettingPage(MainSettingWidget* page) const
             &DCDataHandle::slot_setCPIListValueOnMouse);
     connect(page, &MainSettingWidget::sig_ChangeUSBReportRate, m_controller,
             &DCDataHandle::slot_ChangeUsbReportRate);
+    connect(page, &MainSettingWidget::sig_ReadMouseAgain, m_controller,
+            &DCDataHandle::slot_GetProfileFromMouse);
 }
 
 void PageBindings::bindLightSettingPage(LightSettingWidget* page) const
@@ -60,6 +63,12 @@ void PageBindings::bindLightSettingPage(LightSettingWidget* page) const
             &DCDataHandle::slot_MouseContinueLightDegree);
     connect(page, &LightSettingWidget::sig_MouseBreathSpeed, m_controller,
             &DCDataHandle::slot_MouseBreathSpeed);
+}
+
+void PageBindings::bindMacroEditPage(MacroEditWidget* page) const
+{
+    connect(page, &MacroEditWidget::sig_WriteMacroIntoButtons, m_controller,
+            &DCDataHandle::slot_WriteChangedMacroIntoButtons);
 }
 
 void PageBindings::bindSupportPage(SupportWidget* page) const
@@ -77,10 +86,11 @@ void PageBindings::bindCloudSyncPage(CloudSyncWidget* page) const
 
 void PageBindings::bindLoadingCover(LoadMessageDialog* cover) const
 {
+    // The controller's work holds the cover as an owner of its own.
     connect(this, &PageBindings::sig_ShowLoadingDialog, cover,
-            &LoadMessageDialog::slot_StartLoadingDialog);
+            &LoadMessageDialog::slot_StartDeviceWork);
     connect(this, &PageBindings::sig_EndLoadingDialog, cover,
-            &LoadMessageDialog::slot_StopLoadingDialog);
+            &LoadMessageDialog::slot_StopDeviceWork);
 }
 
 void PageBindings::bindWarningDialog(WarningDialog* dialog, DCDataHandle* controller)

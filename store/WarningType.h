@@ -68,8 +68,9 @@ enum Type : int
     ServiceNotSetUp = 56,       // any online action while ServiceAddresses.ini names no service
     MacroNotSaved = 57,         // macro page: a macro file could not be written
     MacroInUse = 58,            // macro page: a macro that buttons play is not deleted
+    MacroCopiesKept = 59,       // macro page: other configurations keep a changed macro's copy
 };
 
-constexpr int kCount = 59;
+constexpr int kCount = 60;
 
 } // namespace Warning

@@ -102,6 +102,7 @@ std::array<Entry, kCount> buildTable()
         one(ServiceNotSetUp, 450, 451),
         one(MacroNotSaved, 409, 410),
         withTitleForMessage(one(MacroInUse, 486, 485)),
+        withTitleForMessage(one(MacroCopiesKept, 495, 496)),
     }};
     t[NewerSoftware].remindBox = true;
     // A download can stop at any moment; the transfer into the mouse cannot.

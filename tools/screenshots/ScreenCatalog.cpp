@@ -63,22 +63,27 @@ constexpr int kKx410 = 4;
 // A timer interval that never ends during a screenshot.
 constexpr int kNever = 3600 * 1000;
 
-// The main settings page as it shows the QZR07: its default stages, 1000 Hz
-// and every key with its own function, where the main window puts its pages.
-Screen mainSettingsPage()
+// The main settings page where the main window puts its pages, every key of
+// the QZR07 with its own function: as it shows the mouse (its default
+// stages, 1000 Hz), or a mouse whose settings could not be read (a receiver
+// whose mouse is not paired: no stage, no value, no report rate).
+Screen mainSettingsPage(bool read)
 {
-    return {QStringLiteral("main-settings"), [](QWidget* window) -> QWidget* {
+    return {read ? QStringLiteral("main-settings") : QStringLiteral("main-settings-unread"),
+            [read](QWidget* window) -> QWidget* {
                 constexpr int kPageTop = 100;
                 auto* area = new QWidget(window);
                 area->resize(window->size());
                 auto* page = new MainSettingWidget(area);
                 page->move(0, kPageTop);
                 page->setMouseType(kQzr07);
-                QList<DWORD> stages;
-                for (int stage = 0; stage < 7; ++stage)
-                    stages << DWORD(defaultGearCpi(kQzr07, stage));
-                page->slot_SetCpidListValueOnPage(stages);
-                page->slot_SetUSBReportRateOnPage(3);
+                if (read) {
+                    QList<DWORD> stages;
+                    for (int stage = 0; stage < 7; ++stage)
+                        stages << DWORD(defaultGearCpi(kQzr07, stage));
+                    page->slot_SetCpidListValueOnPage(stages);
+                    page->slot_SetUSBReportRateOnPage(3);
+                }
                 for (int key = FirstMouseButton; key <= LastMouseButton; ++key)
                     page->slot_SetMouseButtonStyleSheetIsOriginal(true, key);
                 return area;
@@ -508,6 +513,7 @@ QVector<Screen> screenCatalog()
                       }};
     for (int type = 0; type < Warning::kCount; ++type)
         screens << warning(type);
+    screens << mainSettingsPage(false);
     screens << warning(Warning::ReadOrWriteError, kReceiverPid, kQzr07,
                        QStringLiteral("-receiver"));
     screens << warning(Warning::MacroListWritten, kWiredPid, kKx410, QStringLiteral("-kx410"));
@@ -517,7 +523,7 @@ QVector<Screen> screenCatalog()
     screens << warningWithMessage(Warning::SoftwareCheckFailed,
                                   QStringLiteral("The service did not answer in time."),
                                   QStringLiteral("message"));
-    screens << mainSettingsPage();
+    screens << mainSettingsPage(true);
     screens << pairingPage(1) << pairingPage(2);
     screens << updateDialog();
     screens << updateDialogWithoutMouse(QStringLiteral("update-firmware-update-mode"),
@@ -546,6 +552,16 @@ QVector<Screen> screenCatalog()
                               macroInUseMessage(QStringLiteral("Crouch jump"),
                                                 {{1, LeftKeyButton}, {3, ForwardKeyButton}},
                                                 kQzr07));
+                          return dialog;
+                      }};
+    // A changed macro whose former copy buttons of two other configurations keep.
+    screens << Screen{QStringLiteral("warning-59-buttons"), [](QWidget* window) -> QWidget* {
+                          auto* dialog = new WarningDialog(window);
+                          dialog->setWarningMessage(
+                              Warning::MacroCopiesKept,
+                              olderCopiesMessage(QStringLiteral("Crouch jump"),
+                                                 {{2, LeftKeyButton}, {4, ForwardKeyButton}},
+                                                 kQzr07));
                           return dialog;
                       }};
     screens << keySettingDialog(false) << keySettingDialog(true) << keySettingMacros();
