@@ -122,6 +122,9 @@ void LightSettingWidget::setTexts()
     setElidedLabelText(ui->Ponit_SpeedLabel_4, translatedText(kFastText));
     setElidedLabelText(ui->Ponit_SpeedLabel_5, translatedText(kDimText));
     setElidedLabelText(ui->Ponit_SpeedLabel_6, translatedText(kBrightText));
+    // The four ends of the speed and brightness sliders read in one size.
+    shareFittedSize({ui->Ponit_SpeedLabel_3, ui->Ponit_SpeedLabel_4, ui->Ponit_SpeedLabel_5,
+                     ui->Ponit_SpeedLabel_6});
     setElidedLabelText(ui->BrightnessLabel, translatedText(kBrightnessText));
     setElidedLabelText(ui->RedText_Label, translatedText(kRedText));
     setElidedLabelText(ui->GreenText_Label, translatedText(kGreenText));

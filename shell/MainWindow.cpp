@@ -33,7 +33,6 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QMenu>
-#include <QMessageBox>
 
 #include <utility>
 
@@ -403,6 +402,9 @@ void MainWindow::slot_SetHeaderButtonEnabled(bool state)
 
 void MainWindow::slot_GoToMatchCodePage()
 {
+    // Its way back leads to the page the user came from.
+    if (ui->stackedWidget->currentIndex() != kPairingPage)
+        m_pageBeforePairing = ui->stackedWidget->currentIndex();
     ui->HideTopButtonWidget->show();
     ui->HideBottomButtonWidget->show();
     ui->HideTopButtonWidget->setStyleSheet(QStringLiteral("background-color:black;"));
@@ -412,8 +414,16 @@ void MainWindow::slot_GoToMatchCodePage()
 
 void MainWindow::slot_stopCode()
 {
-    if (ui->stackedWidget->currentIndex() == kPairingPage)
-        leavePairingPage();
+    if (ui->stackedWidget->currentIndex() != kPairingPage)
+        return;
+    emit sig_stopCode();
+    // Back to the page the user came from, its tab chosen, its bottom row
+    // and the tabs free again.
+    const int page = m_pageBeforePairing;
+    ui->stackedWidget->setCurrentIndex(page);
+    SetMenuButtonStyleSheet(page);
+    ui->HideTopButtonWidget->hide();
+    ui->HideBottomButtonWidget->hide();
 }
 
 void MainWindow::on_activatedSysTrayIcon(QSystemTrayIcon::ActivationReason reason)
@@ -424,6 +434,7 @@ void MainWindow::on_activatedSysTrayIcon(QSystemTrayIcon::ActivationReason reaso
 
 void MainWindow::on_showMainAction()
 {
+    m_hiddenInTray = false;
     raise();
     showNormal();
 }
@@ -453,6 +464,7 @@ void MainWindow::on_quitButton_clicked()
     if (!m_trayIcon->isVisible())
         m_trayIcon->show();
     hide();
+    m_hiddenInTray = true;
 }
 
 void MainWindow::keepWindowButtonsOnTop()
@@ -511,6 +523,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::bringToFront()
 {
+    m_hiddenInTray = false;
     const Qt::WindowFlags flags = windowFlags();
     setWindowFlags(flags | Qt::WindowStaysOnTopHint);
     show();
@@ -522,7 +535,8 @@ void MainWindow::slotMessageReceived(const QString& message)
 {
     bringToFront();
     qDebug() << message;
-    QMessageBox::warning(this, translatedText(343), translatedText(342), QMessageBox::Ok);
+    // The program's own notice, from the event loop once the message is read.
+    emit sig_WarningTypeOnMainWindow(Warning::AlreadyRunning);
 }
 
 void MainWindow::slot_needDeviceDialogClienk()

@@ -102,6 +102,9 @@ std::array<Entry, kCount> buildTable()
         one(ServiceNotSetUp, 450, 451),
         one(MacroNotSaved, 409, 410),
         withTitleForMessage(one(MacroInUse, 486, 485)),
+        one(AlreadyRunning, 343, 342),
+        // The main window deletes on OK (the dialog's result).
+        two(MacroDeleteConfirm, 414, 413, F::None, F::None, 412),
     }};
     t[NewerSoftware].remindBox = true;
     // A download can stop at any moment; the transfer into the mouse cannot.

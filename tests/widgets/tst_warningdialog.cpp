@@ -92,9 +92,12 @@ const Row kRows[] = {
     {56, 450, 451, 116, N, "", ""},
     {57, 409, 410, 116, N, "", ""},
     {58, 486, 485, 116, N, "", ""},
+    {59, 343, 342, 116, N, "", ""},
+    // Delete's answer is the dialog's result: the main window deletes.
+    {60, 414, 413, 412, 117, "", ""},
     // Types without a row: an empty warning with both buttons, doing nothing.
     {-1, N, N, 116, 117, "", ""},
-    {59, N, N, 116, 117, "", ""},
+    {61, N, N, 116, 117, "", ""},
     {1000, N, N, 116, 117, "", ""},
 };
 
