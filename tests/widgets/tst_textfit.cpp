@@ -364,7 +364,8 @@ private slots:
         label->resize(int(advance(kSample, QFont()) * 1.5), 50);
         setElidedLabelText(label, kSample);
         QVERIFY2(label->text().endsWith(kEllipsis), qPrintable(label->text()));
-        QVERIFY(advance(label->text(), label->font()) <= int(label->width() * kElideShare));
+        // Cut to the wider room a text at the floor may take.
+        QVERIFY(advance(label->text(), label->font()) <= int(label->width() * kWideShare));
         // Shrunk from the sheet's size, not from the application's.
         QCOMPARE(pixelSizeOf(label->font()), fontSizeFloor(40));
     }
