@@ -40,6 +40,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QFontInfo>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextStream>
@@ -162,6 +164,21 @@ bool textBoxScrolls(const QTextEdit* edit)
            edit->verticalScrollBar()->maximum() > 0;
 }
 
+// Whether a message box shows its text smaller than two pixels below the
+// box's own font (the size a long message is given, see setTextEditText).
+bool textEditShrunk(const QTextEdit* edit)
+{
+    const QFontInfo form(edit->font());
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
+        for (auto run = block.begin(); !run.atEnd(); ++run) {
+            const QTextCharFormat format = run.fragment().charFormat();
+            const int size = format.intProperty(QTextFormat::FontPixelSize);
+            if (size > 0 && size < fontSizeFloor(form.pixelSize()))
+                return true;
+        }
+    return false;
+}
+
 QString shownText(const QWidget* widget)
 {
     if (auto* label = qobject_cast<const QLabel*>(widget))
@@ -232,13 +249,17 @@ QVector<CutText> cutTexts(const QWidget* screen)
             cut.push_back({widget->objectName(), QStringLiteral("%1 cut at top or bottom: %2")
                                                      .arg(widget->objectName(), shown)});
         if (fittedFormSize(widget) > 0 && !shown.isEmpty() &&
-            fittedShownSize(widget) < fontSizeFloor(fittedFormSize(widget)))
+            fittedShownSize(widget) < fittedFormSize(widget) - 2)
             cut.push_back({widget->objectName(),
                            QStringLiteral("%1 shrunk to %2px from %3px: %4")
                                .arg(widget->objectName())
                                .arg(fittedShownSize(widget))
                                .arg(fittedFormSize(widget))
                                .arg(widget->toolTip())});
+        if (auto* edit = qobject_cast<const QTextEdit*>(widget); edit && textEditShrunk(edit))
+            cut.push_back({widget->objectName(), QStringLiteral("%1 shrunk below its floor: %2")
+                                                     .arg(widget->objectName(),
+                                                          edit->toPlainText())});
         if (auto* edit = qobject_cast<const QTextEdit*>(widget); edit && textBoxScrolls(edit))
             cut.push_back({widget->objectName(), QStringLiteral("%1 scrolls: %2")
                                                      .arg(widget->objectName(),
