@@ -129,6 +129,8 @@ void LightSettingWidget::setTexts()
     setElidedLabelText(ui->RedText_Label, translatedText(kRedText));
     setElidedLabelText(ui->GreenText_Label, translatedText(kGreenText));
     setElidedLabelText(ui->BlueText_Label, translatedText(kBlueText));
+    // The three colour sliders' names, one above the other, in one size.
+    shareFittedSize({ui->RedText_Label, ui->GreenText_Label, ui->BlueText_Label});
     if (m_mouseType != 0)
         setMouseType(m_mouseType);
 }

@@ -192,7 +192,7 @@ void WarningDialog::growForMessage(const QString& message)
             child->move(child->x(), child->y() + grow);
     edit->resize(edit->width(), edit->height() + grow);
     QRect panel = ui->WarningWidget->geometry();
-    panel.setTop(panel.top() - grow / 2);
+    panel.translate(0, -grow / 2);
     panel.setHeight(panel.height() + grow);
     ui->WarningWidget->setGeometry(panel);
     // The taller box may hold the message in a larger font again.
