@@ -64,8 +64,7 @@ constexpr int kKx410 = 4;
 constexpr int kNever = 3600 * 1000;
 
 // The longest real contents of the notices that name something: a program
-// folder deep in a user's home, a macro name as long as its field takes
-// (32 characters, wide ones).
+// folder deep in a user's home, a macro name as long as its field takes.
 const char* const kLongProgramFolder =
     "/home/alexandra.konstantinou/Downloads/ironmantis-qzr07-driver-1.0.4/build/shell";
 const QString kLongMacroName = QStringLiteral("WWW Mega combo: Shift+W+Wheel MM");
@@ -84,8 +83,7 @@ Screen mainSettingsPage(int unusedStages = 0)
                 page->move(0, kPageTop);
                 page->setMouseType(kQzr07);
                 QList<DWORD> stages;
-                // The last stages unused: their entries say so.
-                for (int stage = 0; stage < 7; ++stage)
+                for (int stage = 0; stage < 7; ++stage) // the last ones unused, or none
                     stages << (stage >= 7 - unusedStages ? DWORD(0)
                                                          : DWORD(defaultGearCpi(kQzr07, stage)));
                 page->slot_SetCpidListValueOnPage(stages);
@@ -564,10 +562,8 @@ QVector<Screen> screenCatalog()
                           dialog->setWarningMessage(
                               Warning::MacroInUse,
                               macroInUseMessage(kLongMacroName,
-                                                {{1, LeftKeyButton},
-                                                 {3, ForwardKeyButton},
-                                                 {4, BackKeyButton},
-                                                 {5, MidKeyButton},
+                                                {{1, LeftKeyButton}, {3, ForwardKeyButton},
+                                                 {4, BackKeyButton}, {5, MidKeyButton},
                                                  {2, RightKeyButton}},
                                                 kQzr07));
                           return dialog;
