@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <spawn.h>
@@ -57,6 +58,18 @@ QByteArrayList environmentWith(const QMap<QByteArray, QByteArray>& settings)
     for (auto it = settings.begin(); it != settings.end(); ++it)
         entries << it.key() + '=' + it.value();
     return entries;
+}
+
+qint64 runQueueWaitNs()
+{
+    std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
+    if (!file)
+        return 0;
+    unsigned long long running = 0;
+    unsigned long long waiting = 0;
+    const bool read = std::fscanf(file, "%llu %llu", &running, &waiting) == 2;
+    std::fclose(file);
+    return read ? qint64(waiting) : 0;
 }
 
 pid_t spawnChild(const QString& program, const QMap<QByteArray, QByteArray>& settings,

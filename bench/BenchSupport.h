@@ -31,4 +31,9 @@ QByteArrayList environmentWith(const QMap<QByteArray, QByteArray>& settings);
 pid_t spawnChild(const QString& program, const QMap<QByteArray, QByteArray>& settings,
                  int stdoutFd, const QString& stderrPath);
 
+// Nanoseconds the calling thread has spent ready to run but waiting for a
+// processor (the second field of /proc/thread-self/schedstat): what the
+// machine's other load costs it; 0 where the kernel keeps no such count.
+qint64 runQueueWaitNs();
+
 } // namespace BenchSupport

@@ -1,12 +1,22 @@
-// The yardstick of the start-up benchmark: a bare Qt widgets window of the
-// main window's size, started, shown and ended the way the program is under
-// QZR07_SCREENSHOT (its first frame printed, grabbed and saved to that file,
-// then the end through the event loop), so that both do the same work
-// besides what the program itself adds.
+// The yardstick of the start-up and idle benchmarks: a bare Qt widgets
+// window of the main window's size.
+//
+// For the start-up benchmark (QZR07_SCREENSHOT set) it is started, shown and
+// ended the way the program is under that setting: its first frame printed,
+// grabbed and saved to that file, then the end through the event loop, so
+// that both do the same work besides what the program itself adds.
+//
+// For the idle benchmark (QZR07_BARE_WORKER set) it also runs one worker
+// thread whose event loop wakes once a second and does nothing, the least a
+// program that polls for its mouse once a second can do, until it is ended.
 #include "ReadyScreenshot.h"
 
 #include <QApplication>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -15,9 +25,29 @@ int main(int argc, char** argv)
     QWidget window;
     window.setFixedSize(960, 640);
     window.setWindowTitle(QStringLiteral("bare window"));
-    ReadyScreenshot screenshot(&window, ReadyScreenshot::pathFromEnvironment());
-    // Ready at once: its first painted frame is the one that counts.
-    screenshot.windowReady();
+    std::unique_ptr<ReadyScreenshot> screenshot;
+    const QString path = ReadyScreenshot::pathFromEnvironment();
+    if (!path.isEmpty()) {
+        screenshot = std::make_unique<ReadyScreenshot>(&window, path);
+        // Ready at once: its first painted frame is the one that counts.
+        screenshot->windowReady();
+    }
     window.show();
-    return app.exec();
+    if (!qEnvironmentVariableIsSet("QZR07_BARE_WORKER"))
+        return app.exec();
+
+    QThread worker;
+    worker.setObjectName(QStringLiteral("BareWorker"));
+    QTimer tick; // 1 s, as coarse as the presence poller's timer
+    tick.setInterval(1000);
+    tick.setTimerType(Qt::CoarseTimer);
+    tick.moveToThread(&worker);
+    QObject::connect(&worker, &QThread::started, &tick, qOverload<>(&QTimer::start));
+    QObject::connect(&tick, &QTimer::timeout, &tick, [] {});
+    worker.start();
+    const int status = app.exec();
+    QMetaObject::invokeMethod(&tick, &QTimer::stop, Qt::BlockingQueuedConnection);
+    worker.quit();
+    worker.wait();
+    return status;
 }

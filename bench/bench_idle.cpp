@@ -29,15 +29,20 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <limits>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 const QString kProgram = QStringLiteral(QZR07_PROGRAM);
 const QString kTranslations = QStringLiteral(QZR07_TRANSLATIONS);
+const QString kBareWindow = QStringLiteral(QZR07_BARE_WINDOW);
 
 constexpr int kDefaultSeconds = 30;
+constexpr int kDefaultRuns = 2;
 constexpr double kShareLimitPercent = 0.1;
+// The whole program's processor time against the bare program's.
+constexpr double kRatioLimit = 1.2;
 // The open is over once the trace has not grown for this long.
 constexpr int kQuietMs = 2000;
 // Time for the last frames and the deferred work of the start to end.
@@ -181,6 +186,70 @@ void printThread(const QString& name, int tid, const Share& share, double second
                 double(share.runNs) / (seconds * 1e7), qlonglong(share.timesScheduled),
                 double(share.timesScheduled) / seconds, qlonglong(share.ticks));
 }
+// One idle span of a child: every thread's processor time over it, printed
+// thread by thread. False (with the reason printed) when the child did not
+// come to rest or ended.
+struct IdleRun
+{
+    Share total;
+    Share poller;
+    int transfers = 0;
+    double seconds = 0;
+};
+
+bool measureChild(const QString& program, const QMap<QByteArray, QByteArray>& settings,
+                  const QString& tracePath, const QString& stderrPath, int seconds,
+                  IdleRun* run)
+{
+    const pid_t pid = BenchSupport::spawnChild(program, settings, -1, stderrPath);
+    if (pid == 0) {
+        std::printf("FAIL: %s could not be started\n", qPrintable(program));
+        return false;
+    }
+    // The program has come to rest once its open is over and the trace has
+    // stayed quiet; the bare program has nothing to open.
+    const bool rested = tracePath.isEmpty() ? (QThread::msleep(kQuietMs), childRuns(pid))
+                                            : waitForQuietOpen(pid, tracePath);
+    if (!rested) {
+        const bool ran = childRuns(pid);
+        if (ran)
+            endChild(pid);
+        std::printf("FAIL: %s\n%s\n",
+                    ran ? "the mouse did not open within 30 s" : "the program ended early",
+                    readProcFile(stderrPath).right(2000).constData());
+        return false;
+    }
+    QThread::msleep(kSettleMs);
+
+    const int transfersBefore = tracePath.isEmpty() ? 0 : transferLines(tracePath);
+    const QMap<int, ThreadTimes> before = threadTimes(pid);
+    const auto start = std::chrono::steady_clock::now();
+    QThread::sleep(unsigned(seconds));
+    const QMap<int, ThreadTimes> after = threadTimes(pid);
+    run->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run->transfers = tracePath.isEmpty() ? 0 : transferLines(tracePath) - transfersBefore;
+    const bool ran = childRuns(pid);
+    if (ran)
+        endChild(pid);
+    if (!ran) {
+        std::printf("FAIL: the program ended during the measurement\n%s\n",
+                    readProcFile(stderrPath).right(2000).constData());
+        return false;
+    }
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        const ThreadTimes earlier = before.value(it.key());
+        const Share share{it->runNs - earlier.runNs, it->timesScheduled - earlier.timesScheduled,
+                          it->ticks - earlier.ticks};
+        if (share.timesScheduled == 0 && share.runNs == 0)
+            continue;
+        printThread(it->name, it.key(), share, run->seconds);
+        run->total.add(share);
+        if (it->name == QLatin1String(kPollerThreadName))
+            run->poller.add(share);
+    }
+    printThread(QStringLiteral("whole program"), pid, run->total, run->seconds);
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -192,81 +261,83 @@ int main(int argc, char** argv)
     const int secondsAt = args.indexOf(QStringLiteral("--seconds"));
     if (secondsAt > 0 && secondsAt + 1 < args.size())
         seconds = std::max(1, args.at(secondsAt + 1).toInt());
+    int runs = kDefaultRuns;
+    const int runsAt = args.indexOf(QStringLiteral("--runs"));
+    if (runsAt > 0 && runsAt + 1 < args.size())
+        runs = std::max(1, args.at(runsAt + 1).toInt());
     qInstallMessageHandler(dropMessages);
 
     QTemporaryDir work;
     const QString appDir = BenchSupport::prepareProgramAppDir(work.path(), kTranslations);
-    const QString tracePath = work.filePath(QStringLiteral("trace.txt"));
     const QByteArray platform = qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
                                     ? qgetenv("QT_QPA_PLATFORM")
                                     : QByteArray("offscreen");
-    const QMap<QByteArray, QByteArray> settings{
-        {"QT_QPA_PLATFORM", platform},
-        {"QZR07_APP_DIR", QFile::encodeName(appDir)},
-        {"QZR07_HID", "sim"},
-        {"QZR07_SIM_DEVICES", "kx860:ready"},
-        {"QZR07_HID_TRACE", QFile::encodeName(tracePath)},
-        {"QZR07_SCREENSHOT", ""}};
+    const QMap<QByteArray, QByteArray> bareSettings{
+        {"QT_QPA_PLATFORM", platform}, {"QZR07_BARE_WORKER", "1"}, {"QZR07_SCREENSHOT", ""}};
     const QString stderrPath = work.filePath(QStringLiteral("program.err"));
-    const pid_t pid = BenchSupport::spawnChild(kProgram, settings, -1, stderrPath);
-    if (pid == 0) {
-        std::printf("FAIL: the program could not be started\n");
-        return 1;
-    }
-    if (!waitForQuietOpen(pid, tracePath)) {
-        const bool ran = childRuns(pid);
-        if (ran)
-            endChild(pid);
-        std::printf("FAIL: %s\n%s\n",
-                    ran ? "the mouse did not open within 30 s" : "the program ended early",
-                    readProcFile(stderrPath).right(2000).constData());
-        return 1;
-    }
-    QThread::msleep(kSettleMs);
 
-    const int transfersBefore = transferLines(tracePath);
-    const QMap<int, ThreadTimes> before = threadTimes(pid);
-    const auto start = std::chrono::steady_clock::now();
-    QThread::sleep(unsigned(seconds));
-    const QMap<int, ThreadTimes> after = threadTimes(pid);
-    const double measured =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const int transfers = transferLines(tracePath) - transfersBefore;
-    const bool ran = childRuns(pid);
-    if (ran)
-        endChild(pid);
-    if (!ran) {
-        std::printf("FAIL: the program ended during the measurement\n%s\n",
-                    readProcFile(stderrPath).right(2000).constData());
-        return 1;
+    // The program and the bare one alternate, so that a busy stretch of the
+    // machine meets both; the least processor time of each counts.
+    IdleRun program;
+    IdleRun bare;
+    program.total.runNs = bare.total.runNs = std::numeric_limits<qint64>::max();
+    int transfers = 0;
+    Share rest;
+    double restPercent = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        // A new trace for each run: the quiet open is read from it.
+        const QString tracePath = work.filePath(QStringLiteral("trace%1.txt").arg(i));
+        QMap<QByteArray, QByteArray> settings{{"QT_QPA_PLATFORM", platform},
+                                              {"QZR07_APP_DIR", QFile::encodeName(appDir)},
+                                              {"QZR07_HID", "sim"},
+                                              {"QZR07_SIM_DEVICES", "kx860:ready"},
+                                              {"QZR07_HID_TRACE", QFile::encodeName(tracePath)},
+                                              {"QZR07_SCREENSHOT", ""}};
+        IdleRun one;
+        std::printf("program, run %d of %d: its window shown and the mouse open "
+                    "(processor time from schedstat, share of one core, utime + stime)\n",
+                    i + 1, runs);
+        if (!measureChild(kProgram, settings, tracePath, stderrPath, seconds, &one))
+            return 1;
+        transfers = std::max(transfers, one.transfers);
+        const Share beside{one.total.runNs - one.poller.runNs,
+                           one.total.timesScheduled - one.poller.timesScheduled,
+                           one.total.ticks - one.poller.ticks};
+        printThread(QStringLiteral("beside poller"), 0, beside, one.seconds);
+        const double besidePercent = double(beside.runNs) / (one.seconds * 1e7);
+        if (besidePercent < restPercent) {
+            restPercent = besidePercent;
+            rest = beside;
+        }
+        if (one.total.runNs < program.total.runNs)
+            program = one;
+
+        IdleRun oneBare;
+        std::printf("bare window with a worker thread that wakes once a second, run %d of %d\n",
+                    i + 1, runs);
+        if (!measureChild(kBareWindow, bareSettings, QString(), stderrPath, seconds, &oneBare))
+            return 1;
+        if (oneBare.total.runNs < bare.total.runNs)
+            bare = oneBare;
     }
 
-    Share total;
-    Share poller;
-    std::printf("idle program, %.1f s with its window shown and the mouse open "
-                "(processor time from schedstat, share of one core, utime + stime)\n",
-                measured);
-    for (auto it = after.begin(); it != after.end(); ++it) {
-        const ThreadTimes earlier = before.value(it.key());
-        const Share share{it->runNs - earlier.runNs, it->timesScheduled - earlier.timesScheduled,
-                          it->ticks - earlier.ticks};
-        if (share.timesScheduled == 0 && share.runNs == 0)
-            continue;
-        printThread(it->name, it.key(), share, measured);
-        total.add(share);
-        if (it->name == QLatin1String(kPollerThreadName))
-            poller.add(share);
-    }
-    const Share rest{total.runNs - poller.runNs, total.timesScheduled - poller.timesScheduled,
-                     total.ticks - poller.ticks};
-    printThread(QStringLiteral("whole program"), pid, total, measured);
-    printThread(QStringLiteral("beside poller"), pid, rest, measured);
+    const double ratio = double(program.total.runNs) / double(std::max<qint64>(1, bare.total.runNs));
+    std::printf("idle, %d s, the least of %d runs each\n", seconds, runs);
+    std::printf("  program       %9.2f ms\n", double(program.total.runNs) / 1e6);
+    std::printf("  bare program  %9.2f ms\n", double(bare.total.runNs) / 1e6);
+    std::printf("  ratio         %9.2f x (limit %.2f x)\n", ratio, kRatioLimit);
+    std::printf("  beside the poller %.2f ms (%.3f %% of a core; limit %.2f %%)\n",
+                double(rest.runNs) / 1e6, restPercent, kShareLimitPercent);
     std::printf("  HID transfers while idle: %d\n", transfers);
-    const double restPercent = double(rest.runNs) / (measured * 1e7);
-    std::printf("  limit: %.2f %% of a core beside the poller's thread, no HID transfer%s\n",
-                kShareLimitPercent, limit ? "" : " (not checked in this run)");
+    if (!limit)
+        std::printf("  (limits not checked in this run)\n");
 
     bool ok = true;
+    if (limit && ratio > kRatioLimit) {
+        std::printf("FAIL: the idle program takes %.2f times the bare program's processor time\n",
+                    ratio);
+        ok = false;
+    }
     if (limit && restPercent > kShareLimitPercent) {
         std::printf("FAIL: the idle program takes %.3f %% of a core beside the poller\n",
                     restPercent);

@@ -7,10 +7,13 @@
 // Prints the command exchanges, HID transfers, fixed sleep, wall time and
 // the JSON files read and written. Fails (exit 1) when there are more
 // exchanges than the open needs, when the open or the change reads or
-// writes a JSON file more than once, or when the wall time exceeds the fixed
-// sleep by more than 15 % (the fastest of up to five opens; --no-time-limit
-// drops that check, for sanitizer builds). With QZR07_BENCH_TRACE=<file> the HID trace of the
+// writes a JSON file more than once, or when the open's own time (its wall
+// time less the time its thread waited for a processor) exceeds 1.01 times
+// the fixed sleep (the fastest of up to five opens). --time-limit <factor>
+// checks the wall time itself against that factor instead (the CTest smoke
+// runs: 1.15); --no-time-limit drops the check (sanitizer builds). With QZR07_BENCH_TRACE=<file> the HID trace of the
 // measured open is kept in that file.
+#include "BenchSupport.h"
 #include "CheckDevice.h"
 #include "DCDataHandle.h"
 #include "DeviceClock.h"
@@ -41,7 +44,11 @@ constexpr int kReceiverExchanges = 30;
 constexpr int kKx810Exchanges = 17;
 constexpr int kKx860SleepPerExchangeMs = 10;
 constexpr int kKx810SleepMs = 250 + 16 * 200;
-constexpr double kWallTimeAllowance = 1.15;
+// The open's time on its thread (its wall time less the time the thread
+// waited for a processor) against its fixed sleep; --time-limit <factor>
+// sets another (the CTest smoke runs, on a machine that runs other work,
+// check the wall time itself against 1.15).
+constexpr double kOwnTimeAllowance = 1.01;
 constexpr int kTimedOpens = 5;
 
 struct TraceCounts
@@ -78,6 +85,7 @@ struct Result
     TraceCounts transfers;
     qint64 sleptMs = 0;
     double wallMs = 0;
+    double waitedMs = 0; // of it, runnable but waiting for a processor
     int jsonReads = 0;
     int jsonWrites = 0;
     int mostReadsOfAFile = 0;
@@ -133,7 +141,11 @@ Result measureOpen(const QString& tracePath, USHORT directPid)
     Result result;
     QElapsedTimer clock;
     qint64 sleptBefore = 0;
-    auto pagePush = [&] { result.wallMs = double(clock.nsecsElapsed()) / 1e6; };
+    qint64 waitedBefore = 0;
+    auto pagePush = [&] {
+        result.wallMs = double(clock.nsecsElapsed()) / 1e6;
+        result.waitedMs = double(BenchSupport::runQueueWaitNs() - waitedBefore) / 1e6;
+    };
     QObject::connect(&controller, &DCDataHandle::sig_SetCurrentCpiListValueOnPage, pagePush);
     QObject::connect(&controller, &DCDataHandle::sig_SetCurrentReportRate, pagePush);
     QObject::connect(&controller, &DCDataHandle::sig_SetLightParameterOnPage, pagePush);
@@ -146,6 +158,7 @@ Result measureOpen(const QString& tracePath, USHORT directPid)
         JsonFileCounters::reset();
         HidTrace::setFile(tracePath);
         sleptBefore = DeviceClock::totalSleptMs();
+        waitedBefore = BenchSupport::runQueueWaitNs();
         clock.start();
         controller.slot_OpenDevice(USHORT(pid), USHORT(vid));
         HidTrace::setFile(QString());
@@ -172,6 +185,11 @@ int main(int argc, char** argv)
     const bool throughReceiver = args.contains("--receiver");
     const bool kx810 = args.contains("--kx810");
     const bool timeLimit = !args.contains("--no-time-limit");
+    const int factorAt = int(args.indexOf(QStringLiteral("--time-limit")));
+    // The smoke runs' loose bound is on the wall time; the bound of a run by
+    // hand on the open's own time.
+    const bool wallBound = factorAt >= 0 && factorAt + 1 < args.size();
+    const double allowance = wallBound ? args.at(factorAt + 1).toDouble() : kOwnTimeAllowance;
     qInstallMessageHandler(dropMessages); // the program logs only with "-d"
     registerQueuedTypes();
 
@@ -195,15 +213,20 @@ int main(int argc, char** argv)
     }
 
     storeMatchingConfiguration(pid);
+    auto timed = [wallBound](const Result& open) {
+        return wallBound ? open.wallMs : open.wallMs - open.waitedMs;
+    };
     Result r = measureOpen(appDir.filePath("open.trace"), kx810 ? pid : 0);
     // The fixed sleeps are the same on every open, so the fastest of a few
     // opens is the one the rest of the machine disturbed least: an open over
     // the time limit is timed again, up to kTimedOpens times in all.
     int timedOpens = 1;
-    while (timeLimit && r.wallMs > kWallTimeAllowance * double(r.sleptMs) &&
-           timedOpens < kTimedOpens) {
-        r.wallMs =
-            std::min(r.wallMs, measureOpen(appDir.filePath("again.trace"), kx810 ? pid : 0).wallMs);
+    while (timeLimit && timed(r) > allowance * double(r.sleptMs) && timedOpens < kTimedOpens) {
+        const Result again = measureOpen(appDir.filePath("again.trace"), kx810 ? pid : 0);
+        if (timed(again) < timed(r)) {
+            r.wallMs = again.wallMs;
+            r.waitedMs = again.waitedMs;
+        }
         ++timedOpens;
     }
     const Result change = measureChange(pid);
@@ -224,8 +247,12 @@ int main(int argc, char** argv)
                 2 * floorExchanges);
     std::printf("fixed sleep    %lld ms (the open needs %d ms)\n",
                 static_cast<long long>(r.sleptMs), floorSleepMs);
-    std::printf("wall time      %.1f ms (%.1f %% of the fixed sleep; the fastest of %d opens)\n",
-                r.wallMs, r.sleptMs > 0 ? 100.0 * r.wallMs / double(r.sleptMs) : 0.0, timedOpens);
+    const double slept = std::max<double>(1, double(r.sleptMs));
+    std::printf("wall time      %.1f ms (%.2f x the fixed sleep; the fastest of %d opens)\n",
+                r.wallMs, r.wallMs / slept, timedOpens);
+    std::printf("own time       %.1f ms (%.3f x the fixed sleep): the wall time less %.1f ms\n"
+                "               the thread waited for a processor\n",
+                r.wallMs - r.waitedMs, (r.wallMs - r.waitedMs) / slept, r.waitedMs);
     std::printf("JSON files     open: %d read, %d written; a change: %d read, %d written\n",
                 r.jsonReads, r.jsonWrites, change.jsonReads, change.jsonWrites);
     std::printf("               at most one file read %d and written %d times by the open,\n"
@@ -248,8 +275,9 @@ int main(int argc, char** argv)
         std::printf("FAIL: a change is not saved in one write of its configuration file\n");
         ok = false;
     }
-    if (timeLimit && r.wallMs > kWallTimeAllowance * double(r.sleptMs)) {
-        std::printf("FAIL: wall time exceeds the fixed sleep by more than 15 %%\n");
+    if (timeLimit && timed(r) > allowance * double(r.sleptMs)) {
+        std::printf("FAIL: the %s exceeds %.2f x the fixed sleep\n",
+                    wallBound ? "wall time" : "open's own time", allowance);
         ok = false;
     }
     return ok ? 0 : 1;

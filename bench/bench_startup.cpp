@@ -19,11 +19,11 @@
 // and the window has taken the answer. Beside each, the events the loop
 // handed out in that gap, timed in processor time of the thread.
 //
-// Fails (exit 1) when the program's time exceeds 1.5 times the bare window's
+// Fails (exit 1) when the program's time exceeds 1.3 times the bare window's
 // plus its fixed wait (the open's 290 ms of protocol sleep; the window polls
 // for the mouse before it builds its pages), when its memory exceeds 1.5
 // times the bare window's plus the decoded size of every compiled-in
-// picture, or when a stall exceeds one frame at 60 Hz (16 ms).
+// picture, or when a stall exceeds one frame at 144 Hz (6.9 ms).
 // --no-time-limit drops the time and stall checks and
 // --no-memory-limit the memory check (for sanitizer builds);
 // --no-start-up-time-limit drops only the start-up time check (the times are
@@ -72,11 +72,11 @@ const QString kProgram = QStringLiteral(QZR07_PROGRAM);
 const QString kBareWindow = QStringLiteral(QZR07_BARE_WINDOW);
 const QString kTranslations = QStringLiteral(QZR07_TRANSLATIONS);
 
-constexpr double kTimeFactor = 1.5;
+constexpr double kTimeFactor = 1.3;
 constexpr double kMemoryFactor = 1.5;
 // The QZR07's open: 29 exchanges with 10 ms of protocol sleep each.
 constexpr int kOpenFixedSleepMs = 290;
-constexpr double kStallLimitMs = 16; // one frame at 60 Hz
+constexpr double kStallLimitMs = 6.9; // one frame at 144 Hz
 constexpr int kProbeIntervalMs = 2;
 constexpr int kRuns = 3;    // runs of each child, the best counts
 constexpr int kMaxRuns = 6; // while over a limit, up to this many
@@ -302,20 +302,6 @@ DispatchTimingApplication* timingApp()
     return static_cast<DispatchTimingApplication*>(qApp);
 }
 
-// Nanoseconds the calling thread has spent runnable but waiting for a
-// processor (the second field of its schedstat); 0 where the kernel keeps no
-// such count.
-qint64 runQueueWaitNs()
-{
-    std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
-    if (!file)
-        return 0;
-    unsigned long long running = 0;
-    unsigned long long waiting = 0;
-    const bool read = std::fscanf(file, "%llu %llu", &running, &waiting) == 2;
-    std::fclose(file);
-    return read ? qint64(waiting) : 0;
-}
 
 // The longest stall of the GUI thread's event loop since the last reset: the
 // longest gap between two ticks of a short repeating timer, less the time the
@@ -332,7 +318,7 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [this] {
             takeGap();
             m_clock.restart();
-            m_waitAtTick = runQueueWaitNs();
+            m_waitAtTick = BenchSupport::runQueueWaitNs();
             m_cpuAtTick = threadCpuNs();
         });
     }
@@ -343,7 +329,7 @@ public:
         m_longestGap.clear();
         timingApp()->takeSinceTick();
         m_clock.start();
-        m_waitAtTick = runQueueWaitNs();
+        m_waitAtTick = BenchSupport::runQueueWaitNs();
         m_cpuAtTick = threadCpuNs();
         m_timer.start();
     }
@@ -362,7 +348,7 @@ private:
     void takeGap()
     {
         const double wallMs = double(m_clock.nsecsElapsed()) / 1e6;
-        const double waitedMs = double(runQueueWaitNs() - m_waitAtTick) / 1e6;
+        const double waitedMs = double(BenchSupport::runQueueWaitNs() - m_waitAtTick) / 1e6;
         const double ranMs = double(threadCpuNs() - m_cpuAtTick) / 1e6;
         const double stallMs = std::max(0.0, wallMs - waitedMs);
         const QVector<DispatchTimingApplication::Dispatch> events = timingApp()->takeSinceTick();
@@ -530,6 +516,15 @@ int main(int argc, char** argv)
     qInstallMessageHandler(dropMessages); // the program logs only with "-d"
     registerQueuedTypes();
 
+    // --prepare-app-dir <dir>: only the program's application directory, for
+    // a closer look at a start by hand (under callgrind, say).
+    const int prepareAt = int(args.indexOf(QStringLiteral("--prepare-app-dir")));
+    if (prepareAt >= 0 && prepareAt + 1 < args.size()) {
+        const QString appDir = BenchSupport::prepareProgramAppDir(args.at(prepareAt + 1), kTranslations);
+        std::printf("QZR07_APP_DIR=%s\n", qPrintable(appDir));
+        return 0;
+    }
+
     // ---- start-up, as child processes
     QTemporaryDir work;
     const QString programAppDir = BenchSupport::prepareProgramAppDir(work.path(), kTranslations);
@@ -586,8 +581,8 @@ int main(int argc, char** argv)
         const double ownMs = program.shownMs - kOpenFixedSleepMs;
         std::printf("  program less its fixed wait %.1f ms (%.2f x bare)\n", ownMs,
                     ownMs / bare.shownMs);
-        std::printf("  time allowed  %8.1f ms  (1.5 x bare + %d ms open sleep)%s\n", timeAllowed(),
-                    kOpenFixedSleepMs, startUpTimeLimit ? "" : ", not checked in this run");
+        std::printf("  time allowed  %8.1f ms  (%.1f x bare + %d ms open sleep)%s\n", timeAllowed(),
+                    kTimeFactor, kOpenFixedSleepMs, startUpTimeLimit ? "" : ", not checked in this run");
         std::printf("  memory allowed          %8.0f KiB (1.5 x bare + %.0f KiB: %d compiled-in "
                     "pictures decoded)\n",
                     memoryAllowed(), pictureKiB, pictures);
@@ -618,7 +613,7 @@ int main(int argc, char** argv)
                     "  events the loop handed out in it, in processor time of the thread, by\n"
                     "  receiver and event type)\n");
         if (timeLimit && stalls.longestMs() > stallLimitMs) {
-            std::printf("FAIL: the event loop stalls longer than %.0f ms\n", stallLimitMs);
+            std::printf("FAIL: the event loop stalls longer than %.1f ms\n", stallLimitMs);
             ok = false;
         }
     }

@@ -86,10 +86,19 @@ int CheckDevice::updateModeDescriptorToMouseType(const QString& productString)
 
 bool CheckDevice::ScanHidDevices()
 {
+    quint64 listing = 0;
+    const QList<HidDeviceInfo> devices = HidSystem::enumerate(&listing);
+    if (listing != 0 && listing == m_scannedListing) {
+        for (int mouseType : std::as_const(m_bootDescriptors))
+            emit sigBlootDescriptor(mouseType);
+        return true;
+    }
+    m_scannedListing = listing;
     m_presentIds.clear();
+    m_bootDescriptors.clear();
     // The layer lists every top-level collection; a device counts once.
     QSet<QString> seenDevices;
-    for (const HidDeviceInfo& info : HidSystem::enumerate()) {
+    for (const HidDeviceInfo& info : devices) {
         if (seenDevices.contains(hidPathNode(info.path)))
             continue;
         seenDevices.insert(hidPathNode(info.path));
@@ -99,11 +108,13 @@ bool CheckDevice::ScanHidDevices()
             m_presentIds << info.productId;
         if (info.productId == kUpdateModeId) {
             qDebug() << "turnDescriptorToMouseType" << info.productString;
-            emit sigBlootDescriptor(updateModeDescriptorToMouseType(info.productString));
+            m_bootDescriptors << updateModeDescriptorToMouseType(info.productString);
+            emit sigBlootDescriptor(m_bootDescriptors.last());
         }
         if (info.vendorId == kBootLoaderVendorId && info.productId == kBootLoaderId) {
             m_presentIds << kBootLoaderId;
-            emit sigBlootDescriptor(BootloaderVersionToMouseType(info.versionNumber));
+            m_bootDescriptors << BootloaderVersionToMouseType(info.versionNumber);
+            emit sigBlootDescriptor(m_bootDescriptors.last());
         }
     }
     return true;

@@ -51,6 +51,11 @@ private:
     bool chooseCurrentId();
 
     int m_vendorId = kVendorId;
+    // The HID layer's number of the listing last scanned: the same list
+    // again (the devices did not change) gives the same ids, so the scan is
+    // not made again; the boot descriptors it found are reported again.
+    quint64 m_scannedListing = 0;
+    QList<int> m_bootDescriptors;
     bool m_lastFound = false;
     QList<int> m_presentIds;
     QList<int> m_knownIds;

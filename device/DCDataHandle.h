@@ -94,6 +94,10 @@ public slots:
     void slot_ChangeButtonToKey(int button, uint vkCode, int modifyKey, int changeType);
     void slot_WriteSingleMacro(int button, QString path);
     void slot_WriteListMacro(QStringList macroList);
+    // A macro file changed: the buttons of the current configuration that
+    // play it get it again (their whole list for the left button), as one
+    // change; nothing when no button of it plays the macro.
+    void slot_WriteChangedMacroIntoButtons(QString path);
     void slot_OLEDScreenpParameter(int behaviour);
     void slot_SetOLEDScreenLightIntensity(int intensity);
     void slot_WriteImageToMouse(QString configNumber);

@@ -32,6 +32,7 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
     if (!m_manager)
         return;
     emit sig_ShowLoadingDialog();
+    const int before = m_configNumber;
     m_configNumber = number;
     qDebug() << (withMacros ? "slot_LoadLocalConfigFileAndWriteIntoMouse m_configNumber"
                             : "slot_LoadOnlyLocalMouseConfigFileAndWriteIntoMouse m_configNumber")
@@ -43,9 +44,18 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
     const bool loaded = withMacros ? m_manager->LoadConfigFileByNumber(number)
                                    : m_manager->LoadOnlyMouseConfigFileByNumber(number);
     if (loaded) {
+        // Current once it went into the mouse: the window marks it now.
+        emit sig_SetCurrentConfigure(number);
         refreshAllPages();
         emit sig_EndLoadingDialog();
     } else {
+        if (m_manager->mirrorState() == USBDriverManger::MirrorState::Unread) {
+            // Nothing was written (the mouse was not even read): the
+            // configuration the mouse works on is still the one before.
+            m_configNumber = before;
+            loadGearFileForConfig(before);
+            m_manager->SetConfigureNumber(before);
+        }
         warningReadOrWriteError();
     }
     refreshScreenLightIntensity();

@@ -4,6 +4,7 @@
 
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
+#include "MacroAssignments.h"
 #include "WarningType.h"
 
 #include <QDebug>
@@ -180,6 +181,24 @@ void DCDataHandle::slot_WriteListMacro(QStringList macroList)
         emit sig_ShowWarningDialog(Warning::MacroListWritten);
     refreshPagesAfter(broughtInStep);
     emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::slot_WriteChangedMacroIntoButtons(QString path)
+{
+    if (!m_manager)
+        return;
+    // The links of the buttons to their macro files, recorded as the key
+    // dialog put each macro on its button.
+    const int type = CurrentMouseType;
+    QVector<USBDriverManger::ButtonMacros> buttons;
+    for (const MacroAssignments::Use& use : MacroAssignments::usesOf(type, path)) {
+        if (use.configNumber == m_configNumber)
+            buttons.append(
+                {use.button, MacroAssignments::macrosOf(type, m_configNumber, use.button)});
+    }
+    if (buttons.isEmpty())
+        return;
+    runSetting([&] { return m_manager->WriteMacrosOfButtons(buttons); });
 }
 
 void DCDataHandle::slot_OLEDScreenpParameter(int behaviour)

@@ -84,6 +84,23 @@ BOOL USBDriverManger::WriteListMacro(QStringList)
 {
     return true;
 }
+
+BOOL USBDriverManger::WriteMacrosOfButtons(const QVector<ButtonMacros>& buttons)
+{
+    return runChange([&]() -> bool {
+        for (const ButtonMacros& b : buttons) {
+            if (b.paths.isEmpty())
+                continue;
+            const bool written = b.paths.size() == 1
+                                     ? slot_WriteSingleMacro(b.button, b.paths.first())
+                                     : WriteListMacro(b.paths);
+            if (!written)
+                return false;
+        }
+        return true;
+    });
+}
+
 BOOL USBDriverManger::SetChangeButtonToMacro(int, int, int)
 {
     return true;

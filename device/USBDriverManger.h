@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 
 class USBDriverManger : public QObject
@@ -54,6 +55,16 @@ public:
     virtual BOOL slot_WriteSingleMacro(int button, QString path);
     virtual BOOL WriteListMacro(QStringList macroList);
     virtual BOOL SetChangeButtonToMacro(int button, int reservedZero, int macroType);
+    // The macros a button plays, as files in play order (a list: the left
+    // button's macro list).
+    struct ButtonMacros
+    {
+        int button = 0;
+        QStringList paths;
+    };
+    // Each button's macros converted from their files again and written, as
+    // one change (the files changed since the buttons got them), then saved.
+    BOOL WriteMacrosOfButtons(const QVector<ButtonMacros>& buttons);
     virtual BOOL slot_WriteImageToMouse(int mouseType, QString configNumber, int pictureNumber,
                                         int dwMode);
     virtual BOOL GetImageFromMouse(int n, QImage* image, int dwMode);

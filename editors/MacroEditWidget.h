@@ -12,8 +12,13 @@
 // 57), and the page then shows what the files hold.
 //
 // The page never talks to the mouse: assigning a macro to a button is the key
-// setting dialog's, which hands the file to the device controller. It owns no
-// thread; all its file work runs on the GUI thread.
+// setting dialog's, which hands the file to the device controller. A change
+// of a macro that buttons of the current configuration play is handed on
+// (sig_WriteMacroIntoButtons) so that the mouse plays the macro as the file
+// now holds it; buttons of other configurations keep their copy until the
+// user puts the macro on them again, and the page tells which (warning 59,
+// once per macro while the page is shown). It owns no thread; all its file
+// work runs on the GUI thread.
 #include "MacroEventClock.h"
 #include "MacroNode.h"
 
@@ -72,6 +77,9 @@ signals:
     // it, comes first (the main window's), then deleteMacro.
     void sig_AskToDeleteMacro(QString path, QString name);
     void sig_BanClickTopButton(bool state, bool isTransparent);
+    // The macro file changed in what the mouse plays (its events or play
+    // settings), and buttons of the current configuration play it.
+    void sig_WriteMacroIntoButtons(QString path);
     void sig_SendEventMessageToGA(QString category, QString action, QString Label,
                                   QString viewScreen);
 
@@ -164,6 +172,9 @@ private:
     bool updateMacroFile();
     bool writeCurrentMacro(int members);
     void showStoredMacro(QListWidgetItem* item);
+    // After a write of the members into the macro's file: what the buttons
+    // that play it need (see the class comment).
+    void macroFileChanged(const QString& path, int members);
     void warnMacroNotSaved();
     int getMacroLength() const;
     void loadNameList(const QString& folder);
@@ -184,6 +195,7 @@ private:
     std::unique_ptr<MacroFileAccess> m_files;
     QStringList m_folderNames;
     QList<MacroNode> m_pendingNodes; // the press and release chosen in edit mode
+    QStringList m_toldOfOlderCopies; // macros whose kept copies were named
     bool m_recording = false;
     bool m_keyCapture = false;
     bool m_delayInput = false;

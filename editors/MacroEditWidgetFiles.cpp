@@ -51,13 +51,41 @@ bool MacroEditWidget::writeCurrentMacro(int members)
     content.repeatTimes = ui->RepeatTimesSpinBox->value();
     content.ignoreDelayTime = ui->IgnoreEventWaiteTimeCheckBox->isChecked() ? kIgnoreDelays : 0;
     content.length = MacroRows::macroLength(content.nodes);
-    if (m_files->update(item->data(MacroRows::kItemRole).toString(), content,
-                        MacroFileAccess::Members(members)))
+    const QString path = item->data(MacroRows::kItemRole).toString();
+    if (m_files->update(path, content, MacroFileAccess::Members(members))) {
+        macroFileChanged(path, members);
         return true;
+    }
     // The change is not in the file: the page shows what the file holds.
     showStoredMacro(item);
     warnMacroNotSaved();
     return false;
+}
+
+void MacroEditWidget::macroFileChanged(const QString& path, int members)
+{
+    // The mouse's copy of a macro holds no name: a new name changes nothing
+    // there (the key dialog reads the name from the file).
+    if ((members & ~MacroFileAccess::Name) == 0)
+        return;
+    const int mouseType =
+        CurrentConfigObject.mouseType() ? CurrentConfigObject.mouseType() : m_mouseType;
+    const int current = CurrentConfigObject.configNumber();
+    bool playedNow = false;
+    QVector<MacroAssignments::Use> kept;
+    for (const MacroAssignments::Use& use : MacroAssignments::usesOf(mouseType, path)) {
+        if (use.configNumber == current)
+            playedNow = true;
+        else
+            kept.append(use);
+    }
+    if (playedNow)
+        emit sig_WriteMacroIntoButtons(path);
+    if (kept.isEmpty() || m_toldOfOlderCopies.contains(path))
+        return;
+    m_toldOfOlderCopies << path;
+    emit sig_ShowWarningWithMessageOnMacroEditWidget(
+        Warning::MacroCopiesKept, olderCopiesMessage(m_files->getName(path), kept, mouseType));
 }
 
 void MacroEditWidget::showStoredMacro(QListWidgetItem* item)
@@ -103,6 +131,7 @@ void MacroEditWidget::slot_reLoadMacroNamelist()
 {
     // A running recording ends in its own macro before the list changes.
     stopRecordIfRunning();
+    m_toldOfOlderCopies.clear(); // the page is shown anew
     loadNameList(PlayerCustomDir());
     deleteListWidgetAllItem(ui->EventListWidget);
 }

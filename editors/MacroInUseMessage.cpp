@@ -9,8 +9,9 @@
 
 using namespace MacroPageTexts;
 
-QString macroInUseMessage(const QString& macroName, const QVector<MacroAssignments::Use>& uses,
-                          int mouseType)
+namespace {
+QString macroUsesMessage(int text, const QString& macroName,
+                         const QVector<MacroAssignments::Use>& uses, int mouseType)
 {
     // At most a few are named, so that the notice holds them whole; the
     // rest are counted.
@@ -23,6 +24,19 @@ QString macroInUseMessage(const QString& macroName, const QVector<MacroAssignmen
     if (uses.size() > kNamedUses)
         buttons << translatedText(kMoreUsesText).arg(uses.size() - kNamedUses);
     // The name comes from a file, perhaps downloaded: shown in its own order.
-    return translatedText(kMacroInUseText)
-        .arg(OutsideText::withoutBidiControls(macroName), buttons.join(QStringLiteral(", ")));
+    return translatedText(text).arg(OutsideText::withoutBidiControls(macroName),
+                                    buttons.join(QStringLiteral(", ")));
+}
+} // namespace
+
+QString macroInUseMessage(const QString& macroName, const QVector<MacroAssignments::Use>& uses,
+                          int mouseType)
+{
+    return macroUsesMessage(kMacroInUseText, macroName, uses, mouseType);
+}
+
+QString olderCopiesMessage(const QString& macroName, const QVector<MacroAssignments::Use>& uses,
+                           int mouseType)
+{
+    return macroUsesMessage(kOlderCopiesText, macroName, uses, mouseType);
 }

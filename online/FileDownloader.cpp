@@ -2,6 +2,7 @@
 
 #include "AddressPolicy.h"
 #include "LogHandler.h"
+#include "NetworkManagerRelease.h"
 #include "RequestPolicy.h"
 
 #include <QDebug>
@@ -18,6 +19,9 @@ QNetworkAccessManager* FileDownloader::manager()
     if (!m_manager) {
         m_manager = new QNetworkAccessManager(this);
         connect(m_manager, &QNetworkAccessManager::finished, this, &FileDownloader::fileDownloaded);
+        // Let go once its replies are done with: while it exists Qt's
+        // network bearer checks the interfaces every 10 s.
+        releaseWhenIdle(m_manager);
     }
     return m_manager;
 }

@@ -2,6 +2,7 @@
 
 #include "AddressPolicy.h"
 #include "NetworkLimits.h"
+#include "NetworkManagerRelease.h"
 #include "OperateIni.h"
 #include "RequestPolicy.h"
 
@@ -207,8 +208,12 @@ void GAnalyticsPrivate::postMessage()
     setHeaderValue(&request, "Connection", connection);
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     logMessage(GAnalytics::Info, QStringLiteral("send msg: ") + QString::fromUtf8(body));
-    if (!networkManager)
+    if (!networkManager) {
         networkManager = new QNetworkAccessManager(this);
+        // Let go once its replies are done with: while it exists Qt's
+        // network bearer checks the interfaces every 10 s.
+        releaseWhenIdle(networkManager);
+    }
     QNetworkReply* reply = networkManager->post(request, body);
     m_postInFlight = true;
     // Nothing of the answer is used: its body is dropped as it arrives and

@@ -2,6 +2,7 @@
 
 #include "AddressPolicy.h"
 #include "NetworkLimits.h"
+#include "NetworkManagerRelease.h"
 #include "RefusedReply.h"
 #include "RequestPolicy.h"
 #include "ServiceAddresses.h"
@@ -48,6 +49,9 @@ QNetworkAccessManager* TLAccountManage::manager()
     if (!m_manager) {
         m_manager = new QNetworkAccessManager(this);
         connect(m_manager, &QNetworkAccessManager::finished, this, &TLAccountManage::sigFinished);
+        // ... and it goes once its replies are done with (made anew with
+        // the next request).
+        releaseWhenIdle(m_manager);
     }
     return m_manager;
 }

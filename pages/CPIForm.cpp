@@ -7,6 +7,8 @@
 #include "TwoKindStepCPISlider.h"
 #include "TwoKindsStepUSpinBox.h"
 
+#include <QSignalBlocker>
+
 namespace {
 constexpr int kLevels = 7;
 } // namespace
@@ -94,6 +96,21 @@ void CPIForm::setCPIValue(int value, bool ticked)
         m_slider->setValue(value);
     if (m_spinBox)
         m_spinBox->setValue(value);
+}
+
+void CPIForm::setUnread()
+{
+    // The controls stay open: a value given there asks for the mouse to be
+    // read (the page's), rather than being taken without a word.
+    ui->CPICheckBox->setChecked(false);
+    setControlsEnabled(true);
+    m_checkState = false;
+    if (m_slider) {
+        const QSignalBlocker quiet(m_slider);
+        m_slider->setValue(m_slider->minimum());
+    }
+    if (m_spinBox)
+        m_spinBox->setUnread();
 }
 
 int CPIForm::returnValue() const

@@ -28,6 +28,9 @@ public:
     // Shows a value and a tick state: the slider clamps to its range, the
     // spin box shows the value as it is.
     void setCPIValue(int value, bool ticked);
+    // Shows that the stage was not read: no tick, no value (the slider at
+    // its start, a dash in the spin box). Nothing is reported.
+    void setUnread();
     // The row's value: the spin box's, or the level's default CPI of the
     // model when the spin box shows less than the minimum (0, say).
     int returnValue() const;

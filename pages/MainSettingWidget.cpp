@@ -185,8 +185,16 @@ void MainSettingWidget::setMouseTypePart(int type, int part)
     case 1:
         setKeyButtonLayout(type);
         return;
-    case 2: {
+    case 2:
+        // The rows' sliders and boxes are made anew for the model, the
+        // largest piece of the adaptation: in two parts.
+        setCpiRowsMouseType(type, 0, kCpiRowCount / 2);
+        return;
+    case 3: {
+        setCpiRowsMouseType(type, kCpiRowCount / 2, kCpiRowCount);
         setCPITitleAndLayout(type);
+        // What the mouse holds is read after the open: until then, nothing.
+        showUnread();
         const bool screen = hasOledScreen(type);
         ui->DrawButton->setVisible(screen);
         ui->OLEDLabel->setVisible(screen);
@@ -238,6 +246,12 @@ void MainSettingWidget::setKeyButtonLayout(int type)
     shareKeyButtonRowSizes();
 }
 
+void MainSettingWidget::setCpiRowsMouseType(int type, int first, int end)
+{
+    for (int level = first; level < end; ++level)
+        m_CPIFormMap.value(level)->setMouseType(type);
+}
+
 void MainSettingWidget::setCPITitleAndLayout(int type)
 {
     const CpiSection section = cpiSection(type);
@@ -251,11 +265,10 @@ void MainSettingWidget::setCPITitleAndLayout(int type)
         setSevenRowCPILayout(type);
 }
 
-void MainSettingWidget::setFiveRowCPILayout(int type)
+void MainSettingWidget::setFiveRowCPILayout(int)
 {
     for (int level = 0; level < kCpiRowCount; ++level) {
         CPIForm* row = m_CPIFormMap.value(level);
-        row->setMouseType(type);
         const bool shown = level < visibleCpiRows(CpiRowLayout::FiveRows);
         if (shown)
             row->move(cpiRowPosition(CpiRowLayout::FiveRows, level));
@@ -266,11 +279,10 @@ void MainSettingWidget::setFiveRowCPILayout(int type)
     ui->LeftWidget->move(leftWidgetPosition(CpiRowLayout::FiveRows));
 }
 
-void MainSettingWidget::setSevenRowCPILayout(int type)
+void MainSettingWidget::setSevenRowCPILayout(int)
 {
     for (int level = 0; level < kCpiRowCount; ++level) {
         CPIForm* row = m_CPIFormMap.value(level);
-        row->setMouseType(type);
         row->move(cpiRowPosition(CpiRowLayout::SevenRows, level));
         row->show();
     }
@@ -292,6 +304,28 @@ void MainSettingWidget::resetCPIListOnPage(const GearRows& gear)
     for (int level = 0; level < kCpiRowCount; ++level) {
         m_cpiList.append(0);
         m_CPIFormMap.value(level)->setCPIValue(gear.values[size_t(level)], false);
+    }
+}
+
+void MainSettingWidget::showUnread()
+{
+    m_cpiList.clear();
+    for (CPIForm* row : qAsConst(m_CPIFormMap))
+        row->setUnread();
+    showNoReportRate();
+}
+
+void MainSettingWidget::showNoReportRate()
+{
+    for (QRadioButton* button :
+         {ui->USBReportRate_125RadioButton, ui->USBReportRate_250RadioButton,
+          ui->USBReportRate_500RadioButton, ui->USBReportRate_1000RadioButton}) {
+        if (!button->isChecked())
+            continue;
+        // One of a group of exclusive buttons unchecks only on its own.
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
     }
 }
 
@@ -326,14 +360,18 @@ void MainSettingWidget::slot_ChangeCPIValueOnMouse(int level, int value)
     sendOperationEvent(GA_CHANGE_CPI, QString::number(value), QString::number(level + 1));
     if (level < 0 || level >= kCpiRowCount)
         return;
-    // Before the device's first list there is no list to change or send.
-    const bool haveList = m_cpiList.size() == kCpiRowCount;
-    if (haveList)
-        m_cpiList[level] = DWORD(qMax(0, value));
+    // Before the device's list there is no list to change or send: the
+    // mouse is read (which says so when it does not answer), and the page
+    // shows no value that was not read.
+    if (m_cpiList.size() != kCpiRowCount) {
+        showUnread();
+        emit sig_ReadMouseAgain();
+        return;
+    }
+    m_cpiList[level] = DWORD(qMax(0, value));
     if (value != 0)
         CurrentConfigObject.setGearCurrentValue(m_mouseType, m_configNumber, level, value);
-    if (haveList)
-        emit sig_ChangeCPIListValue(m_cpiList);
+    emit sig_ChangeCPIListValue(m_cpiList);
 }
 
 void MainSettingWidget::slot_CheckIsLastOneCpi(int level, int value)
@@ -365,6 +403,11 @@ void MainSettingWidget::slot_CpiChangeUIEvent(bool type)
 void MainSettingWidget::reportRateClicked(int value, const QString& caption)
 {
     sendUIEvent(GA_CHANGE_REPORT_RATE + caption + GA_BUTTON, GA_PAGE_MOUSE);
+    // On the unread page the choice is no value the mouse holds: the
+    // controller reads the mouse before the change (and says so when it
+    // does not answer), and the values read come back to the page.
+    if (isUnread())
+        showNoReportRate();
     emit sig_ChangeUSBReportRate(value);
     sendOperationEvent(GA_CHANGE_REPORT_RATE, caption, QString());
 }

@@ -8,6 +8,11 @@
 // stages, report rate and button states through its slots. It keeps the CPI
 // gear file of the current configuration (the value and state of each row)
 // up to date, and reports every user action as a usage event.
+//
+// Until the device's stages arrive after an open, the page is unread: no
+// stage is ticked, the CPI entries show a dash and no report rate is chosen.
+// A change made then asks for the mouse to be read (the read says when the
+// mouse does not answer) and the page stays unread until values arrive.
 #include "WinTypes.h"
 
 #include <QList>
@@ -36,12 +41,16 @@ public:
     void setMouseType(int type);
     // setMouseType in parts that may run apart (a window that leaves its
     // event loop free between them), in order: 0 the picture and markers,
-    // 1 the key buttons, 2 the CPI rows and the screen button. The page is
-    // adapted once the last part has run.
-    static constexpr int kMouseTypeParts = 3;
+    // 1 the key buttons, 2 the first CPI rows' sliders and boxes, 3 the
+    // others', the rows' layout and the screen button. The page is adapted
+    // once the last part has run.
+    static constexpr int kMouseTypeParts = 4;
     void setMouseTypePart(int type, int part);
     // The configuration (1..5) whose gear file the page's edits go to.
     void setCurrentConfigNumber(int number);
+    // Shows that nothing was read from the mouse (as at each open).
+    void showUnread();
+    bool isUnread() const { return m_cpiList.isEmpty(); }
     // Every text of the page from the loaded translation row.
     void setTexts();
     // Shows the desktop's pointer speed and wheel lines (nothing is emitted);
@@ -61,6 +70,8 @@ signals:
                                   int modifyKeyValue);
     void sig_ChangeCPIListValue(QList<DWORD> list);
     void sig_ChangeUSBReportRate(int value);
+    // A change on the unread page: the mouse is to be read first.
+    void sig_ReadMouseAgain();
     void sig_SetPointSpeed(int value);
     void sig_SetTrolleySpeed(int value);
     void sig_SendEventMessageToGA(QString category, QString action, QString Label,
@@ -93,6 +104,8 @@ private:
     void initPageText();
     void setMouseWidgetOnPage(int type);
     void setKeyButtonLayout(int type);
+    // Each CPI row's slider and box made for the model, rows [first, end).
+    void setCpiRowsMouseType(int type, int first, int end);
     void setCPITitleAndLayout(int type);
     void setFiveRowCPILayout(int type);
     void setSevenRowCPILayout(int type);
@@ -103,6 +116,7 @@ private:
     void resetCPIListOnPage(const GearRows& gear);
     void setCPIValueOnPage(int row, DWORD value);
     void reportRateClicked(int value, const QString& caption);
+    void showNoReportRate();
     void setTrolleySpeed(int value);
     void sendUIEvent(const QString& action, const QString& label);
     void sendOperationEvent(const QString& base, const QString& detail, const QString& suffix);

@@ -15,6 +15,8 @@ const char* const kEditStyle =
     "QLineEdit:disabled{border-color:#616161;color:#616161;}";
 // What an unused stage's entry shows in place of a value.
 constexpr int kOffText = 480;
+// What an entry whose value was never read shows: a dash, in every language.
+const QString kUnreadSign = QStringLiteral("\u2013");
 const char* const kUpStyle =
     "QPushButton{background:transparent;border-image:url(:/picture/picture/adjust_btn_top "
     "copy.png);}QPushButton:hover{background:transparent;border-image:url(:/picture/picture/"
@@ -46,8 +48,6 @@ USpinBox::USpinBox(QWidget* parent)
     m_lineEdit->setAlignment(Qt::AlignCenter);
     m_lineEdit->setFocusPolicy(Qt::ClickFocus);
     m_lineEdit->setStyleSheet(QString::fromLatin1(kEditStyle));
-    // Hover events tell when the pointer leaves the entry.
-    m_lineEdit->setAttribute(Qt::WA_Hover);
     m_lineEdit->installEventFilter(this);
 
     m_upButton->setGeometry(44, 0, 14, 11);
@@ -84,6 +84,15 @@ void USpinBox::setValue(int v)
         m_lineEdit->setText(QString::number(v));
     }
     m_storedValue = v;
+    m_unread = false;
+}
+
+void USpinBox::setUnread()
+{
+    m_lineEdit->clear();
+    m_lineEdit->setPlaceholderText(kUnreadSign);
+    m_storedValue = 0;
+    m_unread = true;
 }
 
 void USpinBox::setValueAndNotify(int v)
@@ -92,6 +101,7 @@ void USpinBox::setValueAndNotify(int v)
     m_lineEdit->setText(QString::number(v));
     m_lineEdit->setCursorPosition(m_lineEdit->text().size());
     m_storedValue = v;
+    m_unread = false;
     emit sig_SpinBoxValueChange(v);
     emit sig_CpiSliderChange(false);
 }
@@ -123,8 +133,12 @@ void USpinBox::slot_LineEditEditFinished()
     setValueAndNotify(committedValue(m_steps, value()));
 }
 
-void USpinBox::commitOnLeave()
+void USpinBox::commitEntry()
 {
+    // An unread entry left empty has nothing to commit: it still shows
+    // that its value is not known.
+    if (m_unread && m_lineEdit->text().isEmpty())
+        return;
     int last = m_storedValue;
     if (last < m_steps.minimum || last > m_steps.maximum)
         last = m_steps.minimum;
@@ -135,7 +149,6 @@ void USpinBox::commitOnLeave()
     } else if (last != value()) {
         slot_LineEditEditFinished();
     }
-    m_lineEdit->clearFocus();
 }
 
 bool USpinBox::eventFilter(QObject* watched, QEvent* event)
@@ -149,8 +162,12 @@ bool USpinBox::eventFilter(QObject* watched, QEvent* event)
                 slot_DownButtonClicked();
             return true;
         }
+        // The entry keeps the keyboard after Enter (the next Up steps from
+        // the committed value); Tab and a click elsewhere move it on. The
+        // pointer plays no part: a cover shown under it while the mouse is
+        // written takes no key from the entry.
         if (endsTheEntry(event))
-            commitOnLeave();
+            commitEntry();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -172,8 +189,7 @@ int USpinBox::arrowKeyStep(const QEvent* event)
 bool USpinBox::endsTheEntry(const QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::HoverLeave: // the pointer leaves the entry
-    case QEvent::FocusOut:   // a click elsewhere, or Tab to the next field
+    case QEvent::FocusOut: // a click elsewhere, Tab to the next field, another window
         return true;
     case QEvent::KeyPress: {
         const int key = static_cast<const QKeyEvent*>(event)->key();

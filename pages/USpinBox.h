@@ -2,9 +2,9 @@
 // The CPI entry of a stage row: a line edit with up and down buttons. The
 // buttons and the Up and Down keys step by the model's step and report at
 // once; an unused stage (no value) shows as off; a typed value is
-// committed when the entry ends (Enter, Tab, the focus going elsewhere or the
-// pointer leaving the entry), then clamped to the model's range and brought
-// down to the step grid.
+// committed on Enter, Tab or the focus going elsewhere (never because the
+// pointer moved), then clamped to the model's range and brought down to the
+// step grid. Every key press reaches the entry while it has the focus.
 #include "CpiStepRules.h"
 
 #include <QWidget>
@@ -22,6 +22,10 @@ public:
     int value() const;
     // Shows v and stores it, without a report; 0 or less shows as off.
     void setValue(int v);
+    // Shows that the value is not known (the mouse was not read): empty,
+    // with a dash in its place; its value reads 0. Nothing is reported, and
+    // the entry ending while it is still empty reports nothing either.
+    void setUnread();
     // Shows and stores v (at least the minimum) and reports it.
     void setValueAndNotify(int v);
     // Also the flag that lets a typed value be committed.
@@ -49,11 +53,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Enter, Tab or Shift+Tab, the focus going or the pointer leaving.
+    // Enter, Tab or Shift+Tab, or the focus going.
     static bool endsTheEntry(const QEvent* event);
     // +1 for the Up key, -1 for Down, 0 for any other event.
     static int arrowKeyStep(const QEvent* event);
-    void commitOnLeave();
+    void commitEntry();
 
     QLineEdit* m_lineEdit;
     QPushButton* m_upButton;
@@ -61,4 +65,5 @@ private:
     CpiSteps m_steps;
     int m_storedValue = 200;
     bool m_enabled = false;
+    bool m_unread = false; // shows setUnread's dash, nothing typed since
 };

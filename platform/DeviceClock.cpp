@@ -1,7 +1,9 @@
 #include "DeviceClock.h"
 
 #include <QElapsedTimer>
-#include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
 #include <mutex>
 #include <sys/prctl.h>
 
@@ -34,6 +36,40 @@ void tightenTimerSlack()
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The most a pause asks to be woken early, and so the most it waits out on
+// the clock: a wake-up later than this (a loaded machine) is let be late.
+constexpr qint64 kMostEarlyNs = 200000;
+
+// Sleeps until the deadline on the monotonic clock, never less. A thread
+// woken from a timed sleep runs some tens of microseconds after its timer
+// (the interrupt, the scheduler, a virtual machine's timer), and an open
+// pauses some thirty times: so each thread keeps an estimate of how late it
+// is woken, asks to be woken that much before the deadline and waits out
+// what is left by reading the clock (a few tens of microseconds a pause).
+void sleepUntil(qint64 deadlineNs)
+{
+    thread_local qint64 lateNs = 50000;
+    const qint64 wakeAtNs = deadlineNs - lateNs;
+    if (wakeAtNs > monotonicNs()) {
+        const timespec at{time_t(wakeAtNs / 1000000000), long(wakeAtNs % 1000000000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+        }
+        // A moving estimate of the lateness, which follows a quieter or a
+        // busier machine within a few pauses.
+        const qint64 late = std::clamp<qint64>(monotonicNs() - wakeAtNs, 0, kMostEarlyNs);
+        lateNs = (3 * lateNs + late) / 4;
+    }
+    while (monotonicNs() < deadlineNs) {
+    }
+}
+
 qint64 realNowMs()
 {
     static QElapsedTimer timer = [] {
@@ -64,7 +100,8 @@ void deviceSleep(int ms)
     }
     if (!virtualTime) {
         tightenTimerSlack();
-        QThread::msleep(ulong(ms));
+        if (ms > 0)
+            sleepUntil(monotonicNs() + qint64(ms) * 1000000);
     } else if (observer)
         observer(ms);
 }

@@ -21,6 +21,12 @@ public:
     // The path prefix of the backend's entries ("hidraw", "sim").
     virtual QString name() const = 0;
     virtual QList<HidDeviceInfo> enumerate() = 0;
+    // A cheap summary of the devices present, far cheaper to make than the
+    // listing: while it stays the same, enumerate() would give the same list
+    // (a device that leaves and comes back, or another in its place, changes
+    // it). Empty where the backend cannot tell: the list is then made anew
+    // every time.
+    virtual QByteArray fingerprint() { return {}; }
     // Opens the collection for reading (and writing); never called for Probe.
     virtual std::unique_ptr<HidConnection> connect(const HidDeviceInfo& info, HidAccess access,
                                                    HidError* error) = 0;

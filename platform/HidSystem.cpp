@@ -1,5 +1,6 @@
 #include "HidSystem.h"
 
+#include "HidListingCache.h"
 #include "HidTrace.h"
 #include "HidrawBackend.h"
 #include "SimHidBackend.h"
@@ -38,6 +39,18 @@ SimHidBackend& simulated()
 {
     static SimHidBackend backend;
     return backend;
+}
+
+QList<HidDeviceInfo> hidrawListing(quint64* listingId)
+{
+    static HidListingCache cache;
+    return cache.listOf(hidraw(), listingId);
+}
+
+QList<HidDeviceInfo> simulatedListing(quint64* listingId)
+{
+    static HidListingCache cache;
+    return cache.listOf(simulated(), listingId);
 }
 
 HidBackend* backendNamed(const QString& name)
@@ -112,19 +125,26 @@ bool HidSystem::isSupportedDevice(const HidDeviceInfo& info)
     return false;
 }
 
-QList<HidDeviceInfo> HidSystem::enumerate()
+QList<HidDeviceInfo> HidSystem::enumerate(quint64* listingId)
 {
+    quint64 real = 0;
+    quint64 sim = 0;
     switch (mode()) {
     case HidBackendMode::Sim:
-        return simulated().enumerate();
+        return simulatedListing(listingId ? listingId : &sim);
     case HidBackendMode::Real:
-        return hidraw().enumerate();
+        return hidrawListing(listingId ? listingId : &real);
     case HidBackendMode::Auto:
         break;
     }
-    QList<HidDeviceInfo> list = hidraw().enumerate();
+    QList<HidDeviceInfo> list = hidrawListing(&real);
     if (!containsSupported(list))
-        list += simulated().enumerate();
+        list += simulatedListing(&sim); // sim stays 0 without it
+    // The pair tells whether either listing was made anew; with the real
+    // backend's number (never 0) in the upper half it is never the number of
+    // a single backend's listing.
+    if (listingId)
+        *listingId = (real << 32) ^ sim;
     return list;
 }
 

@@ -35,8 +35,12 @@ public:
     // simulated bus is used).
     static bool isAvailable();
 
-    // Every top-level collection of every present device.
-    static QList<HidDeviceInfo> enumerate();
+    // Every top-level collection of every present device. The listing of
+    // each backend is kept while the devices it sees stay the same (see
+    // HidListingCache); listingId, when given, receives a number that
+    // changes whenever the list was made anew, so that a caller can tell
+    // the same list from the last one without comparing it.
+    static QList<HidDeviceInfo> enumerate(quint64* listingId = nullptr);
     // Opens the collection with this path; null when it is not present or
     // cannot be opened with that access (error says why).
     static std::unique_ptr<HidHandle> open(const QString& path, HidAccess access,

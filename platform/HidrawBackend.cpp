@@ -6,8 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <hidapi/hidapi.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 struct NodeEntry
@@ -73,6 +77,35 @@ QByteArray HidrawBackend::readReportDescriptor(const QString& node)
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();
+}
+
+QByteArray HidrawBackend::nodesFingerprint(const QByteArray& classFolder)
+{
+    // Plain system calls: the poller makes this once a second.
+    DIR* dir = opendir(classFolder.constData());
+    if (!dir)
+        return QByteArrayLiteral("-");
+    std::vector<QByteArray> nodes;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const QByteArray name(entry->d_name);
+        char target[512];
+        const ssize_t length =
+            readlink((classFolder + '/' + name).constData(), target, sizeof target);
+        nodes.push_back(name + '>' + QByteArray(target, length > 0 ? int(length) : 0));
+    }
+    closedir(dir);
+    std::sort(nodes.begin(), nodes.end());
+    QByteArray fingerprint;
+    for (const QByteArray& node : nodes)
+        fingerprint += node + '\n';
+    return fingerprint.isEmpty() ? QByteArrayLiteral("none") : fingerprint;
+}
+
+QByteArray HidrawBackend::fingerprint()
+{
+    return nodesFingerprint(QByteArrayLiteral("/sys/class/hidraw"));
 }
 
 QList<HidDeviceInfo> HidrawBackend::enumerate()

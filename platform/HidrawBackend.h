@@ -14,6 +14,8 @@ public:
 
     QString name() const override { return QStringLiteral("hidraw"); }
     QList<HidDeviceInfo> enumerate() override;
+    // The hidraw nodes of sysfs and the device each belongs to.
+    QByteArray fingerprint() override;
     std::unique_ptr<HidConnection> connect(const HidDeviceInfo& info, HidAccess access,
                                            HidError* error) override;
 
@@ -25,4 +27,12 @@ public:
 
     // The report descriptor of a hidraw node ("/dev/hidraw3") from sysfs.
     static QByteArray readReportDescriptor(const QString& node);
+
+    // The fingerprint of a class folder like /sys/class/hidraw: each node's
+    // name and the target of its link, the device's place in sysfs, which
+    // holds the HID device's instance number (a new one for every device
+    // the kernel adds, so a node name taken again by another device or by
+    // the same one plugged in anew reads differently). "-" when the folder
+    // is not there (no hidraw node at all).
+    static QByteArray nodesFingerprint(const QByteArray& classFolder);
 };

@@ -327,7 +327,9 @@ void MainWindow::on_CloudSyncButton_clicked()
 void MainWindow::setCurrentConfigure(int configureButton)
 {
     sendNavigationEvent(translatedText(192 + configureButton) + GA_BUTTON, GA_PAGE_MOUSE);
-    showCurrentConfigButton(configureButton);
+    // Marked as current once the controller has loaded it into the mouse
+    // (its sig_SetCurrentConfigure), not before: a load the mouse did not
+    // take leaves the mark where it was.
     emit sig_LoadFileAndeWriteIntoMouse(configureButton);
 }
 

@@ -273,7 +273,8 @@ private:
     bool checkIsVortaneMouseEnter(USHORT pid);
     // A successful open on show, spread over turns of the event loop.
     void showOpenedMouse(int mouseType, bool isWirelessState);
-    // The mouse's model on every page but the mouse settings page.
+    // The mouse's model on every page but the mouse settings page and the
+    // macro page (a step of its own).
     void applyMouseTypeToOtherPages(int mouseType);
     void wiredMouseOnSupportPage(bool isWirelessState);
     void startTimeCount();

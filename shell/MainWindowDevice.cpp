@@ -149,6 +149,7 @@ void MainWindow::connectPagesToDevice()
     // Each page's rows with the controller, written once (PageBindings).
     m_pageBindings->bindMainSettingPage(ui->MainSettingPage);
     m_pageBindings->bindLightSettingPage(ui->LightSettingPage);
+    m_pageBindings->bindMacroEditPage(ui->MacroEditPage);
     m_pageBindings->bindSupportPage(ui->SupportPage);
     m_pageBindings->bindCloudSyncPage(ui->CloudSyncPage);
     m_pageBindings->bindLoadingCover(m_loadingDialog);
@@ -388,6 +389,7 @@ void MainWindow::showOpenedMouse(int mouseType, bool isWirelessState)
     // overlay first, the mouse settings page last; then the overlay goes and
     // page 0 is shown. Whatever the window is told meanwhile, and every page
     // value, finds this done: it runs what is left first.
+    m_pageSteps->add([this, mouseType] { ui->MacroEditPage->setMouseType(mouseType); });
     m_pageSteps->add([this, mouseType] { applyMouseTypeToOtherPages(mouseType); });
     for (int part = 0; part < MainSettingWidget::kMouseTypeParts; ++part)
         m_pageSteps->add(
@@ -435,7 +437,7 @@ void MainWindow::announcePageWhenFilled()
 
 void MainWindow::applyMouseTypeToOtherPages(int mouseType)
 {
-    ui->MacroEditPage->setMouseType(mouseType);
+    // The macro page's model is set a step before (showOpenedMouse).
     ui->LightSettingPage->setMouseType(mouseType);
     ui->SupportPage->setMouseType(mouseType);
     ui->CloudSyncPage->setMouseType(mouseType);

@@ -8,6 +8,7 @@
 #include "KeySettingDialog.h"
 #include "LightSettingWidget.h"
 #include "LoadMessageDialog.h"
+#include "MacroEditWidget.h"
 #include "MainSettingWidget.h"
 #include "SupportWidget.h"
 #include "UpdateMouseDialog.h"
@@ -46,6 +47,8 @@ void PageBindings::bindMainSettingPage(MainSettingWidget* page) const
             &DCDataHandle::slot_setCPIListValueOnMouse);
     connect(page, &MainSettingWidget::sig_ChangeUSBReportRate, m_controller,
             &DCDataHandle::slot_ChangeUsbReportRate);
+    connect(page, &MainSettingWidget::sig_ReadMouseAgain, m_controller,
+            &DCDataHandle::slot_GetProfileFromMouse);
 }
 
 void PageBindings::bindLightSettingPage(LightSettingWidget* page) const
@@ -60,6 +63,12 @@ void PageBindings::bindLightSettingPage(LightSettingWidget* page) const
             &DCDataHandle::slot_MouseContinueLightDegree);
     connect(page, &LightSettingWidget::sig_MouseBreathSpeed, m_controller,
             &DCDataHandle::slot_MouseBreathSpeed);
+}
+
+void PageBindings::bindMacroEditPage(MacroEditWidget* page) const
+{
+    connect(page, &MacroEditWidget::sig_WriteMacroIntoButtons, m_controller,
+            &DCDataHandle::slot_WriteChangedMacroIntoButtons);
 }
 
 void PageBindings::bindSupportPage(SupportWidget* page) const

@@ -14,6 +14,7 @@ class DrawDialog;
 class KeySettingDialog;
 class LightSettingWidget;
 class LoadMessageDialog;
+class MacroEditWidget;
 class MainSettingWidget;
 class SupportWidget;
 class UpdateMouseDialog;
@@ -41,11 +42,14 @@ public:
     explicit PageBindings(DCDataHandle* controller, QObject* parent = nullptr);
 
     // The stages, report rate, key states and key values to the page; its
-    // stage and report-rate changes to the controller.
+    // stage and report-rate changes, and its asking for a read while it is
+    // unread, to the controller.
     void bindMainSettingPage(MainSettingWidget* page) const;
     // The lighting to the page; its colour, mode, brightness and breathing
     // speed to the controller.
     void bindLightSettingPage(LightSettingWidget* page) const;
+    // A changed macro that buttons play, to the controller.
+    void bindMacroEditPage(MacroEditWidget* page) const;
     // The mouse's firmware version to the page.
     void bindSupportPage(SupportWidget* page) const;
     // The controller's request to upload to the page; the page's request to

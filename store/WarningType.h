@@ -68,10 +68,11 @@ enum Type : int
     ServiceNotSetUp = 56,       // any online action while ServiceAddresses.ini names no service
     MacroNotSaved = 57,         // macro page: a macro file could not be written
     MacroInUse = 58,            // macro page: a macro that buttons play is not deleted
-    AlreadyRunning = 59,        // a second start of the program: the running one comes forward
-    MacroDeleteConfirm = 60,    // macro page: Delete asks first, naming the macro
+    MacroCopiesKept = 59,       // macro page: other configurations keep a changed macro's copy
+    AlreadyRunning = 60,        // a second start of the program: the running one comes forward
+    MacroDeleteConfirm = 61,    // macro page: Delete asks first, naming the macro
 };
 
-constexpr int kCount = 61;
+constexpr int kCount = 62;
 
 } // namespace Warning

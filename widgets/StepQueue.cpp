@@ -46,7 +46,16 @@ void StepQueue::runNext()
         return;
     std::function<void()> step = std::move(m_steps.front());
     m_steps.pop_front();
-    if (!m_steps.empty())
-        m_turn.start();
     step();
+    // The next step waits for what this one caused (its paint, posted
+    // meanwhile) and for every timer that came due while it ran: the turn
+    // is taken only once the calls posted so far have run, so that two
+    // steps never share a pass of the loop with a frame between them.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_steps.empty() && !m_turn.isActive())
+                m_turn.start();
+        },
+        Qt::QueuedConnection);
 }

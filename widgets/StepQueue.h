@@ -7,7 +7,8 @@
 
 // Work on the window's thread cut into steps that run one per turn of the
 // event loop, so that frames, input and timers get through between them and
-// no single turn holds the loop for the whole work.
+// no single turn holds the loop for the whole work: after a step, what it
+// posted (its paint) and the timers that came due while it ran go first.
 //
 // What comes after the work must see it done: whoever handles such an
 // event calls flush() first, which runs the steps still waiting, in order,

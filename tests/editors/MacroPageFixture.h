@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -117,6 +118,19 @@ public:
         list->scrollToItem(item);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(item).center());
+    }
+
+    // A new name typed into the list's editor of a row and committed with
+    // Return (the delegate commits on its next turn: the caller waits).
+    void typeName(int row, const QString& name)
+    {
+        QListWidgetItem* item = macroList()->item(row);
+        QVERIFY(item);
+        macroList()->editItem(item);
+        auto* editor = macroList()->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(name);
+        QTest::keyClick(editor, Qt::Key_Return);
     }
 
     // A macro file in the user's folder, listed and selected.

@@ -3,6 +3,11 @@
 // puts it on a button, and reads back from the mouse's macro slot as the
 // events the page recorded: keys, a mouse button, a typed-in pointer move
 // and a gap longer than the mouse holds, held at its limit in the editor.
+// A later change of a macro that a button plays reaches the mouse too, bound
+// as the window binds the page (PageBindings), and a fault during that write
+// is told and left as nothing worse than the old or the new macro.
+#include "AtomicFile.h"
+#include "ButtonNames.h"
 #include "ControllerOnThread.h"
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
@@ -12,7 +17,10 @@
 #include "ButtonChangeType.h"
 #include "Kx860KeyCodeTable.h"
 #include "MacroAssignments.h"
+#include "KeySettingDialog.h"
 #include "MacroPageFixture.h"
+#include "PageBindings.h"
+#include "SimFault.h"
 #include "Paths.h"
 #include "QueuedTypes.h"
 #include "SimHidBus.h"
@@ -20,6 +28,8 @@
 #include "ThreadCalls.h"
 #include "WarningType.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QThread>
 #include <QtTest>
@@ -28,6 +38,19 @@ namespace {
 constexpr int kButton = 7; // a side button; its macro slot is 2
 constexpr int kButtonSlot = 2;
 constexpr BYTE kPointerMarker = 0xF7;
+constexpr int kOtherConfiguration = 3; // holds a copy of the macro too
+constexpr int kKx860ReadMemory = 0xA4;  // the memory commands of the transport
+constexpr int kKx860WriteMemory = 0xA5;
+
+// A macro of two key pairs: rows A, 10ms, B, 20ms, B, 30ms, A.
+QJsonObject holaMacro()
+{
+    return {{"Name", "Hola"},
+            {"MacroType", 0},
+            {"RepeatTimes", 1},
+            {"Macro", QJsonArray{keyEvent('A', 0, 10), keyEvent('B', 0, 20), keyEvent('B', 1, 30),
+                                 keyEvent('A', 1, 0)}}};
+}
 
 // One event as the mouse plays it.
 struct PlayedEvent
@@ -259,7 +282,224 @@ private slots:
         QVERIFY(MacroAssignments::usesOf(11, path).isEmpty());
     }
 
+    // "Hola" plays on a button of the current configuration and of another
+    // one. Deleting one of its events, a new play count and a new recording
+    // each reach the mouse at once (nothing else is asked of the user) and
+    // the current configuration's file with it; the other configuration's
+    // buttons keep their copy, and the page says which, once. A new name
+    // changes nothing in the mouse, and the key dialog's line follows it.
+    void changesOfAMacroButtonsPlayReachTheMouse()
+    {
+        MacroPageFixture& f = *m_page;
+        f.texts.setText(496, QStringLiteral("T496 %1: %2"));
+        f.texts.setText(487, QStringLiteral("%1 in %2"));
+        f.texts.setText(483, QStringLiteral("T483 %1"));
+        PageBindings bindings(m_controller);
+        bindings.bindMacroEditPage(f.page.get());
+        openTheMouse();
+        QSignalSpy told(f.page.get(), &MacroEditWidget::sig_ShowWarningWithMessageOnMacroEditWidget);
+        const QString path = assignHola();
+        const int config = CurrentConfigObject.configNumber();
+        const QString configFile = currentConfigJsonFilePath(11, config);
+        QByteArray stored = MacroPageFixture::fileBytes(configFile);
+        const QString otherFile = currentConfigJsonFilePath(11, kOtherConfiguration);
+        const QByteArray otherStored = MacroPageFixture::fileBytes(otherFile);
+
+        // One key pair deleted.
+        int ended = m_device->loadingEnded;
+        f.pressRow(f.eventList(), 2);
+        f.click("ReduceEventButton");
+        QCOMPARE(f.rowTexts().size(), 5);
+        m_device->waitForTheDevice(ended);
+        QVERIFY(m_device->warnings.isEmpty());
+        expectTheMousePlaysTheFile(path);
+        QVERIFY(MacroPageFixture::fileBytes(configFile) != stored);
+        stored = MacroPageFixture::fileBytes(configFile);
+        QCOMPARE(MacroPageFixture::fileBytes(otherFile), otherStored);
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.first().at(0).toInt(), int(Warning::MacroCopiesKept));
+        QCOMPARE(told.first().at(1).toString(),
+                 QStringLiteral("T496 Hola: %1 in T195").arg(getButtonName(kButton, 11)));
+
+        // Its play count; told once is enough while the page is shown.
+        ended = m_device->loadingEnded;
+        f.child<QSpinBox>("RepeatTimesSpinBox")->setValue(5);
+        m_device->waitForTheDevice(ended);
+        expectTheMousePlaysTheFile(path);
+        QVERIFY(MacroPageFixture::fileBytes(configFile) != stored);
+        QCOMPARE(told.count(), 1);
+
+        // Recorded anew.
+        ended = m_device->loadingEnded;
+        f.click("StartRecordButton");
+        f.press(Keys::C);
+        f.advance(40);
+        f.release(Keys::C);
+        f.click("StartRecordButton");
+        m_device->waitForTheDevice(ended);
+        QCOMPARE(f.rowTexts(), (QStringList{"C", "40ms", "C"}));
+        expectTheMousePlaysTheFile(path);
+        QVERIFY(m_device->warnings.isEmpty());
+
+        // A new name: nothing to write into the mouse.
+        const QByteArray memory = m_mouse->memory();
+        const int shown = m_device->loadingShown;
+        f.typeName(0, QStringLiteral("Adios"));
+        QTRY_COMPARE(MacroPageFixture::fileObject(path).value("Name").toString(),
+                     QStringLiteral("Adios"));
+        ThreadCalls::runBlocking(m_controller, [] {});
+        QCoreApplication::processEvents();
+        QCOMPARE(m_device->loadingShown, shown);
+        QCOMPARE(m_mouse->memory(), memory);
+        KeySettingDialog dialog;
+        dialog.setMouseType(11);
+        dialog.setChangedButton(kButton);
+        dialog.setTrueMouseValue(33, 0, 0);
+        QCOMPARE(dialog.findChild<QLabel*>("TrueMouseValueLabel")->text(),
+                 QStringLiteral("T483 Adios"));
+        QCOMPARE(told.count(), 1);
+    }
+
+    // A fault on each exchange of the write of a changed macro in turn:
+    // either the write ends as without the fault, or the user is told
+    // (warning 32) and the current configuration's file is the old or the
+    // new one, whole. The user's next action (the change made again) then
+    // goes in, and the mouse and the file end as the fault-free run left them.
+    void aFaultDuringTheWriteOfAChangedMacro_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("times"); // once (the driver may go round it), or from then on
+        const struct
+        {
+            const char* name;
+            SimFault::Kind kind;
+            int command;
+        } rows[] = {{"write fails", SimFault::FailWrite, SimFault::kAnyCommand},
+                    {"refused", SimFault::Refuse, SimFault::kAnyCommand},
+                    {"no answer", SimFault::NoAnswer, SimFault::kAnyCommand},
+                    {"read fails", SimFault::FailRead, SimFault::kAnyCommand},
+                    {"a write refused", SimFault::Refuse, kKx860WriteMemory},
+                    {"stale read", SimFault::Stale, kKx860ReadMemory}};
+        for (const auto& row : rows) {
+            QTest::addRow("%s once", row.name) << int(row.kind) << row.command << 1;
+            QTest::addRow("%s from then on", row.name)
+                << int(row.kind) << row.command << int(SimFault::kForever);
+        }
+    }
+    void aFaultDuringTheWriteOfAChangedMacro()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, command);
+        QFETCH(int, times);
+        openTheMouse();
+        const QString path = assignHola();
+        const int config = CurrentConfigObject.configNumber();
+        const QString configFile = currentConfigJsonFilePath(11, config);
+        const QByteArray oldStored = MacroPageFixture::fileBytes(configFile);
+        const QByteArray oldMemory = m_mouse->memory();
+        QJsonObject changed = holaMacro();
+        changed.insert("RepeatTimes", 3);
+        changed.insert("Macro", QJsonArray{keyEvent('B', 0, 15), keyEvent('B', 1, 0)});
+        MacroPageFixture::writeMacro(QFileInfo(path).fileName(), changed);
+        // Each run starts from the same state: the mouse and its file as
+        // they were before the change, opened again.
+        const auto startAgain = [&] {
+            m_mouse->writeMemory(0, oldMemory);
+            QVERIFY(writeFileAtomically(configFile, oldStored));
+            m_device->open(0x4130);
+            QVERIFY(m_device->warnings.isEmpty());
+        };
+
+        // The fault-free run.
+        startAgain();
+        const QByteArray startMemory = m_mouse->memory();
+        writeChangedMacro(path);
+        QVERIFY(m_device->warnings.isEmpty());
+        const QByteArray newStored = MacroPageFixture::fileBytes(configFile);
+        const QByteArray newMemory = m_mouse->memory();
+        QVERIFY(newStored != oldStored);
+        QVERIFY(newMemory != startMemory);
+        const int exchanges = m_mouse->receivedCommands().size();
+        QVERIFY(exchanges > 0);
+
+        // The same write with the fault on each exchange it may hit.
+        int told = 0;
+        for (int passing = 0; passing < exchanges; ++passing) {
+            const QByteArray where = QByteArray::number(passing);
+            startAgain();
+            QCOMPARE(m_mouse->memory(), startMemory);
+            m_mouse->addFault(
+                SimFault(SimFault::Kind(kind), command, times).afterMatches(passing));
+            writeChangedMacro(path);
+            m_mouse->clearFaults();
+            const QByteArray storedAfter = MacroPageFixture::fileBytes(configFile);
+            if (m_device->warnings.isEmpty()) {
+                QVERIFY2(m_mouse->memory() == newMemory, where);
+                QVERIFY2(storedAfter == newStored, where);
+                continue;
+            }
+            ++told;
+            QVERIFY2(m_device->warnings == QList<int>{int(Warning::ReadOrWriteError)}, where);
+            QVERIFY2(storedAfter == oldStored || storedAfter == newStored,
+                     "the file holds a mix at " + where);
+            // The user goes on: the change again.
+            m_device->warnings.clear();
+            writeChangedMacro(path);
+            QVERIFY2(m_device->warnings.isEmpty(), where);
+            QVERIFY2(m_mouse->memory() == newMemory, where);
+            QVERIFY2(MacroPageFixture::fileBytes(configFile) == newStored, where);
+        }
+        // A mouse that stops answering at the start of the write is told of
+        // (later, the write may be whole already; a stale read may find
+        // nothing to spoil).
+        if (times == SimFault::kForever && kind != SimFault::Stale)
+            QVERIFY(told > 0);
+    }
+
 private:
+    // "Hola" on kButton of the current configuration, as the key dialog
+    // puts it there, and linked on the other configuration too.
+    QString assignHola()
+    {
+        MacroPageFixture& f = *m_page;
+        const QString path = f.selectNewMacro(holaMacro());
+        const int config = CurrentConfigObject.configNumber();
+        if (config < 1)
+            qFatal("no current configuration");
+        const int ended = m_device->loadingEnded;
+        ThreadCalls::runQueued(
+            m_controller, [this, path] { m_controller->slot_WriteSingleMacro(kButton, path); });
+        m_device->waitForTheDevice(ended);
+        if (!m_device->warnings.isEmpty() ||
+            !MacroAssignments::setMacros(11, config, kButton, {path}) ||
+            !MacroAssignments::setMacros(11, kOtherConfiguration, kButton, {path}))
+            qFatal("the macro could not be put on its button");
+        return path;
+    }
+
+    void writeChangedMacro(const QString& path)
+    {
+        m_mouse->clearReceivedCommands();
+        const int ended = m_device->loadingEnded;
+        ThreadCalls::runQueued(m_controller, [this, path] {
+            m_controller->slot_WriteChangedMacroIntoButtons(path);
+        });
+        m_device->waitForTheDevice(ended);
+    }
+
+    void expectTheMousePlaysTheFile(const QString& path)
+    {
+        int repeat = 0;
+        int playWord = 0;
+        QList<PlayedEvent> expected = eventsOfFile(path, &repeat);
+        for (PlayedEvent& e : expected)
+            if (e.valueType == 6)
+                e.code = e.state = -1;
+        QCOMPARE(eventsOfSlot(m_mouse->buttonMacroSlot(kButtonSlot), &playWord), expected);
+        QCOMPARE(playWord, repeat);
+    }
+
     void openTheMouse()
     {
         m_device->open(0x4130);

@@ -132,11 +132,7 @@ private slots:
         const QString path = f.selectNewMacro(
             {{"Name", "m"}, {"RepeatTimes", 4}, {"Macro", QJsonArray{keyEvent('A', 0, 5)}}});
         QListWidgetItem* item = f.macroList()->item(0);
-        f.macroList()->editItem(item);
-        auto* editor = f.macroList()->viewport()->findChild<QLineEdit*>();
-        QVERIFY(editor);
-        editor->setText(typed);
-        QTest::keyClick(editor, Qt::Key_Return); // the delegate commits on its next turn
+        f.typeName(0, typed);
         QTRY_COMPARE(item->text(), stored);
         const QJsonObject file = MacroPageFixture::fileObject(path);
         QCOMPARE(file.value("Name").toString(), stored);
@@ -369,12 +365,86 @@ private slots:
                  qPrintable(style));
     }
 
+    // A page destroyed while it records (the program ends) leaves nothing
+    // running that would still write: the macro file stays as it was, and
+    // nothing queued for the page (its warning, say) runs on after it.
     void destroyingThePageEndsNothingRunning()
     {
         MacroPageFixture f;
-        f.selectNewMacro();
+        const QString path =
+            f.selectNewMacro({{"Name", "m"}, {"Macro", QJsonArray{keyEvent('A', 0, 5)}}});
+        const QByteArray before = MacroPageFixture::fileBytes(path);
+        QSignalSpy handedOn(f.page.get(), &MacroEditWidget::sig_WriteMacroIntoButtons);
         f.click("StartRecordButton");
-        f.page.reset(); // no thread of the page is left running
+        QVERIFY(f.page->isRecording());
+        f.press(Keys::B);
+        f.advance(30);
+        f.release(Keys::B);
+        f.page.reset();
+        QTest::qWait(20);
+        QCOMPARE(MacroPageFixture::fileBytes(path), before);
+        QVERIFY(handedOn.isEmpty());
+    }
+
+    // A change of what a macro plays is handed on for the buttons of the
+    // current configuration that play it, never for a new name or a macro
+    // no button of it plays; the buttons of other configurations are named
+    // once while the page is shown.
+    void aChangedMacroIsHandedOnForItsButtons()
+    {
+        MacroPageFixture f;
+        f.texts.setText(496, QStringLiteral("T496 %1: %2"));
+        f.texts.setText(487, QStringLiteral("%1 in %2"));
+        f.page->setMouseType(11);
+        CurrentConfigObject.replace(11, 2, QJsonObject());
+        QSignalSpy handedOn(f.page.get(), &MacroEditWidget::sig_WriteMacroIntoButtons);
+        QSignalSpy told(f.page.get(), &MacroEditWidget::sig_ShowWarningWithMessageOnMacroEditWidget);
+        const QString played = MacroPageFixture::writeMacro(
+            "1.json", {{"Name", "Hola"}, {"Macro", QJsonArray{keyEvent('A', 0, 5)}}});
+        const QString elsewhere = MacroPageFixture::writeMacro("2.json", {{"Name", "two"}});
+        const QString free = MacroPageFixture::writeMacro("3.json", {{"Name", "three"}});
+        QVERIFY(MacroAssignments::setMacros(11, 2, 4, {played}));
+        QVERIFY(MacroAssignments::setMacros(11, 4, 8, {played}));
+        QVERIFY(MacroAssignments::setMacros(11, 1, 7, {elsewhere}));
+        f.page->slot_reLoadMacroNamelist();
+
+        f.pressRow(f.macroList(), 0);
+        f.child<QSpinBox>("RepeatTimesSpinBox")->setValue(3);
+        QCOMPARE(handedOn.count(), 1);
+        QCOMPARE(handedOn.last().at(0).toString(), played);
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.last().at(0).toInt(), int(Warning::MacroCopiesKept));
+        QCOMPARE(told.last().at(1).toString(),
+                 QStringLiteral("T496 Hola: %1 in T196").arg(getButtonName(8, 11)));
+        QTest::mouseClick(f.child<QRadioButton>("PlayUntilPressAgain_RadioButton"), Qt::LeftButton,
+                          {}, QPoint(5, 8));
+        QCOMPARE(handedOn.count(), 2);
+        QCOMPARE(told.count(), 1);
+
+        // A new name is nothing the mouse holds.
+        f.typeName(0, QStringLiteral("Adios"));
+        QTRY_COMPARE(MacroPageFixture::fileObject(played).value("Name").toString(),
+                     QStringLiteral("Adios"));
+        QCOMPARE(handedOn.count(), 2);
+
+        // Played only in another configuration: named, not handed on.
+        f.pressRow(f.macroList(), 1);
+        f.child<QSpinBox>("RepeatTimesSpinBox")->setValue(4);
+        QCOMPARE(handedOn.count(), 2);
+        QCOMPARE(told.count(), 2);
+        // Played by no button: neither.
+        f.pressRow(f.macroList(), 2);
+        f.child<QSpinBox>("RepeatTimesSpinBox")->setValue(5);
+        QCOMPARE(handedOn.count(), 2);
+        QCOMPARE(told.count(), 2);
+
+        // Shown anew, the page names the kept copies again.
+        f.page->slot_reLoadMacroNamelist();
+        f.pressRow(f.macroList(), 0);
+        f.child<QSpinBox>("RepeatTimesSpinBox")->setValue(6);
+        QCOMPARE(handedOn.count(), 3);
+        QCOMPARE(told.count(), 3);
+        CurrentConfigObject.clear();
     }
 };
 

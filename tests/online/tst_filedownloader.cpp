@@ -2,6 +2,7 @@
 #include "FileDownloader.h"
 #include "OnlineFixture.h"
 
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -50,6 +51,26 @@ private slots:
         QCOMPARE(request.method, QByteArray("GET"));
         QCOMPARE(request.path, QByteArray("/files/a.zip"));
         QVERIFY(!request.hasHeader("Authorization"));
+    }
+
+    // While a network access manager exists Qt's bearer checks the
+    // interfaces every 10 s: the downloader lets its manager go once the
+    // download is done with, and makes a new one for the next.
+    void theManagerGoesOnceTheDownloadIsDoneWith()
+    {
+        OnlineFixture online;
+        online.server.answerAlways(LocalHttpServer::Response::withStatus(200, "PK bytes"));
+        FileDownloader downloader;
+        auto managers = [&downloader] {
+            return downloader.findChildren<QNetworkAccessManager*>().size();
+        };
+        QCOMPARE(managers(), 0);
+        QVERIFY(download(downloader, online.server.urlText() + "/files/a.zip"));
+        QTRY_COMPARE(managers(), 0);
+        QVERIFY(download(downloader, online.server.urlText() + "/files/b.zip"));
+        QCOMPARE(downloader.downloadedData(), QByteArray("PK bytes"));
+        QTRY_COMPARE(managers(), 0);
+        QCOMPARE(online.server.requests().size(), 2);
     }
 
     void aRedirectIsNotFollowed()

@@ -5,8 +5,8 @@
 #include "MoveSlider.h"
 #include "OneKindSingleStepCPISlider.h"
 #include "OneKindStepUSpinBox.h"
-#include "TwoKindStepCPISlider.h"
 #include "TranslationFixture.h"
+#include "TwoKindStepCPISlider.h"
 #include "TwoKindsStepUSpinBox.h"
 
 #include <QApplication>
@@ -30,6 +30,25 @@ void hoverLeave(QLineEdit* edit)
 {
     QEvent leave(QEvent::HoverLeave);
     QApplication::sendEvent(edit, &leave);
+}
+
+// The window of the box shown and active, the box enabled at a value.
+bool showEnabledAt(QWidget* window, USpinBox* box, int value)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    QApplication::setActiveWindow(window);
+    box->setEnabled(true);
+    box->setValue(value);
+    return true;
+}
+
+// The entry losing the keyboard, as a click elsewhere does.
+void focusOut(QLineEdit* edit)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(edit, &out);
 }
 
 void typeInto(QLineEdit* edit, const QString& text)
@@ -244,9 +263,10 @@ private slots:
         QCOMPARE(reported.count(), 4);
     }
 
-    // A typed value counts when the entry ends: Enter, Tab, the focus going
-    // elsewhere or the pointer leaving the entry. It is clamped, snapped and
-    // reported once; an emptied entry gets the last value back.
+    // A typed value counts when the entry ends: Enter, Tab or the focus
+    // going elsewhere. It is clamped, snapped and reported once; an emptied
+    // entry gets the last value back. Enter leaves the keyboard with the
+    // entry; Tab and a click elsewhere take it on.
     void typedValuesCommitWhenTheEntryEnds_data()
     {
         QTest::addColumn<QString>("typed");
@@ -264,8 +284,7 @@ private slots:
                                 {"150", {200}, "200"},
                                 {"", {1600}, "1600"},
                                 {"1600", {}, "1600"}};
-        for (const char* ending :
-             {"pointer leaves", "Return", "Enter", "Tab", "Shift+Tab", "focus elsewhere"})
+        for (const char* ending : {"Return", "Enter", "Tab", "Shift+Tab", "focus elsewhere"})
             for (const Value& value : values)
                 QTest::addRow("%s, '%s'", ending, value.typed)
                     << QString(value.typed) << QString(ending) << value.reported
@@ -281,18 +300,12 @@ private slots:
         OneKindStepUSpinBox box(&window, 200, 5000, 100);
         QLineEdit elsewhere(&window); // the next field
         elsewhere.move(0, 40);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QApplication::setActiveWindow(&window);
-        box.setEnabled(true);
-        box.setValue(1600);
+        QVERIFY(showEnabledAt(&window, &box, 1600));
         QSignalSpy spy(&box, &USpinBox::sig_SpinBoxValueChange);
         typeInto(box.lineEdit(), typed);
         QCOMPARE(box.lineEdit()->text(), typed);
         QVERIFY(spy.isEmpty()); // typing alone commits nothing
-        if (ending == QLatin1String("pointer leaves"))
-            hoverLeave(box.lineEdit());
-        else if (ending == QLatin1String("Return"))
+        if (ending == QLatin1String("Return"))
             QTest::keyClick(box.lineEdit(), Qt::Key_Return);
         else if (ending == QLatin1String("Enter"))
             QTest::keyClick(box.lineEdit(), Qt::Key_Enter, Qt::KeypadModifier);
@@ -304,10 +317,38 @@ private slots:
             elsewhere.setFocus(Qt::MouseFocusReason);
         QCOMPARE(ints(spy), reported);
         QCOMPARE(box.lineEdit()->text(), shown);
-        QVERIFY(!box.lineEdit()->hasFocus());
+        const bool keeps = ending == QLatin1String("Return") || ending == QLatin1String("Enter");
+        QCOMPARE(box.lineEdit()->hasFocus(), keeps);
         // The end of the entry reported it; its other signs report nothing more.
         hoverLeave(box.lineEdit());
+        focusOut(box.lineEdit());
         QCOMPARE(ints(spy), reported);
+    }
+
+    // The pointer leaving the entry, or a cover shown under it while the
+    // mouse is written, ends nothing: the entry keeps the keyboard, what is
+    // typed stays until Enter, and every Up counts.
+    void thePointerLeavingEndsNothing()
+    {
+        QWidget window;
+        OneKindStepUSpinBox box(&window, 200, 5000, 50);
+        QVERIFY(showEnabledAt(&window, &box, 1600));
+        QSignalSpy spy(&box, &USpinBox::sig_SpinBoxValueChange);
+        box.lineEdit()->setFocus();
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(box.lineEdit(), Qt::Key_Up);
+            hoverLeave(box.lineEdit()); // the cover of each write
+        }
+        QCOMPARE(ints(spy), (QList<int>{1650, 1700, 1750}));
+        QVERIFY(box.lineEdit()->hasFocus());
+        box.lineEdit()->selectAll();
+        QTest::keyClicks(box.lineEdit(), "8");
+        hoverLeave(box.lineEdit());
+        QTest::keyClicks(box.lineEdit(), "00");
+        QCOMPARE(box.lineEdit()->text(), QString("800"));
+        QCOMPARE(spy.count(), 3); // typing alone commits nothing
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+        QCOMPARE(spy.last().first().toInt(), 800);
     }
 
     void aDisabledSpinBoxCommitsNothing()
@@ -317,8 +358,26 @@ private slots:
         box.setValue(1600);
         QSignalSpy spy(&box, &USpinBox::sig_SpinBoxValueChange);
         box.lineEdit()->setText("3000");
-        hoverLeave(box.lineEdit());
+        focusOut(box.lineEdit());
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return);
         QVERIFY(spy.isEmpty());
+    }
+
+    // An unread entry (the mouse was not read) reports nothing when it ends
+    // still empty; a value typed into it is reported as any other.
+    void anUnreadEntryLeftEmptyReportsNothing()
+    {
+        OneKindStepUSpinBox box(nullptr, 200, 5000, 100);
+        box.setEnabled(true);
+        box.setUnread();
+        QSignalSpy spy(&box, &USpinBox::sig_SpinBoxValueChange);
+        focusOut(box.lineEdit());
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+        QVERIFY(spy.isEmpty());
+        QCOMPARE(box.lineEdit()->text(), QString());
+        QTest::keyClicks(box.lineEdit(), "800");
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+        QCOMPARE(ints(spy), QList<int>{800});
     }
 
     // A stored value outside the range counts as the minimum, so an entry
@@ -329,7 +388,7 @@ private slots:
         box.setEnabled(true);
         box.setValue(0);
         QSignalSpy spy(&box, &USpinBox::sig_SpinBoxValueChange);
-        hoverLeave(box.lineEdit()); // "0" differs from the minimum
+        focusOut(box.lineEdit()); // "0" differs from the minimum
         QCOMPARE(ints(spy), QList<int>{200});
     }
 

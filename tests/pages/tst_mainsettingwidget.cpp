@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -356,17 +357,23 @@ private slots:
                      {GA_UI_EVENT, GA_CHANGE_CPI_SPINBOX, GA_PAGE_MOUSE, "T189"}}));
     }
 
-    // Before the device's first list: no list to send, the file still written.
+    // Before the device's first list the page is unread: a change sends no
+    // list and writes no file; it asks for the mouse to be read, and the
+    // page still shows nothing it did not read.
     void noListBeforeTheDevicesList()
     {
         CurrentConfigObject.loadConfig(11, 1);
         MainSettingWidget page;
         page.setMouseType(11);
         QSignalSpy sent(&page, &MainSettingWidget::sig_ChangeCPIListValue);
+        QSignalSpy read(&page, &MainSettingWidget::sig_ReadMouseAgain);
         page.slot_ChangeCPIValueOnMouse(2, 1600);
         QVERIFY(sent.isEmpty());
-        QVERIFY(page.cpiList().isEmpty());
-        QCOMPARE(storedGear(11, 1).values.at(2), 1600);
+        QCOMPARE(read.count(), 1);
+        QVERIFY(page.isUnread());
+        QCOMPARE(storedGear(11, 1).values.at(2), 0);
+        QVERIFY(!page.cpiForm(2)->checkBox()->isChecked());
+        QCOMPARE(page.cpiForm(2)->spinBox()->lineEdit()->text(), QString());
     }
 
     // Edits name their configuration: once the device thread has made
@@ -376,6 +383,7 @@ private slots:
         CurrentConfigObject.loadConfig(11, 3);
         MainSettingWidget page;
         page.setMouseType(11);
+        page.slot_SetCpidListValueOnPage({800, 1600, 0, 0, 0, 0, 0});
         page.setCurrentConfigNumber(1);
         page.slot_ChangeCPIValueOnMouse(0, 2400);
         QCOMPARE(storedGear(11, 3).values.at(0), 0);

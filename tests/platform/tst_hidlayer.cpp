@@ -1,5 +1,6 @@
 #include "DeviceClock.h"
 #include "HidLink.h"
+#include "HidListingCache.h"
 #include "HidReportDescriptor.h"
 #include "HidSystem.h"
 #include "HidTrace.h"
@@ -12,7 +13,10 @@
 #include "TestAppDir.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 // A device of its own kind: one vendor collection with a 9-byte interrupt-in
@@ -54,6 +58,28 @@ QByteArray pieceOfDescriptor()
                                "8506960704b102"   // report id 6, 8 x 1031, feature
                                "c0");
 }
+
+// A backend whose fingerprint the test sets, counting its listings.
+class CountingBackend : public HidBackend
+{
+public:
+    QString name() const override { return QStringLiteral("count"); }
+    QList<HidDeviceInfo> enumerate() override
+    {
+        ++listings;
+        HidDeviceInfo info;
+        info.productId = USHORT(listings);
+        return {info};
+    }
+    QByteArray fingerprint() override { return print; }
+    std::unique_ptr<HidConnection> connect(const HidDeviceInfo&, HidAccess, HidError*) override
+    {
+        return nullptr;
+    }
+
+    QByteArray print = "a";
+    int listings = 0;
+};
 
 std::shared_ptr<SimKx860Mouse> plugMouse(USHORT pid = 0x4130)
 {
@@ -269,6 +295,77 @@ private slots:
         QVERIFY(!HidSystem::open(QStringLiteral("sim:99&VID_3F7C&PID_4130&COL02"),
                                  HidAccess::ReadWrite));
         QVERIFY(!HidSystem::open(QStringLiteral("nowhere"), HidAccess::ReadWrite));
+    }
+
+    // The poller's listing once a second is kept while the fingerprint
+    // stands, made anew when it changes, while a change is young and when
+    // the backend gives none.
+    void listingIsKeptOnlyWhileItsFingerprintStands()
+    {
+        CountingBackend backend;
+        HidListingCache settled(0);
+        quint64 first = 0;
+        quint64 id = 0;
+        QCOMPARE(settled.listOf(backend, &first).first().productId, USHORT(1));
+        QCOMPARE(settled.listOf(backend, &id).first().productId, USHORT(1));
+        QCOMPARE(backend.listings, 1);
+        QVERIFY(first != 0);
+        QCOMPARE(id, first); // the same list: the caller may skip its scan
+        backend.print = "b"; // a device came or went
+        QCOMPARE(settled.listOf(backend, &id).first().productId, USHORT(2));
+        QVERIFY(id != first);
+        QCOMPARE(settled.listOf(backend).first().productId, USHORT(2));
+        backend.print.clear(); // cannot tell: always listed
+        const quint64 before = id;
+        settled.listOf(backend, &id);
+        QVERIFY(id != before);
+        settled.listOf(backend);
+        QCOMPARE(backend.listings, 4);
+
+        CountingBackend young;
+        HidListingCache slow(3600 * 1000);
+        slow.listOf(young);
+        slow.listOf(young);
+        QCOMPARE(young.listings, 2);
+    }
+
+    // The simulated bus: another device in the place of one that left is
+    // seen at the next listing, however soon.
+    void simulatedListingFollowsEveryPlugging()
+    {
+        auto mouse = plugMouse();
+        const QList<HidDeviceInfo> first = HidSystem::enumerate();
+        QVERIFY(!first.isEmpty());
+        SimHidBus::instance().unplug(mouse);
+        QVERIFY(HidSystem::enumerate().isEmpty());
+        SimHidBus::instance().plug(mouse); // again: a new bus number
+        const QList<HidDeviceInfo> again = HidSystem::enumerate();
+        QCOMPARE(again.size(), first.size());
+        QVERIFY(again.first().path != first.first().path);
+    }
+
+    // The hidraw fingerprint: each node and the device its link leads to.
+    void hidrawFingerprintFollowsTheNodesAndTheirDevices()
+    {
+        QTemporaryDir sys;
+        const QByteArray folder = QFile::encodeName(sys.path());
+        QCOMPARE(HidrawBackend::nodesFingerprint(folder + "/missing"), QByteArray("-"));
+        const QByteArray empty = HidrawBackend::nodesFingerprint(folder);
+        auto link = [&](const char* target, const char* node) {
+            QVERIFY(symlink(target, (folder + '/' + node).constData()) == 0);
+        };
+        link("../../devices/usb1/0003:3F7C:4130.0001/hidraw/hidraw0", "hidraw0");
+        link("../../devices/usb1/0003:3F7C:4130.0002/hidraw/hidraw1", "hidraw1");
+        const QByteArray two = HidrawBackend::nodesFingerprint(folder);
+        QVERIFY(two != empty);
+        QCOMPARE(HidrawBackend::nodesFingerprint(folder), two);
+        // The mouse plugged in anew takes the same node name: another device.
+        QVERIFY(unlink((folder + "/hidraw1").constData()) == 0);
+        link("../../devices/usb1/0003:3F7C:4130.0003/hidraw/hidraw1", "hidraw1");
+        const QByteArray replaced = HidrawBackend::nodesFingerprint(folder);
+        QVERIFY(replaced != two);
+        QVERIFY(unlink((folder + "/hidraw1").constData()) == 0);
+        QVERIFY(HidrawBackend::nodesFingerprint(folder) != replaced);
     }
 
     void unpluggedDeviceFailsItsOpenHandles()

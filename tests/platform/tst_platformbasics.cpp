@@ -56,12 +56,23 @@ private slots:
         QCOMPARE(seenAt, (QList<qint64>{10, 30}));
     }
 
-    void realClockSleepsForReal()
+    // A real pause wakes a little early and waits out the rest on the
+    // clock: it never ends before its length, whatever the earlier pauses
+    // taught it about the machine's lateness.
+    void realClockSleepsAtLeastTheirLength()
     {
         QVERIFY(!DeviceClock::isVirtual());
         const qint64 before = deviceNowMs();
-        deviceSleep(30);
-        QVERIFY(deviceNowMs() - before >= 25);
+        const int sleepsBefore = DeviceClock::sleepCount();
+        for (int ms : {30, 1, 10, 2, 10, 5, 10, 1}) {
+            QElapsedTimer clock;
+            clock.start();
+            deviceSleep(ms);
+            QVERIFY2(clock.nsecsElapsed() >= qint64(ms) * 1000000,
+                     qPrintable(QStringLiteral("%1 ms took %2 ns").arg(ms).arg(clock.nsecsElapsed())));
+        }
+        QVERIFY(deviceNowMs() - before >= 69);
+        QCOMPARE(DeviceClock::sleepCount() - sleepsBefore, 8);
     }
 };
 

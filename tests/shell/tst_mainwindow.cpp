@@ -195,10 +195,16 @@ private slots:
         QFETCH(QString, selected);
         QTest::mouseClick(button("MainSettingButton"), Qt::LeftButton);
         QSignalSpy loads(m_window.get(), &MainWindow::sig_LoadFileAndeWriteIntoMouse);
+        const int before = m_window->currentConfiguration();
         QTest::mouseClick(button(qPrintable(QStringLiteral("ConfigureButton_%1").arg(number))),
                           Qt::LeftButton);
         QCOMPARE(loads.count(), 1);
         QCOMPARE(loads.at(0).at(0).toInt(), number);
+        // Marked once the controller has loaded it into the mouse (here no
+        // mouse is open: the mark stays where it was until it says so).
+        QCOMPARE(m_window->currentConfiguration(), before);
+        QCOMPARE(selectedConfigurations(), QStringLiteral("00000"));
+        m_window->showCurrentConfigButton(number);
         QCOMPARE(m_window->currentConfiguration(), number);
         QCOMPARE(selectedConfigurations(), selected);
     }

@@ -16,9 +16,11 @@
 #include "ExitRecorder.h"
 #include "JsonHandle.h"
 #include "LightSettingWidget.h"
+#include "MacroAssignments.h"
 #include "MainSettingWidget.h"
 #include "MainWindow.h"
 #include "NeedDeviceDialog.h"
+#include "Paths.h"
 #include "QueuedTypes.h"
 #include "SimControl.h"
 #include "SimKx860Receiver.h"
@@ -31,6 +33,8 @@
 #include "WarningType.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -250,6 +254,129 @@ private slots:
         settle();
         QCOMPARE(mouse->readMemory(0x880, 4), QByteArray("\x02\x00\x00\x00", 4));
         QVERIFY(chosen->isChecked());
+    }
+
+    // A macro that a side button plays, edited on the macro page of the
+    // window: the button's slot in the mouse plays it as the file now holds
+    // it, with nothing asked of the user.
+    void anEditedMacroReachesTheButtonThatPlaysIt()
+    {
+        SimSessionFixture session(QStringLiteral("kx860"));
+        session.start();
+        const auto mouse = session.device<SimKx860Mouse>();
+        matchConfiguration1(mouse);
+        startWindow();
+        waitForThePage();
+        const QString path = PlayerCustomDir() + QStringLiteral("/20260101000000000.json");
+        QJsonArray events;
+        for (int code : {'H', 'O'})
+            for (int state : {0, 1})
+                events.append(QJsonObject{{"ValueType", 3}, {"MouseValue", -1},
+                                          {"KeyValue", code}, {"TimeLapse", 20},
+                                          {"CoordinateX", -1}, {"CoordinateY", -1},
+                                          {"State", state}, {"Text", QString(QChar(code))}});
+        JsonHandle().writeJsonFile(path, QJsonObject{{"Name", "Hola"}, {"MacroType", 0},
+                                                     {"RepeatTimes", 1}, {"Macro", events}});
+        // As the key dialog puts it on the button.
+        constexpr int kSideButton = 7;
+        constexpr int kSideButtonSlot = 2;
+        DCDataHandle* dc = m_window->deviceController();
+        ThreadCalls::runBlocking(dc, [dc, path] { dc->slot_WriteSingleMacro(kSideButton, path); });
+        QVERIFY(MacroAssignments::setMacros(11, 1, kSideButton, {path}));
+        settle();
+        const QByteArray before = mouse->buttonMacroSlot(kSideButtonSlot);
+        QVERIFY(!before.isEmpty());
+
+        DialogDriver nothing;
+        nothing.expect("WarningDialog");
+        QTest::mouseClick(button(m_window.get(), "MacroEditButton"), Qt::LeftButton);
+        auto* macros = child<QListWidget>("MacroNameListWidget");
+        QCOMPARE(macros->count(), 1);
+        QTest::mouseClick(macros->viewport(), Qt::LeftButton, {},
+                          macros->visualItemRect(macros->item(0)).center());
+        auto* rows = child<QListWidget>("EventListWidget");
+        QTRY_COMPARE(rows->count(), 8); // each key and the delay after it
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          rows->visualItemRect(rows->item(4)).center());
+        QTest::mouseClick(button(m_window.get(), "ReduceEventButton"), Qt::LeftButton);
+        settle();
+        QCOMPARE(JsonHandle().getMacroNodeCount(path), 3);
+        const QByteArray after = mouse->buttonMacroSlot(kSideButtonSlot);
+        QVERIFY(after != before);
+        QCOMPARE(after.size(), before.size() - 3); // one event fewer
+        QTest::qWait(50);
+        for (const DialogSnapshot& seen : nothing.seen())
+            if (seen.className == QLatin1String("WarningDialog"))
+                QFAIL(qPrintable(QStringLiteral("warning %1: %2")
+                                     .arg(seen.property("warningType").toInt())
+                                     .arg(seen.text("Title_Label"))));
+    }
+
+    // A receiver whose mouse is not paired: nothing is read. Past the
+    // notice's close mark the page shows that (no stage ticked, no value,
+    // no report rate); a stage typed in, a report rate and a configuration
+    // button each say again that the mouse does not answer, write nothing
+    // and leave the page unread and the current configuration as it was.
+    void aReceiverWithoutItsMouseShowsAnUnreadPage()
+    {
+        SimSessionFixture session(QStringLiteral("kx860-receiver"));
+        session.start();
+        const auto receiver = session.device<SimKx860Receiver>();
+        receiver->setUnpaired();
+        const auto mouse = receiver->mouse();
+        const QByteArray memory = mouse->memory();
+        DialogDriver first;
+        first.click("WarningDialog", QStringLiteral("CloseNoticeButton"));
+        startWindow();
+        QVERIFY(first.waitUntilDone());
+        QCOMPARE(first.acted().at(0).property("warningType").toInt(), int(Warning::ReadOrWriteError));
+        settle();
+        MainSettingWidget* const page = mainPage();
+        const char* const rates[] = {"USBReportRate_125RadioButton", "USBReportRate_250RadioButton",
+                                     "USBReportRate_500RadioButton",
+                                     "USBReportRate_1000RadioButton"};
+        const auto expectUnread = [&] {
+            QVERIFY(page->isUnread());
+            for (int row = 0; row < 7; ++row) {
+                CPIForm* form = page->cpiForm(row);
+                QVERIFY(!form->checkBox()->isChecked());
+                QCOMPARE(form->spinBox()->lineEdit()->text(), QString());
+                QCOMPARE(form->spinBox()->lineEdit()->placeholderText(), QStringLiteral("\u2013"));
+            }
+            for (const char* rate : rates)
+                QVERIFY2(!child<QRadioButton>(rate)->isChecked(), rate);
+        };
+        expectUnread();
+        const auto saysItDoesNotAnswer = [this](const std::function<void()>& change) {
+            DialogDriver told;
+            told.click("WarningDialog", QStringLiteral("CloseNoticeButton"));
+            change();
+            QVERIFY(told.waitUntilDone());
+            QCOMPARE(told.acted().at(0).property("warningType").toInt(),
+                     int(Warning::ReadOrWriteError));
+            settle();
+        };
+
+        QLineEdit* const entry = page->cpiForm(0)->spinBox()->lineEdit();
+        saysItDoesNotAnswer([entry] {
+            entry->setFocus();
+            QTest::keyClicks(entry, QStringLiteral("800"));
+            QTest::keyClick(entry, Qt::Key_Return);
+        });
+        expectUnread();
+        saysItDoesNotAnswer(
+            [this, &rates] { QTest::mouseClick(child<QRadioButton>(rates[2]), Qt::LeftButton); });
+        expectUnread();
+        saysItDoesNotAnswer(
+            [this] { QTest::mouseClick(button(m_window.get(), "ConfigureButton_2"), Qt::LeftButton); });
+        expectUnread();
+        QVERIFY(page->currentConfigNumber() != 2);
+        DCDataHandle* dc = m_window->deviceController();
+        int current = 0;
+        ThreadCalls::runBlocking(dc, [dc, &current] { current = dc->configNumber(); });
+        QCOMPARE(current, 1);
+        QCOMPARE(CurrentConfigObject.configNumber(), 1);
+        QCOMPARE(mouse->memory(), memory);
     }
 
     // Unplugged through the control, the mouse is gone at the next poll and

@@ -6,6 +6,7 @@
 #include "TestAppDir.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QStackedWidget>
@@ -79,6 +80,35 @@ private slots:
         const int c = ran.indexOf(QStringLiteral("c"));
         QVERIFY(ran.mid(a, b - a).contains(QStringLiteral("|")));
         QVERIFY(ran.mid(b, c - b).contains(QStringLiteral("|")));
+    }
+
+    // A timer that comes due while a step runs fires before the next step,
+    // and what a step posts (a paint) runs before it too: a frame and the
+    // next step never share a turn.
+    void whatCameDueDuringAStepGoesBeforeTheNext()
+    {
+        StepQueue queue;
+        QStringList ran;
+        QTimer due;
+        due.setSingleShot(true);
+        due.setTimerType(Qt::PreciseTimer);
+        connect(&due, &QTimer::timeout, this, [&ran] { ran << QStringLiteral("timer"); });
+        queue.add([&] {
+            ran << QStringLiteral("a");
+            QMetaObject::invokeMethod(this, [&ran] { ran << QStringLiteral("posted"); },
+                                      Qt::QueuedConnection);
+            QElapsedTimer busy; // longer than the timer's interval
+            busy.start();
+            while (busy.elapsed() < 6) {
+            }
+        });
+        queue.add([&ran] { ran << QStringLiteral("b"); });
+        due.start(2);
+        QTRY_VERIFY(queue.isEmpty());
+        QTRY_COMPARE(ran.size(), 4);
+        QCOMPARE(ran.indexOf(QStringLiteral("a")), 0);
+        QVERIFY(ran.indexOf(QStringLiteral("timer")) < ran.indexOf(QStringLiteral("b")));
+        QVERIFY(ran.indexOf(QStringLiteral("posted")) < ran.indexOf(QStringLiteral("b")));
     }
 
     // flush runs what waits at once and in order, steps added by a step

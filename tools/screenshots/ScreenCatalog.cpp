@@ -1,5 +1,7 @@
 #include "ScreenCatalog.h"
 
+#include "LongContentNotices.h"
+
 #include "CheckDevice.h"
 #include "CloudSyncWidget.h"
 #include "CodeWidget.h"
@@ -63,31 +65,27 @@ constexpr int kKx410 = 4;
 // A timer interval that never ends during a screenshot.
 constexpr int kNever = 3600 * 1000;
 
-// The longest real contents of the notices that name something: a program
-// folder deep in a user's home, a macro name as long as its field takes.
-const char* const kLongProgramFolder =
-    "/home/alexandra.konstantinou/Downloads/ironmantis-qzr07-driver-1.0.4/build/shell";
-const QString kLongMacroName = QStringLiteral("WWW Mega combo: Shift+W+Wheel MM");
-
-// The main settings page as it shows the QZR07: its default stages, 1000 Hz
-// and every key with its own function, where the main window puts its pages.
-Screen mainSettingsPage(int unusedStages = 0)
+// The main settings page where the main window puts its pages, every key of
+// the QZR07 with its own function: as it shows the mouse (its default
+// stages, 1000 Hz), or a mouse whose settings could not be read (a receiver
+// whose mouse is not paired: no stage, no value, no report rate).
+Screen mainSettingsPage(bool read)
 {
-    const QString name = unusedStages ? QStringLiteral("main-settings-unused-stages")
-                                      : QStringLiteral("main-settings");
-    return {name, [unusedStages](QWidget* window) -> QWidget* {
+    return {read ? QStringLiteral("main-settings") : QStringLiteral("main-settings-unread"),
+            [read](QWidget* window) -> QWidget* {
                 constexpr int kPageTop = 100;
                 auto* area = new QWidget(window);
                 area->resize(window->size());
                 auto* page = new MainSettingWidget(area);
                 page->move(0, kPageTop);
                 page->setMouseType(kQzr07);
-                QList<DWORD> stages;
-                for (int stage = 0; stage < 7; ++stage) // the last ones unused, or none
-                    stages << (stage >= 7 - unusedStages ? DWORD(0)
-                                                         : DWORD(defaultGearCpi(kQzr07, stage)));
-                page->slot_SetCpidListValueOnPage(stages);
-                page->slot_SetUSBReportRateOnPage(3);
+                if (read) {
+                    QList<DWORD> stages;
+                    for (int stage = 0; stage < 7; ++stage)
+                        stages << DWORD(defaultGearCpi(kQzr07, stage));
+                    page->slot_SetCpidListValueOnPage(stages);
+                    page->slot_SetUSBReportRateOnPage(3);
+                }
                 for (int key = FirstMouseButton; key <= LastMouseButton; ++key)
                     page->slot_SetMouseButtonStyleSheetIsOriginal(true, key);
                 return area;
@@ -517,6 +515,7 @@ QVector<Screen> screenCatalog()
                       }};
     for (int type = 0; type < Warning::kCount; ++type)
         screens << warning(type);
+    screens << mainSettingsPage(false);
     screens << warning(Warning::ReadOrWriteError, kReceiverPid, kQzr07,
                        QStringLiteral("-receiver"));
     screens << warning(Warning::MacroListWritten, kWiredPid, kKx410, QStringLiteral("-kx410"));
@@ -526,7 +525,7 @@ QVector<Screen> screenCatalog()
     screens << warningWithMessage(Warning::SoftwareCheckFailed,
                                   QStringLiteral("The service did not answer in time."),
                                   QStringLiteral("message"));
-    screens << mainSettingsPage() << mainSettingsPage(2);
+    screens << mainSettingsPage(true);
     screens << pairingPage(1) << pairingPage(2);
     screens << updateDialog();
     screens << updateDialogWithoutMouse(QStringLiteral("update-firmware-update-mode"),
@@ -545,33 +544,15 @@ QVector<Screen> screenCatalog()
                                   AppDirPath() + QStringLiteral("/Update/Local/kx860/Nuc123.bin"))));
                           return dialog;
                       }};
-    // Without the service's settings file: the notice names where it goes,
-    // in a folder as long as a real one may be.
-    screens << Screen{QStringLiteral("warning-56-missing-file"), [](QWidget* window) -> QWidget* {
-                          const QByteArray former = qgetenv("QZR07_APP_DIR");
-                          qputenv("QZR07_APP_DIR", kLongProgramFolder);
-                          auto* dialog = new WarningDialog(window);
-                          dialog->setWarningMessage(Warning::FirmwareCheckFailed,
-                                                    ServiceAddresses::notSetUpMessage());
-                          qputenv("QZR07_APP_DIR", former);
-                          return dialog;
-                      }};
-    // A macro that buttons of two configurations play, not deleted.
-    screens << Screen{QStringLiteral("warning-58-buttons"), [](QWidget* window) -> QWidget* {
+    screens << longContentNotices();
+    // A changed macro whose former copy buttons of two other configurations keep.
+    screens << Screen{QStringLiteral("warning-59-buttons"), [](QWidget* window) -> QWidget* {
                           auto* dialog = new WarningDialog(window);
                           dialog->setWarningMessage(
-                              Warning::MacroInUse,
-                              macroInUseMessage(kLongMacroName,
-                                                {{1, LeftKeyButton}, {3, ForwardKeyButton},
-                                                 {4, BackKeyButton}, {5, MidKeyButton},
-                                                 {2, RightKeyButton}},
-                                                kQzr07));
-                          return dialog;
-                      }};
-    // Delete's question, naming a macro as long as its name field takes.
-    screens << Screen{QStringLiteral("warning-60-long-name"), [](QWidget* window) -> QWidget* {
-                          auto* dialog = new WarningDialog(window);
-                          dialog->setWarningType(Warning::MacroDeleteConfirm, kLongMacroName);
+                              Warning::MacroCopiesKept,
+                              olderCopiesMessage(QStringLiteral("Crouch jump"),
+                                                 {{2, LeftKeyButton}, {4, ForwardKeyButton}},
+                                                 kQzr07));
                           return dialog;
                       }};
     screens << keySettingDialog(false) << keySettingDialog(true) << keySettingMacros();

@@ -27,6 +27,12 @@ QList<HidDeviceInfo> SimHidBackend::enumerate()
     return result;
 }
 
+QByteArray SimHidBackend::fingerprint()
+{
+    const quint64 generation = SimHidBus::instance().generation();
+    return QByteArray(reinterpret_cast<const char*>(&generation), sizeof generation);
+}
+
 std::unique_ptr<HidConnection> SimHidBackend::connect(const HidDeviceInfo& info, HidAccess,
                                                       HidError* error)
 {

@@ -8,6 +8,9 @@ class SimHidBackend : public HidBackend
 public:
     QString name() const override { return QStringLiteral("sim"); }
     QList<HidDeviceInfo> enumerate() override;
+    // The bus's generation, which every plugging in or out changes: a
+    // device never changes what it reports.
+    QByteArray fingerprint() override;
     std::unique_ptr<HidConnection> connect(const HidDeviceInfo& info, HidAccess access,
                                            HidError* error) override;
 };

@@ -47,6 +47,7 @@ void SimHidBus::populateFromEnvironment()
         for (const auto& device : created) {
             device->setPlugged(true, m_nextBusId++);
             m_devices << device;
+            ++m_generation;
         }
     }
     startSession(SimControl::pathFromEnvironment());
@@ -89,6 +90,7 @@ void SimHidBus::restartFromEnvironment()
     for (const auto& device : m_devices)
         device->setPlugged(false, device->busId());
     m_devices.clear();
+    ++m_generation;
     m_kept.clear();
     m_statePath.clear();
     m_populated = false;
@@ -129,21 +131,26 @@ void SimHidBus::plug(const std::shared_ptr<SimHidDevice>& device)
         return;
     device->setPlugged(true, m_nextBusId++);
     m_devices << device;
+    ++m_generation;
 }
 
 void SimHidBus::unplug(const std::shared_ptr<SimHidDevice>& device)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_devices.removeAll(device) > 0)
+    if (m_devices.removeAll(device) > 0) {
         device->setPlugged(false, device->busId());
+        ++m_generation;
+    }
 }
 
 void SimHidBus::forget(SimHidDevice* device)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (int i = m_devices.size() - 1; i >= 0; --i) {
-        if (m_devices[i].get() == device)
+        if (m_devices[i].get() == device) {
             m_devices.removeAt(i);
+            ++m_generation;
+        }
     }
 }
 
@@ -154,6 +161,7 @@ void SimHidBus::clear()
     for (const auto& device : m_devices)
         device->setPlugged(false, device->busId());
     m_devices.clear();
+    ++m_generation;
     m_kept.clear();
     m_statePath.clear();
 }
@@ -173,6 +181,13 @@ QList<std::shared_ptr<SimHidDevice>> SimHidBus::devices()
     populateFromEnvironment();
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_devices;
+}
+
+quint64 SimHidBus::generation()
+{
+    populateFromEnvironment();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_generation;
 }
 
 std::shared_ptr<SimHidDevice> SimHidBus::deviceByBusId(int busId)

@@ -31,6 +31,9 @@ public:
     bool plugFromList(const QString& list);
 
     QList<std::shared_ptr<SimHidDevice>> devices();
+    // A number that changes whenever a device is plugged in or out (the
+    // listing's fingerprint: a device never changes what it reports).
+    quint64 generation();
     std::shared_ptr<SimHidDevice> deviceByBusId(int busId);
 
     // Called by a device that unplugs itself.
@@ -60,6 +63,7 @@ private:
     std::mutex m_mutex;
     bool m_populated = false;
     int m_nextBusId = 1;
+    quint64 m_generation = 0;
     QList<std::shared_ptr<SimHidDevice>> m_devices;
     QList<std::shared_ptr<SimHidDevice>> m_kept;
     QString m_statePath;
