@@ -31,6 +31,19 @@ int pixelSizeOf(const QFont& font)
 {
     return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
 }
+// A button on a page whose style sheet gives buttons 20-pixel text, and the
+// width of the sample text at the floor of that size.
+QPushButton* twentyPixelButton(QWidget* page, int* floorWidth)
+{
+    page->setStyleSheet(QStringLiteral("QPushButton { font-size: 20px; }"));
+    auto* button = new QPushButton(page);
+    button->ensurePolished();
+    QFont atFloor = button->font();
+    atFloor.setPixelSize(fontSizeFloor(20));
+    *floorWidth = advance(kSample, atFloor);
+    return button;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(KeptPart)
@@ -171,12 +184,8 @@ private slots:
     void buttonShrinksBeforeItCuts()
     {
         QWidget page;
-        page.setStyleSheet(QStringLiteral("QPushButton { font-size: 20px; }"));
-        auto* button = new QPushButton(&page);
-        button->ensurePolished();
-        QFont atFloor = button->font();
-        atFloor.setPixelSize(fontSizeFloor(20));
-        const int floorWidth = advance(kSample, atFloor);
+        int floorWidth = 0;
+        QPushButton* button = twentyPixelButton(&page, &floorWidth);
         // Room (width x 0.8) just above the text at the floor.
         button->resize(int((floorWidth + 2) / kElideShare) + 1, 30);
         setElidedButtonText(button, kSample, 1.0);
@@ -211,12 +220,8 @@ private slots:
     void aTextAtTheFloorMayComeCloserToTheEdges()
     {
         QWidget page;
-        page.setStyleSheet(QStringLiteral("QPushButton { font-size: 20px; }"));
-        auto* button = new QPushButton(&page);
-        button->ensurePolished();
-        QFont atFloor = button->font();
-        atFloor.setPixelSize(fontSizeFloor(20));
-        const int floorWidth = advance(kSample, atFloor);
+        int floorWidth = 0;
+        QPushButton* button = twentyPixelButton(&page, &floorWidth);
         // 85 % of the width: past the share, within the wider room.
         button->resize(int(floorWidth / 0.85), 30);
         QVERIFY(floorWidth >= int(button->width() * kElideShare));
