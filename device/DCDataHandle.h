@@ -38,6 +38,13 @@ public:
 
     // Direct calls from the GUI thread.
     bool isUpdatingFirmware() const { return m_updateRunning.load(); }
+    // The window tells of an update request it sends (before the queued call
+    // can reach this thread); busy from then until the update has ended.
+    void announceFirmwareUpdateRequest() { m_firmwareRunner->announceRequest(); }
+    bool isFirmwareUpdateBusy() const { return m_firmwareRunner->isBusy(); }
+    // The device-clock moment by which the update's running step ends at the
+    // latest; 0 while no transfer runs.
+    qint64 firmwareStepDeadlineMs() const { return m_firmwareRunner->stepDeadlineMs(); }
     int getOLEDScreenLightIntensity() const { return m_screenLightIntensity.load(); }
     void turnOldTxtFileToNewJsonFile();
 
@@ -174,6 +181,34 @@ protected:
     std::atomic<bool> m_updateRunning{false};
 
 private:
+    // The loading cover of one piece of work: the outermost scope of a
+    // request shows it and ends it, however the work ends (a failure
+    // included); the helpers a request runs nest inside it without showing
+    // or ending it themselves.
+    class LoadingCover
+    {
+    public:
+        explicit LoadingCover(DCDataHandle* controller);
+        ~LoadingCover();
+        LoadingCover(const LoadingCover&) = delete;
+        LoadingCover& operator=(const LoadingCover&) = delete;
+
+    private:
+        DCDataHandle* m_controller;
+    };
+    // The one seam of the manager's answers: a false one becomes the
+    // read/write warning. Returns the answer.
+    bool deviceAnswer(bool ok);
+    // The mouse answered again after the read/write warning (a battery
+    // read): the notice goes, and a change or switch cut part-way is
+    // finished, so that the pages and the current configuration shown are
+    // what the mouse holds.
+    void mouseAnswersAgain();
+    // Keep on the first-start question: besides the record and macros the
+    // save stores, configuration 1's stage switches and screen picture
+    // become the mouse's.
+    void keepMouseStagesAndPicture();
+
     void installVortanePair(USBDriverManger* manager, TalvoUSBDriver* driver, int mouseType);
     void dropManager();
     void publishFormerFileConversion(USBDriverManger::FormerFileConversion conversion);
@@ -228,9 +263,11 @@ private:
     LightColorParam m_lightParameters{};
     std::optional<USBDriverManger::MirroredPageValues> m_shownMirror;
     // The read/write warning was given and the mouse has not answered since;
-    // the notice came from the battery read (it goes once the mouse answers).
+    // a battery read found it not answering while the notice stands (the
+    // notice goes once the mouse answers).
     bool m_answersStopped = false;
     bool m_noticeFromBatteryRead = false;
+    int m_coverDepth = 0;
     QTimer* m_pairingTimer = nullptr;
     ReceiverPairing m_pairing;
     USHORT m_openProductId = 0;

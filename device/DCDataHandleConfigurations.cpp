@@ -10,7 +10,10 @@
 #include "WarningType.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 
 namespace {
 const QString kActionReadWriteFailed = QStringLiteral("读取或写入鼠标数据失败");
@@ -31,7 +34,7 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
 {
     if (!m_manager)
         return;
-    emit sig_ShowLoadingDialog();
+    const LoadingCover cover(this);
     const int before = m_configNumber;
     m_configNumber = number;
     qDebug() << (withMacros ? "slot_LoadLocalConfigFileAndWriteIntoMouse m_configNumber"
@@ -39,57 +42,83 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
              << number;
     loadGearFileForConfig(number);
 
-    emit sig_ShowLoadingDialog();
-    m_manager->SetConfigureNumber(number);
-    const bool loaded = withMacros ? m_manager->LoadConfigFileByNumber(number)
-                                   : m_manager->LoadOnlyMouseConfigFileByNumber(number);
+    bool loaded = deviceAnswer(m_manager->SetConfigureNumber(number));
+    if (loaded)
+        loaded = deviceAnswer(withMacros ? m_manager->LoadConfigFileByNumber(number)
+                                         : m_manager->LoadOnlyMouseConfigFileByNumber(number));
+    // A family whose load leaves the picture out gets it after the load; a
+    // switch is done only once the picture is in too.
+    if (loaded && !m_manager->loadWritesScreenPicture() && hasOledScreen(CurrentMouseType) &&
+        m_manager->GetOLEDScreenBehaviour() == Kx860ValueCodes::kScreenUploadedPicture)
+        loaded = deviceAnswer(m_manager->slot_WriteImageToMouse(
+            CurrentMouseType, QString::number(m_configNumber), 0, 1));
+    // A switch cut part-way is not shown as done: the pages keep what they
+    // showed until the mouse answers again and the switch is finished
+    // (mouseAnswersAgain) or the next change finishes it first.
     if (loaded) {
         // Current once it went into the mouse: the window marks it now.
         emit sig_SetCurrentConfigure(number);
         refreshAllPages();
-        emit sig_EndLoadingDialog();
-    } else {
-        if (m_manager->mirrorState() == USBDriverManger::MirrorState::Unread) {
-            // Nothing was written (the mouse was not even read): the
-            // configuration the mouse works on is still the one before.
-            m_configNumber = before;
-            loadGearFileForConfig(before);
-            m_manager->SetConfigureNumber(before);
-        }
-        warningReadOrWriteError();
+    } else if (m_manager->mirrorState() == USBDriverManger::MirrorState::Unread) {
+        // Nothing was written (the mouse was not even read): the
+        // configuration the mouse works on is still the one before.
+        m_configNumber = before;
+        loadGearFileForConfig(before);
+        if (!m_manager->SetConfigureNumber(before))
+            qDebug() << "loadConfiguration: the number before could not be put back" << before;
     }
     refreshScreenLightIntensity();
-
-    if (hasOledScreen(CurrentMouseType) &&
-        m_manager->GetOLEDScreenBehaviour() == Kx860ValueCodes::kScreenUploadedPicture) {
-        emit sig_ShowLoadingDialog();
-        m_manager->slot_WriteImageToMouse(CurrentMouseType, QString::number(m_configNumber), 0, 1);
-        emit sig_EndLoadingDialog();
-    }
-    emit sig_EndLoadingDialog();
 }
 
 void DCDataHandle::slot_SaveProfileToConfig1()
 {
     if (!m_manager)
         return;
-    emit sig_ShowLoadingDialog();
+    const LoadingCover cover(this);
     qDebug() << "slot_SaveProfileToConfig1";
     // What is kept is what the mouse holds: read whole first.
-    if (!mirrorInStep()) {
-        emit sig_EndLoadingDialog();
+    if (!mirrorInStep())
         return;
-    }
     // The mouse's settings become configuration 1, which is current from
     // now on: the window marks it, and later changes are saved to it.
     m_configNumber = 1;
-    m_manager->SetConfigureNumber(1);
-    m_manager->SaveConfigFileByConfigureNumber(1);
+    bool kept = deviceAnswer(m_manager->SetConfigureNumber(1));
+    if (kept) {
+        m_manager->SaveConfigFileByConfigureNumber(1);
+        kept = deviceAnswer(m_manager->lastSaveStored());
+    }
+    if (kept)
+        keepMouseStagesAndPicture();
     emit sig_SetCurrentConfigure(1);
-    if (!m_manager->WriteProfileIntoMouse())
-        warningReadOrWriteError();
+    if (kept)
+        deviceAnswer(m_manager->WriteProfileIntoMouse());
     refreshAllPages();
-    emit sig_EndLoadingDialog();
+}
+
+void DCDataHandle::keepMouseStagesAndPicture()
+{
+    // The stage switches of configuration 1 are the mouse's stages (a stage
+    // of 0 is switched off), written to its gear file.
+    DWORD cpi[7] = {};
+    if (m_manager->GetCPIStageMatrix(cpi, m_dwMode)) {
+        CurrentConfigObject.resetConfigToDefault(CurrentMouseType, 1);
+        for (int i = 0; i < GearHandle::kGearCount && i < 7; ++i) {
+            if (cpi[i] != 0 &&
+                !CurrentConfigObject.setGearCurrentValue(CurrentMouseType, 1, i, int(cpi[i])))
+                qWarning() << "stage" << i << "of configuration 1 not kept";
+            if (!CurrentConfigObject.setGearEnable(CurrentMouseType, 1, i, cpi[i] != 0))
+                qWarning() << "stage switch" << i << "of configuration 1 not kept";
+        }
+    }
+    // A mouse that shows its uploaded picture keeps it as configuration 1's.
+    if (!hasOledScreen(CurrentMouseType) ||
+        m_manager->GetOLEDScreenBehaviour() != Kx860ValueCodes::kScreenUploadedPicture)
+        return;
+    QImage picture;
+    const QString path = currentPicturePath(CurrentMouseType, QStringLiteral("1"));
+    if (!m_manager->GetImageFromMouse(0, &picture, m_dwMode) || picture.isNull() ||
+        !picture.save(path, "BMP"))
+        qWarning() << "the mouse's screen picture could not be kept";
 }
 
 void DCDataHandle::slot_ResetConfigToOriginal()
@@ -97,31 +126,27 @@ void DCDataHandle::slot_ResetConfigToOriginal()
     if (!m_manager)
         return;
     sendOperationEvent(kActionFactoryReset, QString());
-    emit sig_ShowLoadingDialog();
-    if (!m_manager->LoadConfigFileByNumber(0)) {
-        warningReadOrWriteError();
-        emit sig_EndLoadingDialog();
+    const LoadingCover cover(this);
+    if (!deviceAnswer(m_manager->LoadConfigFileByNumber(0)))
         return;
-    }
     const int type = CurrentMouseType;
+    bool stored = true;
     for (int i = 1; i <= kUserConfigurations; ++i) {
         m_manager->SaveConfigFileByConfigureNumber(i);
+        stored = m_manager->lastSaveStored() && stored;
         CurrentConfigObject.resetConfigToDefault(type, i);
         const QString picture = currentPicturePath(type, QString::number(i));
         qDebug() << "slot_ResetConfigToOriginal" << picture;
         QFile::remove(picture);
     }
+    deviceAnswer(stored);
     // Every gear file now holds the defaults; the current configuration's
     // own object stays current so that page edits go to its file.
     loadGearFileForConfig(m_configNumber);
     refreshScreenLightIntensity();
-    if (isKX810(type)) {
-        emit sig_ShowLoadingDialog();
-        m_manager->slot_WriteImageToMouse(3, QStringLiteral("0"), 0, 1);
-        emit sig_EndLoadingDialog();
-    }
+    if (isKX810(type))
+        deviceAnswer(m_manager->slot_WriteImageToMouse(3, QStringLiteral("0"), 0, 1));
     refreshAllPages();
-    emit sig_EndLoadingDialog();
 }
 
 void DCDataHandle::slot_TurnNewFileToOldFile()

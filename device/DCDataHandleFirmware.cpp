@@ -16,7 +16,15 @@ constexpr int kUpdateRestartSettleMs = 100;
 
 void DCDataHandle::slot_UpdateFirmwareTalvo(QString path, QString mouseType)
 {
+    // One request, one transfer: a request made while one runs (from inside
+    // it) is not a second update.
+    if (m_updateRunning) {
+        logInfo(QStringLiteral("firmware update request ignored: an update runs"));
+        return;
+    }
     m_updateRunning = true;
+    m_firmwareRunner->setRunning(true);
+    m_firmwareRunner->requestHandled();
     qDebug() << "slot_UpdateFirmwareTalvo" << mouseType << path;
     if (!m_firmwareRunner->countRequest()) {
         emit sig_ShowWarningDialog(Warning::TooManyUpdateAttempts);
@@ -32,6 +40,7 @@ void DCDataHandle::slot_UpdateFirmwareTalvo(QString path, QString mouseType)
         }
     }
     m_updateRunning = false;
+    m_firmwareRunner->setRunning(false);
 }
 
 void DCDataHandle::runFirmwareUpdate(QString path, QString modelKey)
@@ -53,6 +62,7 @@ void DCDataHandle::onFirmwarePercent(int percent)
 void DCDataHandle::FirmWareUpdateResult(bool result)
 {
     qDebug() << "FirmWareUpdateResult" << result;
+    m_firmwareRunner->expectStepWithin(kUpdateResultSettleMs + kUpdateRestartSettleMs);
     deviceSleep(kUpdateResultSettleMs);
     emit sig_closeUpdatingWidget();
     if (result) {

@@ -72,7 +72,10 @@ void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
         emit sig_OpenDeviceResult(false, CurrentMouseType, m_isWireless);
         return;
     }
-    m_manager->SetCurrentProfile(m_dwMode);
+    // A mouse that does not take its profile number answers the profile
+    // read below no better: that read gives the warning.
+    if (!m_manager->SetCurrentProfile(m_dwMode))
+        qDebug() << "openDevice: SetCurrentProfile failed";
     if (checkReceiverMatchesMouse(Pid)) {
         connectSignal();
         m_openProductId = Pid;
@@ -93,7 +96,10 @@ bool DCDataHandle::checkReceiverMatchesMouse(int pid)
         return true;
     const int expected = DeviceTable::receiverMouseProductId(USHORT(pid));
     int paired = 0;
-    m_manager->GetMousePid(&paired);
+    // A receiver whose mouse does not answer (switched off, not paired)
+    // opens; the profile read then says the mouse is not answering.
+    if (!m_manager->GetMousePid(&paired))
+        paired = 0;
     if (paired == expected || paired == 0)
         return true;
     sendReceiverMismatchCommands();
@@ -144,15 +150,18 @@ void DCDataHandle::releaseObject()
 
 void DCDataHandle::slot_GetProfileFromMouse()
 {
-    emit sig_ShowLoadingDialog();
+    const LoadingCover cover(this);
     GetProfileFromMouse();
-    emit sig_EndLoadingDialog();
 }
 
 void DCDataHandle::readFirmwareVersion()
 {
     int version = 0;
-    m_manager->GetFwVersion(&version);
+    if (!m_manager->GetFwVersion(&version)) {
+        // The profile was read: the version the model starts with stands in.
+        qDebug() << "GetFwVersion failed";
+        version = DefaultVersionNumber(CurrentMouseType);
+    }
     emit sig_VersionNumber(version);
     m_firmwareVersion = version;
     qDebug() << "GetProfileFromMouse GetFwVersion" << version;
@@ -162,7 +171,7 @@ void DCDataHandle::GetProfileFromMouse()
 {
     if (!m_manager)
         return;
-    emit sig_ShowLoadingDialog();
+    const LoadingCover cover(this);
     qDebug() << "GetProfileFromMouse";
     if (m_manager->GetProfileData()) {
         readFirmwareVersion();
@@ -197,7 +206,6 @@ void DCDataHandle::GetProfileFromMouse()
     m_batteryFilter.restart();
     refreshScreenLightIntensity();
     sendOperationEvent(kActionProfileRead, modelKey());
-    emit sig_EndLoadingDialog();
 }
 
 void DCDataHandle::loadGearFileForConfig(int n)
@@ -209,10 +217,8 @@ void DCDataHandle::refreshAllPages()
 {
     setCPIValueOnPage();
     int rate = 0;
-    if (m_manager->GetUsbReportRate(&rate, m_dwMode))
+    if (deviceAnswer(m_manager->GetUsbReportRate(&rate, m_dwMode)))
         emit sig_SetCurrentReportRate(rate);
-    else
-        warningReadOrWriteError();
     setLightParameterOnPage();
     setMouseButtonOnPage();
 }
@@ -222,9 +228,8 @@ void DCDataHandle::setCPIValueOnPage()
     if (!m_manager)
         return;
     DWORD cpi[kCpiStageCount] = {};
-    if (!m_manager->GetCPIStageMatrix(cpi, m_dwMode)) {
+    if (!deviceAnswer(m_manager->GetCPIStageMatrix(cpi, m_dwMode))) {
         qDebug() << "DCDataHandle setDPIValueOnPage false";
-        warningReadOrWriteError();
         return;
     }
     QList<DWORD> list;
@@ -239,33 +244,27 @@ void DCDataHandle::setUsbReportRateOnPage()
     if (!m_manager)
         return;
     int rate = 0;
-    if (m_manager->GetUsbReportRate(&rate, m_dwMode))
+    if (deviceAnswer(m_manager->GetUsbReportRate(&rate, m_dwMode)))
         emit sig_SetCurrentReportRate(rate);
-    else
-        warningReadOrWriteError();
 }
 
 void DCDataHandle::setLightParameterOnPage()
 {
     if (!m_manager)
         return;
-    emit sig_ShowLoadingDialog();
+    const LoadingCover cover(this);
     // A light record the mouse did not give is not shown as if it had.
     LightColorParam read = m_lightParameters;
-    if (m_manager->GetLightParameter(&read, m_dwMode)) {
+    if (deviceAnswer(m_manager->GetLightParameter(&read, m_dwMode))) {
         m_lightParameters = read;
         emit sig_SetLightParameterOnPage(m_lightParameters);
-    } else {
-        warningReadOrWriteError();
     }
-    emit sig_EndLoadingDialog();
 }
 
 void DCDataHandle::setMouseButtonOnPage()
 {
     if (!m_manager)
         return;
-    emit sig_ShowLoadingDialog();
+    const LoadingCover cover(this);
     m_manager->checkAllMouseButtonIsOriginalMouseButton();
-    emit sig_EndLoadingDialog();
 }

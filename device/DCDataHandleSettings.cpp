@@ -42,16 +42,36 @@ void DCDataHandle::refreshPagesAfter(bool broughtInStep)
         refreshAllPages();
 }
 
+DCDataHandle::LoadingCover::LoadingCover(DCDataHandle* controller) : m_controller(controller)
+{
+    if (m_controller->m_coverDepth++ == 0)
+        emit m_controller->sig_ShowLoadingDialog();
+}
+
+DCDataHandle::LoadingCover::~LoadingCover()
+{
+    if (--m_controller->m_coverDepth == 0)
+        emit m_controller->sig_EndLoadingDialog();
+}
+
+bool DCDataHandle::deviceAnswer(bool ok)
+{
+    if (!ok)
+        warningReadOrWriteError();
+    return ok;
+}
+
 template <typename Operation> void DCDataHandle::runSetting(Operation operation)
 {
     if (!m_manager) {
         qDebug() << "DCDataHandle: no device open, request dropped";
         return;
     }
-    emit sig_ShowLoadingDialog();
+    const LoadingCover cover(this);
     bool broughtInStep = false;
     const bool inStep = mirrorInStep(&broughtInStep); // warns itself when it fails
-    if (inStep && operation()) {
+    const bool done = inStep && operation();
+    if (done) {
         // After the mirror was brought in step the pages were last shown
         // what the mouse held before the change: they now show the change.
         if (broughtInStep)
@@ -61,10 +81,13 @@ template <typename Operation> void DCDataHandle::runSetting(Operation operation)
         // The page goes back to what the mouse holds, which is what the
         // mirror holds after a refused change.
         showMirrorOnPages();
-        if (inStep)
-            warningReadOrWriteError();
+        // The buttons too (a macro or a list the mouse did not take).
+        if (m_manager->mirrorState() != USBDriverManger::MirrorState::Unread)
+            m_manager->checkAllMouseButtonIsOriginalMouseButton();
     }
-    emit sig_EndLoadingDialog();
+    // The mirror's warning was given already when it could not be brought in step.
+    if (inStep)
+        deviceAnswer(done);
 }
 
 void DCDataHandle::keepMirroredPageValues()
@@ -155,32 +178,20 @@ void DCDataHandle::slot_ChangeButtonToKey(int button, uint vkCode, int modifyKey
 
 void DCDataHandle::slot_WriteSingleMacro(int button, QString path)
 {
-    if (!m_manager)
-        return;
-    emit sig_ShowLoadingDialog();
-    bool broughtInStep = false;
-    if (!mirrorInStep(&broughtInStep)) {
-        qDebug() << "slot_WriteSingleMacro: the mouse could not be read first";
-    } else if (m_manager->slot_WriteSingleMacro(button, path)) {
-        qDebug() << "slot_WriteSingleMacro True";
-    } else {
-        warningReadOrWriteError();
-        qDebug() << "slot_WriteSingleMacro False";
-    }
-    refreshPagesAfter(broughtInStep);
-    emit sig_EndLoadingDialog();
+    runSetting([&] { return m_manager->slot_WriteSingleMacro(button, path); });
 }
 
 void DCDataHandle::slot_WriteListMacro(QStringList macroList)
 {
     if (!m_manager)
         return;
-    emit sig_ShowLoadingDialog();
-    bool broughtInStep = false;
-    if (mirrorInStep(&broughtInStep) && m_manager->WriteListMacro(macroList))
+    const LoadingCover cover(this);
+    bool written = false;
+    // A list the mouse did not take whole warns and the page goes back to
+    // what the mouse holds (runSetting); only a whole list is announced.
+    runSetting([&] { return written = m_manager->WriteListMacro(macroList); });
+    if (written)
         emit sig_ShowWarningDialog(Warning::MacroListWritten);
-    refreshPagesAfter(broughtInStep);
-    emit sig_EndLoadingDialog();
 }
 
 void DCDataHandle::slot_WriteChangedMacroIntoButtons(QString path)
@@ -214,18 +225,13 @@ void DCDataHandle::slot_SetOLEDScreenLightIntensity(int intensity)
 
 void DCDataHandle::slot_WriteImageToMouse(QString configNumber)
 {
-    runSetting([&] {
-        m_manager->slot_WriteImageToMouse(CurrentMouseType, configNumber, 0, 1);
-        return true;
-    });
+    runSetting(
+        [&] { return m_manager->slot_WriteImageToMouse(CurrentMouseType, configNumber, 0, 1); });
 }
 
 void DCDataHandle::slot_ChangeButtonToMacro(int macroType, int button, uint)
 {
-    runSetting([&] {
-        m_manager->SetChangeButtonToMacro(button, 0, macroType);
-        return true;
-    });
+    runSetting([&] { return m_manager->SetChangeButtonToMacro(button, 0, macroType); });
 }
 
 void DCDataHandle::slotSetMouseSilentHeigh(int value)
@@ -239,7 +245,7 @@ void DCDataHandle::SetSilentHeightOnPage()
 {
     int height = 0;
     if (m_manager)
-        m_manager->GetSilentHeight(&height, m_dwMode);
+        deviceAnswer(m_manager->GetSilentHeight(&height, m_dwMode));
 }
 
 bool DCDataHandle::ImageToByteArr(QImage, unsigned char*, int)

@@ -27,11 +27,13 @@ void DCDataHandle::slot_GetBatteryPower()
         return;
     }
     if (m_answersStopped) {
-        // It answers again (woken, switched on): the notice the battery
-        // read gave goes.
-        m_answersStopped = false;
-        if (std::exchange(m_noticeFromBatteryRead, false))
-            emit sig_RemoveReloadWidget();
+        // A mouse seen not answering since the warning (switched off, out
+        // of reach) answers again; one that answered all along (a write it
+        // refused) keeps the notice until the user acts on it.
+        if (m_noticeFromBatteryRead)
+            mouseAnswersAgain();
+        else
+            m_answersStopped = false;
     }
     if (skipBatteryFilter(CurrentMouseType, m_firmwareVersion))
         emit sig_BatteryPower(value);
@@ -39,14 +41,46 @@ void DCDataHandle::slot_GetBatteryPower()
         FilterTheQuantityOfElectricCharge(value);
 }
 
+void DCDataHandle::mouseAnswersAgain()
+{
+    // It answers again (woken, switched on): the notice goes, whichever
+    // request gave it, as after a plain off and on.
+    m_answersStopped = false;
+    m_noticeFromBatteryRead = false;
+    emit sig_RemoveReloadWidget();
+    using State = USBDriverManger::MirrorState;
+    const State state = m_manager->mirrorState();
+    const LoadingCover cover(this);
+    if (state == State::InStep) {
+        // Only reads failed: the pages are read again.
+        refreshAllPages();
+        return;
+    }
+    if (state == State::Unread) {
+        // Read whole, matched against the stored configurations (the
+        // question when none matches), the pages filled.
+        GetProfileFromMouse();
+        return;
+    }
+    // A change or a switch went in part-way: it is finished now, and the
+    // pages and the current configuration show what the mouse then holds.
+    if (!deviceAnswer(m_manager->BringMirrorInStep()))
+        return;
+    emit sig_SetCurrentConfigure(m_configNumber);
+    refreshAllPages();
+    keepMirroredPageValues();
+}
+
 void DCDataHandle::batteryReadFailed()
 {
     // A wireless mouse switched off or out of reach answers nothing: the
     // user learns it now, not at the next change. Once per outage, so that
     // a notice the user closed does not come back with every poll.
-    if (m_answersStopped)
-        return;
-    warningReadOrWriteError();
+    const bool warned = m_answersStopped;
+    if (!warned)
+        warningReadOrWriteError();
+    // The notice (this one or one a request gave before) goes once the
+    // mouse answers again.
     m_noticeFromBatteryRead = true;
 }
 

@@ -6,83 +6,83 @@ USBDriverManger::~USBDriverManger() = default;
 void USBDriverManger::UnInitDevice() {}
 BOOL USBDriverManger::SetCurrentProfile(int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::GetCurrentProfile(int*)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::GetUsbReportRate(int*, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::SetUsbReportRate(int, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::GetSilentHeight(int*, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::SetSilentHeight(int, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::GetCPIStageMatrix(DWORD*, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::SetDPIStageMatrix(int, int, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::SetCPIListValue(QList<DWORD>, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::GetGunFireMode(int*, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::SetGunFireMode(int, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::SetLightParameter(LightColorParam, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::GetLightParameter(LightColorParam*, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::SetMouseColor(bool, QList<COLORREF>, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::SetMouseLightMode(bool, int, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::slot_MouseContinueLightDegree(bool, int, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::SetMouseBreathSpeed(bool, int, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::SetChangeButtonToKey(int, uint, int, int, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::slot_WriteSingleMacro(int, QString)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::WriteListMacro(QStringList)
 {
-    return true;
+    return false;
 }
 
 BOOL USBDriverManger::WriteMacrosOfButtons(const QVector<ButtonMacros>& buttons)
@@ -103,61 +103,61 @@ BOOL USBDriverManger::WriteMacrosOfButtons(const QVector<ButtonMacros>& buttons)
 
 BOOL USBDriverManger::SetChangeButtonToMacro(int, int, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::slot_WriteImageToMouse(int, QString, int, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::GetImageFromMouse(int, QImage*, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::SetScreenParameters(int, int, int, int, int, int, int, int, int, int, int,
                                           int, int, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::GetScreenParameters(int*, int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::GetMousePid(int*)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::SetOLEDScreenBehaviour(int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::SetOLEDScreenLightIntensity(int)
 {
-    return true;
+    return false;
 }
 void USBDriverManger::setMouseTypeName(QString) {}
 BOOL USBDriverManger::CompareMouseAndLocalFileData(int*)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::GetProfileData()
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::SetProfileData()
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::GetFwVersion(int*)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::SetConfigureNumber(int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::LoadConfigFileByNumber(int)
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::LoadOnlyMouseConfigFileByNumber(int)
 {
@@ -166,11 +166,11 @@ BOOL USBDriverManger::LoadOnlyMouseConfigFileByNumber(int)
 void USBDriverManger::SaveConfigFileByConfigureNumber(int) {}
 BOOL USBDriverManger::WriteProfileIntoMouse()
 {
-    return true;
+    return false;
 }
 BOOL USBDriverManger::GetBatteryPower(DWORD*)
 {
-    return true;
+    return false;
 }
 int USBDriverManger::GetOLEDScreenBehaviour()
 {

@@ -3,8 +3,11 @@
 // in-memory mirror of the mouse's settings, converts between the pages' values
 // and the device's, and keeps the model's five stored configurations in step.
 // The device controller holds one manager at a time and uses only these
-// operations; a family overrides what its mouse has, the others answer as
-// below (true, 0, 1 or nothing). Where an operation "then saves", the family
+// operations; a family overrides what its mouse has. An operation a family
+// lacks answers false (nothing was read or written), so that no caller takes
+// it for done; the counters answer 0 or 1. Every answer is to be looked at
+// ([[nodiscard]]): the controller turns a false one into the read/write
+// warning. Where an operation "then saves", the family
 // writes the change to the mouse and, when the mouse took it, rewrites the
 // current configuration file; a false answer means neither happened.
 #include "LightColorParam.h"
@@ -28,33 +31,33 @@ public:
 
     // Takes ownership of the driver (cast to the family's driver class).
     virtual void SetDriver(TalvoUSBDriver* driver) = 0;
-    virtual BOOL OpenDevice() = 0;
+    [[nodiscard]] virtual BOOL OpenDevice() = 0;
     virtual void UnInitDevice();
     virtual void SetPidVid(USHORT pid, USHORT vid) = 0;
-    virtual BOOL SetCurrentProfile(int n);
-    virtual BOOL GetCurrentProfile(int* n);
+    [[nodiscard]] virtual BOOL SetCurrentProfile(int n);
+    [[nodiscard]] virtual BOOL GetCurrentProfile(int* n);
     // Report rate as the page's index: 0..3 = 125, 250, 500, 1000 Hz.
-    virtual BOOL GetUsbReportRate(int* index, int dwMode);
-    virtual BOOL SetUsbReportRate(int index, int dwMode);
-    virtual BOOL GetSilentHeight(int* height, int dwMode);
-    virtual BOOL SetSilentHeight(int height, int dwMode);
+    [[nodiscard]] virtual BOOL GetUsbReportRate(int* index, int dwMode);
+    [[nodiscard]] virtual BOOL SetUsbReportRate(int index, int dwMode);
+    [[nodiscard]] virtual BOOL GetSilentHeight(int* height, int dwMode);
+    [[nodiscard]] virtual BOOL SetSilentHeight(int height, int dwMode);
     // The seven stage CPI values; 0 = stage off.
-    virtual BOOL GetCPIStageMatrix(DWORD cpi[7], int dwMode);
-    virtual BOOL SetDPIStageMatrix(int cpi, int stage, int dwMode);
-    virtual BOOL SetCPIListValue(QList<DWORD> cpiList, int dwMode);
-    virtual BOOL GetGunFireMode(int* mode, int dwMode);
-    virtual BOOL SetGunFireMode(int mode, int dwMode);
-    virtual BOOL SetLightParameter(LightColorParam param, int dwMode);
-    virtual BOOL GetLightParameter(LightColorParam* param, int dwMode);
-    virtual BOOL SetMouseColor(bool isWheelLightChange, QList<COLORREF> colorList, int dwMode);
-    virtual BOOL SetMouseLightMode(bool isWheelLightChange, int mode, int dwMode);
-    virtual BOOL slot_MouseContinueLightDegree(bool isWheelLightChange, int degree, int dwMode);
-    virtual BOOL SetMouseBreathSpeed(bool isWheelLightChange, int speed, int dwMode);
-    virtual BOOL SetChangeButtonToKey(int button, uint key, int modifyKey, int changeType,
+    [[nodiscard]] virtual BOOL GetCPIStageMatrix(DWORD cpi[7], int dwMode);
+    [[nodiscard]] virtual BOOL SetDPIStageMatrix(int cpi, int stage, int dwMode);
+    [[nodiscard]] virtual BOOL SetCPIListValue(QList<DWORD> cpiList, int dwMode);
+    [[nodiscard]] virtual BOOL GetGunFireMode(int* mode, int dwMode);
+    [[nodiscard]] virtual BOOL SetGunFireMode(int mode, int dwMode);
+    [[nodiscard]] virtual BOOL SetLightParameter(LightColorParam param, int dwMode);
+    [[nodiscard]] virtual BOOL GetLightParameter(LightColorParam* param, int dwMode);
+    [[nodiscard]] virtual BOOL SetMouseColor(bool isWheelLightChange, QList<COLORREF> colorList, int dwMode);
+    [[nodiscard]] virtual BOOL SetMouseLightMode(bool isWheelLightChange, int mode, int dwMode);
+    [[nodiscard]] virtual BOOL slot_MouseContinueLightDegree(bool isWheelLightChange, int degree, int dwMode);
+    [[nodiscard]] virtual BOOL SetMouseBreathSpeed(bool isWheelLightChange, int speed, int dwMode);
+    [[nodiscard]] virtual BOOL SetChangeButtonToKey(int button, uint key, int modifyKey, int changeType,
                                       int dwMode);
-    virtual BOOL slot_WriteSingleMacro(int button, QString path);
-    virtual BOOL WriteListMacro(QStringList macroList);
-    virtual BOOL SetChangeButtonToMacro(int button, int reservedZero, int macroType);
+    [[nodiscard]] virtual BOOL slot_WriteSingleMacro(int button, QString path);
+    [[nodiscard]] virtual BOOL WriteListMacro(QStringList macroList);
+    [[nodiscard]] virtual BOOL SetChangeButtonToMacro(int button, int reservedZero, int macroType);
     // The macros a button plays, as files in play order (a list: the left
     // button's macro list).
     struct ButtonMacros
@@ -64,31 +67,36 @@ public:
     };
     // Each button's macros converted from their files again and written, as
     // one change (the files changed since the buttons got them), then saved.
-    BOOL WriteMacrosOfButtons(const QVector<ButtonMacros>& buttons);
-    virtual BOOL slot_WriteImageToMouse(int mouseType, QString configNumber, int pictureNumber,
+    [[nodiscard]] BOOL WriteMacrosOfButtons(const QVector<ButtonMacros>& buttons);
+    [[nodiscard]] virtual BOOL slot_WriteImageToMouse(int mouseType, QString configNumber, int pictureNumber,
                                         int dwMode);
-    virtual BOOL GetImageFromMouse(int n, QImage* image, int dwMode);
-    virtual BOOL SetScreenParameters(int p0, int p1, int p2, int p3, int p4, int p5, int p6, int p7,
+    [[nodiscard]] virtual BOOL GetImageFromMouse(int n, QImage* image, int dwMode);
+    [[nodiscard]] virtual BOOL SetScreenParameters(int p0, int p1, int p2, int p3, int p4, int p5, int p6, int p7,
                                      int p8, int p9, int p10, int p11, int p12, int dwMode);
-    virtual BOOL GetScreenParameters(int params[13], int dwMode);
+    [[nodiscard]] virtual BOOL GetScreenParameters(int params[13], int dwMode);
     // Product id of the mouse paired with the receiver.
-    virtual BOOL GetMousePid(int* pid);
+    [[nodiscard]] virtual BOOL GetMousePid(int* pid);
     // 1 show CPI, 2 show APM, 3 screen off, 7 built-in picture, 8 uploaded picture.
-    virtual BOOL SetOLEDScreenBehaviour(int behaviour);
-    virtual BOOL SetOLEDScreenLightIntensity(int value);
+    [[nodiscard]] virtual BOOL SetOLEDScreenBehaviour(int behaviour);
+    [[nodiscard]] virtual BOOL SetOLEDScreenLightIntensity(int value);
     virtual void setMouseTypeName(QString modelKey);
-    virtual BOOL CompareMouseAndLocalFileData(int* configNumber);
-    virtual BOOL GetProfileData();
-    virtual BOOL SetProfileData();
-    virtual BOOL GetFwVersion(int* version);
-    virtual BOOL SetConfigureNumber(int n);
+    [[nodiscard]] virtual BOOL CompareMouseAndLocalFileData(int* configNumber);
+    [[nodiscard]] virtual BOOL GetProfileData();
+    [[nodiscard]] virtual BOOL SetProfileData();
+    [[nodiscard]] virtual BOOL GetFwVersion(int* version);
+    [[nodiscard]] virtual BOOL SetConfigureNumber(int n);
     // n = 0 is the factory configuration.
-    virtual BOOL LoadConfigFileByNumber(int n);
-    virtual BOOL LoadOnlyMouseConfigFileByNumber(int n);
+    [[nodiscard]] virtual BOOL LoadConfigFileByNumber(int n);
+    [[nodiscard]] virtual BOOL LoadOnlyMouseConfigFileByNumber(int n);
+    // Also answered: whether the configuration was stored (a void operation
+    // of this name would drop it).
     virtual void SaveConfigFileByConfigureNumber(int n);
-    virtual BOOL WriteProfileIntoMouse();
+    // Whether the last SaveConfigFileByConfigureNumber stored the
+    // configuration; true for a family that stores nothing of its own.
+    [[nodiscard]] virtual bool lastSaveStored() const { return true; }
+    [[nodiscard]] virtual BOOL WriteProfileIntoMouse();
     // 0..100 percent, 101 charging, 102 full, 103 no reading.
-    virtual BOOL GetBatteryPower(DWORD* value);
+    [[nodiscard]] virtual BOOL GetBatteryPower(DWORD* value);
     virtual int GetOLEDScreenBehaviour();
     virtual void TurnOldTxtFileToNewJsonFile();
     // The same conversion as a function of the files and of the model data
@@ -116,10 +124,13 @@ public:
     // the zones it has). False while the mirror is unread: after a failed
     // read it may hold part of an answer, which the pages are not shown.
     // The families whose page getters read the mirror use them.
-    virtual bool mirroredPageValues(MirroredPageValues* values);
+    [[nodiscard]] virtual bool mirroredPageValues(MirroredPageValues* values);
     // Whether a profile read reports the buttons itself (else the caller
     // asks for them with checkAllMouseButtonIsOriginalMouseButton).
     virtual bool reportsButtonsAsItReads() const { return false; }
+    // Whether a load of a configuration writes its screen picture itself
+    // (else the caller sends it after the load).
+    virtual bool loadWritesScreenPicture() const { return false; }
 
     // Whether the mirror equals what the mouse holds. Nothing that was not
     // read from the mouse, or written into it whole, is written back to it
@@ -137,7 +148,7 @@ public:
     MirrorState mirrorState() const { return m_mirrorState; }
     // Unread: reads the profile again; unwritten: writes the mirror into the
     // mouse again. True once the mirror is in step.
-    BOOL BringMirrorInStep();
+    [[nodiscard]] BOOL BringMirrorInStep();
 
 signals:
     // Button 4..17 carries its own function (true) or another one (false).

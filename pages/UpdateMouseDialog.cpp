@@ -13,8 +13,10 @@
 #include "TranslateArray.h"
 #include "WarningType.h"
 
+#include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
+#include <QKeyEvent>
 #include <QFile>
 #include <QFileInfo>
 
@@ -27,6 +29,7 @@ constexpr int kVersionUnreadText = 408; // until the mouse reports its version
 constexpr int kChooseMouseText = 454;
 constexpr int kFirmwareMissingText = 455;
 constexpr int kFirmwareUnusableText = 456;
+constexpr int kTransferRunningText = 499; // why the dialog does not close now
 
 // The tile's notice for each state of the mouse.
 int noticeText(UpdateMouseDialog::MouseState state)
@@ -81,6 +84,56 @@ UpdateMouseDialog::UpdateMouseDialog(QWidget* parent)
     initText();
     ui->MoustToLeftButton->hide();
     ui->MoustToRightButton->hide();
+    // Escape reaches the dialog, not a page under it.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void UpdateMouseDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void UpdateMouseDialog::slot_CloseByController()
+{
+    m_controllerCloses = true;
+    close();
+    m_controllerCloses = false;
+}
+
+bool UpdateMouseDialog::refuseCloseWhileTransferRuns()
+{
+    if (m_controllerCloses || !transferRunning())
+        return false;
+    setElidedLabelText(ui->chooseMouseLabel, translatedText(kTransferRunningText));
+    ui->chooseMouseLabel->show();
+    return true;
+}
+
+void UpdateMouseDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    close();
+}
+
+void UpdateMouseDialog::closeEvent(QCloseEvent* event)
+{
+    if (refuseCloseWhileTransferRuns()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void UpdateMouseDialog::done(int result)
+{
+    if (refuseCloseWhileTransferRuns())
+        return;
+    QDialog::done(result);
 }
 
 UpdateMouseDialog::~UpdateMouseDialog()
@@ -197,6 +250,11 @@ void UpdateMouseDialog::setVersion(QString version)
     // A KX810 on firmware 3 cannot wait for the user: its updater starts.
     if (version.toInt(&isNumber) == 3 && isNumber && isKX810(m_mouseType))
         slot_runUpdateExe();
+}
+
+void UpdateMouseDialog::setVersionUnread()
+{
+    setElidedLabelText(ui->versionLabel, translatedText(kVersionUnreadText));
 }
 
 void UpdateMouseDialog::sendUIEvent(const QString& name)

@@ -16,10 +16,15 @@
 // one; where it offers a single model, chooseOnlyOfferedModel takes it. A
 // firmware image that is missing or that the transfer would refuse is named
 // in the failure warning.
+//
+// The dialog can always be left while no transfer runs: its close mark,
+// Escape and close(). While one runs (transferRunning, which the window
+// answers from the device controller) nothing closes it, and it says why.
 #include <QDialog>
 #include <QList>
 #include <QString>
 #include <QTimer>
+#include <functional>
 
 namespace Ui {
 class UpdateMouseDialog;
@@ -50,6 +55,11 @@ public:
     bool setCurrentMouseType(int type);
     void changeMouseType(int type);
     void setVersion(QString version);
+    // No mouse whose version could be read is attached.
+    void setVersionUnread();
+    // Asked before every close: true while a transfer runs (unset: never).
+    void setTransferRunningCheck(std::function<bool()> check) { m_transferRunning = std::move(check); }
+    bool transferRunning() const { return m_transferRunning && m_transferRunning(); }
     void setMouseState(MouseState state);
     // With no model chosen and one tile offered, that model is chosen (its
     // tile selected); true when it was.
@@ -80,8 +90,21 @@ public slots:
     void slot_UpdateFirmware();
     void slot_UpdateButtonEnable();
     void slot_runUpdateExe();
+    // The device controller's close: the update has ended (or was refused
+    // before it began), whatever the transfer flag still says.
+    void slot_CloseByController();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+public:
+    void done(int result) override;
 
 private:
+    // While a transfer runs: the close is refused and the dialog says why.
+    bool refuseCloseWhileTransferRuns();
     void addMouseWidget(int type, bool selected, bool selectable);
     QString currentMouseTypeName() const;
     QString updateFolder() const;
@@ -108,4 +131,6 @@ private:
     int m_countdown = kCloseSeconds;
     QList<MouseWidget*> m_tiles;
     bool m_updateRunning = false;
+    std::function<bool()> m_transferRunning;
+    bool m_controllerCloses = false;
 };

@@ -443,6 +443,8 @@ void MainWindow::on_showMainAction()
 
 void MainWindow::on_exitAppAction()
 {
+    if (exitWaitsForUpdate())
+        return;
     exitProcess(0);
 }
 

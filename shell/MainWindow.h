@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 #include <functional>
@@ -22,6 +23,7 @@ class QThread;
 class QTimerEvent;
 class StepQueue;
 class SystemPointerSettings;
+class UpdateMouseDialog;
 class WarningDialog;
 
 namespace Ui {
@@ -69,6 +71,15 @@ public:
     // (a poll, a wait until the device thread is idle).
     DCDataHandle* deviceController() const { return m_dataHandle; }
     CheckDevice* presencePoller() const { return m_checkDevice; }
+    // The firmware update dialog on show (null: none); there is at most one.
+    UpdateMouseDialog* updateDialog() const;
+
+    // Every end the user or the desktop asks for (the close without a tray,
+    // the tray's Exit, the overlay's exit, SIGTERM, the session's end) asks
+    // this first: while a firmware update is asked for or runs, the end
+    // waits until it is over (the busy notice says so, again at each later
+    // request) and true is returned; the program then ends by itself.
+    bool exitWaitsForUpdate();
 
 signals:
     void QuitTheApplication();
@@ -100,6 +111,9 @@ signals:
     void sig_UpdateButtonEnable();
     void sig_ShowWarningWidgetWithSpecifyMessage(int type, QString message);
     void sig_CloseKeySettingDialog();
+    // An end was asked for while a firmware update runs: the busy notice
+    // says that the program ends once the update is finished.
+    void sig_ExitWaitsForUpdate();
     // The opened device is on show: the overlay is gone and page 0 carries
     // the mouse's values. For tools that wait for a ready window (the
     // screenshot of run.sh, the start-up benchmark).
@@ -281,6 +295,12 @@ private:
     void stopTimeCount();
     void compareFirmWareVersion();
     void needDeviceDialogShow();
+    // The update dialog, if up, shows the mouse attached now: its note and
+    // firmware version (MainWindowDialogs.cpp).
+    void showMouseInUpdateDialog(int mouseType, bool foundInUpdateMode);
+    // Raises the open dialogs over the device-needed cover, in the order
+    // they opened: no notice that waits for an answer lies under it.
+    void raiseDialogsOverCover();
     void needDeviceDialogHide();
     // The device last found is a mouse in update mode or its boot loader.
     bool updateModeDeviceFound() const;
@@ -337,7 +357,11 @@ private:
     QAction* m_exitAction = nullptr;
     GoogleAnalyticsAdaptor* m_analytics = nullptr;
     std::unique_ptr<SystemPointerSettings> m_pointerSettings;
-    int m_updateDialogsOpen = 0; // firmware-update dialogs running, nested ones too
+    int m_updateDialogsOpen = 0; // firmware-update dialogs running (at most one)
+    QPointer<UpdateMouseDialog> m_updateDialog;
+    // An end waits for the firmware update (exitWaitsForUpdate).
+    bool m_exitAfterUpdate = false;
+    int m_exitWaitTimerId = 0;
     // Firmware update results on show, and whether the configuration
     // question came meanwhile (asked once they are closed).
     int m_firmwareResultsOpen = 0;

@@ -35,8 +35,12 @@
 #include "SupportWidget.h"
 #include "WarningType.h"
 
+#include "DeviceClock.h"
+
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QTimerEvent>
 
@@ -47,6 +51,10 @@ constexpr int kFoundReportLimit = 100;
 constexpr int kBatteryPollMs = 3000;
 // How long an exit waits for each worker thread to finish what it runs.
 constexpr unsigned long kThreadStopWaitMs = 4000;
+// While a firmware update runs, the device thread is waited for as long as
+// the update's steps keep within their own time-outs, and this much more.
+constexpr qint64 kUpdateStepMarginMs = 2000;
+constexpr unsigned long kStopPollMs = 50;
 
 // Starts a worker's thread, named after the worker's class (what the system's
 // thread list shows); the worker is deleted on that thread as it ends.
@@ -71,6 +79,37 @@ bool stopWorkerThread(QThread* thread)
     }
     qWarning() << "a worker thread did not end in time";
     return false;
+}
+
+// The device thread: as stopWorkerThread, but a firmware update it runs (or
+// is about to run) is never cut: the wait goes on as long as the update's
+// running step keeps within its own time-out (the published deadline).
+bool stopDeviceThread(QThread* thread, const DCDataHandle* controller)
+{
+    if (!thread)
+        return true;
+    thread->quit();
+    QElapsedTimer sinceUpdate;
+    sinceUpdate.start();
+    for (;;) {
+        if (thread->wait(kStopPollMs)) {
+            delete thread;
+            return true;
+        }
+        const qint64 deadline = controller ? controller->firmwareStepDeadlineMs() : 0;
+        if (controller && controller->isFirmwareUpdateBusy() && deadline != 0) {
+            if (deviceNowMs() <= deadline + kUpdateStepMarginMs) {
+                sinceUpdate.restart();
+                continue;
+            }
+            qWarning() << "the firmware update's step overran its time-out";
+            return false;
+        }
+        if (sinceUpdate.elapsed() >= qint64(kThreadStopWaitMs)) {
+            qWarning() << "a worker thread did not end in time";
+            return false;
+        }
+    }
 }
 } // namespace
 
@@ -281,9 +320,24 @@ void MainWindow::stopWorkerThreads()
     if (stopWorkerThread(m_lastVersionThread))
         m_lastVersion = nullptr;
     m_lastVersionThread = nullptr;
-    if (stopWorkerThread(m_dataHandleThread))
+    if (stopDeviceThread(m_dataHandleThread, m_dataHandle))
         m_dataHandle = nullptr;
     m_dataHandleThread = nullptr;
+}
+
+bool MainWindow::exitWaitsForUpdate()
+{
+    if (!m_dataHandle || !m_dataHandle->isFirmwareUpdateBusy())
+        return false;
+    // The update is never cut: the program ends once it is over. Each
+    // request says so again, on top.
+    m_exitAfterUpdate = true;
+    if (m_exitWaitTimerId == 0)
+        m_exitWaitTimerId = startTimer(int(kStopPollMs));
+    show();
+    raise();
+    emit sig_ExitWaitsForUpdate();
+    return true;
 }
 
 // ------------------------------------------------------- arrival and loss
@@ -321,7 +375,7 @@ void MainWindow::slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid)
 MainWindow::Arrival MainWindow::answerArrival(uint pid, uint vid)
 {
     const bool updateMode = m_currentPid == CheckDevice::kUpdateModeId && m_dataHandle &&
-                            !m_dataHandle->isUpdatingFirmware();
+                            !m_dataHandle->isFirmwareUpdateBusy();
     if (updateMode || checkIsVortaneMouseEnter(m_currentPid))
         return Arrival::UpdateDialog;
     if (checkIsInsertMoreThan6Times())
@@ -482,6 +536,15 @@ void MainWindow::timerEvent(QTimerEvent* event)
         emit sig_GetBatteryPower();
         return;
     }
+    if (event->timerId() == m_exitWaitTimerId) {
+        // The end asked for during the update comes once it is over.
+        if (m_dataHandle && m_dataHandle->isFirmwareUpdateBusy())
+            return;
+        killTimer(m_exitWaitTimerId);
+        m_exitWaitTimerId = 0;
+        exitProcess(0);
+        return;
+    }
     QMainWindow::timerEvent(event);
 }
 
@@ -500,6 +563,7 @@ void MainWindow::slot_GetCurrentFirmVersion(int version)
     qDebug() << "slot_GetCurrentFirmVersion" << version;
     m_firmwareVersion = version;
     compareFirmWareVersion();
+    showMouseInUpdateDialog(0, false);
 }
 
 void MainWindow::compareFirmWareVersion()
@@ -528,8 +592,25 @@ void MainWindow::needDeviceDialogShow()
     m_needDeviceDialog->setUpdateModeFound(false);
     m_needDeviceDialog->SetDialogHidden(false);
     m_needDeviceDialog->raise();
+    raiseDialogsOverCover();
     slot_BatteryPower(0);
     m_firmwareVersion = 0;
+    showMouseInUpdateDialog(0, false);
+}
+
+void MainWindow::raiseDialogsOverCover()
+{
+    // The children's order is their stacking order, bottom first (a raise
+    // moves a child to the end): raised in that order, over the cover, they
+    // keep it among themselves. A copy, as each raise reorders the list.
+    const QObjectList stacked = children();
+    for (QObject* child : stacked) {
+        auto* dialog = qobject_cast<QDialog*>(child);
+        if (dialog && dialog != static_cast<QObject*>(m_needDeviceDialog) &&
+            static_cast<QObject*>(dialog) != static_cast<QObject*>(m_loadingDialog) &&
+            dialog->isVisible())
+            dialog->raise();
+    }
 }
 
 void MainWindow::needDeviceDialogHide()

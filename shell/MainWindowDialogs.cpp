@@ -24,6 +24,7 @@
 #include "KeySettingDialog.h"
 #include "LoadMessageDialog.h"
 #include "LogHandler.h"
+#include "MouseModels.h"
 #include "MainSettingWidget.h"
 #include "NeedDeviceDialog.h"
 #include "NoLongerRemind.h"
@@ -96,6 +97,11 @@ void MainWindow::slot_showWarningDialog(int warningType)
         m_questionAfterResult = true;
         return;
     }
+    // The program ends as soon as the update it waited for is over: its
+    // result is not shown first.
+    if (m_exitAfterUpdate && (warningType == Warning::FirmwareUpdateDone ||
+                              warningType == Warning::FirmwareUpdateFailed))
+        return;
     // A window hidden in the tray comes back for every warning.
     m_hiddenInTray = false;
     show();
@@ -113,6 +119,8 @@ void MainWindow::slot_showWarningDialog(int warningType)
         dialog.setUpdatingType(warningType);
     else
         dialog.setWarningType(warningType);
+    if (warningType == Warning::FirmwareTransferRunning && m_exitAfterUpdate)
+        dialog.slot_NoteEndAfterUpdate();
     const bool firmwareResult = Warning::entry(warningType).staysWhenDeviceGoes;
     if (!firmwareResult) {
         dialog.exec();
@@ -141,6 +149,9 @@ void MainWindow::connectWarningDialog(WarningDialog* dialog, int warningType)
         connect(this, &MainWindow::sig_RemoveWarningWidget, dialog, &QDialog::close);
     if (warningType == Warning::DownloadRunning || warningType == Warning::FirmwareTransferRunning)
         connect(this, &MainWindow::sig_CloseBusyNotice, dialog, &QDialog::close);
+    if (warningType == Warning::FirmwareTransferRunning)
+        connect(this, &MainWindow::sig_ExitWaitsForUpdate, dialog,
+                &WarningDialog::slot_NoteEndAfterUpdate);
     // Also once the wake-up link has turned it into warning 33.
     if (warningType == Warning::ReadOrWriteError)
         connect(this, &MainWindow::sig_RemoveReloadWidget, dialog, &QDialog::close);
@@ -200,6 +211,14 @@ void MainWindow::slot_ShowUpdateFirmwareWidget(bool isChangeable, bool isLocalUp
                                                int mouseType, bool isUpdateNow)
 {
     qDebug() << "slot_ShowUpdateFirmwareWidget";
+    // At most one update dialog: a mouse found in update mode while one is
+    // up (or a second request) is shown in it, and one confirmation reaches
+    // one dialog, so it starts one transfer.
+    if (m_updateDialog) {
+        showMouseInUpdateDialog(mouseType, isUpdateNow);
+        m_updateDialog->raise();
+        return;
+    }
     // The device-needed overlay keeps its dark cover; only its panel would
     // show through.
     if (m_needDeviceDialog)
@@ -207,6 +226,7 @@ void MainWindow::slot_ShowUpdateFirmwareWidget(bool isChangeable, bool isLocalUp
     ++m_updateDialogsOpen;
 
     UpdateMouseDialog dialog(this);
+    m_updateDialog = &dialog;
     dialog.show();
     dialog.move(0, 0);
     dialog.setUpdateState(isChangeable, isLocalUpdateState);
@@ -220,33 +240,61 @@ void MainWindow::slot_ShowUpdateFirmwareWidget(bool isChangeable, bool isLocalUp
             &MainWindow::slot_showWarningDialogWithSpecifyMessage, Qt::QueuedConnection);
     if (m_dataHandle)
         PageBindings::bindUpdateMouseDialog(&dialog, m_dataHandle);
+    // Asked of the controller as long as its thread runs (an exit stops it
+    // and drops the pointer).
+    dialog.setTransferRunningCheck(
+        [this] { return m_dataHandle && m_dataHandle->isFirmwareUpdateBusy(); });
     connect(this, &MainWindow::sig_UpdateButtonEnable, &dialog,
             &UpdateMouseDialog::slot_UpdateButtonEnable);
     connect(this, &MainWindow::sig_CloseUpdateMouseDialog, &dialog, &QDialog::close);
     connect(&dialog, &UpdateMouseDialog::sig_SendUIEventMessageToGA, this,
             &MainWindow::slot_SendMessageToGA);
-    // A found update mode or boot loader is always a mouse in update mode.
-    dialog.setMouseState(UpdateMouseDialog::mouseStateFor(mouseType, isUpdateNow));
-    if (mouseType != 0) {
-        dialog.setUpdateState(false, isLocalUpdateState);
-        dialog.changeMouseType(mouseType);
-        if (isUpdateNow)
-            dialog.slot_runUpdateExe();
-    } else {
+    if (mouseType == 0) {
         // No model given (the repair link, a boot loader that did not name
         // its mouse): the only model the dialog offers is the one to update.
         dialog.chooseOnlyOfferedModel();
     }
-    if (m_firmwareVersion != 0)
-        dialog.setVersion(QString::number(m_firmwareVersion));
+    showMouseInUpdateDialog(mouseType, isUpdateNow);
+    // The maker's updater of another family starts at once; a mouse this
+    // program flashes is offered, and flashed only on the user's Update.
+    if (mouseType != 0 && isUpdateNow && !isTalvoMouse(mouseType))
+        dialog.slot_runUpdateExe();
     dialog.exec();
+    m_updateDialog = nullptr;
 
-    // Only the last update dialog to end gives the panel back, which says
-    // that the mouse is in update mode where it still is.
+    // The panel comes back, saying that the mouse is in update mode where
+    // it still is.
     if (--m_updateDialogsOpen == 0 && m_needDeviceDialog) {
         m_needDeviceDialog->setUpdateModeFound(updateModeDeviceFound());
         m_needDeviceDialog->SetWarningWidgetHidden(false);
     }
+}
+
+UpdateMouseDialog* MainWindow::updateDialog() const
+{
+    return m_updateDialog.data();
+}
+
+void MainWindow::showMouseInUpdateDialog(int mouseType, bool foundInUpdateMode)
+{
+    UpdateMouseDialog* const dialog = m_updateDialog;
+    if (!dialog)
+        return;
+    // A found update mode or boot loader is always a mouse in update mode;
+    // a mouse open in its normal mode is the connected one.
+    const bool inUpdateMode = foundInUpdateMode || updateModeDeviceFound();
+    const bool connected = m_firmwareVersion != 0;
+    dialog->setMouseState(inUpdateMode ? UpdateMouseDialog::MouseState::InUpdateMode
+                          : connected  ? UpdateMouseDialog::MouseState::Connected
+                                       : UpdateMouseDialog::mouseStateFor(mouseType, false));
+    if (mouseType != 0 && !dialog->isUpdateRunning()) {
+        dialog->setUpdateState(false, dialog->isLocalUpdateState());
+        dialog->changeMouseType(mouseType);
+    }
+    if (connected && !inUpdateMode)
+        dialog->setVersion(QString::number(m_firmwareVersion));
+    else
+        dialog->setVersionUnread();
 }
 
 void MainWindow::slot_showKeySettingDialog(int changedButton, int buttonChangeType,

@@ -86,10 +86,11 @@ void PageBindings::bindCloudSyncPage(CloudSyncWidget* page) const
 
 void PageBindings::bindLoadingCover(LoadMessageDialog* cover) const
 {
+    // The controller's work holds the cover as an owner of its own.
     connect(this, &PageBindings::sig_ShowLoadingDialog, cover,
-            &LoadMessageDialog::slot_StartLoadingDialog);
+            &LoadMessageDialog::slot_StartDeviceWork);
     connect(this, &PageBindings::sig_EndLoadingDialog, cover,
-            &LoadMessageDialog::slot_StopLoadingDialog);
+            &LoadMessageDialog::slot_StopDeviceWork);
 }
 
 void PageBindings::bindWarningDialog(WarningDialog* dialog, DCDataHandle* controller)
@@ -106,9 +107,15 @@ void PageBindings::bindWarningDialog(WarningDialog* dialog, DCDataHandle* contro
 
 void PageBindings::bindUpdateMouseDialog(UpdateMouseDialog* dialog, DCDataHandle* controller)
 {
+    // The request is told to the controller first, on this thread: from
+    // then on until the update has ended an exit waits for it, even before
+    // the queued call has reached the device thread.
+    connect(dialog, &UpdateMouseDialog::sig_UpdateFirmwareTalvo, dialog,
+            [controller] { controller->announceFirmwareUpdateRequest(); });
     connect(dialog, &UpdateMouseDialog::sig_UpdateFirmwareTalvo, controller,
             &DCDataHandle::slot_UpdateFirmwareTalvo);
-    connect(controller, &DCDataHandle::sig_CloseUpdateMouseDialog, dialog, &QDialog::close);
+    connect(controller, &DCDataHandle::sig_CloseUpdateMouseDialog, dialog,
+            &UpdateMouseDialog::slot_CloseByController);
 }
 
 void PageBindings::bindKeySettingDialog(KeySettingDialog* dialog, DCDataHandle* controller)

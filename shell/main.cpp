@@ -6,6 +6,7 @@
 #include "StartUp.h"
 #include "TerminationSignals.h"
 
+#include <QSessionManager>
 #include <memory>
 
 int main(int argc, char* argv[])
@@ -39,8 +40,6 @@ int main(int argc, char* argv[])
     // worker threads before the process goes; a request that came earlier
     // is heard when the loop starts.
     TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app,
-                     [] { QCoreApplication::exit(0); });
 
     registerQueuedTypes();
     QCoreApplication::setApplicationName(kApplicationName);
@@ -68,6 +67,18 @@ int main(int argc, char* argv[])
         QObject::connect(&window, &MainWindow::sig_DeviceOpened, screenshot.get(),
                          &ReadyScreenshot::deviceOpened);
     }
+    // A firmware update in progress is never cut: the end then waits for it
+    // (and the session's end is refused meanwhile, where it may be).
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &window,
+                     [&window] {
+                         if (!window.exitWaitsForUpdate())
+                             QCoreApplication::exit(0);
+                     });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager& manager) {
+                         if (window.exitWaitsForUpdate() && manager.allowsInteraction())
+                             manager.cancel();
+                     });
     window.show();
     QObject::connect(&window, &MainWindow::QuitTheApplication, &app, &QCoreApplication::quit);
     QObject::connect(&app, &SingleApplication::messageReceived, &window,

@@ -13,7 +13,9 @@ LoadMessageDialog::LoadMessageDialog(QWidget* parent, int tickMs)
     setWindowFlags(Qt::FramelessWindowHint);
     m_timer.setParent(this);
     connect(&m_timer, &QTimer::timeout, this, &LoadMessageDialog::transform);
-    slot_StartLoadingDialog();
+    // Up at once, held by no owner: the window's stop (or a brief show)
+    // lets it go after its turn.
+    startCover(false);
 }
 
 LoadMessageDialog::~LoadMessageDialog()
@@ -23,7 +25,20 @@ LoadMessageDialog::~LoadMessageDialog()
 
 void LoadMessageDialog::slot_StartLoadingDialog()
 {
+    m_heldByWindow = true;
     startCover(false);
+}
+
+void LoadMessageDialog::slot_StartDeviceWork()
+{
+    m_heldByDevice = true;
+    startCover(false);
+}
+
+void LoadMessageDialog::slot_StopDeviceWork()
+{
+    m_heldByDevice = false;
+    stopUnlessHeld();
 }
 
 void LoadMessageDialog::startCover(bool clicksGoThrough)
@@ -40,6 +55,15 @@ void LoadMessageDialog::startCover(bool clicksGoThrough)
 
 void LoadMessageDialog::slot_StopLoadingDialog()
 {
+    m_heldByWindow = false;
+    stopUnlessHeld();
+}
+
+void LoadMessageDialog::stopUnlessHeld()
+{
+    // An owner whose work goes on keeps it; its own stop ends the cover.
+    if (m_heldByWindow || m_heldByDevice)
+        return;
     if (m_tickCount < kTicksPerTurn) {
         m_stopPending = true;
         return;
@@ -61,7 +85,7 @@ void LoadMessageDialog::transform()
 {
     if (m_tickCount >= kTicksPerTurn) {
         if (m_stopPending)
-            slot_StopLoadingDialog();
+            stopUnlessHeld();
         m_tickCount = 0;
     }
     const QPixmap spinner(QString::fromLatin1(kSpinnerPicture));

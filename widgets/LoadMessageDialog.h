@@ -10,6 +10,11 @@ class LoadMessageDialog;
 // device or the cloud works. The spinner turns in four quarter turns, one per
 // tick; a stop asked for in the middle of a turn waits for the turn to end,
 // so a started cover is always seen for a whole turn.
+//
+// Two owners may hold it at once: the window (its start-up, the cloud page)
+// and the device controller's work, each with its own start and stop. It
+// goes only once neither holds it, so the end of one owner's work never
+// uncovers the controls while the other's goes on.
 class LoadMessageDialog : public QDialog
 {
     Q_OBJECT
@@ -33,18 +38,27 @@ public:
     bool isStopPending() const { return m_stopPending; }
     bool isTurning() const { return m_timer.isActive(); }
 
+    bool isHeldByDevice() const { return m_heldByDevice; }
+
 public slots:
+    // The window's start and stop.
     void slot_StartLoadingDialog();
     void slot_StopLoadingDialog();
+    // The device controller's: one start and one stop per piece of work.
+    void slot_StartDeviceWork();
+    void slot_StopDeviceWork();
     // One spinner tick, driven by the timer.
     void transform();
 
 private:
     void startCover(bool clicksGoThrough);
+    void stopUnlessHeld();
 
     Ui::LoadMessageDialog* ui;
     QTimer m_timer;
     int m_tickMs;
     int m_tickCount = 0;
     bool m_stopPending = false;
+    bool m_heldByWindow = false;
+    bool m_heldByDevice = false;
 };

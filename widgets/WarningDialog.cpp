@@ -33,6 +33,7 @@ const QString kViewScreen = QString::fromUtf8("提示");
 constexpr int kWakeUpLinkText = 223;
 constexpr int kRemindBoxText = 368;
 constexpr int kNetworkErrorText = 359;
+constexpr int kEndAfterUpdateText = 498; // the busy notice after an end was asked for
 constexpr int kWarningServiceNotSetUpText = 451;
 constexpr int kServiceFileMissingText = 492;
 constexpr int kSiteButtonText = 207;
@@ -77,6 +78,7 @@ WarningDialog::WarningDialog(QWidget* parent) : QDialog(parent), ui(new Ui::Warn
     ui->WarningWidget->hide();
     ui->UpdateWidget->hide();
     ui->BusyCancelButton->hide();
+    ui->endNoteLabel->hide();
     ui->BattaryWidget->hide();
     ui->WakeUpMouseFailePushButton->hide();
     setElidedButtonText(ui->WakeUpMouseFailePushButton, translatedText(kWakeUpLinkText), 1.2);
@@ -126,6 +128,7 @@ void WarningDialog::restoreForm()
     ui->UpdateWidget->setGeometry(m_form.busy);
     ui->UpdateWidget->hide();
     ui->BusyCancelButton->hide();
+    ui->endNoteLabel->hide();
     ui->Title_Label->show();
     ui->OkButton->show();
     ui->Cancle_Button->show();
@@ -284,6 +287,20 @@ void WarningDialog::setUpdatingType(int type)
     }
     ui->UpdateWidget->show();
     ui->UpdateWidget->move(kBusyPosition);
+}
+
+void WarningDialog::slot_NoteEndAfterUpdate()
+{
+    if (m_type != Warning::FirmwareTransferRunning)
+        return;
+    // Under the progress bar, in a panel grown to hold it.
+    const QString note = translatedText(kEndAfterUpdateText);
+    ui->endNoteLabel->setText(note);
+    ui->endNoteLabel->setToolTip(note);
+    ui->endNoteLabel->show();
+    ui->UpdateWidget->resize(ui->UpdateWidget->width(),
+                             ui->endNoteLabel->geometry().bottom() + 1);
+    raise();
 }
 
 void WarningDialog::on_BusyCancelButton_clicked()

@@ -44,6 +44,9 @@ public:
     // download's (12) also has Cancel, which closes it and asks for the
     // download to stop (sig_CancelBusyWork).
     void setUpdatingType(int type);
+    // The busy notice of a firmware transfer also says that the program
+    // ends once the update is finished (an end was asked for meanwhile).
+    void slot_NoteEndAfterUpdate();
     // One button and a message given by the caller.
     void setWarningMessage(int type, const QString& message);
 

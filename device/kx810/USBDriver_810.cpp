@@ -415,8 +415,9 @@ void USBDriver_810::pollStatusOnce()
 {
     qDebug() << "GetStatus";
     BYTE reply[8] = {0x82};
-    if (sendCommand(QByteArray(1, char(0x82))))
-        readReply(reply, int(sizeof reply));
+    // A status poll between reads: a missed answer only means no status.
+    if (!sendCommand(QByteArray(1, char(0x82))) || !readReply(reply, int(sizeof reply)))
+        qDebug() << "GetStatus: no answer";
 }
 
 BOOL USBDriver_810::SetMacroStruct(const MacroData_Vortane& record, BYTE addr)

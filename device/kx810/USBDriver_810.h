@@ -41,7 +41,7 @@ public:
         USHORT reportId = 0;
         USHORT length = 0; // report length, report id included
 
-        bool isOpen() const { return readHandle && writeHandle; }
+        [[nodiscard]] bool isOpen() const { return readHandle && writeHandle; }
         void close();
     };
 
@@ -70,33 +70,33 @@ public:
     explicit USBDriver_810(QObject* parent = nullptr);
     ~USBDriver_810() override;
 
-    BOOL FindHIDDevice() override;
+    [[nodiscard]] BOOL FindHIDDevice() override;
     void UnInitDevice() override;
     void SetPidVid(USHORT pid, USHORT vid) override;
-    BOOL SetAllMacroData(const QList<MacroData_Vortane>& macros) override;
-    BOOL SetPicture(BYTE* data) override;
-    BOOL GetPicture(BYTE* data) override;
-    BOOL GetProfileData(BYTE* profile) override;
-    BOOL SetProfileData(BYTE* profile) override;
+    [[nodiscard]] BOOL SetAllMacroData(const QList<MacroData_Vortane>& macros) override;
+    [[nodiscard]] BOOL SetPicture(BYTE* data) override;
+    [[nodiscard]] BOOL GetPicture(BYTE* data) override;
+    [[nodiscard]] BOOL GetProfileData(BYTE* profile) override;
+    [[nodiscard]] BOOL SetProfileData(BYTE* profile) override;
 
     // The family's own operations.
-    virtual BOOL GetAllMacroData(QList<MacroData_Vortane>* out);
-    virtual BOOL GetMacroData(int addr, MacroData_Vortane* out);
+    [[nodiscard]] virtual BOOL GetAllMacroData(QList<MacroData_Vortane>* out);
+    [[nodiscard]] virtual BOOL GetMacroData(int addr, MacroData_Vortane* out);
     virtual USHORT GetVersionNumber();
-    virtual BOOL SetFeatureDelay(Channel* channel, BYTE* buf, int len);
-    virtual BOOL GetFeatureDelay(Channel* channel, BYTE* buf, int len);
-    virtual BOOL SetFeature(Channel* channel, BYTE* buf, int len);
-    virtual BOOL GetFeature(Channel* channel, BYTE* buf, int len);
-    virtual BOOL WriteReport(Channel* channel, BYTE* buf, int len);
-    virtual BOOL ReadReport(Channel* channel, BYTE* buf, int len);
+    [[nodiscard]] virtual BOOL SetFeatureDelay(Channel* channel, BYTE* buf, int len);
+    [[nodiscard]] virtual BOOL GetFeatureDelay(Channel* channel, BYTE* buf, int len);
+    [[nodiscard]] virtual BOOL SetFeature(Channel* channel, BYTE* buf, int len);
+    [[nodiscard]] virtual BOOL GetFeature(Channel* channel, BYTE* buf, int len);
+    [[nodiscard]] virtual BOOL WriteReport(Channel* channel, BYTE* buf, int len);
+    [[nodiscard]] virtual BOOL ReadReport(Channel* channel, BYTE* buf, int len);
     virtual void CloseAllHandle();
     // Model check and trailer; on a match stamps bytes 476..480 of profile.
-    virtual bool CheckProfileCrc(BYTE* profile);
+    [[nodiscard]] virtual bool CheckProfileCrc(BYTE* profile);
 
     // Polls the status; *status := the status byte of the write kind.
-    BOOL GetStatus(BYTE* status, int index);
+    [[nodiscard]] BOOL GetStatus(BYTE* status, int index);
     // Writes one macro (repeat bytes and items) at a macro address.
-    BOOL SetMacroStruct(const MacroData_Vortane& record, BYTE addr);
+    [[nodiscard]] BOOL SetMacroStruct(const MacroData_Vortane& record, BYTE addr);
     // GetMacroData telling a slot the mouse holds no macro in (an answer
     // without events) from a read that failed or was answered with
     // something else.
@@ -112,11 +112,11 @@ public:
     static QString deviceStringToQString(const BYTE* bytes, int n);
     // The macro of a macro reply (bytes 8.. of the 1032): header at 8 and 9,
     // items from 10 up to the first pair 0x00 0x00 or the end of the reply.
-    static bool parseMacroReply(const BYTE* reply, int length, MacroData_Vortane* out);
+    [[nodiscard]] static bool parseMacroReply(const BYTE* reply, int length, MacroData_Vortane* out);
 
     Channel& shortChannel() { return m_short; }
     Channel& longChannel() { return m_long; }
-    bool hasGoodProfile() const { return m_haveProfile; }
+    [[nodiscard]] bool hasGoodProfile() const { return m_haveProfile; }
     // Data writes begun: a change that fails before the next one left the
     // mouse as it was.
     quint64 writesStarted() const { return m_writesStarted; }
@@ -126,11 +126,11 @@ private:
     // Opens the collection as a channel when it is one of the mouse's.
     void probeCollection(const HidDeviceInfo& info);
     static USHORT channelReportId(const HidDeviceInfo& info);
-    bool sendCommand(const QByteArray& payload);
-    bool readReply(BYTE* reply, int length);
-    bool writeLong(const QByteArray& request);
+    [[nodiscard]] bool sendCommand(const QByteArray& payload);
+    [[nodiscard]] bool readReply(BYTE* reply, int length);
+    [[nodiscard]] bool writeLong(const QByteArray& request);
     // After a data write: 100 ms, then the status of the kind must be 0.
-    bool confirmWrite(int index);
+    [[nodiscard]] bool confirmWrite(int index);
     // One status request whose answer nothing depends on.
     void pollStatusOnce();
     static QByteArray longWriteHeader(BYTE command, BYTE sub, BYTE lengthHigh);

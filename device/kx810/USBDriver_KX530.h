@@ -9,5 +9,5 @@ class USBDriver_KX530 : public USBDriver_810
 public:
     explicit USBDriver_KX530(QObject* parent = nullptr);
 
-    bool CheckProfileCrc(BYTE* profile) override;
+    [[nodiscard]] bool CheckProfileCrc(BYTE* profile) override;
 };

@@ -39,44 +39,45 @@ public:
     ~UsbDriverManger_810() override;
 
     void SetDriver(TalvoUSBDriver* driver) override;
-    BOOL OpenDevice() override;
+    [[nodiscard]] BOOL OpenDevice() override;
     void UnInitDevice() override;
     void SetPidVid(USHORT pid, USHORT vid) override;
-    BOOL SetCurrentProfile(int n) override;
-    BOOL GetCurrentProfile(int* n) override;
-    BOOL GetUsbReportRate(int* index, int dwMode) override;
-    BOOL SetUsbReportRate(int index, int dwMode) override;
-    BOOL GetSilentHeight(int* height, int dwMode) override;
-    BOOL SetSilentHeight(int height, int dwMode) override;
-    BOOL GetCPIStageMatrix(DWORD cpi[7], int dwMode) override;
-    BOOL SetCPIListValue(QList<DWORD> cpiList, int dwMode) override;
-    BOOL GetGunFireMode(int* mode, int dwMode) override;
-    BOOL SetGunFireMode(int mode, int dwMode) override;
-    BOOL SetLightParameter(LightColorParam param, int dwMode) override;
-    BOOL GetLightParameter(LightColorParam* param, int dwMode) override;
-    BOOL SetMouseColor(bool isWheelLightChange, QList<COLORREF> colorList, int dwMode) override;
-    BOOL SetMouseLightMode(bool isWheelLightChange, int mode, int dwMode) override;
-    BOOL slot_MouseContinueLightDegree(bool isWheelLightChange, int degree, int dwMode) override;
-    BOOL SetMouseBreathSpeed(bool isWheelLightChange, int speed, int dwMode) override;
-    BOOL SetChangeButtonToKey(int button, uint key, int modifyKey, int changeType,
+    [[nodiscard]] BOOL SetCurrentProfile(int n) override;
+    [[nodiscard]] BOOL GetCurrentProfile(int* n) override;
+    [[nodiscard]] BOOL GetUsbReportRate(int* index, int dwMode) override;
+    [[nodiscard]] BOOL SetUsbReportRate(int index, int dwMode) override;
+    [[nodiscard]] BOOL GetSilentHeight(int* height, int dwMode) override;
+    [[nodiscard]] BOOL SetSilentHeight(int height, int dwMode) override;
+    [[nodiscard]] BOOL GetCPIStageMatrix(DWORD cpi[7], int dwMode) override;
+    [[nodiscard]] BOOL SetCPIListValue(QList<DWORD> cpiList, int dwMode) override;
+    [[nodiscard]] BOOL GetGunFireMode(int* mode, int dwMode) override;
+    [[nodiscard]] BOOL SetGunFireMode(int mode, int dwMode) override;
+    [[nodiscard]] BOOL SetLightParameter(LightColorParam param, int dwMode) override;
+    [[nodiscard]] BOOL GetLightParameter(LightColorParam* param, int dwMode) override;
+    [[nodiscard]] BOOL SetMouseColor(bool isWheelLightChange, QList<COLORREF> colorList, int dwMode) override;
+    [[nodiscard]] BOOL SetMouseLightMode(bool isWheelLightChange, int mode, int dwMode) override;
+    [[nodiscard]] BOOL slot_MouseContinueLightDegree(bool isWheelLightChange, int degree, int dwMode) override;
+    [[nodiscard]] BOOL SetMouseBreathSpeed(bool isWheelLightChange, int speed, int dwMode) override;
+    [[nodiscard]] BOOL SetChangeButtonToKey(int button, uint key, int modifyKey, int changeType,
                               int dwMode) override;
-    BOOL slot_WriteSingleMacro(int button, QString path) override;
-    BOOL WriteListMacro(QStringList macroList) override;
-    BOOL SetChangeButtonToMacro(int button, int reservedZero, int macroType) override;
-    BOOL slot_WriteImageToMouse(int mouseType, QString configNumber, int pictureNumber,
+    [[nodiscard]] BOOL slot_WriteSingleMacro(int button, QString path) override;
+    [[nodiscard]] BOOL WriteListMacro(QStringList macroList) override;
+    [[nodiscard]] BOOL SetChangeButtonToMacro(int button, int reservedZero, int macroType) override;
+    [[nodiscard]] BOOL slot_WriteImageToMouse(int mouseType, QString configNumber, int pictureNumber,
                                 int dwMode) override;
-    BOOL SetOLEDScreenBehaviour(int behaviour) override;
-    BOOL SetOLEDScreenLightIntensity(int value) override;
+    [[nodiscard]] BOOL SetOLEDScreenBehaviour(int behaviour) override;
+    [[nodiscard]] BOOL SetOLEDScreenLightIntensity(int value) override;
     void setMouseTypeName(QString modelKey) override;
-    BOOL CompareMouseAndLocalFileData(int* configNumber) override;
-    BOOL GetProfileData() override;
-    BOOL GetFwVersion(int* version) override;
-    BOOL SetConfigureNumber(int n) override;
-    BOOL LoadConfigFileByNumber(int n) override;
-    BOOL LoadOnlyMouseConfigFileByNumber(int n) override;
+    [[nodiscard]] BOOL CompareMouseAndLocalFileData(int* configNumber) override;
+    [[nodiscard]] BOOL GetProfileData() override;
+    [[nodiscard]] BOOL GetFwVersion(int* version) override;
+    [[nodiscard]] BOOL SetConfigureNumber(int n) override;
+    [[nodiscard]] BOOL LoadConfigFileByNumber(int n) override;
+    [[nodiscard]] BOOL LoadOnlyMouseConfigFileByNumber(int n) override;
     void SaveConfigFileByConfigureNumber(int n) override;
-    BOOL WriteProfileIntoMouse() override;
-    BOOL GetBatteryPower(DWORD* value) override;
+    [[nodiscard]] bool lastSaveStored() const override { return m_lastSaveStored; }
+    [[nodiscard]] BOOL WriteProfileIntoMouse() override;
+    [[nodiscard]] BOOL GetBatteryPower(DWORD* value) override;
     int GetOLEDScreenBehaviour() override;
     void TurnOldTxtFileToNewJsonFile() override;
     FormerFileConversion formerFileConversion() override;
@@ -88,9 +89,9 @@ public:
 
     // The family's own operations.
     virtual void SetSpareValue(int value);
-    virtual BOOL GetExtraParameter(BYTE* value, int dwMode);
-    virtual BOOL SetExtraParameter(int value, int dwMode);
-    virtual BOOL SetExtraString(QString text);
+    [[nodiscard]] virtual BOOL GetExtraParameter(BYTE* value, int dwMode);
+    [[nodiscard]] virtual BOOL SetExtraParameter(int value, int dwMode);
+    [[nodiscard]] virtual BOOL SetExtraString(QString text);
     virtual int buildDPIValue(BYTE low, BYTE high);
     virtual void SetCPIStageMatrix(int mouseType, int cpi, BYTE* low, BYTE* high);
     virtual int returnDefaultDPIGear();
@@ -99,9 +100,9 @@ public:
 
     // Writes the mirror into the mouse and, when it took it, saves it as
     // the current configuration.
-    BOOL WriteProfileIntoMouseAndSaveConfigFile();
+    [[nodiscard]] BOOL WriteProfileIntoMouseAndSaveConfigFile();
     // Packs a 128 x 32 one-bit picture into len (512) bytes.
-    bool ImageToByteArr(const QImage& image, BYTE* out, int len);
+    [[nodiscard]] bool ImageToByteArr(const QImage& image, BYTE* out, int len);
 
     // Where the configuration's former-form file lives (folder created).
     QString getConfigFilePath(int n);
@@ -112,27 +113,27 @@ public:
     MouseData_Vortane& record() { return m_record; }
     const MacroData_Vortane& macro(int index) const { return m_macros[index]; }
     int configNumber() const { return m_configNumber; }
-    bool isOpened() const { return m_opened; }
+    [[nodiscard]] bool isOpened() const { return m_opened; }
     QString modelKey() const { return m_modelKey; }
     DWORD buttonWord(int button) const;
 
 protected:
     void changeFailed(bool written) override;
     quint64 writesStarted() const override;
-    bool writeMirrorAgain() override;
+    [[nodiscard]] bool writeMirrorAgain() override;
     // The factory configuration's CPI codes in the model's own codes, where
     // the record is shared with a model that codes its stages otherwise.
     virtual void takeOwnCpiCodes(MouseData_Vortane& record);
     // Record and macros of configuration n (the file may be created by the read).
     void readConfigFile(int n, Kx810Configuration* configuration);
-    bool saveConfigJsonFile(int n, Kx810Configuration* configuration);
+    [[nodiscard]] bool saveConfigJsonFile(int n, Kx810Configuration* configuration);
     void saveConfigFile(int n, const Kx810Configuration& configuration);
     // The stored configurations of the open model (the default CPI stage is
     // the manager's, which the KX530 changes).
     Kx810ConfigFiles configFiles();
 
     // Button codes.
-    bool isOnlyLeftKey(BYTE codeByte2) const;
+    [[nodiscard]] bool isOnlyLeftKey(BYTE codeByte2) const;
     void buildButtonCode(int button, const Kx810ButtonSlot& slot, uint key, int modifyKey,
                          int changeType);
     void setPhiysicalButtonToAnotherMouseButton(DWORD* code, int changeType);
@@ -143,34 +144,34 @@ protected:
 
     // Macros.
     MacroData_Vortane defineLocalMacro(const QString& path) const;
-    bool DriverWriteIntoMouse(const MacroData_Vortane& record, BYTE address);
+    [[nodiscard]] bool DriverWriteIntoMouse(const MacroData_Vortane& record, BYTE address);
     BYTE getButtonMacroAddress(int button) const;
     void clearCorrespondingMacro(int button);
 
 private:
-    bool findButton(int button, Kx810ButtonSlot* slot) const;
+    [[nodiscard]] bool findButton(int button, Kx810ButtonSlot* slot) const;
     void setWord(int recordByte, DWORD code);
     DWORD wordAt(int recordByte) const;
-    bool buttonHoldsOnlyLeftClick(int button) const;
+    [[nodiscard]] bool buttonHoldsOnlyLeftClick(int button) const;
     Kx810Configuration mirror() const;
     void setMirror(const Kx810Configuration& configuration);
-    bool writeAllMacros();
+    [[nodiscard]] bool writeAllMacros();
     // The mirror's record into the mouse (the profile image around it).
-    bool writeProfile();
+    [[nodiscard]] bool writeProfile();
     // Writes the mirror as a load (its macros too when withMacros).
-    bool writeLoad(bool withMacros);
+    [[nodiscard]] bool writeLoad(bool withMacros);
     // The macros of a profile read, into read; false at the first macro the
     // mouse does not answer for.
-    bool readMacrosFromMouse(Kx810Configuration& read) const;
+    [[nodiscard]] bool readMacrosFromMouse(Kx810Configuration& read) const;
     // Whether every macro a button plays is the stored configuration's.
-    bool playsTheSameMacros(const Kx810Configuration& stored) const;
+    [[nodiscard]] bool playsTheSameMacros(const Kx810Configuration& stored) const;
     // Whether the record of a profile read is one the mouse can hold.
-    bool isPossibleRecord(const BYTE* profile);
+    [[nodiscard]] bool isPossibleRecord(const BYTE* profile);
     // Saves a change the mouse took into the current configuration.
-    bool saveChangeIntoCurrentConfiguration();
-    bool sendPicture(const BYTE* block);
+    [[nodiscard]] bool saveChangeIntoCurrentConfiguration();
+    [[nodiscard]] bool sendPicture(const BYTE* block);
     // Writes the macros and the profile a failed change left in doubt.
-    bool writeWhatIsInDoubt();
+    [[nodiscard]] bool writeWhatIsInDoubt();
 
     JsonHandle* m_json = nullptr;
     USBDriver_810* m_driver = nullptr;

@@ -60,8 +60,11 @@ BOOL UsbDriverManger_810::CompareMouseAndLocalFileData(int* configNumber)
             *configNumber = i;
         qDebug() << "find  the config" << i;
         if (m_record.bytes[R::CurrentCpiStage] != returnDefaultDPIGear()) {
+            // The mirror takes the default stage only once the mouse is on it.
+            const BYTE stage = m_record.bytes[R::CurrentCpiStage];
             m_record.bytes[R::CurrentCpiStage] = BYTE(returnDefaultDPIGear());
-            WriteProfileIntoMouseAndSaveConfigFile();
+            if (!WriteProfileIntoMouseAndSaveConfigFile())
+                m_record.bytes[R::CurrentCpiStage] = stage;
         }
         return true;
     }
@@ -123,6 +126,7 @@ void UsbDriverManger_810::SaveConfigFileByConfigureNumber(int n)
     // Also the user's own save (or the factory reset): what the mirror holds
     // becomes configuration n, once it holds what the mouse holds.
     if (!BringMirrorInStep()) {
+        m_lastSaveStored = false;
         qDebug() << "SaveConfigFileByConfigureNumber: not saved, the mouse could not be read";
         return;
     }
@@ -138,10 +142,15 @@ BOOL UsbDriverManger_810::LoadConfigFileByNumber(int n)
     readConfigFile(n, &configuration);
     if (n == 0)
         takeOwnCpiCodes(configuration.record);
+    const Kx810Configuration before = mirror();
     setMirror(configuration);
     const bool written = writeLoad(true);
     if (written)
         checkAllMouseButtonIsOriginalMouseButton();
+    else if (n == 0)
+        // A factory reset that did not go in is undone: the mouse gets back
+        // the configuration it held, with the next write of the mirror.
+        setMirror(before);
     return written;
 }
 

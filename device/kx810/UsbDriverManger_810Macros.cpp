@@ -101,7 +101,8 @@ BOOL UsbDriverManger_810::WriteListMacro(QStringList macroList)
                 return false;
         }
         m_record.bytes[R::GunFireMode] = 0;
-        SetExtraParameter(macroList.size(), 1);
+        if (!SetExtraParameter(macroList.size(), 1))
+            return false;
         setWord(R::ButtonCodes, Kx810ButtonCode::kMacroListCode);
         return WriteProfileIntoMouseAndSaveConfigFile();
     });
@@ -129,9 +130,10 @@ BOOL UsbDriverManger_810::slot_WriteImageToMouse(int mouseType, QString configNu
         QString path = currentPicturePath(mouseType, QString::number(m_configNumber));
         if (configNumber == QLatin1String("0") && QFile::exists(path))
             QFile::remove(path);
-        if (QFile::exists(path))
-            SetOLEDScreenBehaviour(8);
-        else
+        if (QFile::exists(path)) {
+            if (!SetOLEDScreenBehaviour(8))
+                return false;
+        } else
             path = currentDefaultPicturePath(mouseType);
 
         BYTE picture[Kx810ScreenPicture::kBytes] = {};

@@ -2,6 +2,7 @@
 
 #include "DeviceClock.h"
 #include "HidLink.h"
+#include "Kx860Transport.h"
 #include "LogHandler.h"
 
 #include <QDebug>
@@ -73,8 +74,32 @@ bool FwUpdate::EnterUpdateMode()
     return waitForBootLoader();
 }
 
+void FwUpdate::expectStepWithin(int ms)
+{
+    if (m_stepDeadline)
+        m_stepDeadline->store(deviceNowMs() + ms);
+}
+
+bool FwUpdate::readMouseVersion(DWORD* version)
+{
+    expectStepWithin(kVersionExchangeMs);
+    Kx860Transport transport;
+    if (!transport.open(kMouseUsagePage, kMouseUsage, m_normalId))
+        return false;
+    BYTE buf[Kx860Transport::kReportLength] = {0xA3, 0x00};
+    if (!transport.exchange(buf, 2, 5, true))
+        return false;
+    *version = qFromLittleEndian<quint32>(buf + 1);
+    return true;
+}
+
 bool FwUpdate::openNormalDeviceAndSwitch()
 {
+    // The version to beat: unread, any version the mouse comes back with
+    // counts as new.
+    if (!readMouseVersion(&m_versionBefore))
+        m_versionBefore = 0;
+    expectStepWithin(kVersionExchangeMs);
     m_normalHandle = HidLink::OpenHidDevice(kMouseUsagePage, kMouseUsage, m_normalId);
     if (!m_normalHandle)
         return false;
@@ -86,6 +111,7 @@ bool FwUpdate::openNormalDeviceAndSwitch()
 
 bool FwUpdate::waitForBootLoader()
 {
+    expectStepWithin(kSwitchSettleMs + kBootLoaderTries * kBootLoaderTryIntervalMs);
     deviceSleep(kSwitchSettleMs);
     for (int attempt = 0; attempt < kBootLoaderTries; ++attempt) {
         deviceSleep(kBootLoaderTryIntervalMs);
@@ -165,6 +191,7 @@ void FwUpdate::putPayloadBytes(int offset, const QByteArray& bytes)
 
 bool FwUpdate::sendPacket()
 {
+    expectStepWithin(kAcknowledgementTimeoutMs);
     m_lastChecksum = reportChecksum(m_report);
     const bool written =
         m_bootHandle && m_bootHandle->writeOutputReport(
@@ -278,13 +305,37 @@ bool FwUpdate::runApplication()
     const bool sent = sendPacket();
     m_normalHandle.reset();
     m_bootHandle.reset();
+    expectStepWithin(kRunSettleMs);
     deviceSleep(kRunSettleMs);
     return sent;
+}
+
+bool FwUpdate::mouseCameBackUpdated()
+{
+    for (int attempt = 0; attempt < kMouseBackTries; ++attempt) {
+        if (attempt > 0) {
+            expectStepWithin(kMouseBackIntervalMs);
+            deviceSleep(kMouseBackIntervalMs);
+        }
+        if (!HidLink::FindHidDevice(m_normalId))
+            continue;
+        DWORD version = 0;
+        if (!readMouseVersion(&version))
+            continue;
+        m_versionAfter = version;
+        logLine(QStringLiteral("mouse back with firmware %1 (before: %2)")
+                    .arg(version)
+                    .arg(m_versionBefore));
+        return version > m_versionBefore;
+    }
+    logLine(QStringLiteral("mouse not back after the run command"));
+    return false;
 }
 
 void FwUpdate::reportFinalSteps()
 {
     for (uint percent : kFinalPercents) {
+        expectStepWithin(kFinalStepMs);
         emit sigPercent(percent);
         deviceSleep(kFinalStepMs);
     }
@@ -314,5 +365,12 @@ void FwUpdate::slotUpdate(QString path)
         return;
     }
     reportFinalSteps();
+    // The image and the run command went in; only a mouse back in its normal
+    // mode with a newer firmware is an updated mouse.
+    if (!mouseCameBackUpdated()) {
+        emit sigUpdateResult(false);
+        logLine(QStringLiteral("update fw: the mouse did not come back updated"));
+        return;
+    }
     emit sigUpdateResult(true);
 }

@@ -4,7 +4,13 @@
 // sends the image in 65-byte reports of the boot loader's in-system-
 // programming commands (sync packet number, update application flash, data,
 // resend, run application), checks every acknowledgement, reports progress
-// and starts the new firmware.
+// and starts the new firmware. The update succeeds only once the mouse is
+// back in its normal mode with a higher firmware version than it had
+// before the switch (any version, when it was found in update mode).
+//
+// While it runs, every step publishes the device-clock moment by which it
+// ends at the latest (its own time-out): whoever waits for the update (the
+// program's exit) waits as long as the steps go on, and no longer.
 //
 // One object per update: the update runner gives it the mouse's two device-id
 // strings and starts slotUpdate, which runs the whole update synchronously on
@@ -23,6 +29,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <memory>
 
 class FwUpdate : public QObject
@@ -44,6 +51,12 @@ public:
     static constexpr int kBootLoaderTryIntervalMs = 2000;
     static constexpr int kRunSettleMs = 2000;
     static constexpr int kFinalStepMs = 100;
+    // After the run command: how long the mouse may take to come back.
+    static constexpr int kMouseBackTries = 10;
+    static constexpr int kMouseBackIntervalMs = 500;
+    // The longest a version exchange with the mouse may take (4 sends of 25
+    // polls 10 ms apart).
+    static constexpr int kVersionExchangeMs = 1100;
 
     enum Command : quint32
     {
@@ -80,6 +93,13 @@ public:
     ~FwUpdate() override;
 
     void SetDeviceIds(const QString& normalId, const QString& bootId);
+    // Where each step publishes its latest end (device clock, ms); may be
+    // read from any thread. Null: nowhere.
+    void setStepDeadline(std::atomic<qint64>* deadline) { m_stepDeadline = deadline; }
+    // The firmware versions read before the switch (0: found in update mode
+    // or unread) and after the mouse came back (0: it did not, or unread).
+    DWORD versionBefore() const { return m_versionBefore; }
+    DWORD versionAfter() const { return m_versionAfter; }
     QString normalId() const { return m_normalId; }
     QString bootId() const { return m_bootId; }
 
@@ -110,6 +130,9 @@ private:
     bool sendDataPieces(const QByteArray& image, int sent);
     bool runApplication();
     void reportFinalSteps();
+    bool mouseCameBackUpdated();
+    bool readMouseVersion(DWORD* version);
+    void expectStepWithin(int ms);
 
     void putCommand(quint32 command);
     void putPayload32(int offset, quint32 value);
@@ -132,4 +155,7 @@ private:
     QByteArray m_report;
     quint32 m_packetNumber = 1;
     quint16 m_lastChecksum = 0;
+    std::atomic<qint64>* m_stepDeadline = nullptr;
+    DWORD m_versionBefore = 0;
+    DWORD m_versionAfter = 0;
 };

@@ -79,27 +79,32 @@ bool Kx860MacroSlots::readFromMouse()
     return true;
 }
 
-void Kx860MacroSlots::clearSlot(MacroData_Talvo& block, DWORD& length, UINT address)
+bool Kx860MacroSlots::clearSlot(MacroData_Talvo& block, DWORD& length, UINT address)
 {
     length = 0;
     block.clear();
     BYTE empty[2] = {0, 0};
     const bool ok = m_driver && m_driver->WriteEEPROM(address, 2, empty);
     qDebug() << (ok ? "ClearSingleMacroData ok" : "ClearSingleMacroData failed");
+    return ok;
 }
 
-void Kx860MacroSlots::clearButtonSlot(int i)
+bool Kx860MacroSlots::clearButtonSlot(int i)
 {
     if (i < 0 || i >= Kx860Memory::kButtonMacroSlots)
-        return;
-    clearSlot(m_mirror.macroBlocks[i], m_mirror.macroLengths[i], Kx860Memory::buttonMacroSlot(i));
+        return false;
+    return clearSlot(m_mirror.macroBlocks[i], m_mirror.macroLengths[i],
+                     Kx860Memory::buttonMacroSlot(i));
 }
 
-void Kx860MacroSlots::clearListSlots()
+bool Kx860MacroSlots::clearListSlots()
 {
+    bool all = true;
     for (int k = 0; k < kListSlots; ++k)
-        clearSlot(m_mirror.macroBlocks[kFirstListBlock + k],
-                  m_mirror.macroLengths[kFirstListBlock + k], Kx860Memory::listMacroSlot(k));
+        all = clearSlot(m_mirror.macroBlocks[kFirstListBlock + k],
+                        m_mirror.macroLengths[kFirstListBlock + k], Kx860Memory::listMacroSlot(k)) &&
+              all;
+    return all;
 }
 
 void Kx860MacroSlots::put(int block, const MacroData_Talvo& converted)

@@ -21,21 +21,22 @@ public:
     // list slots as far as the record's list count goes. False at the first
     // slot the mouse does not answer for, or answers with what no macro is;
     // the image then holds the slots read so far.
-    bool readFromMouse();
-    void clearButtonSlot(int i);
-    void clearListSlots();
+    [[nodiscard]] bool readFromMouse();
+    // True once the mouse's slots are empty too.
+    [[nodiscard]] bool clearButtonSlot(int i);
+    [[nodiscard]] bool clearListSlots();
     void put(int block, const MacroData_Talvo& converted);
     // Writes the mirror's blocks back; true when every write succeeded.
-    bool writeButtonSlots();
-    bool writeListSlots();
+    [[nodiscard]] bool writeButtonSlots();
+    [[nodiscard]] bool writeListSlots();
 
 private:
-    void clearSlot(MacroData_Talvo& block, DWORD& length, UINT address);
+    [[nodiscard]] bool clearSlot(MacroData_Talvo& block, DWORD& length, UINT address);
     // A length word of size 2 or 4 bytes at address; false when it cannot be
     // read or is no macro's length.
-    bool readLengthWord(UINT address, UINT size, int* length);
-    bool readSlot(UINT address, bool askEmptyFirst, MacroData_Talvo& block);
-    bool writeBlock(int block, UINT address);
+    [[nodiscard]] bool readLengthWord(UINT address, UINT size, int* length);
+    [[nodiscard]] bool readSlot(UINT address, bool askEmptyFirst, MacroData_Talvo& block);
+    [[nodiscard]] bool writeBlock(int block, UINT address);
 
     USBDriver860* m_driver;
     TalvoConfigImage& m_mirror;

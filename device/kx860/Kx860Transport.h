@@ -23,19 +23,19 @@ public:
     static constexpr UINT kMaxCommandLength = 30;
 
     // Opens the collection of the vendor page whose path holds the id.
-    bool open(USHORT usagePage, USHORT usage, const QString& id);
+    [[nodiscard]] bool open(USHORT usagePage, USHORT usage, const QString& id);
     void close();
-    bool isOpen() const { return bool(m_device); }
+    [[nodiscard]] bool isOpen() const { return bool(m_device); }
 
     // Sends the command behind report id and target (wired: the cable's).
-    bool sendReport(const BYTE* cmd, UINT len, bool wired);
+    [[nodiscard]] bool sendReport(const BYTE* cmd, UINT len, bool wired);
     // Sends the bytes right behind the report id.
-    bool sendRawReport(const BYTE* bytes, UINT len);
+    [[nodiscard]] bool sendRawReport(const BYTE* bytes, UINT len);
     // The first len bytes of the input report; false when it has fewer.
-    bool receiveRawReport(BYTE* dst, UINT len);
+    [[nodiscard]] bool receiveRawReport(BYTE* dst, UINT len);
     // buf holds the command on entry and the answer (status first) on return;
     // it must hold max(sendLen, replyLen) bytes.
-    bool exchange(BYTE* buf, UINT sendLen, UINT replyLen, bool wired);
+    [[nodiscard]] bool exchange(BYTE* buf, UINT sendLen, UINT replyLen, bool wired);
 
     int pollInterval() const { return m_pollInterval; }
     int errorCode() const;

@@ -193,7 +193,9 @@ BOOL USBDriver860::GetBatteryPowerDirect(DWORD* v)
             return true;
         }
         deviceSleep(m_transport.pollInterval());
-        ReceiveRawReport(buffer, 4);
+        // A report not received leaves the buffer as it was: the next poll.
+        if (!ReceiveRawReport(buffer, 4))
+            qDebug() << "GetBatteryPowerDirect: no report yet";
     }
     return false;
 }

@@ -36,103 +36,103 @@ public:
     ~USBDriver860() override;
 
     // Transport and fixed commands, in the order of the base class.
-    BOOL FindHIDDevice() override;
+    [[nodiscard]] BOOL FindHIDDevice() override;
     void UnInitDevice() override;
-    BOOL SetCurrentProfile(BYTE n) override;
-    BOOL GetCurrentProfile(BYTE* n) override;
-    BOOL GetFwVersion(DWORD* v) override;
-    BOOL GetWorkModel() override;
-    BOOL EnterUpdateMode() override;
-    BOOL GetProfileWord(WORD* v) override;
-    BOOL GetBatteryPower(DWORD* v) override;
-    BOOL SendCommandAB(BYTE v) override;
+    [[nodiscard]] BOOL SetCurrentProfile(BYTE n) override;
+    [[nodiscard]] BOOL GetCurrentProfile(BYTE* n) override;
+    [[nodiscard]] BOOL GetFwVersion(DWORD* v) override;
+    [[nodiscard]] BOOL GetWorkModel() override;
+    [[nodiscard]] BOOL EnterUpdateMode() override;
+    [[nodiscard]] BOOL GetProfileWord(WORD* v) override;
+    [[nodiscard]] BOOL GetBatteryPower(DWORD* v) override;
+    [[nodiscard]] BOOL SendCommandAB(BYTE v) override;
 
     // Device memory and settings.
-    BOOL ReadEEPROMBlock(BYTE* buf, UINT len, int block) override;
-    BOOL WriteEEPROMBlock(BYTE* buf, UINT len, int block) override;
-    BOOL ReadEEPROMData(BYTE* buf, UINT len, int block, int offset) override;
-    BOOL WriteEEPROMData(BYTE* buf, UINT len, int block, int offset) override;
-    BOOL GetButtonValue(int button, DWORD* code, int profile) override;
-    BOOL SetButtonValue(int button, DWORD code, int profile) override;
-    BOOL GetReportRate(DWORD* rate, int dwMode) override;
-    BOOL SetReportRate(DWORD rate, int dwMode) override;
-    BOOL GetSilentHeight(DWORD* height, int dwMode) override;
-    BOOL SetSilentHeight(DWORD height, int dwMode) override;
-    BOOL GetDpiStageMatrix(WORD* stages, UINT len, int dwMode) override;
-    BOOL SetDpiStageMatrix(WORD* stages, UINT len, int dwMode) override;
-    BOOL GetDpiLedRateLightIntensity(BYTE* dpi, BYTE* led, BYTE* rate, BYTE* intensity,
+    [[nodiscard]] BOOL ReadEEPROMBlock(BYTE* buf, UINT len, int block) override;
+    [[nodiscard]] BOOL WriteEEPROMBlock(BYTE* buf, UINT len, int block) override;
+    [[nodiscard]] BOOL ReadEEPROMData(BYTE* buf, UINT len, int block, int offset) override;
+    [[nodiscard]] BOOL WriteEEPROMData(BYTE* buf, UINT len, int block, int offset) override;
+    [[nodiscard]] BOOL GetButtonValue(int button, DWORD* code, int profile) override;
+    [[nodiscard]] BOOL SetButtonValue(int button, DWORD code, int profile) override;
+    [[nodiscard]] BOOL GetReportRate(DWORD* rate, int dwMode) override;
+    [[nodiscard]] BOOL SetReportRate(DWORD rate, int dwMode) override;
+    [[nodiscard]] BOOL GetSilentHeight(DWORD* height, int dwMode) override;
+    [[nodiscard]] BOOL SetSilentHeight(DWORD height, int dwMode) override;
+    [[nodiscard]] BOOL GetDpiStageMatrix(WORD* stages, UINT len, int dwMode) override;
+    [[nodiscard]] BOOL SetDpiStageMatrix(WORD* stages, UINT len, int dwMode) override;
+    [[nodiscard]] BOOL GetDpiLedRateLightIntensity(BYTE* dpi, BYTE* led, BYTE* rate, BYTE* intensity,
                                      int dwMode) override;
-    BOOL SetDpiLedRateLightIntensity(BYTE dpi, BYTE led, BYTE rate, BYTE intensity,
+    [[nodiscard]] BOOL SetDpiLedRateLightIntensity(BYTE dpi, BYTE led, BYTE rate, BYTE intensity,
                                      int dwMode) override;
-    BOOL GetCurrentDpiStage(BYTE* stage, int dwMode) override;
-    BOOL SetCurrentDpiStage(BYTE stage, int dwMode) override;
-    BOOL GetLedMode(BYTE* mode, int dwMode) override;
-    BOOL SetLedMode(BYTE mode, int dwMode) override;
-    BOOL GetLedRate(BYTE* rate, int dwMode) override;
-    BOOL SetLedRate(BYTE rate, int dwMode) override;
-    BOOL GetLightIntensity(BYTE* intensity, int dwMode) override;
-    BOOL SetLightIntensity(BYTE intensity, int dwMode) override;
-    BOOL GetFunctionParameter(DWORD* value, int dwMode) override;
-    BOOL SetFunctionParameter(DWORD value, int dwMode) override;
-    BOOL GetOledLightIntensity(BYTE* value, int dwMode) override;
-    BOOL SetOledLightIntensity(BYTE value, int dwMode) override;
-    BOOL SetOledDisplayMode(BYTE behaviour, BYTE screenOff, int dwMode) override;
-    BOOL GetGunFireMode(BYTE* mode, int dwMode) override;
-    BOOL SetGunFireMode(BYTE mode, int dwMode) override;
-    BOOL GetLedColor(DWORD* colour, UINT byteOffset, int dwMode) override;
-    BOOL SetLedColor(DWORD colour, UINT byteOffset, int dwMode) override;
-    BOOL SetLedColorMatrixAll(DWORD* colours, UINT count, int dwMode) override;
-    BOOL GetBatteryPowerDirect(DWORD* v) override;
+    [[nodiscard]] BOOL GetCurrentDpiStage(BYTE* stage, int dwMode) override;
+    [[nodiscard]] BOOL SetCurrentDpiStage(BYTE stage, int dwMode) override;
+    [[nodiscard]] BOOL GetLedMode(BYTE* mode, int dwMode) override;
+    [[nodiscard]] BOOL SetLedMode(BYTE mode, int dwMode) override;
+    [[nodiscard]] BOOL GetLedRate(BYTE* rate, int dwMode) override;
+    [[nodiscard]] BOOL SetLedRate(BYTE rate, int dwMode) override;
+    [[nodiscard]] BOOL GetLightIntensity(BYTE* intensity, int dwMode) override;
+    [[nodiscard]] BOOL SetLightIntensity(BYTE intensity, int dwMode) override;
+    [[nodiscard]] BOOL GetFunctionParameter(DWORD* value, int dwMode) override;
+    [[nodiscard]] BOOL SetFunctionParameter(DWORD value, int dwMode) override;
+    [[nodiscard]] BOOL GetOledLightIntensity(BYTE* value, int dwMode) override;
+    [[nodiscard]] BOOL SetOledLightIntensity(BYTE value, int dwMode) override;
+    [[nodiscard]] BOOL SetOledDisplayMode(BYTE behaviour, BYTE screenOff, int dwMode) override;
+    [[nodiscard]] BOOL GetGunFireMode(BYTE* mode, int dwMode) override;
+    [[nodiscard]] BOOL SetGunFireMode(BYTE mode, int dwMode) override;
+    [[nodiscard]] BOOL GetLedColor(DWORD* colour, UINT byteOffset, int dwMode) override;
+    [[nodiscard]] BOOL SetLedColor(DWORD colour, UINT byteOffset, int dwMode) override;
+    [[nodiscard]] BOOL SetLedColorMatrixAll(DWORD* colours, UINT count, int dwMode) override;
+    [[nodiscard]] BOOL GetBatteryPowerDirect(DWORD* v) override;
     void SetWiredWirelessString(QString wired, QString wireless) override;
 
     // The family's own operations, after those of the base class.
     // record128: the 128-byte MouseData_Talvo record.
-    BOOL GetProfileData(BYTE* record128) override;
-    BOOL SetProfileData(BYTE* record128) override;
-    virtual BOOL SetDpiStageCount(BYTE last, int ignored);
-    virtual BOOL GetDpiStageCount(BYTE* last, int dwMode);
-    virtual BOOL GetLedColorMatrixAll(DWORD* colours, UINT count, int dwMode);
-    virtual BOOL SetOledPictureSource(DWORD v, int dwMode);
-    virtual BOOL GetOledPictureSource(DWORD* v, int dwMode);
-    virtual BOOL SetScreenByte(int index, BYTE v, int dwMode);
-    virtual BOOL GetScreenByte(int index, BYTE* v, int dwMode);
-    virtual BOOL SetOledScreenWord(DWORD v, int dwMode);
-    virtual BOOL GetOledScreenWord(DWORD* v, int dwMode);
-    virtual BOOL GetOledDisplayMode(BYTE* v, int dwMode);
-    virtual BOOL SetGunFireNumber(BYTE n, int dwMode);
-    virtual BOOL GetLeftKeyMacroFlag(BYTE* v, int dwMode);
+    [[nodiscard]] BOOL GetProfileData(BYTE* record128) override;
+    [[nodiscard]] BOOL SetProfileData(BYTE* record128) override;
+    [[nodiscard]] virtual BOOL SetDpiStageCount(BYTE last, int ignored);
+    [[nodiscard]] virtual BOOL GetDpiStageCount(BYTE* last, int dwMode);
+    [[nodiscard]] virtual BOOL GetLedColorMatrixAll(DWORD* colours, UINT count, int dwMode);
+    [[nodiscard]] virtual BOOL SetOledPictureSource(DWORD v, int dwMode);
+    [[nodiscard]] virtual BOOL GetOledPictureSource(DWORD* v, int dwMode);
+    [[nodiscard]] virtual BOOL SetScreenByte(int index, BYTE v, int dwMode);
+    [[nodiscard]] virtual BOOL GetScreenByte(int index, BYTE* v, int dwMode);
+    [[nodiscard]] virtual BOOL SetOledScreenWord(DWORD v, int dwMode);
+    [[nodiscard]] virtual BOOL GetOledScreenWord(DWORD* v, int dwMode);
+    [[nodiscard]] virtual BOOL GetOledDisplayMode(BYTE* v, int dwMode);
+    [[nodiscard]] virtual BOOL SetGunFireNumber(BYTE n, int dwMode);
+    [[nodiscard]] virtual BOOL GetLeftKeyMacroFlag(BYTE* v, int dwMode);
     virtual BOOL SetScreenWord1(DWORD v, int dwMode);
     virtual BOOL GetScreenWord1(DWORD* v, int dwMode);
     virtual BOOL SetScreenWord2(DWORD v, int dwMode);
     virtual BOOL GetScreenWord2(DWORD* v, int dwMode);
-    virtual BOOL SetPictureByNumber(int n, BYTE* data384);
-    virtual BOOL GetPictureByNumber(int n, BYTE* data384);
+    [[nodiscard]] virtual BOOL SetPictureByNumber(int n, BYTE* data384);
+    [[nodiscard]] virtual BOOL GetPictureByNumber(int n, BYTE* data384);
 
     // Transport, used by the device controller for receiver commands too.
-    BOOL SendReport(const BYTE* cmd, UINT len);
-    BOOL SendRawReport(const BYTE* bytes, UINT len);
-    BOOL ReceiveRawReport(BYTE* dst, UINT len);
+    [[nodiscard]] BOOL SendReport(const BYTE* cmd, UINT len);
+    [[nodiscard]] BOOL SendRawReport(const BYTE* bytes, UINT len);
+    [[nodiscard]] BOOL ReceiveRawReport(BYTE* dst, UINT len);
     // buf holds the command on entry and the answer (status first) on return;
     // it must hold max(sendLen, replyLen) bytes.
-    BOOL ExchangeCommand(BYTE* buf, UINT sendLen, UINT replyLen);
-    BOOL ReadEEPROM(UINT address, UINT len, BYTE* dst);
-    BOOL WriteEEPROM(UINT address, UINT len, const BYTE* src);
+    [[nodiscard]] BOOL ExchangeCommand(BYTE* buf, UINT sendLen, UINT replyLen);
+    [[nodiscard]] BOOL ReadEEPROM(UINT address, UINT len, BYTE* dst);
+    [[nodiscard]] BOOL WriteEEPROM(UINT address, UINT len, const BYTE* src);
 
     // Members the manager uses.
     // The 16-byte stage table (7 stages, then the stage count and a zero),
     // written only when the count the mouse holds is expectedLast, the count
     // the caller has just written: a count read back stale or from another
     // change is never written into the table.
-    BOOL SetDpiStageTable(WORD* table8, BYTE expectedLast, int dwMode);
-    BOOL GetMousePidBytes(BYTE* lo, BYTE* hi);
-    BOOL IsMacroSlotEmpty(int i);
+    [[nodiscard]] BOOL SetDpiStageTable(WORD* table8, BYTE expectedLast, int dwMode);
+    [[nodiscard]] BOOL GetMousePidBytes(BYTE* lo, BYTE* hi);
+    [[nodiscard]] BOOL IsMacroSlotEmpty(int i);
     BYTE* ReadMacro(BYTE* dst4096, int i, bool list);
     // Converts the macro and writes it, its total length of bytes, to button
     // macro slot index or (list set) list slot index; index must be below 11.
-    BOOL WriteMacro(int index, const Kx860StandardMacro& macro, bool list);
-    static BOOL StandardToHardware(const Kx860StandardMacro& macro, MacroData_Talvo& block);
-    static bool ByteArrToImage(QImage* image, const BYTE* data, int len);
-    static bool ImageToByteArr(const QImage* image, BYTE* data, int len);
+    [[nodiscard]] BOOL WriteMacro(int index, const Kx860StandardMacro& macro, bool list);
+    [[nodiscard]] static BOOL StandardToHardware(const Kx860StandardMacro& macro, MacroData_Talvo& block);
+    [[nodiscard]] static bool ByteArrToImage(QImage* image, const BYTE* data, int len);
+    [[nodiscard]] static bool ImageToByteArr(const QImage* image, BYTE* data, int len);
 
     void setConnectionKind(int kind) { m_connectionKind = kind; }
     // The profile the mouse last reported (command 0xA2).
@@ -140,30 +140,30 @@ public:
     // Device-memory writes begun: a change that fails before the next one
     // left the mouse as it was.
     quint64 writesStarted() const { return m_writesStarted; }
-    bool isOpen() const { return m_transport.isOpen(); }
+    [[nodiscard]] bool isOpen() const { return m_transport.isOpen(); }
 
 signals:
     void sigMsg(QString text);
     void sigWriteIntoMouseSucced();
 
 private:
-    BOOL simpleCommand(const QByteArray& command, BYTE* reply = nullptr, UINT replyLen = 1);
-    static bool isCopy(int dwMode);
-    static bool isSettingsCopy(int profile);
+    [[nodiscard]] BOOL simpleCommand(const QByteArray& command, BYTE* reply = nullptr, UINT replyLen = 1);
+    [[nodiscard]] static bool isCopy(int dwMode);
+    [[nodiscard]] static bool isSettingsCopy(int profile);
 
-    BOOL readWord(UINT address, BYTE word[4]);
-    BOOL writeWord(UINT address, const BYTE word[4]);
-    BOOL readDword(UINT address, DWORD* value);
-    BOOL writeDword(UINT address, DWORD value);
+    [[nodiscard]] BOOL readWord(UINT address, BYTE word[4]);
+    [[nodiscard]] BOOL writeWord(UINT address, const BYTE word[4]);
+    [[nodiscard]] BOOL readDword(UINT address, DWORD* value);
+    [[nodiscard]] BOOL writeDword(UINT address, DWORD value);
     // Reads a word, replaces `count` bytes from `index`, writes it back;
     // nothing is written when the read fails.
     // A word of a settings block as read, refused (false) when it holds what
     // the mouse cannot (Kx860ReadCheck::isSettingsWord): every getter of such
     // a word and every read-modify-write reads through it.
-    BOOL readSettingsWord(UINT address, BYTE word[4]);
-    BOOL modifyWord(UINT address, int index, const BYTE* bytes, int count);
-    BOOL readLightWordByte(int index, BYTE* value, int dwMode);
-    BOOL writeLightWordByte(int index, BYTE value, int dwMode);
+    [[nodiscard]] BOOL readSettingsWord(UINT address, BYTE word[4]);
+    [[nodiscard]] BOOL modifyWord(UINT address, int index, const BYTE* bytes, int count);
+    [[nodiscard]] BOOL readLightWordByte(int index, BYTE* value, int dwMode);
+    [[nodiscard]] BOOL writeLightWordByte(int index, BYTE value, int dwMode);
 
     Kx860Transport m_transport;
     int m_connectionKind = WirelessConnection;

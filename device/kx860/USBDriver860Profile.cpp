@@ -19,7 +19,8 @@ BOOL USBDriver860::GetProfileData(BYTE* record)
     if (!record)
         return false;
     // The results of these three do not stop the read.
-    GetCurrentProfile(record);
+    if (!GetCurrentProfile(record))
+        qDebug() << "GetProfileData: the profile number was not read";
     WORD profileWord = 0;
     if (GetProfileWord(&profileWord))
         qToLittleEndian<quint16>(profileWord, record + 8);

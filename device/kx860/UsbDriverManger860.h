@@ -25,72 +25,74 @@ public:
     ~UsbDriverManger860() override;
 
     void SetDriver(TalvoUSBDriver* driver) override;
-    BOOL OpenDevice() override;
+    [[nodiscard]] BOOL OpenDevice() override;
     void UnInitDevice() override;
     void SetPidVid(USHORT pid, USHORT vid) override;
-    BOOL SetCurrentProfile(int n) override;
-    BOOL GetCurrentProfile(int* n) override;
-    BOOL GetUsbReportRate(int* index, int dwMode) override;
-    BOOL SetUsbReportRate(int index, int dwMode) override;
-    BOOL GetSilentHeight(int* height, int dwMode) override;
-    BOOL SetSilentHeight(int height, int dwMode) override;
-    BOOL GetCPIStageMatrix(DWORD cpi[7], int dwMode) override;
-    BOOL SetDPIStageMatrix(int cpi, int stage, int dwMode) override;
-    BOOL SetCPIListValue(QList<DWORD> cpiList, int dwMode) override;
-    BOOL GetGunFireMode(int* mode, int dwMode) override;
-    BOOL SetGunFireMode(int mode, int dwMode) override;
-    BOOL SetLightParameter(LightColorParam param, int dwMode) override;
-    BOOL GetLightParameter(LightColorParam* param, int dwMode) override;
-    BOOL SetMouseColor(bool isWheelLightChange, QList<COLORREF> colorList, int dwMode) override;
-    BOOL SetMouseLightMode(bool isWheelLightChange, int mode, int dwMode) override;
-    BOOL slot_MouseContinueLightDegree(bool isWheelLightChange, int degree, int dwMode) override;
-    BOOL SetMouseBreathSpeed(bool isWheelLightChange, int speed, int dwMode) override;
-    BOOL slot_WriteImageToMouse(int mouseType, QString configNumber, int pictureNumber,
+    [[nodiscard]] BOOL SetCurrentProfile(int n) override;
+    [[nodiscard]] BOOL GetCurrentProfile(int* n) override;
+    [[nodiscard]] BOOL GetUsbReportRate(int* index, int dwMode) override;
+    [[nodiscard]] BOOL SetUsbReportRate(int index, int dwMode) override;
+    [[nodiscard]] BOOL GetSilentHeight(int* height, int dwMode) override;
+    [[nodiscard]] BOOL SetSilentHeight(int height, int dwMode) override;
+    [[nodiscard]] BOOL GetCPIStageMatrix(DWORD cpi[7], int dwMode) override;
+    [[nodiscard]] BOOL SetDPIStageMatrix(int cpi, int stage, int dwMode) override;
+    [[nodiscard]] BOOL SetCPIListValue(QList<DWORD> cpiList, int dwMode) override;
+    [[nodiscard]] BOOL GetGunFireMode(int* mode, int dwMode) override;
+    [[nodiscard]] BOOL SetGunFireMode(int mode, int dwMode) override;
+    [[nodiscard]] BOOL SetLightParameter(LightColorParam param, int dwMode) override;
+    [[nodiscard]] BOOL GetLightParameter(LightColorParam* param, int dwMode) override;
+    [[nodiscard]] BOOL SetMouseColor(bool isWheelLightChange, QList<COLORREF> colorList, int dwMode) override;
+    [[nodiscard]] BOOL SetMouseLightMode(bool isWheelLightChange, int mode, int dwMode) override;
+    [[nodiscard]] BOOL slot_MouseContinueLightDegree(bool isWheelLightChange, int degree, int dwMode) override;
+    [[nodiscard]] BOOL SetMouseBreathSpeed(bool isWheelLightChange, int speed, int dwMode) override;
+    [[nodiscard]] BOOL slot_WriteImageToMouse(int mouseType, QString configNumber, int pictureNumber,
                                 int dwMode) override;
-    BOOL GetImageFromMouse(int n, QImage* image, int dwMode) override;
-    BOOL SetScreenParameters(int p0, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8,
+    [[nodiscard]] BOOL GetImageFromMouse(int n, QImage* image, int dwMode) override;
+    [[nodiscard]] BOOL SetScreenParameters(int p0, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8,
                              int p9, int p10, int p11, int p12, int dwMode) override;
-    BOOL GetScreenParameters(int params[13], int dwMode) override;
-    BOOL GetMousePid(int* pid) override;
-    BOOL SetOLEDScreenBehaviour(int behaviour) override;
-    BOOL SetOLEDScreenLightIntensity(int value) override;
+    [[nodiscard]] BOOL GetScreenParameters(int params[13], int dwMode) override;
+    [[nodiscard]] BOOL GetMousePid(int* pid) override;
+    [[nodiscard]] BOOL SetOLEDScreenBehaviour(int behaviour) override;
+    [[nodiscard]] BOOL SetOLEDScreenLightIntensity(int value) override;
     void setMouseTypeName(QString modelKey) override;
-    BOOL GetProfileData() override;
-    BOOL SetProfileData() override;
-    BOOL GetFwVersion(int* version) override;
-    BOOL SetConfigureNumber(int n) override;
+    [[nodiscard]] BOOL GetProfileData() override;
+    [[nodiscard]] BOOL SetProfileData() override;
+    [[nodiscard]] BOOL GetFwVersion(int* version) override;
+    [[nodiscard]] BOOL SetConfigureNumber(int n) override;
     void SaveConfigFileByConfigureNumber(int n) override;
-    BOOL WriteProfileIntoMouse() override;
-    BOOL GetBatteryPower(DWORD* value) override;
+    [[nodiscard]] bool lastSaveStored() const override { return m_lastSaveStored; }
+    [[nodiscard]] BOOL WriteProfileIntoMouse() override;
+    [[nodiscard]] BOOL GetBatteryPower(DWORD* value) override;
     int GetOLEDScreenBehaviour() override;
     int GetOLEDScreenLightIntensity() override;
-    BOOL SetChangeButtonToKey(int button, uint key, int modifyKey, int changeType,
+    [[nodiscard]] BOOL SetChangeButtonToKey(int button, uint key, int modifyKey, int changeType,
                               int dwMode) override;
-    BOOL slot_WriteSingleMacro(int button, QString path) override;
-    BOOL WriteListMacro(QStringList macroList) override;
-    BOOL CompareMouseAndLocalFileData(int* configNumber) override;
-    BOOL LoadConfigFileByNumber(int n) override;
-    BOOL LoadOnlyMouseConfigFileByNumber(int n) override;
+    [[nodiscard]] BOOL slot_WriteSingleMacro(int button, QString path) override;
+    [[nodiscard]] BOOL WriteListMacro(QStringList macroList) override;
+    [[nodiscard]] BOOL CompareMouseAndLocalFileData(int* configNumber) override;
+    [[nodiscard]] BOOL LoadConfigFileByNumber(int n) override;
+    [[nodiscard]] BOOL LoadOnlyMouseConfigFileByNumber(int n) override;
     void TurnOldTxtFileToNewJsonFile() override;
     FormerFileConversion formerFileConversion() override;
     void TurnNewFileToOldFile() override;
     void removeOldTxtFile() override;
     void checkAllMouseButtonIsOriginalMouseButton() override;
     // From the record: the page getters of this family read the mouse.
-    bool mirroredPageValues(MirroredPageValues* values) override;
-    bool reportsButtonsAsItReads() const override { return true; }
+    [[nodiscard]] bool mirroredPageValues(MirroredPageValues* values) override;
+    [[nodiscard]] bool reportsButtonsAsItReads() const override { return true; }
+    [[nodiscard]] bool loadWritesScreenPicture() const override { return true; }
 
     // The family's own operations, after those of the base class.
     virtual void SetSpareValue(int v);
     using USBDriverManger::SetChangeButtonToMacro;
     // Points the button at its macro slot macroIndex; macroType is only logged.
-    virtual BOOL SetChangeButtonToMacro(int button, int macroIndex, int macroType, int dwMode);
+    [[nodiscard]] virtual BOOL SetChangeButtonToMacro(int button, int macroIndex, int macroType, int dwMode);
 
     // Button codes.
-    BOOL PrivateChangeButton(int button, int offset, const DWORD* factoryCode, uint key,
+    [[nodiscard]] BOOL PrivateChangeButton(int button, int offset, const DWORD* factoryCode, uint key,
                              int modifyKey, int changeType, int copy);
     // Whether the button is the only one left that clicks left.
-    bool checkIsChangeOnlyLeftButton(int button);
+    [[nodiscard]] bool checkIsChangeOnlyLeftButton(int button);
     static int FindTheCombinationKeyboardType(BYTE deviceModifiers, BYTE usage);
     static BYTE VkToHid(int vk);
     static BYTE HidToVk(int usage);
@@ -102,12 +104,12 @@ public:
     void ClearSingleMacroData(int i);
     void ClearListMacroData();
     // Write the mirror's macro blocks back; true when every write succeeded.
-    bool SetNormalMacroDataToMouse();
-    bool WriteListMacroSlots();
+    [[nodiscard]] bool SetNormalMacroDataToMouse();
+    [[nodiscard]] bool WriteListMacroSlots();
 
     // Stored configurations and their former files.
     void ReadConfigImage(int n, TalvoConfigImage& image) const;
-    bool saveToOldTxtFile(int n, const TalvoConfigImage& image) const;
+    [[nodiscard]] bool saveToOldTxtFile(int n, const TalvoConfigImage& image) const;
     QString getConfigFilePath(int n) const;
 
     USBDriver860* driver() const { return m_driver; }
@@ -126,33 +128,46 @@ private:
     Kx860ConfigFiles configFiles() const;
     Kx860MacroSlots macroSlots();
     // The steps of a change (run inside runChange).
-    bool writeStages(WORD table[8], int lastStage, int currentStage, int dwMode);
-    bool restoreStages(int dwMode);
-    bool writeOneStage(int cpi, int stage, int dwMode);
-    bool changeButtonToKey(int button, uint key, int modifyKey, int changeType, int dwMode);
-    bool changeButtonToMacro(int button, int macroIndex, int macroType, int dwMode);
-    bool writeSingleMacro(int button, const QString& path);
-    bool writeListMacro(const QStringList& macroList);
+    [[nodiscard]] bool writeStages(WORD table[8], int lastStage, int currentStage, int dwMode);
+    [[nodiscard]] bool restoreStages(int dwMode);
+    [[nodiscard]] bool writeOneStage(int cpi, int stage, int dwMode);
+    [[nodiscard]] bool changeButtonToKey(int button, uint key, int modifyKey, int changeType, int dwMode);
+    [[nodiscard]] bool changeButtonToMacro(int button, int macroIndex, int macroType, int dwMode);
+    [[nodiscard]] bool writeSingleMacro(int button, const QString& path);
+    [[nodiscard]] bool writeListMacro(const QStringList& macroList);
     // Writes the mirror as a load (with the macro slots when withMacros).
     // Before a load: the mouse read once, where no read has succeeded yet.
-    bool readBeforeLoad();
-    bool writeLoad(bool withMacros);
-    bool writeMirrorAgain() override;
+    [[nodiscard]] bool readBeforeLoad();
+    [[nodiscard]] bool writeLoad(bool withMacros);
+    [[nodiscard]] bool writeMirrorAgain() override;
     void changeFailed(bool written) override;
     quint64 writesStarted() const override;
-    BOOL writeUploadedPicture(int mouseType, const QString& configNumber, int pictureNumber,
-                              int dwMode);
-    BOOL resetToBuiltInPicture(int mouseType, int dwMode);
+    [[nodiscard]] BOOL writeUploadedPicture(const QString& configNumber, int pictureNumber, int dwMode);
+    // The picture file of configuration n in the mouse's form.
+    [[nodiscard]] bool storedPictureBytes(int n, BYTE* bytes) const;
+    [[nodiscard]] static bool showsUploadedPicture(const MouseData_Talvo& record);
+    // n when the mirror (configuration n, just read) shows a stored
+    // picture, which its load then writes; else 0.
+    int pictureOfLoad(int n) const;
+    // The picture a load or a cut picture change left to write; true once
+    // it is in the mouse (or nothing is left to write).
+    [[nodiscard]] bool writePendingPicture();
+    // Whether the mouse holds what a load of a stored configuration writes
+    // beside its record: its macros, and its picture (read from the mouse
+    // once into mousePicture).
+    [[nodiscard]] bool mouseHoldsStoredMacros(const TalvoConfigImage& stored) const;
+    [[nodiscard]] bool mouseHoldsStoredPicture(int n, const MouseData_Talvo& stored, QByteArray* mousePicture);
+    [[nodiscard]] BOOL resetToBuiltInPicture(int mouseType, int dwMode);
     void installButtonLayout(bool kx560);
     // Saves a change the mouse took into the current configuration.
-    bool saveChangeIntoCurrentConfiguration();
+    [[nodiscard]] bool saveChangeIntoCurrentConfiguration();
     int slotOfEntry(int entry) const;
-    bool isLeftClickButton(int button) const;
+    [[nodiscard]] bool isLeftClickButton(int button) const;
     // The list-macro count the mouse holds (copy 1); 0 when it cannot be read.
     int listMacroCountOnMouse();
-    bool setListMacroCount(int count);
+    [[nodiscard]] bool setListMacroCount(int count);
     void reportButton(int button, int& listCount);
-    bool convertMacroFile(const QString& path, Kx860StandardMacro& macro,
+    [[nodiscard]] bool convertMacroFile(const QString& path, Kx860StandardMacro& macro,
                           MacroData_Talvo& block) const;
 
     USBDriver860* m_driver = nullptr;
@@ -169,4 +184,12 @@ private:
     // user made read-only refuses it); a change that was not saved is
     // reported as failed.
     bool m_lastSaveStored = true;
+    // The configuration whose stored picture goes into the mouse with the
+    // next write of the mirror (0: none); set by a load of a configuration
+    // that shows one, and by a picture change cut part-way, which is then
+    // saved once it has gone in (m_saveAfterRewrite).
+    int m_pictureToWrite = 0;
+    // Set while the steps of a macro list run: they save nothing of their own.
+    bool m_savesDeferred = false;
+    bool m_saveAfterRewrite = false;
 };

@@ -109,11 +109,14 @@ BOOL UsbDriverManger860::PrivateChangeButton(int button, int offset, const DWORD
     if (changeType == MouseButtonChangeToOriginal) {
         if (Kx860ButtonCode::isLeftClick(*factoryCode)) {
             // A left button back to factory plays no macro list and no rapid fire.
-            if (!setListMacroCount(0) || !SetGunFireMode(0, 1))
+            if (!setListMacroCount(0) || !SetGunFireMode(0, 1) || !macroSlots().clearListSlots())
                 return false;
-            ClearListMacroData();
         }
-        ClearSingleMacroData(MacroIndexOfButton(button));
+        // A slot out of range is no slot of this button's: nothing to clear.
+        const int slot = MacroIndexOfButton(button);
+        if (slot >= 0 && slot < Kx860Memory::kButtonMacroSlots &&
+            !macroSlots().clearButtonSlot(slot))
+            return false;
     } else if (!Kx860ButtonCode::build(changeType, key, modifyKey, &code)) {
         return false;
     }

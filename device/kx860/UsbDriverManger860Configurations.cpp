@@ -18,7 +18,10 @@ constexpr int kLastConfiguration = Kx860ConfigFiles::kLastConfiguration;
 bool UsbDriverManger860::saveChangeIntoCurrentConfiguration()
 {
     // Changes run with the mirror in step (runChange), so what is saved is
-    // what the mouse holds.
+    // what the mouse holds. A step of a longer change saves nothing: the
+    // change saves once it went in whole.
+    if (m_savesDeferred)
+        return true;
     SaveConfigFileByConfigureNumber(m_currentConfiguration);
     return m_lastSaveStored;
 }
@@ -28,6 +31,7 @@ void UsbDriverManger860::SaveConfigFileByConfigureNumber(int n)
     // Also the user's own save (and the factory reset): the mirror becomes
     // configuration n, once it holds what the mouse holds.
     if (!BringMirrorInStep()) {
+        m_lastSaveStored = false;
         qDebug() << "SaveConfigFileByConfigureNumber: not saved, the mouse could not be read";
         return;
     }
@@ -39,8 +43,9 @@ void UsbDriverManger860::SaveConfigFileByConfigureNumber(int n)
         qWarning() << "configuration" << n << "could not be stored";
     checkAllMouseButtonIsOriginalMouseButton();
     BYTE profile = 0xFF;
-    if (m_driver && m_driver->GetCurrentProfile(&profile) && profile == 0)
-        m_driver->SetCurrentProfile(1);
+    if (m_driver && m_driver->GetCurrentProfile(&profile) && profile == 0 &&
+        !m_driver->SetCurrentProfile(1))
+        qWarning() << "the mouse stays on profile 0";
 }
 
 // ---------------------------------------------------------------- configurations
@@ -65,8 +70,20 @@ BOOL UsbDriverManger860::LoadConfigFileByNumber(int n)
     qDebug() << metaObject()->className() << " LoadConfigFileByNumber number" << n;
     if (!readBeforeLoad())
         return false;
+    // A factory reset that did not go in is undone: the mouse gets back
+    // the configuration it held, with the next write of the mirror.
+    std::unique_ptr<TalvoConfigImage> before;
+    if (n == 0)
+        before = std::make_unique<TalvoConfigImage>(m_mirror);
+    const int pictureBefore = m_pictureToWrite;
     ReadConfigImage(n, m_mirror);
+    m_saveAfterRewrite = false;
+    m_pictureToWrite = pictureOfLoad(n);
     const bool ok = writeLoad(true);
+    if (!ok && before) {
+        m_mirror = *before;
+        m_pictureToWrite = pictureBefore;
+    }
     checkAllMouseButtonIsOriginalMouseButton();
     qDebug() << "LoadConfigNumber OLEDPictureNumber" << m_mirror.record.settings.pictureSource;
     qDebug() << "LoadConfigNumber currentPictureIndex" << m_mirror.record.settings.screenWord[1];
@@ -78,8 +95,31 @@ BOOL UsbDriverManger860::LoadOnlyMouseConfigFileByNumber(int n)
     if (!readBeforeLoad())
         return false;
     ReadConfigImage(n, m_mirror);
+    m_saveAfterRewrite = false;
+    m_pictureToWrite = pictureOfLoad(n);
     checkAllMouseButtonIsOriginalMouseButton();
     return writeLoad(false);
+}
+
+bool UsbDriverManger860::mouseHoldsStoredMacros(const TalvoConfigImage& stored) const
+{
+    // Every slot a load of the configuration writes (those that hold a
+    // macro) must hold that macro; the list slots as far as the record's
+    // list count goes, which the read took. An empty stored slot is not
+    // written by a load, so what the mouse keeps there plays for no button.
+    const int listCount =
+        qMin(int(stored.record.settings.functionWord[2]), Kx860MacroSlots::kListSlots);
+    for (int i = 0; i < TalvoConfigImage::kMacroBlocks; ++i) {
+        const DWORD length = stored.macroLengths[i];
+        if (length == 0)
+            continue;
+        if (i >= Kx860MacroSlots::kFirstListBlock && i - Kx860MacroSlots::kFirstListBlock >= listCount)
+            continue;
+        if (length > DWORD(MacroData_Talvo::kBlockSize) || m_mirror.macroLengths[i] != length ||
+            std::memcmp(m_mirror.macroBlocks[i].bytes, stored.macroBlocks[i].bytes, length) != 0)
+            return false;
+    }
+    return true;
 }
 
 BOOL UsbDriverManger860::CompareMouseAndLocalFileData(int* configNumber)
@@ -88,9 +128,15 @@ BOOL UsbDriverManger860::CompareMouseAndLocalFileData(int* configNumber)
     const int stage =
         qMin(int(m_mirror.record.settings.lastStageIndex), defaultCpiGear(CurrentMouseType));
     const Kx860ConfigFiles files = configFiles();
+    QByteArray mousePicture; // read once, when a configuration needs it
     for (int n = kFirstConfiguration; n <= kLastConfiguration; ++n) {
         files.read(n, *image);
-        const bool equal = Kx860ConfigFiles::sameSettings(m_mirror.record, image->record);
+        // A configuration matches only when the mouse holds everything its
+        // load writes: settings record, macro slots, list slots and screen
+        // picture. A switch cut part-way matches neither configuration.
+        const bool equal = Kx860ConfigFiles::sameSettings(m_mirror.record, image->record) &&
+                           mouseHoldsStoredMacros(*image) &&
+                           mouseHoldsStoredPicture(n, image->record, &mousePicture);
         qDebug() << "CompareMouseAndLocalFileData ret" << !equal << 128;
         if (!equal)
             continue;

@@ -19,12 +19,14 @@ constexpr int kFirstListBlock = Kx860MacroSlots::kFirstListBlock; // mirror bloc
 
 void UsbDriverManger860::ClearSingleMacroData(int i)
 {
-    macroSlots().clearButtonSlot(i);
+    if (!macroSlots().clearButtonSlot(i))
+        qDebug() << "ClearSingleMacroData: slot" << i << "not cleared";
 }
 
 void UsbDriverManger860::ClearListMacroData()
 {
-    macroSlots().clearListSlots();
+    if (!macroSlots().clearListSlots())
+        qDebug() << "ClearListMacroData: not every list slot cleared";
 }
 
 bool UsbDriverManger860::convertMacroFile(const QString& path, Kx860StandardMacro& macro,
@@ -78,7 +80,14 @@ bool UsbDriverManger860::writeSingleMacro(int button, const QString& path)
 
 BOOL UsbDriverManger860::WriteListMacro(QStringList macroList)
 {
-    return runChange([&]() -> bool { return writeListMacro(macroList); });
+    // A list that did not go in whole leaves the mirror as it was before it
+    // (the list the configuration holds), which the next change writes into
+    // the mouse again first; nothing of it is saved.
+    auto before = std::make_unique<TalvoConfigImage>(m_mirror);
+    const bool ok = runChange([&]() -> bool { return writeListMacro(macroList); });
+    if (!ok)
+        m_mirror = *before;
+    return ok;
 }
 
 bool UsbDriverManger860::writeListMacro(const QStringList& macroList)
@@ -99,11 +108,16 @@ bool UsbDriverManger860::writeListMacro(const QStringList& macroList)
         if (!convertMacroFile(paths[k], macros[k], blocks[size_t(k)]))
             return false;
     }
-    if (!PrivateChangeButton(Kx860ButtonLayout::kLeftButton, m_layout.offset(0),
-                             &m_layout.factoryCode(slotOfEntry(0)), 0, 0,
-                             MouseButtonChangeToOriginal, 1))
+    m_savesDeferred = true;
+    const bool leftButtonPlain = PrivateChangeButton(Kx860ButtonLayout::kLeftButton,
+                                                     m_layout.offset(0),
+                                                     &m_layout.factoryCode(slotOfEntry(0)), 0, 0,
+                                                     MouseButtonChangeToOriginal, 1);
+    m_savesDeferred = false;
+    if (!leftButtonPlain)
         return false;
-    ClearListMacroData();
+    if (!macroSlots().clearListSlots())
+        return false;
     int written = 0;
     for (int k = 0; k < paths.size(); ++k) {
         qDebug() << metaObject()->className() << "::WriteListMacro macroId " << kFirstListBlock + k;
@@ -115,9 +129,10 @@ bool UsbDriverManger860::writeListMacro(const QStringList& macroList)
         ++written;
     }
     qDebug() << "WriteListMacro" << written;
-    if (!setListMacroCount(written) || !SetGunFireMode(0, 1))
+    // Only a whole list is saved as written.
+    if (written != paths.size() || !setListMacroCount(written) || !SetGunFireMode(0, 1))
         return false;
-    return saveChangeIntoCurrentConfiguration() && written == paths.size();
+    return saveChangeIntoCurrentConfiguration();
 }
 
 bool UsbDriverManger860::SetNormalMacroDataToMouse()

@@ -2,6 +2,8 @@
 // again whole before the next change.
 #include "UsbDriverManger860.h"
 
+#include <utility>
+
 bool UsbDriverManger860::readBeforeLoad()
 {
     // The settings copy a load writes is the mouse's current profile, which
@@ -19,6 +21,9 @@ bool UsbDriverManger860::writeLoad(bool withMacros)
         ok = SetNormalMacroDataToMouse() && ok;
         ok = WriteListMacroSlots() && ok;
     }
+    // The screen picture last, as a switch writes it: a load is whole only
+    // with it.
+    ok = writePendingPicture() && ok;
     // A load that did not go in whole leaves the mouse holding part of it:
     // the next change writes it again first.
     m_rewriteMacros = withMacros;
@@ -28,7 +33,13 @@ bool UsbDriverManger860::writeLoad(bool withMacros)
 
 bool UsbDriverManger860::writeMirrorAgain()
 {
-    return writeLoad(m_rewriteMacros);
+    if (!writeLoad(m_rewriteMacros))
+        return false;
+    // A picture change that went in part-way is finished now: the
+    // configuration is saved with it, as the change would have saved it.
+    if (std::exchange(m_saveAfterRewrite, false))
+        return saveChangeIntoCurrentConfiguration();
+    return true;
 }
 
 void UsbDriverManger860::changeFailed(bool written)

@@ -5,6 +5,8 @@
 #include "Kx860ValueCodes.h"
 #include "USBDriver860.h"
 
+#include "CurrentMouseType.h"
+
 #include <QFile>
 
 namespace {
@@ -57,35 +59,97 @@ BOOL UsbDriverManger860::resetToBuiltInPicture(int mouseType, int dwMode)
     return true;
 }
 
-BOOL UsbDriverManger860::writeUploadedPicture(int mouseType, const QString& configNumber,
-                                              int pictureNumber, int dwMode)
+bool UsbDriverManger860::storedPictureBytes(int n, BYTE* bytes) const
 {
     QImage image(64, 48, QImage::Format_Mono);
-    if (!image.load(currentPicturePath(mouseType, configNumber)))
+    if (!image.load(currentPicturePath(CurrentMouseType, QString::number(n))))
         return false;
     image = image.convertToFormat(QImage::Format_MonoLSB);
+    return USBDriver860::ImageToByteArr(&image, bytes, int(Kx860Memory::kPictureSize));
+}
+
+bool UsbDriverManger860::showsUploadedPicture(const MouseData_Talvo& record)
+{
+    return record.settings.screenWord[1] == Kx860ValueCodes::kScreenUploadedPicture;
+}
+
+int UsbDriverManger860::pictureOfLoad(int n) const
+{
     BYTE bytes[Kx860Memory::kPictureSize];
-    if (!USBDriver860::ImageToByteArr(&image, bytes, int(Kx860Memory::kPictureSize)))
+    return showsUploadedPicture(m_mirror.record) && storedPictureBytes(n, bytes) ? n : 0;
+}
+
+bool UsbDriverManger860::writePendingPicture()
+{
+    if (m_pictureToWrite <= 0)
+        return true;
+    BYTE bytes[Kx860Memory::kPictureSize];
+    if (!storedPictureBytes(m_pictureToWrite, bytes)) {
+        // The picture file went away: nothing is left to send.
+        m_pictureToWrite = 0;
+        return true;
+    }
+    if (!m_driver || !m_driver->SetPictureByNumber(0, bytes))
+        return false;
+    m_pictureToWrite = 0;
+    return true;
+}
+
+bool UsbDriverManger860::mouseHoldsStoredPicture(int n, const MouseData_Talvo& stored,
+                                                 QByteArray* mousePicture)
+{
+    // A configuration without an uploaded picture (or whose picture file is
+    // gone) leaves the picture memory out of the match.
+    BYTE bytes[Kx860Memory::kPictureSize];
+    if (!showsUploadedPicture(stored) || !storedPictureBytes(n, bytes))
+        return true;
+    if (mousePicture->isEmpty()) {
+        BYTE read[Kx860Memory::kPictureSize];
+        if (!m_driver || !m_driver->GetPictureByNumber(0, read))
+            return false; // unknown is no match
+        *mousePicture = QByteArray(reinterpret_cast<const char*>(read), int(sizeof read));
+    }
+    return *mousePicture == QByteArray(reinterpret_cast<const char*>(bytes), int(sizeof bytes));
+}
+
+BOOL UsbDriverManger860::writeUploadedPicture(const QString& configNumber, int pictureNumber,
+                                              int dwMode)
+{
+    BYTE bytes[Kx860Memory::kPictureSize];
+    if (!storedPictureBytes(configNumber.toInt(), bytes))
         return false;
     // A picture the mouse did not take is reported as such (warning 32).
     if (!m_driver->SetPictureByNumber(pictureNumber, bytes) ||
         !m_driver->SetOledPictureSource(Kx860ValueCodes::kScreenUploadedPicture, dwMode) ||
-        !SetOLEDScreenBehaviour(Kx860ValueCodes::kScreenUploadedPicture))
+        !m_driver->SetOledDisplayMode(Kx860ValueCodes::kScreenUploadedPicture, 0, 1))
         return false;
     m_mirror.record.settings.pictureSource = Kx860ValueCodes::kScreenUploadedPicture;
+    m_mirror.record.settings.screenWord[1] = Kx860ValueCodes::kScreenUploadedPicture;
+    m_mirror.record.settings.screenWord[2] = 0;
     return saveChangeIntoCurrentConfiguration();
 }
 
 BOOL UsbDriverManger860::slot_WriteImageToMouse(int mouseType, QString configNumber,
                                                 int pictureNumber, int dwMode)
 {
-    return runChange([&]() -> bool {
+    const bool ok = runChange([&]() -> bool {
         if (!m_driver)
             return false;
         if (configNumber == QLatin1String("0"))
             return resetToBuiltInPicture(mouseType, dwMode);
-        return writeUploadedPicture(mouseType, configNumber, pictureNumber, dwMode);
+        return writeUploadedPicture(configNumber, pictureNumber, dwMode);
     });
+    if (!ok && configNumber != QLatin1String("0") && mirrorState() == MirrorState::Unwritten) {
+        // The picture file already holds the new picture and the mouse part
+        // of it: it goes in whole, shown, with the next write of the mirror,
+        // and the configuration is saved with it.
+        m_pictureToWrite = configNumber.toInt();
+        m_mirror.record.settings.pictureSource = Kx860ValueCodes::kScreenUploadedPicture;
+        m_mirror.record.settings.screenWord[1] = Kx860ValueCodes::kScreenUploadedPicture;
+        m_mirror.record.settings.screenWord[2] = 0;
+        m_saveAfterRewrite = true;
+    }
+    return ok;
 }
 
 BOOL UsbDriverManger860::GetImageFromMouse(int n, QImage* image, int)
@@ -98,8 +162,10 @@ BOOL UsbDriverManger860::GetImageFromMouse(int n, QImage* image, int)
 BOOL UsbDriverManger860::SetScreenParameters(int, int, int, int, int, int p5, int, int, int, int,
                                              int, int, int, int dwMode)
 {
-    if (m_driver)
-        m_driver->SetScreenByte(0, BYTE(p5), dwMode);
+    // Only the first screen byte is sent; the answer says the parameters
+    // did not go in as given.
+    if (m_driver && !m_driver->SetScreenByte(0, BYTE(p5), dwMode))
+        qDebug() << "SetScreenParameters: the screen byte was refused";
     return false;
 }
 

@@ -163,7 +163,11 @@ BOOL UsbDriverManger860::SetCPIListValue(QList<DWORD> cpiList, int dwMode)
         const int current = Kx860ValueCodes::defaultCurrentStage(type, last);
         if (writeStages(table, last, current, dwMode))
             return saveChangeIntoCurrentConfiguration();
-        restoreStages(dwMode); // the mirror still holds the stages before the change
+        // The mirror still holds the stages before the change; where they
+        // could not be put back the mouse is written again whole before the
+        // next change (runChange).
+        if (!restoreStages(dwMode))
+            qDebug() << "SetCPIListValue: the stages were not put back";
         return false;
     });
 }
@@ -196,7 +200,8 @@ bool UsbDriverManger860::writeOneStage(int cpi, int stage, int dwMode)
         if (!hundreds && removal)
             return true;
         last += 1;
-        m_driver->SetDpiStageCount(BYTE(last), 1);
+        if (!m_driver->SetDpiStageCount(BYTE(last), 1))
+            return false;
         m_mirror.record.settings.lastStageIndex = BYTE(last);
         i = last;
         qDebug() << "afterIndex " << i;
@@ -212,7 +217,10 @@ bool UsbDriverManger860::writeOneStage(int cpi, int stage, int dwMode)
         table[last] = 0;
         last -= 1;
         qDebug() << " SetDPIStageMatrix dpiCount" << last;
-        m_driver->SetDpiStageCount(BYTE(last), 1);
+        if (!m_driver->SetDpiStageCount(BYTE(last), 1)) {
+            m_mirror.record = before;
+            return false;
+        }
         m_mirror.record.settings.lastStageIndex = BYTE(last);
     } else {
         table[i] = WORD(value);

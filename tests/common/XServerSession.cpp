@@ -130,6 +130,13 @@ QString XServerSession::xdotool(const QStringList& arguments, int timeoutMs) con
     return QString();
 }
 
+QString XServerSession::click(const QWidget* widget) const
+{
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
+}
+
 QString XServerSession::keys(const QStringList& keyNames, int pauseMs) const
 {
     QStringList arguments;

@@ -54,6 +54,9 @@ public:
     // left-hand key of the same modifier, as it does to reach any keysym.
     QString keys(const QStringList& keyNames, int pauseMs = 20) const;
     QString keyDown(const QString& keyName) const;
+    // Moves the pointer to the centre of the widget as it is on the screen
+    // and clicks the left button there (whatever lies over it gets it).
+    QString click(const QWidget* widget) const;
     QString keyUp(const QString& keyName) const;
 
     // Shows the window, gives it the keyboard focus on the server and waits

@@ -12,6 +12,8 @@
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
 #include "DeviceClock.h"
+#include "JsonHandle.h"
+#include "Paths.h"
 #include "HidSystem.h"
 #include "SignalLog.h"
 #include "SimHidBus.h"
@@ -22,6 +24,8 @@
 #include "WarningType.h"
 
 #include <QDirIterator>
+#include <QImage>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <map>
@@ -49,7 +53,7 @@ inline void startQuietRunInMemory()
         qputenv("TMPDIR", "/dev/shm");
 }
 
-using Files = QMap<QString, QByteArray>; // Config*.json by path under the app dir
+using Files = QMap<QString, QByteArray>; // Config*.json and pictures by path under the app dir
 
 inline QByteArray readFile(const QString& path)
 {
@@ -60,9 +64,14 @@ inline QByteArray readFile(const QString& path)
 inline Files configurationFiles(const QString& root)
 {
     Files files;
-    QDirIterator it(root, {"Config*.json"}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(root, {"Config*.json", "drawImage.BMP"}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        // The factory configuration is written from the program's own data
+        // when first needed: no configuration of the user's.
+        if (path.contains(QLatin1String("/OriginalFile/")))
+            continue;
         files.insert(QDir(root).relativeFilePath(path), readFile(path));
     }
     return files;
@@ -77,6 +86,46 @@ inline void copyTree(const QString& from, const QString& to)
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::copy(path, target);
     }
+}
+
+// A macro file of two key events (press and release of vk), repeated twice.
+inline QString writeMacroFile(const QString& name, int vk)
+{
+    QDir().mkpath(MacroFilesDir());
+    const QString path = MacroFilesDir() + '/' + name + ".json";
+    QJsonArray nodes;
+    for (int state : {0, 1})
+        nodes.append(QJsonObject{{"ValueType", 3},
+                                 {"MouseValue", 0},
+                                 {"KeyValue", vk},
+                                 {"TimeLapse", 20 + 10 * state},
+                                 {"CoordinateX", 0},
+                                 {"CoordinateY", 0},
+                                 {"State", state},
+                                 {"Text", ""}});
+    JsonHandle().writeJsonFile(path, QJsonObject{{"Name", name},
+                                                 {"MacroType", 0},
+                                                 {"RepeatTimes", 2},
+                                                 {"IgnoreDelayTime", 0},
+                                                 {"Macro", nodes}});
+    return path;
+}
+
+// A screen picture as the screen editor saves it for configuration n: lines
+// every fourth row (horizontal) or column.
+inline bool saveLinesPicture(int mouseType, int n, bool horizontal)
+{
+    QImage image(64, 48, QImage::Format_Mono);
+    image.setColor(0, qRgb(0, 0, 0));
+    image.setColor(1, qRgb(255, 255, 255));
+    image.fill(0);
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            if ((horizontal ? y : x) % 4 == 0)
+                image.setPixel(x, y, 1);
+        }
+    }
+    return image.save(currentPicturePath(mouseType, QString::number(n)), "BMP");
 }
 
 inline bool warns(const SignalLog& log, int warning)
@@ -233,7 +282,13 @@ enum class Operation
     ButtonChange,
     LightChange,
     Save,
-    Load
+    Load,
+    // The screen editor's new picture of configuration 1 sent (the editor
+    // saves it first: saveLinesPicture).
+    Picture,
+    // Macros L1 and L2 as the left button's list (their files made first).
+    MacroList,
+    FactoryReset
 };
 constexpr int kChangedButton = 8; // the button change gives it key B
 constexpr int kKeyChange = 29;    // MouseButtonChangeToKey
@@ -291,6 +346,15 @@ struct RigOf
             break;
         case Operation::Load:
             c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
+            break;
+        case Operation::Picture:
+            c.slot_WriteImageToMouse(QStringLiteral("1"));
+            break;
+        case Operation::MacroList:
+            c.slot_WriteListMacro({writeMacroFile("L1", 0x44), writeMacroFile("L2", 0x45)});
+            break;
+        case Operation::FactoryReset:
+            c.slot_ResetConfigToOriginal();
             break;
         }
     }

@@ -70,9 +70,9 @@ private slots:
         c.slot_OpenDevice(0x4130, 0x3F7C);
         QCOMPARE(log.entries(),
                  (QStringList{"GA 设备插入_有线kx860", "result 1 11 0", "show", "version 7",
-                              "config 2", "cpi 400,800,1200,1600,2000,0,0", "rate 3", "show",
-                              "light 2", "end", "show", "button 4 1", "value 5 31 2 0", "end",
-                              "GA 从鼠标读取数据_kx860", "end", "GA 打开设备成功_有线kx860"}));
+                              "config 2", "cpi 400,800,1200,1600,2000,0,0", "rate 3", "light 2",
+                              "button 4 1", "value 5 31 2 0", "GA 从鼠标读取数据_kx860", "end",
+                              "GA 打开设备成功_有线kx860"}));
         QCOMPARE(c.openProductId(), USHORT(0x4130));
         QCOMPARE(CurrentMouseType.load(), 11);
         QCOMPARE(c.fake()->calls.mid(0, 4),
@@ -214,13 +214,11 @@ private slots:
         c.fake()->answers().setting = accepted;
         SignalLog log(&c);
         settingCalls().at(call)(c);
-        // Refused: the page goes back to what the mouse holds (as last read:
-        // the fake's mirror answers no more), then the warning; a macro
-        // written to a button shows nothing of it on the page.
-        const bool macro = call == 7;
-        const QStringList pageBack =
-            macro ? QStringList()
-                  : QStringList{"cpi 400,800,1200,1600,2000,0,0", "rate 3", "light 2"};
+        // Refused: the pages go back to what the mouse holds (as last read:
+        // the fake's mirror answers no more), the buttons too, then the
+        // warning.
+        const QStringList pageBack{"cpi 400,800,1200,1600,2000,0,0", "rate 3", "light 2",
+                                   "button 4 1", "value 5 31 2 0"};
         const QStringList expected =
             accepted ? QStringList{"show", "end"}
                      : QStringList{"show"} + pageBack +
@@ -245,7 +243,15 @@ private slots:
         QTest::addColumn<bool>("written");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("written") << true << QStringList{"show", "warning 37", "end"};
-        QTest::newRow("not written") << false << QStringList{"show", "end"};
+        // A list the mouse did not take whole warns, and the pages (the
+        // left button's list with them) go back to what the mouse holds.
+        QTest::newRow("not written")
+            << false
+            << QStringList{"show",       "cpi 400,800,1200,1600,2000,0,0",
+                           "rate 3",     "light 2",
+                           "button 4 1", "value 5 31 2 0",
+                           "warning 32", "GA 读取或写入鼠标数据失败_kx860",
+                           "end"};
     }
     void theMacroListWarning()
     {
@@ -433,10 +439,13 @@ private slots:
         c.fake()->answers().battery = false;
         c.slot_GetBatteryPower();
         c.slot_GetBatteryPower();
+        QCOMPARE(log.count("warning 32"), 0);
+        // It answers again: the open's notice goes, once.
         c.fake()->answers().battery = true;
         c.slot_GetBatteryPower();
+        c.slot_GetBatteryPower();
+        QCOMPARE(log.count("removeReload"), 1);
         QCOMPARE(log.count("warning 32"), 0);
-        QCOMPARE(log.count("removeReload"), 0);
     }
 
     void droppingTheDevice()

@@ -5,7 +5,8 @@
 // Each family's mouse starts equal to stored configuration 1 (which holds a
 // macro); configuration 2 holds other settings and another macro. An
 // operation (open, read again, CPI change, button change, save, load of
-// configuration 2) runs once without faults: that run says what the user
+// configuration 2, a new screen picture of configuration 1, a macro list,
+// the factory reset) runs once without faults: that run says what the user
 // asked for. Then it runs again with one fault on one of the commands it
 // sends (every kind of fault the simulated mice show, on a spread of the
 // commands of the operation, and stale answers where a stale answer cannot
@@ -24,7 +25,9 @@
 //     the operation or from the one the fault-free operation gave: old or
 //     new, whole, never a mix.
 //
-// The KX530 runs the same matrix beside the two families. Named cases below
+// The KX530 runs the matrix of the first six beside the two families. The
+// files compared are the stored configurations and their pictures; the
+// mouse's memory compared includes its picture. Named cases below
 // the matrix hold the faults that once left the user stuck.
 #include "FamilyRig.h"
 #include "JsonHandle.h"
@@ -52,10 +55,14 @@ enum Phase
     CpiChange,
     ButtonChange,
     Save,
-    Load
+    Load,
+    Picture,
+    MacroList,
+    FactoryReset,
+    PhaseCount
 };
-const char* const kPhaseNames[] = {"open",          "read again", "CPI change",
-                                   "button change", "save",       "load"};
+const char* const kPhaseNames[] = {"open", "read again", "CPI change", "button change", "save",
+                                   "load", "picture",    "macro list", "factory reset"};
 const char* const kFamilyNames[] = {"KX860", "KX810", "KX530"};
 constexpr int kFamilies = 3;
 
@@ -63,34 +70,27 @@ constexpr USHORT kPid[] = {0x4130, 0x4122, 0x4161};
 constexpr int kMacroButton = 7;       // holds macro A in configuration 1
 constexpr int kOtherMacroButton = 6;  // holds macro B in configuration 2
 constexpr int kSampledCommands = 5;   // commands of an operation a fault is put on
+// The picture, the macro list and the factory reset: as many, fewer under
+// the sanitizers (their writes are alike, and the run's time is counted).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QZR07_SANITIZED_RUN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QZR07_SANITIZED_RUN 1
+#endif
+#ifdef QZR07_SANITIZED_RUN
+constexpr int kSampledLaterCommands = 2;
+#else
+constexpr int kSampledLaterCommands = kSampledCommands;
+#endif
 constexpr int kKx810FirstMacro = 140; // KX810 macro addresses 140, 144, ..., 232
 constexpr int kKx810LastMacro = 232;
 
 QJsonValue macrosOf(const QByteArray& file)
 {
     return QJsonDocument::fromJson(file).object().value("MacroDataOfGamingMode");
-}
-
-QString writeMacroFile(const QString& name, int vk)
-{
-    QDir().mkpath(MacroFilesDir());
-    const QString path = MacroFilesDir() + '/' + name + ".json";
-    QJsonArray nodes;
-    for (int state : {0, 1})
-        nodes.append(QJsonObject{{"ValueType", 3},
-                                 {"MouseValue", 0},
-                                 {"KeyValue", vk},
-                                 {"TimeLapse", 20 + 10 * state},
-                                 {"CoordinateX", 0},
-                                 {"CoordinateY", 0},
-                                 {"State", state},
-                                 {"Text", ""}});
-    JsonHandle().writeJsonFile(path, QJsonObject{{"Name", name},
-                                                 {"MacroType", 0},
-                                                 {"RepeatTimes", 2},
-                                                 {"IgnoreDelayTime", 0},
-                                                 {"Macro", nodes}});
-    return path;
 }
 
 // A mouse of one family on the bus, with everything it holds.
@@ -103,19 +103,29 @@ struct Mouse : FamilyMouse
     static constexpr quint32 kButtonBlock = 0x600;
     static constexpr quint32 kSettingsBlock = 0x880;
 
-    // What the mouse plays and shows: its buttons, settings and macro
-    // slots (as far as their lengths go) and its profile; a KX810-family
+    // What the mouse plays and shows: its buttons, settings, profile, the
+    // picture its screen shows and the macro slots its buttons play (as far
+    // as their lengths go); a KX810-family
     // mouse's image, picture and macro blocks.
     QByteArray contents() const
     {
         if (!kx860)
             return kx810->image() + kx810->picture() + playedKx810Macros();
-        QByteArray all = kx860->readMemory(kButtonBlock, 44) +
-                         kx860->readMemory(kSettingsBlock, 68) + char(kx860->currentProfile());
+        const QByteArray buttons = kx860->readMemory(kButtonBlock, 44);
+        const QByteArray settings = kx860->readMemory(kSettingsBlock, 68);
+        QByteArray all = buttons + settings + char(kx860->currentProfile());
+        // The screen picture while the screen shows it.
+        if (BYTE(settings[0x2D]) == 8)
+            all += kx860->readMemory(0x22000, 384);
+        // The macro slots a button plays, and the list slots as far as the
+        // list count goes: the others play for no button.
         QList<quint32> macroSlots;
-        for (quint32 i = 0; i < 11; ++i)
-            macroSlots << (i + 1) * 0x1000;
-        for (quint32 k = 0; k < 3; ++k)
+        for (int b = 0; b < 11; ++b) {
+            if (BYTE(buttons[4 * b]) == 5 && BYTE(buttons[4 * b + 2]) < 11)
+                macroSlots << (BYTE(buttons[4 * b + 2]) + 1) * 0x1000;
+        }
+        const int listCount = qMin(3, int(BYTE(settings[0x1E])));
+        for (quint32 k = 0; k < quint32(listCount); ++k)
             macroSlots << (k + 16) * 0x1000;
         for (quint32 address : macroSlots) {
             const QByteArray word = kx860->readMemory(address, 2);
@@ -181,9 +191,10 @@ struct Rig : RigOf<Mouse>
 
     void run(Phase phase)
     {
-        constexpr Operation kOperations[] = {Operation::Open,         Operation::ReadAgain,
-                                             Operation::CpiChange,    Operation::ButtonChange,
-                                             Operation::Save,         Operation::Load};
+        constexpr Operation kOperations[] = {
+            Operation::Open,    Operation::ReadAgain, Operation::CpiChange,
+            Operation::ButtonChange, Operation::Save, Operation::Load,
+            Operation::Picture, Operation::MacroList, Operation::FactoryReset};
         RigOf::run(kOperations[phase]);
     }
 };
@@ -207,7 +218,11 @@ void prepareStart(Rig& rig)
 std::unique_ptr<Rig> rigAtStart(Family f, Phase phase)
 {
     const Start& start = startOf(f, prepareStart); // prepared first: it has a bus of its own
-    return rigAt<Rig>(start, f, phase != Open);
+    auto rig = rigAt<Rig>(start, f, phase != Open);
+    // The screen editor has saved its new picture of configuration 1.
+    if (phase == Picture && !saveLinesPicture(rig->mouse.type(), 1, true))
+        qFatal("the picture was not saved");
+    return rig;
 }
 
 const Result& faultFree(Family f, Phase phase)
@@ -216,9 +231,9 @@ const Result& faultFree(Family f, Phase phase)
 }
 
 // Commands of the operation spread over it (first and last included).
-QList<Command> sampledCommands(const QList<Command>& all)
+QList<Command> sampledCommands(const QList<Command>& all, int count = kSampledCommands)
 {
-    return spreadOver(distinct(all), kSampledCommands);
+    return spreadOver(distinct(all), count);
 }
 
 // The stored configurations without what the QZR07's record carries ahead
@@ -254,13 +269,14 @@ struct Recovery
     QStringList changeWarnings; // read/write warnings the two changes gave
 };
 
-void verifyMacrosKept(const Files& before, const Files& now, const char* when)
+void verifyMacrosKept(const Files& before, const Files& now, const char* when,
+                      const Files* changedTo)
 {
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         const QJsonValue was = macrosOf(it.value());
         const QJsonValue is = macrosOf(now.value(it.key()));
         QVERIFY2(
-            is == was,
+            is == was || (changedTo && is == macrosOf(changedTo->value(it.key()))),
             qPrintable(
                 QStringLiteral("the macros of %1 changed %2:\n%3\n%4")
                     .arg(it.key(), when)
@@ -271,7 +287,7 @@ void verifyMacrosKept(const Files& before, const Files& now, const char* when)
 
 // After an operation: an unplugged mouse comes back and is opened; a change;
 // OK on the warning (the mouse read again); another change.
-Recovery goOn(Rig& rig, const Files& before)
+Recovery goOn(Rig& rig, const Files& before, const Files* changedTo = nullptr)
 {
     DCDataHandle& c = *rig.controller;
     Recovery recovery;
@@ -289,12 +305,13 @@ Recovery goOn(Rig& rig, const Files& before)
         answerTheQuestion(c, reopened);
     }
     change(1);
-    verifyMacrosKept(before, rig.files(), "after the next change");
+    verifyMacrosKept(before, rig.files(), "after the next change", changedTo);
     SignalLog again(&c);
     c.slot_GetProfileFromMouse();
     answerTheQuestion(c, again);
     change(2);
-    verifyMacrosKept(before, rig.files(), "after reading the mouse again and a change");
+    verifyMacrosKept(before, rig.files(), "after reading the mouse again and a change",
+                     changedTo);
     recovery.ending = Ending{settingsOf(rig.files()), rig.mouse.contents()};
     return recovery;
 }
@@ -329,6 +346,10 @@ QString describe(const Ending& is, const Ending& reference)
                                .arg(QString(now.mid(qMax(0, at - 40), 80)),
                                     QString(it.value().mid(qMax(0, at - 40), 80)));
         }
+    }
+    for (auto it = is.files.cbegin(); it != is.files.cend(); ++it) {
+        if (!reference.files.contains(it.key()))
+            differences << it.key() + " (new)";
     }
     if (is.mouse != reference.mouse) {
         int at = 0;
@@ -376,8 +397,14 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<qint64>("address");
         for (int f = Kx860; f < kFamilies; ++f) {
-            for (int p = Open; p <= Load; ++p) {
-                for (const Command& c : sampledCommands(faultFree(Family(f), Phase(p)).commands)) {
+            for (int p = Open; p < PhaseCount; ++p) {
+                // The picture, the macro list and the factory reset on the
+                // two families (the KX530 shares the KX810's manager).
+                if (p > Load && f == Kx530)
+                    continue;
+                for (const Command& c :
+                     sampledCommands(faultFree(Family(f), Phase(p)).commands,
+                                     p > Load ? kSampledLaterCommands : kSampledCommands)) {
                     for (const FaultKind& k : kFaultKinds) {
                         QTest::addRow("%s %s, %s on %s", kFamilyNames[f], kPhaseNames[p], k.name,
                                       qPrintable(commandText(c)))
@@ -434,7 +461,9 @@ private slots:
         const Files after = rig->files();
         const QStringList seen = outcome(log.entries(), Version::Seen);
         QVERIFY2(after == before || after == expected.files,
-                 "a stored configuration was rewritten with something the user did not ask for");
+                 qPrintable("a stored configuration was rewritten with something the user did "
+                            "not ask for; " +
+                            describe(Ending{after, {}}, Ending{before, {}})));
         const bool asWithoutFault = after == expected.files && seen == expected.seen &&
                                     rig->mouse.state() == expected.mouse;
         if (!asWithoutFault) {
@@ -445,7 +474,11 @@ private slots:
         }
 
         // The user goes on, with the fault cleared.
-        const Recovery recovery = goOn(*rig, before);
+        // A macro list and the factory reset change the stored macros as
+        // the user asked.
+        const Recovery recovery =
+            goOn(*rig, before,
+                 phase == MacroList || phase == FactoryReset ? &expected.files : nullptr);
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(recovery.changeWarnings.isEmpty(),

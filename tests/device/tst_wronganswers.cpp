@@ -1,5 +1,7 @@
 // A mouse that answers wrongly: for every family and operation (the open, a
-// CPI change, a button change, a lighting change, a save and a load), each
+// CPI change, a button change, a lighting change, a save and a load; on one
+// mouse of each family also a new screen picture, a macro list and the
+// factory reset), each
 // kind of wrong answer (random bytes, a truncated or over-long report, the
 // answer to another command, a valid header with a random payload, all
 // zeros, all ones) at each exchange of the operation, from a fixed seed.
@@ -60,10 +62,14 @@ enum Phase
     LightChange,
     Save,
     Load,
+    Picture,
+    MacroList,
+    FactoryReset,
     PhaseCount
 };
-const char* const kPhaseNames[] = {"open", "CPI change", "button change",
-                                   "lighting change", "save", "load"};
+const char* const kPhaseNames[] = {"open", "CPI change",    "button change",
+                                   "lighting change", "save", "load",
+                                   "picture", "macro list", "factory reset"};
 
 const char* const kAnswerNames[] = {"random bytes", "truncated",  "over-long", "another answer",
                                     "random payload", "all zeros", "all ones"};
@@ -72,8 +78,12 @@ const char* const kAnswerNames[] = {"random bytes", "truncated",  "over-long", "
 // thousand cases in all, far fewer under the sanitizers.
 #ifdef QZR07_SANITIZED_RUN
 constexpr int kSampledExchanges = 2;
+constexpr int kSampledPictureListResetExchanges = 2;
 #else
 constexpr int kSampledExchanges = 40;
+// The screen picture, the macro list and the factory reset, on one mouse of
+// each family: fewer, as their writes are alike.
+constexpr int kSampledPictureListResetExchanges = 8;
 #endif
 constexpr quint32 kSeed = 3600;
 // Answers made of random bytes are tried with several seeds.
@@ -199,9 +209,10 @@ struct Rig : RigOf<Mouse>
 
     void run(Phase phase)
     {
-        constexpr Operation kOperations[] = {Operation::Open,         Operation::CpiChange,
-                                             Operation::ButtonChange, Operation::LightChange,
-                                             Operation::Save,         Operation::Load};
+        constexpr Operation kOperations[] = {
+            Operation::Open,    Operation::CpiChange, Operation::ButtonChange,
+            Operation::LightChange, Operation::Save, Operation::Load,
+            Operation::Picture, Operation::MacroList, Operation::FactoryReset};
         static_assert(sizeof kOperations / sizeof *kOperations == PhaseCount,
                       "an operation a phase");
         RigOf::run(kOperations[phase]);
@@ -222,7 +233,11 @@ void prepareStart(Rig& rig)
 
 std::unique_ptr<Rig> rigAtStart(Family f, Phase phase)
 {
-    return rigAt<Rig>(startOf(f, prepareStart), f, phase != Open);
+    auto rig = rigAt<Rig>(startOf(f, prepareStart), f, phase != Open);
+    // The screen editor has saved its new picture of configuration 1.
+    if (phase == Picture && !saveLinesPicture(rig->mouse.type(), 1, true))
+        qFatal("the picture was not saved");
+    return rig;
 }
 
 const Result& faultFree(Family f, Phase phase)
@@ -269,8 +284,13 @@ private slots:
         quint32 seed = kSeed;
         for (int f = 0; f < FamilyCount; ++f) {
             for (int p = 0; p < PhaseCount; ++p) {
-                for (const Command& e : spreadOver(faultFree(Family(f), Phase(p)).commands,
-                                                   kSampledExchanges)) {
+                const bool pictureListReset = p > Load;
+                if (pictureListReset && f != Qzr07Cable && f != Kx810)
+                    continue;
+                for (const Command& e :
+                     spreadOver(faultFree(Family(f), Phase(p)).commands,
+                                pictureListReset ? kSampledPictureListResetExchanges
+                                                 : kSampledExchanges)) {
                     for (int a = 0; a < SimFault::kAnswerKinds; ++a) {
                         const int rounds = isRandom(SimFault::Answer(a)) ? kRandomRounds : 1;
                         for (int r = 0; r < rounds; ++r) {

@@ -17,6 +17,7 @@
 #include "PageBindings.h"
 #include "QueuedTypes.h"
 #include "SimBusFixture.h"
+#include "SimFault.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
 #include "ThreadCalls.h"
@@ -138,14 +139,7 @@ private slots:
             dialog.setMouseParameter(CurrentMouseType, m_controller->firmwareVersion(), 1);
             dialog.show();
             QCOMPARE(dialog.findChild<MoveSlider*>("OLEDDegreeHorizontalSlider")->value(), 50);
-            QTest::mouseClick(dialog.findChild<QPushButton*>("Brush_Button"), Qt::LeftButton);
-            // A line of 20 picture pixels: canvas x 3 .. 60 on picture row 1.
-            QWidget* canvas = dialog.canvas();
-            QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(3, 3));
-            QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(60, 3));
-            const int ended = m_device->loadingEnded;
-            QTest::mouseClick(dialog.findChild<QPushButton*>("DrawOkButton"), Qt::LeftButton);
-            m_device->waitForTheDevice(ended);
+            drawALineAndSend(dialog);
         }
         QVERIFY(!m_device->warnings.contains(32));
         QCOMPARE(word(kPictureSource), quint32(8));
@@ -173,6 +167,24 @@ private slots:
         }
     }
 
+    // A drawing the mouse refuses warns, and the mouse keeps its picture.
+    void aRefusedDrawingWarns()
+    {
+        const QByteArray before = m_mouse->readMemory(kPicture0, kPictureBytes);
+        m_mouse->addFault(SimFault(SimFault::Refuse, 0xA5, SimFault::kForever)
+                              .atAddress(kPicture0, kPictureBytes));
+        {
+            DrawDialog dialog;
+            wireDialog(&dialog);
+            dialog.setMouseParameter(CurrentMouseType, m_controller->firmwareVersion(), 1);
+            dialog.show();
+            drawALineAndSend(dialog);
+        }
+        m_mouse->clearFaults();
+        QVERIFY(m_device->warnings.contains(32));
+        QCOMPARE(m_mouse->readMemory(kPicture0, kPictureBytes), before);
+    }
+
 private:
     // The main window's bindings of the lighting page.
     void wire()
@@ -191,6 +203,19 @@ private:
                     m_page->setMouseType(type);
                     m_page->setLightSliderRanges(lightSliderRangeKindFor(type));
                 });
+    }
+
+    // A line of 20 picture pixels (canvas x 3 .. 60 on picture row 1) drawn
+    // with the brush, and OK: the picture goes to the device.
+    void drawALineAndSend(DrawDialog& dialog)
+    {
+        QTest::mouseClick(dialog.findChild<QPushButton*>("Brush_Button"), Qt::LeftButton);
+        QWidget* canvas = dialog.canvas();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(60, 3));
+        const int ended = m_device->loadingEnded;
+        QTest::mouseClick(dialog.findChild<QPushButton*>("DrawOkButton"), Qt::LeftButton);
+        m_device->waitForTheDevice(ended);
     }
 
     // The main window's bindings of the screen dialog.

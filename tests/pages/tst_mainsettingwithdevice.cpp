@@ -129,8 +129,10 @@ private slots:
         m_device->waitForTheDevice(ended);
         QVERIFY(!m_device->warnings.contains(32));
         int rate = -1;
-        ThreadCalls::runBlocking(m_controller,
-                                 [&] { m_controller->manager()->GetUsbReportRate(&rate, 1); });
+        bool read = false;
+        ThreadCalls::runBlocking(
+            m_controller, [&] { read = m_controller->manager()->GetUsbReportRate(&rate, 1); });
+        QVERIFY(read);
         QCOMPARE(rate, 2);
     }
 

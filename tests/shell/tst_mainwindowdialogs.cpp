@@ -19,8 +19,12 @@
 #include "RestartHelper.h"
 #include "ServiceAddresses.h"
 #include "SimBusFixture.h"
+#include "SimHidBus.h"
+#include "SimKx860BootLoader.h"
+#include "SimKx860UpdatableMouse.h"
 #include "SoftwareVersionReply.h"
 #include "TrayPresenceScope.h"
+#include "TranslateArray.h"
 #include "TranslationFixture.h"
 #include "UpdateMouseDialog.h"
 #include "UrlCapture.h"
@@ -965,8 +969,8 @@ private slots:
         QVERIFY(driver.done());
     }
 
-    // The device-needed overlay's panel stays hidden while any update dialog
-    // runs, a nested one too, and shows again after the last.
+    // The device-needed overlay's panel stays hidden while the update dialog
+    // runs, through a second request meanwhile, and shows again after it.
     void theOverlayPanelIsHiddenAroundTheUpdateDialogs()
     {
         auto* overlay = window()->findChild<NeedDeviceDialog*>();
@@ -975,20 +979,71 @@ private slots:
         QVERIFY(panel && !panel->isHidden());
         QList<bool> hidden;
         DialogDriver driver;
-        driver.act("UpdateMouseDialog", [&](QDialog*) {
+        driver.act("UpdateMouseDialog", [&](QDialog* dialog) {
             hidden << panel->isHidden();
+            // A second request while it is up opens no second dialog: it
+            // is shown in this one.
             window()->slot_ShowUpdateFirmwareWidget(true, true, 0, false);
-            hidden << panel->isHidden(); // the nested one has ended
-            emit window()->sig_CloseUpdateMouseDialog();
-        });
-        driver.act("UpdateMouseDialog", [&](QDialog* inner) {
             hidden << panel->isHidden();
-            inner->close();
+            QCOMPARE(window()->updateDialog(), dialog);
+            int shown = 0;
+            for (QDialog* open : DialogDriver::visibleDialogs())
+                shown += open->inherits("UpdateMouseDialog") ? 1 : 0;
+            QCOMPARE(shown, 1);
+            emit window()->sig_CloseUpdateMouseDialog();
         });
         window()->slot_ShowUpdateFirmwareWidget(true, true, 0, false);
         QVERIFY(driver.done());
-        QCOMPARE(hidden, (QList<bool>{true, true, true}));
+        QCOMPARE(hidden, (QList<bool>{true, true}));
         QVERIFY(!panel->isHidden());
+    }
+
+    // An end asked for while the firmware is written (the tray's Exit, then
+    // the cover's exit) does not cut the update: the busy notice
+    // says the program ends once it is finished, and it ends after the
+    // mouse is back with its new firmware.
+    void anEndDuringTheUpdateWaitsForIt()
+    {
+        qputenv("QZR07_SIM_BOOTLOADER_PACKET_MS", "0");
+        auto mouse = std::make_shared<SimKx860UpdatableMouse>(0x4130);
+        const auto bootLoader = mouse->bootLoader();
+        qunsetenv("QZR07_SIM_BOOTLOADER_PACKET_MS");
+        m_bus->appDir.writeFile(QStringLiteral("Update/Local/kx860/Nuc123.bin"),
+                                QByteArray(300, char(0x42)));
+        SimHidBus::instance().plug(bootLoader); // the mouse in update mode
+        ExitRecorder exits;
+        bool endedMidUpdate = false;
+        DialogDriver driver;
+        driver.act("UpdateMouseDialog", [&](QDialog* dialog) {
+            QSignalSpy said(window(), &MainWindow::sig_ExitWaitsForUpdate);
+            emit window()->sig_UpdateFirmwareNow(); // the user's confirmation
+            window()->on_exitAppAction();
+            window()->slot_needDeviceDialogClienk(); // the cover's exit
+            QCOMPARE(exits.codes(), QList<int>());
+            QCOMPARE(said.count(), 2);
+            QVERIFY(dialog->isVisible()); // nothing closes it meanwhile
+            QTRY_COMPARE_WITH_TIMEOUT(exits.codes(), QList<int>{0}, 60000);
+            endedMidUpdate = !bootLoader->isImageWhole() || bootLoader->isWaitingForImage() ||
+                             !SimHidBus::instance().devices().contains(mouse);
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        window()->slot_ShowUpdateFirmwareWidget(true, true, 11, true);
+        QVERIFY(driver.done());
+        QVERIFY2(!endedMidUpdate, "the program ended before the mouse was back updated");
+        QCOMPARE(mouse->firmwareVersion(), DWORD(32));
+
+        // What the busy notice then says (here the transfer, on the virtual
+        // clock, is over before the notice could be read on screen).
+        WarningDialog notice(window());
+        notice.setUpdatingType(Warning::FirmwareTransferRunning);
+        notice.show();
+        auto* note = notice.findChild<QLabel*>(QStringLiteral("endNoteLabel"));
+        QVERIFY(note && !note->isVisible());
+        notice.slot_NoteEndAfterUpdate();
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), translatedText(498));
+        QVERIFY(note->parentWidget()->rect().contains(note->geometry()));
     }
 
     void warning47OkShowsTheOverlayAgain()

@@ -27,10 +27,7 @@ QString clickOnScreen(QWidget* window, const char* name)
     auto* button = window->findChild<QPushButton*>(QLatin1String(name));
     if (!button)
         return QStringLiteral("no button ") + QLatin1String(name);
-    const QPoint at = button->mapToGlobal(button->rect().center());
-    return XServerSession::current()->xdotool({QStringLiteral("mousemove"), QString::number(at.x()),
-                                               QString::number(at.y()), QStringLiteral("click"),
-                                               QStringLiteral("1")});
+    return XServerSession::current()->click(button);
 }
 } // namespace
 

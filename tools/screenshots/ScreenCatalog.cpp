@@ -302,6 +302,33 @@ Screen updateDialogWithoutMouse(const QString& name, UpdateMouseDialog::MouseSta
             }};
 }
 
+// The update dialog asked to close while the firmware is written: it stays
+// and says why.
+Screen updateDialogWhileWriting()
+{
+    return {QStringLiteral("update-firmware-writing"), [](QWidget* window) -> QWidget* {
+                auto* dialog = new UpdateMouseDialog(window);
+                dialog->setUpdateState(false, true);
+                dialog->setMouseState(UpdateMouseDialog::MouseState::InUpdateMode);
+                dialog->chooseOnlyOfferedModel();
+                dialog->setTransferRunningCheck([] { return true; });
+                dialog->close();
+                dialog->setTransferRunningCheck({});
+                return dialog;
+            }};
+}
+
+// The busy notice of a firmware transfer once an end was asked for.
+Screen transferNoticeWithEndNote()
+{
+    return {QStringLiteral("warning-13-end-waits"), [](QWidget* window) -> QWidget* {
+                auto* dialog = new WarningDialog(window);
+                dialog->setUpdatingType(Warning::FirmwareTransferRunning);
+                dialog->slot_NoteEndAfterUpdate();
+                return dialog;
+            }};
+}
+
 // The key setting dialog of the QZR07's forward button: on the key page with
 // Ctrl+Shift+F and the current assignment, or on the basic-function page.
 Screen keySettingDialog(bool basicPage)
@@ -528,6 +555,8 @@ QVector<Screen> screenCatalog()
     screens << mainSettingsPage(true);
     screens << pairingPage(1) << pairingPage(2);
     screens << updateDialog();
+    screens << updateDialogWhileWriting();
+    screens << transferNoticeWithEndNote();
     screens << updateDialogWithoutMouse(QStringLiteral("update-firmware-update-mode"),
                                         UpdateMouseDialog::MouseState::InUpdateMode, true);
     screens << updateDialogWithoutMouse(QStringLiteral("update-firmware-repair"),

@@ -2,6 +2,7 @@
 
 #include "SimDeviceCatalog.h"
 #include "SimHidBus.h"
+#include "SimKx860BootLoader.h"
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
 
@@ -39,8 +40,51 @@ std::shared_ptr<SimHidDevice> firstMatching(const DeviceList& devices, const QSt
     return nullptr;
 }
 
+// The boot loader a mouse named by the entry stands as (switched into it and
+// not yet run with a whole image), plugged in or not; null when none.
+std::shared_ptr<SimKx860BootLoader> bootLoaderStandingFor(const DeviceList& devices,
+                                                          const QString& entry)
+{
+    for (const auto& device : devices) {
+        const auto bootLoader = std::dynamic_pointer_cast<SimKx860BootLoader>(device);
+        if (bootLoader && bootLoader->mouse() && bootLoader->isWaitingForImage() &&
+            SimDeviceCatalog::matches(*bootLoader->mouse(), entry))
+            return bootLoader;
+    }
+    return nullptr;
+}
+
+// The cable of a mouse in its boot loader pulled (or its power cut): the
+// boot loader leaves and is kept, so that plugging the mouse in brings it
+// back, as a real mouse without its firmware comes back in update mode.
+bool pullBootLoader(const std::shared_ptr<SimKx860BootLoader>& bootLoader, const QString& what,
+                    QString* message)
+{
+    SimHidBus& bus = SimHidBus::instance();
+    bus.keep(bootLoader);
+    bus.unplug(bootLoader);
+    return controlDone(message, QStringLiteral("%1 %2 (in its boot loader)")
+                                    .arg(SimDeviceCatalog::keyOf(*bootLoader->mouse()), what));
+}
+
+bool bringBootLoaderBack(const QString& entry, const QString& what, QString* message)
+{
+    SimHidBus& bus = SimHidBus::instance();
+    const DeviceList plugged = bus.devices();
+    if (firstMatching(plugged, entry) || bootLoaderStandingFor(plugged, entry))
+        return false;
+    const auto bootLoader = bootLoaderStandingFor(bus.keptDevices(), entry);
+    if (!bootLoader)
+        return false;
+    bus.plug(bootLoader);
+    return controlDone(message, QStringLiteral("%1 %2 (in its boot loader)")
+                                    .arg(SimDeviceCatalog::keyOf(*bootLoader->mouse()), what));
+}
+
 bool plugDevice(const QString& entry, QString* message)
 {
+    if (bringBootLoaderBack(entry, QStringLiteral("plugged in again"), message))
+        return true;
     SimHidBus& bus = SimHidBus::instance();
     const DeviceList plugged = bus.devices();
     const DeviceList kept = bus.keptDevices();
@@ -66,8 +110,14 @@ bool unplugDevice(const QString& entry, QString* message)
 {
     SimHidBus& bus = SimHidBus::instance();
     const auto device = firstMatching(bus.devices(), entry);
-    if (!device)
+    if (!device) {
+        if (const auto bootLoader = bootLoaderStandingFor(bus.devices(), entry))
+            return pullBootLoader(bootLoader, QStringLiteral("unplugged"), message);
         return controlRefused(message, QStringLiteral("no %1 is plugged in").arg(entry));
+    }
+    // A boot loader is kept, as every device the control file plugs.
+    if (std::dynamic_pointer_cast<SimKx860BootLoader>(device))
+        bus.keep(device);
     bus.unplug(device);
     return controlDone(message,
                        QStringLiteral("%1 unplugged").arg(SimDeviceCatalog::keyOf(*device)));
@@ -82,6 +132,8 @@ QList<std::shared_ptr<SimKx860Mouse>> knownMice()
         auto mouse = std::dynamic_pointer_cast<SimKx860Mouse>(device);
         if (const auto receiver = std::dynamic_pointer_cast<SimKx860Receiver>(device))
             mouse = receiver->mouse();
+        if (const auto bootLoader = std::dynamic_pointer_cast<SimKx860BootLoader>(device))
+            mouse = bootLoader->mouse();
         if (mouse && !mice.contains(mouse))
             mice << mouse;
     }
@@ -134,6 +186,14 @@ bool SimControl::execute(const QString& line, QString* message)
         return controlDone(message, QStringLiteral("%1 looks for its receiver").arg(key));
     }
     const bool on = verb == QLatin1String("on");
+    // A mouse in its boot loader has no power switch of its own: off is its
+    // power gone, on its power back.
+    if (!on) {
+        if (const auto bootLoader = bootLoaderStandingFor(SimHidBus::instance().devices(), entry))
+            return pullBootLoader(bootLoader, QStringLiteral("switched off"), message);
+    } else if (bringBootLoaderBack(entry, QStringLiteral("switched on"), message)) {
+        return true;
+    }
     mouse->setSwitchedOn(on);
     return controlDone(message, QStringLiteral("%1 switched %2").arg(key, verb));
 }

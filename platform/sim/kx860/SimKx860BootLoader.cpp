@@ -1,10 +1,13 @@
 #include "SimKx860BootLoader.h"
 
+#include "DeviceClock.h"
 #include "SimHidBus.h"
 #include "SimKx860Mouse.h"
 
 #include <QtEndian>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 constexpr int kCommandOffset = 1;
@@ -86,6 +89,35 @@ void SimKx860BootLoader::setFirmwareVersionAfterRun(DWORD version)
     m_versionAfterRun = version;
 }
 
+void SimKx860BootLoader::setPacketDelayMs(int ms)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_packetDelayMs = qMax(0, ms);
+}
+
+int SimKx860BootLoader::packetDelayMs() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_packetDelayMs;
+}
+
+int SimKx860BootLoader::defaultPacketDelayMs()
+{
+    bool isNumber = false;
+    const int ms = qEnvironmentVariableIntValue("QZR07_SIM_BOOTLOADER_PACKET_MS", &isNumber);
+    return isNumber && ms >= 0 ? ms : kDefaultPacketDelayMs;
+}
+
+bool SimKx860BootLoader::isWaitingForImage() const
+{
+    return m_waitingForImage.load();
+}
+
+void SimKx860BootLoader::setWaitingForImage(bool waiting)
+{
+    m_waitingForImage.store(waiting);
+}
+
 QJsonObject SimKx860BootLoader::memoryState() const
 {
     return m_mouse ? m_mouse->memoryState() : QJsonObject();
@@ -121,6 +153,13 @@ HidError SimKx860BootLoader::onOutputReport(int collection, const QByteArray& re
     const Packet packet = decode(report);
     const int command = int(packet.command);
     const qint64 number = qint64(packet.number);
+    // The packet's time on the wire and in the flash.
+    if (m_packetDelayMs > 0) {
+        if (DeviceClock::isVirtual())
+            DeviceClock::advance(m_packetDelayMs);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_packetDelayMs));
+    }
     if (takeFault(SimFault::Unplug, command, number, 1)) {
         unplugSelf();
         return HidError::DeviceGone;
@@ -237,6 +276,7 @@ void SimKx860BootLoader::runApplication()
         protocolError(QStringLiteral("run before the image is whole"));
         return;
     }
+    m_waitingForImage = false;
     unplugSelf();
     if (m_mouse) {
         m_mouse->setFirmwareVersion(m_versionAfterRun ? m_versionAfterRun

@@ -23,6 +23,12 @@
 // with the firmware version given by setFirmwareVersionAfterRun (by default
 // the next build: one more than the mouse had).
 //
+// Each packet takes the time a real boot loader needs to receive it, write
+// its piece into the flash and answer (packetDelayMs, kDefaultPacketDelayMs
+// unless QZR07_SIM_BOOTLOADER_PACKET_MS gives another number of
+// milliseconds; a test may set 0). On the virtual device clock the time
+// passes at once.
+//
 // Faults (SimFault) match the command code and, as the "address", the packet
 // number: BadChecksum, ShortReply (a 64-byte acknowledgement), WrongNumber (an
 // acknowledgement with the previous number comes first), NoAnswer (no
@@ -30,6 +36,7 @@
 #include "SimHidDevice.h"
 
 #include <QStringList>
+#include <atomic>
 #include <memory>
 
 class SimKx860Mouse;
@@ -44,6 +51,7 @@ public:
     static constexpr int kFlashSize = 0x20000;
     static constexpr int kFirstPieceLength = 48;
     static constexpr int kPieceLength = 56;
+    static constexpr int kDefaultPacketDelayMs = 4;
 
     enum Command : quint32
     {
@@ -82,6 +90,21 @@ public:
     // 0: one more than the mouse had.
     void setFirmwareVersionAfterRun(DWORD version);
 
+    // The time each packet takes (see above).
+    void setPacketDelayMs(int ms);
+    int packetDelayMs() const;
+    // The delay of boot loaders made from now on: the environment's, else
+    // the default.
+    static int defaultPacketDelayMs();
+
+    // The mouse that comes back after the run command (may be null).
+    std::shared_ptr<SimKx860Mouse> mouse() const { return m_mouse; }
+    // True from the switch into the boot loader (or its start in update
+    // mode) until a run command with a whole image: the mouse stands as its
+    // boot loader, and plugging its cable in brings the boot loader back.
+    bool isWaitingForImage() const;
+    void setWaitingForImage(bool waiting);
+
     // The memory of its mouse (what comes back after the run command).
     QJsonObject memoryState() const override;
     bool restoreMemoryState(const QJsonObject& state, QString* why) override;
@@ -109,6 +132,8 @@ private:
     USHORT m_mouseProductId;
     std::shared_ptr<SimKx860Mouse> m_mouse;
     DWORD m_versionAfterRun = 0;
+    int m_packetDelayMs = defaultPacketDelayMs();
+    std::atomic<bool> m_waitingForImage{true}; // read without the lock: no lock order with the mouse's
 
     QByteArray m_flash;
     bool m_synced = false;

@@ -51,6 +51,7 @@ HidError SimKx860UpdatableMouse::switchToBootLoaderLocked()
         return HidError::None;
     const bool cablePulled = takeFault(SimFault::Unplug, kSwitchCommand, -1, 0);
     std::shared_ptr<SimKx860BootLoader> bootLoader = bootLoaderLocked();
+    bootLoader->setWaitingForImage(true);
     unplugSelf();
     if (!cablePulled)
         SimHidBus::instance().plug(bootLoader);

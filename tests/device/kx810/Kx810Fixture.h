@@ -62,8 +62,9 @@ public:
         manager->SetDriver(newDriver());
         manager->setMouseTypeName(MouseTypeName(type()));
         manager->SetPidVid(mouse->productId(), SimKx810Mouse::kVendorId);
-        if (manager->OpenDevice() && readProfile)
-            manager->GetProfileData();
+        // A case that put a fault on the read sees its failure in the manager.
+        if (manager->OpenDevice() && readProfile && !manager->GetProfileData())
+            qDebug() << "the fixture's profile read failed";
         mouse->clearReceivedCommands();
         return manager;
     }

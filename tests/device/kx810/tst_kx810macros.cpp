@@ -136,7 +136,7 @@ private slots:
     {
         Kx810Fixture f;
         auto m = f.newManager();
-        m->SetConfigureNumber(2);
+        QVERIFY(m->SetConfigureNumber(2));
         const QString path = macroFile("tap", kTap, 3, 2);
         QVERIFY(m->slot_WriteSingleMacro(6, path));
         QCOMPARE(f.mouse->macroBlock(144), blockOf(3, kTapEvents));
@@ -294,7 +294,7 @@ private slots:
     {
         Kx810Fixture f;
         auto m = f.newManager();
-        m->SetConfigureNumber(2);
+        QVERIFY(m->SetConfigureNumber(2));
         QVERIFY(pictureWithLitPixels({{1, 0}, {2, 8}}).save(currentPicturePath(3, "2"), "BMP"));
         QVERIFY(m->slot_WriteImageToMouse(3, "2", 0, 1));
         QByteArray half(512, '\0');

@@ -310,7 +310,8 @@ private slots:
         QCOMPARE(bool(driver->GetProfileData(profile)), readOk);
         QCOMPARE(bytesOf(profile, 476), before.left(476));
         f.mouse->clearReceivedCommands();
-        driver->SetProfileData(profile);
+        // What reached the mouse is checked below.
+        static_cast<void>(driver->SetProfileData(profile));
         QCOMPARE(f.writesReceived(0x03).size(), written ? 1 : 0);
         if (written) // bytes 476..480 as read, whether stamped or not
             QCOMPARE(f.writesReceived(0x03)[0].mid(7 + 476, 28), before.mid(476, 28));

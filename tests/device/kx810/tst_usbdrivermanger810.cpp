@@ -236,7 +236,7 @@ private slots:
         QFETCH(Changes, changes);
         Kx810Fixture f;
         auto m = f.newManager();
-        m->SetConfigureNumber(2);
+        QVERIFY(m->SetConfigureNumber(2));
         const QByteArray before = recordBytes(m->record());
         QVERIFY(runSetter(*m, setter));
         const QByteArray after = recordBytes(m->record());

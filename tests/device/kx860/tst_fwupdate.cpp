@@ -13,6 +13,10 @@
 namespace {
 const QString kNormalId = QStringLiteral("VID_3F7C&PID_4130");
 const QString kBootId = QStringLiteral("VID_3F7C&PID_3000");
+// A firmware version read (before the switch, and once the mouse is back):
+// one poll, 10 ms after the command.
+constexpr qint64 kVersionReadMs = 10;
+constexpr int kQzr07Version = 31; // the simulated QZR07's factory build
 
 using Packet = SimKx860BootLoader::Packet;
 
@@ -104,6 +108,9 @@ private:
     }
 
 private slots:
+    // The boot loader's packets take no time here: the times below are the
+    // transfer's own.
+    void initTestCase() { qputenv("QZR07_SIM_BOOTLOADER_PACKET_MS", "0"); }
     void init()
     {
         m_bus = std::make_unique<SimBusFixture>();
@@ -118,6 +125,31 @@ private slots:
         m_bus.reset();
     }
 
+    // Only a mouse back in its normal mode with a higher version is updated.
+    void theMouseMustComeBackWithANewerFirmware_data()
+    {
+        QTest::addColumn<int>("versionAfterRun"); // 0: one more; -1: the mouse stays away
+        QTest::addColumn<bool>("updated");
+        QTest::newRow("next build") << 0 << true;
+        QTest::newRow("same version") << kQzr07Version << false;
+        QTest::newRow("older version") << kQzr07Version - 1 << false;
+        QTest::newRow("not back") << -1 << false;
+    }
+    void theMouseMustComeBackWithANewerFirmware()
+    {
+        QFETCH(int, versionAfterRun);
+        QFETCH(bool, updated);
+        if (versionAfterRun > 0)
+            m_bootLoader->setFirmwareVersionAfterRun(DWORD(versionAfterRun));
+        if (versionAfterRun < 0) // the mouse answers nothing once it is back
+            m_mouse->addFault(SimFault(SimFault::NoAnswer, 0xA3, SimFault::kForever).afterMatches(1));
+        const UpdateRun run = runUpdate(writeImage(imageOf(100)));
+        QCOMPARE(run.results, QList<bool>{updated});
+        QVERIFY(m_bootLoader->isImageWhole());
+        m_mouse->clearFaults();
+        QCOMPARE(mouseFirmwareVersion() > DWORD(kQzr07Version), updated || versionAfterRun < 0);
+    }
+
     void hundredByteImageGoesInThreePacketsAndTheMouseReturns()
     {
         const QByteArray image = imageOf(100);
@@ -128,7 +160,7 @@ private slots:
         QCOMPARE(run.percents, withFinalSteps({38}));
         // 3 s to settle, the first 2 s try finds the boot loader, 2 s after
         // the run command and five 100 ms steps.
-        QCOMPARE(run.resultAtMs, qint64(3000 + 2000 + 2000 + 500));
+        QCOMPARE(run.resultAtMs, qint64(3000 + 2000 + 2000 + 500) + 2 * kVersionReadMs);
 
         const QList<Packet> packets = m_bootLoader->receivedPackets();
         QCOMPARE(commandsOf(packets), (QList<quint32>{0xA4, 0xA0, 0x00, 0xAB}));
@@ -282,7 +314,8 @@ private slots:
         QCOMPARE(run.results, QList<bool>{false});
         // The boot loader is open 5 s after the switch; acknowledgements that
         // come take no time.
-        QCOMPARE(run.resultAtMs, qint64(5000 + FwUpdate::kAcknowledgementTimeoutMs));
+        QCOMPARE(run.resultAtMs,
+                 kVersionReadMs + qint64(5000 + FwUpdate::kAcknowledgementTimeoutMs));
         QCOMPARE(int(m_bootLoader->receivedPackets().last().number), packet);
     }
 
@@ -292,9 +325,9 @@ private slots:
         QTest::addColumn<qint64>("failsAtMs");
         QTest::addColumn<int>("switchReports");
         // 3 s to settle and five tries 2 s apart.
-        QTest::newRow("mouse ignores the switch report") << "ignores" << qint64(13000) << 1;
-        QTest::newRow("mouse leaves, no boot loader") << "leaves" << qint64(13000) << 1;
-        QTest::newRow("switch report not written") << "write fails" << qint64(0) << 0;
+        QTest::newRow("mouse ignores the switch report") << "ignores" << 13000 + kVersionReadMs << 1;
+        QTest::newRow("mouse leaves, no boot loader") << "leaves" << 13000 + kVersionReadMs << 1;
+        QTest::newRow("switch report not written") << "write fails" << kVersionReadMs << 0;
         QTest::newRow("no mouse") << "no mouse" << qint64(0) << 0;
         QTest::newRow("no device ids") << "no ids" << qint64(0) << 0;
     }
@@ -328,7 +361,7 @@ private slots:
         SimHidBus::instance().plug(std::make_shared<SimKx860Mouse>());
         const UpdateRun run = runUpdate(writeImage(imageOf(100)));
         QCOMPARE(run.results, QList<bool>{false});
-        QCOMPARE(run.resultAtMs, qint64(13000));
+        QCOMPARE(run.resultAtMs, 13000 + kVersionReadMs);
     }
 
     void bootLoaderFoundOnALaterTry()
@@ -347,7 +380,7 @@ private slots:
         DeviceClock::setSleepObserver(nullptr);
         QCOMPARE(run.results, QList<bool>{true});
         // Tries at 5, 7 and 9 s; the third opens it.
-        QCOMPARE(run.resultAtMs, qint64(9000 + 2000 + 500));
+        QCOMPARE(run.resultAtMs, qint64(9000 + 2000 + 500) + 2 * kVersionReadMs);
     }
 
     void mouseAlreadyInUpdateModeGetsNoSwitchReport()
@@ -358,7 +391,7 @@ private slots:
         const UpdateRun run = runUpdate(writeImage(image));
         QCOMPARE(run.results, QList<bool>{true});
         QCOMPARE(m_mouse->switchReportCount(), 0);
-        QCOMPARE(run.resultAtMs, qint64(2000 + 500)); // no waiting for the switch
+        QCOMPARE(run.resultAtMs, qint64(2000 + 500) + kVersionReadMs); // only the mouse back is read // no waiting for the switch
         QCOMPARE(m_bootLoader->flashedImage(), image);
         QVERIFY(isOnBus(m_mouse));
     }
@@ -439,7 +472,7 @@ private slots:
         m_bootLoader->addFault(SimFault(SimFault::Unplug).atAddress(5));
         const UpdateRun run = runUpdate(writeImage(imageOf(200)));
         QCOMPARE(run.results, QList<bool>{false});
-        QCOMPARE(run.resultAtMs, qint64(5000));
+        QCOMPARE(run.resultAtMs, 5000 + kVersionReadMs);
     }
 
     void checksumIsTheByteSumOfTheReportAfterItsId()

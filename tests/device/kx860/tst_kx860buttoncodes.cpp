@@ -325,9 +325,10 @@ private slots:
         QVERIFY(x.m->SetChangeButtonToMacro(6, 1, 0, 1));
         QCOMPARE(x.f->mouse->readMemory(0x608, 4), QByteArray::fromHex("05000100"));
         QCOMPARE(x.savedRecordBytes(1).mid(24, 4), QByteArray::fromHex("05000100"));
-        // The base class's three-argument form stays reachable and does nothing.
+        // The base class's three-argument form stays reachable, does nothing
+        // and says so.
         USBDriverManger& base = *x.m;
-        QVERIFY(base.SetChangeButtonToMacro(6, 0, 0));
+        QVERIFY(!base.SetChangeButtonToMacro(6, 0, 0));
     }
 };
 

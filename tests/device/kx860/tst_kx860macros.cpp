@@ -216,9 +216,12 @@ private slots:
         x.f->mouse->addFault(
             SimFault(SimFault::Refuse, 0xA5, SimFault::kForever).atAddress(0x11000, 8));
         QVERIFY(!x.m->WriteListMacro({a, b, c}));
-        QCOMPARE(int(x.f->mouse->readMemory(0x89E, 1)[0]), 1);
-        QCOMPARE(int(x.m->mirror().record.settings.functionWord[2]), 1);
-        QVERIFY(!x.f->mouse->listMacroSlot(0).isEmpty());
+        // A list not taken whole is not counted: the mouse plays no part of
+        // it, the mirror holds the list before it (none), nothing is saved.
+        QCOMPARE(int(x.f->mouse->readMemory(0x89E, 1)[0]), 0);
+        QCOMPARE(int(x.m->mirror().record.settings.functionWord[2]), 0);
+        QCOMPARE(x.m->mirrorState(), USBDriverManger::MirrorState::Unwritten);
+        QVERIFY(!QFile::exists(x.configPath(1)));
         QVERIFY(x.f->mouse->listMacroSlot(2).isEmpty());
     }
 

@@ -139,17 +139,19 @@ private slots:
         QCOMPARE(bare.GetReadErrorCount(), 1);
         QCOMPARE(bare.GetOLEDScreenBehaviour(), 0);
         QCOMPARE(bare.GetOLEDScreenLightIntensity(), 1);
+        // An operation a family lacks answers false: nothing was done.
         QVERIFY(!bare.LoadOnlyMouseConfigFileByNumber(1));
-        QVERIFY(bare.GetProfileData());
-        QVERIFY(bare.SetChangeButtonToMacro(4, 0, 1));
+        QVERIFY(!bare.GetProfileData());
+        QVERIFY(!bare.SetChangeButtonToMacro(4, 0, 1));
         DWORD cpi[7] = {};
-        QVERIFY(bare.GetCPIStageMatrix(cpi, 1));
+        QVERIFY(!bare.GetCPIStageMatrix(cpi, 1));
+        QVERIFY(!bare.CompareMouseAndLocalFileData(nullptr));
         BareDriver driver;
         QVERIFY(driver.GetProfileData(nullptr));
         QVERIFY(driver.SetLedColorMatrixAll(nullptr, 0, 1));
         // The KX860 manager leaves these to the base class.
         QCOMPARE(m->GetReadErrorCount(), 1);
-        QVERIFY(m->SetChangeButtonToMacro(4, 0, 1));
+        QVERIFY(!m->SetChangeButtonToMacro(4, 0, 1));
     }
 
     void driverOfAnotherFamilyIsNotKept()
@@ -544,8 +546,15 @@ private slots:
         f->mouse->addFault(
             SimFault(SimFault::Refuse, 0xA5, SimFault::kForever).atAddress(0x22000, 384));
         QVERIFY(!m->slot_WriteImageToMouse(11, QStringLiteral("1"), 0, 1));
-        QCOMPARE(int(m->mirror().record.settings.pictureSource), 7);
+        // Nothing is saved; the picture the editor saved goes in whole with
+        // the next write of the mirror, and is saved then.
+        QCOMPARE(m->mirrorState(), USBDriverManger::MirrorState::Unwritten);
         QVERIFY(!QFile::exists(configPath(1)));
+        f->mouse->clearFaults();
+        QVERIFY(m->BringMirrorInStep());
+        QCOMPARE(int(f->mouse->readMemory(0x8A0, 1)[0]), 8);
+        QCOMPARE(f->mouse->readMemory(0x22000, 384), QByteArray(384, '\0'));
+        QCOMPARE(int(savedRecord(1).settings.pictureSource), 8);
         // No picture file, or one of another size: nothing is sent.
         QVERIFY(!m->slot_WriteImageToMouse(11, QStringLiteral("2"), 0, 1));
         QVERIFY(QImage(65, 48, QImage::Format_Mono)

@@ -4,6 +4,7 @@
 #include "HidrawBackend.h"
 #include "HidrawConnection.h"
 #include "SimBusFixture.h"
+#include "SimControl.h"
 #include "SimDeviceCatalog.h"
 #include "SimHidBus.h"
 #include "SimKx860BootLoader.h"
@@ -119,6 +120,82 @@ private slots:
             QCOMPARE(devices[0]->productString(), productString);
         }
         QVERIFY(SimDeviceCatalog::names().contains(QStringLiteral("kx860-bootloader")));
+    }
+
+    void eachPacketTakesTheBootLoadersTime_data()
+    {
+        QTest::addColumn<QByteArray>("environment");
+        QTest::addColumn<int>("setMs"); // -1: not set on the device
+        QTest::addColumn<int>("perPacketMs");
+        QTest::newRow("default") << QByteArray() << -1 << SimKx860BootLoader::kDefaultPacketDelayMs;
+        QTest::newRow("from the environment") << QByteArray("9") << -1 << 9;
+        QTest::newRow("environment not a number")
+            << QByteArray("soon") << -1 << SimKx860BootLoader::kDefaultPacketDelayMs;
+        QTest::newRow("set by a test") << QByteArray("9") << 0 << 0;
+    }
+    void eachPacketTakesTheBootLoadersTime()
+    {
+        QFETCH(QByteArray, environment);
+        QFETCH(int, setMs);
+        QFETCH(int, perPacketMs);
+        if (environment.isEmpty())
+            qunsetenv("QZR07_SIM_BOOTLOADER_PACKET_MS");
+        else
+            qputenv("QZR07_SIM_BOOTLOADER_PACKET_MS", environment);
+        plugBootLoaderAlone();
+        qunsetenv("QZR07_SIM_BOOTLOADER_PACKET_MS");
+        if (setMs >= 0)
+            m_bootLoader->setPacketDelayMs(setMs);
+        QCOMPARE(m_bootLoader->packetDelayMs(), perPacketMs);
+        IspWire wire;
+        const qint64 start = deviceNowMs();
+        for (quint32 number = 1; number <= 5; number += 2)
+            QCOMPARE(ackNumber(wire.exchange(packet(0xA4, number, le32(number)))), number + 1);
+        QCOMPARE(deviceNowMs() - start, qint64(3 * perPacketMs));
+    }
+
+    void aMouseInItsBootLoaderIsUnpluggedAndSwitchedLikeAnyDevice()
+    {
+        // A mouse switched into its boot loader: the control file's lines
+        // that name the mouse reach the boot loader, which comes back as it
+        // was (update mode) until an image is run.
+        SimHidBus& bus = SimHidBus::instance();
+        bus.plugFromList(QStringLiteral("kx860"));
+        auto mouse = std::dynamic_pointer_cast<SimKx860UpdatableMouse>(bus.devices().value(0));
+        QVERIFY(mouse);
+        const auto bootLoader = mouse->bootLoader();
+        std::unique_ptr<HidHandle> normal =
+            HidLink::OpenHidDevice(0xFF00, 0x0E, QStringLiteral("VID_3F7C&PID_4130"));
+        BYTE switchReport[32] = {0xBA, 0xA8};
+        QVERIFY(normal->writeOutputReport(switchReport, 32));
+        QCOMPARE(bus.devices(), (QList<std::shared_ptr<SimHidDevice>>{bootLoader}));
+
+        QString message;
+        QVERIFY(SimControl::execute(QStringLiteral("unplug kx860"), &message));
+        QVERIFY2(bus.devices().isEmpty(), qPrintable(message));
+        QVERIFY(!SimControl::execute(QStringLiteral("unplug kx860")));
+        QVERIFY(SimControl::execute(QStringLiteral("plug kx860"), &message));
+        QCOMPARE(bus.devices(), (QList<std::shared_ptr<SimHidDevice>>{bootLoader}));
+        QVERIFY(SimControl::execute(QStringLiteral("off kx860")));
+        QVERIFY(bus.devices().isEmpty());
+        QVERIFY(SimControl::execute(QStringLiteral("on kx860")));
+        QCOMPARE(bus.devices(), (QList<std::shared_ptr<SimHidDevice>>{bootLoader}));
+        QVERIFY(SimControl::execute(QStringLiteral("unplug kx860-bootloader")));
+        QVERIFY(SimControl::execute(QStringLiteral("plug kx860")));
+        QCOMPARE(bus.devices(), (QList<std::shared_ptr<SimHidDevice>>{bootLoader}));
+
+        // A whole image run: the mouse is back, and its cable brings the mouse.
+        IspWire wire;
+        const QByteArray image(10, char(0x5A));
+        wire.exchange(packet(0xA4, 1, le32(1)));
+        wire.exchange(packet(0xA0, 3, le32(0) + le32(10) + image));
+        QVERIFY(wire.send(packet(0xAB, 5)));
+        QCOMPARE(bus.devices(), (QList<std::shared_ptr<SimHidDevice>>{mouse}));
+        QVERIFY(!bootLoader->isWaitingForImage());
+        QVERIFY(SimControl::execute(QStringLiteral("unplug kx860")));
+        QVERIFY(SimControl::execute(QStringLiteral("plug kx860")));
+        QCOMPARE(bus.devices().size(), 1);
+        QVERIFY(std::dynamic_pointer_cast<SimKx860UpdatableMouse>(bus.devices().first()));
     }
 
     void switchReportBringsTheBootLoaderAndRunBringsTheMouseBack()

@@ -1,0 +1,343 @@
+// What a QZR07 holds after a configuration switch, a screen picture or a
+// macro list that did not go in whole, through the device controller with
+// the real manager and driver on the simulated bus.
+//
+// Configuration 1 (which the mouse starts equal to) holds macro A and a
+// picture of horizontal lines; configuration 2 other stages, macro B and a
+// picture of vertical lines. A switch to configuration 2 is cut at each
+// exchange it sends (the cable pulled, or the mouse behind its receiver no
+// longer answering). The rules checked:
+//
+//   - the cut switch warns and rewrites no stored configuration;
+//   - at the reopen the mouse is taken for configuration n only when it
+//     holds everything a load of n writes (record, macro slots, list slots,
+//     picture); otherwise the window asks, and Keep stores what the mouse
+//     holds, all of it, so that the next open matches it without a question;
+//   - behind the receiver, once the mouse answers again the notice goes and
+//     the switch is finished: the mouse then holds configuration 2 whole,
+//     which the window marks and shows.
+#include "FamilyRig.h"
+#include "GearHandle.h"
+
+#include <QtTest>
+
+namespace {
+using namespace familyrig;
+
+constexpr USHORT kCablePid = 0x4130;
+constexpr USHORT kReceiverPid = 0x1804;
+constexpr int kType = 11;
+constexpr int kMacroButton = 7;      // macro A in configuration 1
+constexpr int kOtherMacroButton = 6; // macro B in configuration 2
+constexpr quint32 kPictureAddress = 0x22000;
+constexpr int kPictureBytes = 384;
+
+void savePicture(int n, bool horizontal)
+{
+    QVERIFY(saveLinesPicture(kType, n, horizontal));
+}
+
+struct Mouse : FamilyMouse
+{
+    explicit Mouse(int receiver)
+        : FamilyMouse(receiver ? Attached::Kx860Receiver : Attached::Kx860Cable,
+                      receiver ? kReceiverPid : kCablePid)
+    {
+    }
+    QByteArray state() const { return kx860State(); }
+    void restore(const QByteArray& state) { restoreKx860(state); }
+    QList<Command> recorded() const { return commands(); }
+    QByteArray picture() const { return kx860->readMemory(kPictureAddress, kPictureBytes); }
+
+    // Everything a load writes: buttons, settings, the macro slots as far as
+    // their lengths go, and the picture.
+    QByteArray contents() const
+    {
+        QByteArray all = kx860->readMemory(0x600, 44) + kx860->readMemory(0x880, 68);
+        QList<quint32> macroSlots;
+        for (quint32 i = 0; i < 11; ++i)
+            macroSlots << (i + 1) * 0x1000;
+        for (quint32 k = 0; k < 3; ++k)
+            macroSlots << (k + 16) * 0x1000;
+        for (quint32 address : macroSlots) {
+            const QByteArray word = kx860->readMemory(address, 2);
+            const int length = qFromLittleEndian<quint16>(word.constData());
+            all += length >= 4 && length <= 4096 ? kx860->readMemory(address, length) : word;
+        }
+        return all + picture();
+    }
+};
+
+struct Rig : RigOf<Mouse>
+{
+    explicit Rig(int receiver) : RigOf(Mouse(receiver), receiver ? kReceiverPid : kCablePid) {}
+};
+
+void prepareStart(Rig& rig)
+{
+    DCDataHandle& c = *rig.controller;
+    rig.open();
+    c.slot_SaveProfileToConfig1();
+    c.slot_WriteSingleMacro(kMacroButton, writeMacroFile("A", 0x41));
+    savePicture(1, true);
+    c.slot_WriteImageToMouse(QStringLiteral("1"));
+    c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
+    c.slot_setCPIListValueOnMouse({400, 800, 1600, 3200, 0, 0, 0});
+    c.slot_WriteSingleMacro(kOtherMacroButton, writeMacroFile("B", 0x43));
+    savePicture(2, false);
+    c.slot_WriteImageToMouse(QStringLiteral("2"));
+    c.slot_LoadLocalConfigFileAndWriteIntoMouse(1);
+}
+
+std::unique_ptr<Rig> rigAtStart(int receiver)
+{
+    return rigAt<Rig>(startOf(receiver, prepareStart), receiver, true);
+}
+
+// What the mouse holds equal to configuration n (1: the start; 2: after a
+// switch without faults), and the commands of that switch.
+struct Reference
+{
+    QByteArray config1;
+    QByteArray config2;
+    Files files;
+    QList<Command> switchCommands;
+};
+const Reference& reference(int receiver)
+{
+    static QMap<int, Reference> references;
+    if (!references.contains(receiver)) {
+        auto rig = rigAtStart(receiver);
+        Reference r;
+        r.config1 = rig->mouse.contents();
+        r.files = rig->files();
+        SignalLog log(rig->controller.get());
+        rig->controller->slot_LoadLocalConfigFileAndWriteIntoMouse(2);
+        r.config2 = rig->mouse.contents();
+        r.switchCommands = distinct(rig->mouse.commands());
+        // The two configurations differ in their picture as in the rest.
+        if (warns(log, Warning::ReadOrWriteError) || r.config1.right(kPictureBytes) ==
+                                                         r.config2.right(kPictureBytes))
+            qFatal("the switch without faults went wrong");
+        references.insert(receiver, r);
+    }
+    return references[receiver];
+}
+
+// A fault of a kind on one command of the switch.
+SimFault faultOn(SimFault::Kind kind, const Command& at, int times)
+{
+    SimFault fault(kind, at.code, times);
+    if (at.address >= 0)
+        fault.atAddress(at.address);
+    return fault;
+}
+
+// The configuration the open marked current ("config n"); 0 when it asked.
+int matchedConfiguration(const SignalLog& log)
+{
+    const QStringList marked = log.matching("config ");
+    return marked.isEmpty() ? 0 : marked.last().mid(7).toInt();
+}
+} // namespace
+
+class TstSwitchCuts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { startQuietRunInMemory(); }
+
+    void theSwitchesOfTheStartDifferInEverythingALoadWrites()
+    {
+        const Reference& r = reference(0);
+        QVERIFY(r.config1 != r.config2);
+        // A picture, two macro slots and the record: the switch writes them all.
+        QVERIFY(r.switchCommands.contains(Command{0xA5, kPictureAddress}));
+    }
+
+    void aCutSwitchIsNeverTakenForDone_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<Command>& commands = reference(0).switchCommands;
+        for (int i = 0; i < commands.size(); ++i)
+            QTest::addRow("cut at %s", qPrintable(commandText(commands[i]))) << i;
+    }
+    void aCutSwitchIsNeverTakenForDone()
+    {
+        QFETCH(int, index);
+        const Reference& r = reference(0);
+        const Command at = r.switchCommands.at(index);
+        auto rig = rigAtStart(0);
+        DCDataHandle& c = *rig->controller;
+        rig->mouse.device().addFault(faultOn(SimFault::Unplug, at, 1));
+        SignalLog cutLog(&c);
+        c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
+        rig->mouse.device().clearFaults();
+        QVERIFY2(warns(cutLog, Warning::ReadOrWriteError), "a cut switch went by in silence");
+        QCOMPARE(rig->files(), r.files);
+
+        SimHidBus::instance().plug(rig->mouse.plugged);
+        SignalLog reopened(&c);
+        rig->open();
+        QVERIFY(!warns(reopened, Warning::ReadOrWriteError));
+        const int matched = matchedConfiguration(reopened);
+        const QByteArray held = rig->mouse.contents();
+        if (matched == 1)
+            QVERIFY2(held == r.config1, "taken for configuration 1, which it does not hold whole");
+        else if (matched == 2)
+            QVERIFY2(held == r.config2, "taken for configuration 2, which it does not hold whole");
+        else
+            QVERIFY2(warns(reopened, Warning::NoMatchingConfiguration), "neither matched nor asked");
+        if (matched != 0)
+            return;
+
+        // Keep: configuration 1 becomes what the mouse holds, all of it.
+        SignalLog kept(&c);
+        c.slot_SaveProfileToConfig1();
+        QVERIFY(!warns(kept, Warning::ReadOrWriteError));
+        QCOMPARE(rig->mouse.contents(), held);
+        SignalLog again(&c);
+        rig->open();
+        QVERIFY2(!warns(again, Warning::NoMatchingConfiguration),
+                 "what Keep stored is not what the mouse holds");
+        QCOMPARE(matchedConfiguration(again), 1);
+        // The stage switches too: a stage the mouse has off is off.
+        const QJsonObject gear = GearHandle().loadGearFile(kType, 1);
+        const QStringList cpi = again.matching("cpi ").last().mid(4).split(',');
+        for (int i = 0; i < cpi.size(); ++i)
+            QVERIFY2(GearHandle::holdsGearEnable(gear, i, cpi[i] != "0"),
+                     qPrintable(QStringLiteral("stage %1 switched wrongly").arg(i)));
+        // The stored configuration 2 is untouched by all of it.
+        QCOMPARE(rig->files().value("MouseFile/kx860/AFile/Config2.json"),
+                 r.files.value("MouseFile/kx860/AFile/Config2.json"));
+    }
+
+    // Behind the receiver, the mouse stops answering part-way through the
+    // switch and answers again: the notice goes by itself and the switch is
+    // finished, which the window marks and shows.
+    void aSwitchCutBehindTheReceiverIsFinishedOnceTheMouseAnswers_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<Command> commands = spreadOver(reference(1).switchCommands, 6);
+        for (int i = 0; i < commands.size(); ++i)
+            QTest::addRow("silent from %s", qPrintable(commandText(commands[i])))
+                << reference(1).switchCommands.indexOf(commands[i]);
+    }
+    void aSwitchCutBehindTheReceiverIsFinishedOnceTheMouseAnswers()
+    {
+        QFETCH(int, index);
+        const Reference& r = reference(1);
+        const Command at = r.switchCommands.at(index);
+        auto rig = rigAtStart(1);
+        DCDataHandle& c = *rig->controller;
+        // The command gets no answer; then the mouse is silent to every one.
+        rig->mouse.device().addFault(faultOn(SimFault::NoAnswer, at, SimFault::kForever));
+        SignalLog log(&c);
+        c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
+        rig->mouse.device().addFault(
+            SimFault(SimFault::NoAnswer, SimFault::kAnyCommand, SimFault::kForever));
+        c.slot_GetBatteryPower();
+        QVERIFY(warns(log, Warning::ReadOrWriteError));
+        QCOMPARE(log.count("removeReload"), 0);
+        QCOMPARE(rig->files(), r.files);
+
+        rig->mouse.device().clearFaults();
+        SignalLog answered(&c);
+        c.slot_GetBatteryPower();
+        QCOMPARE(answered.count("removeReload"), 1);
+        QVERIFY(!warns(answered, Warning::ReadOrWriteError));
+        QCOMPARE(rig->mouse.contents(), r.config2);
+        // Marked current again where the switch had to be finished (a cut in
+        // the reads after it leaves the mark the click gave).
+        if (at.code == 0xA5)
+            QCOMPARE(matchedConfiguration(answered), 2);
+        QVERIFY2(answered.entries().contains("cpi 400,800,1600,3200,0,0,0"),
+                 qPrintable(answered.entries().join(" | ")));
+        QCOMPARE(rig->files(), r.files);
+    }
+
+    // A picture the mouse refuses, or a cable pulled part-way through it:
+    // the user is warned, and the picture the editor saved goes in whole
+    // with the next change (or the reopen asks).
+    void aPictureThatDidNotGoInWarnsAndIsSentAgain_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<qint64>("address");
+        QTest::newRow("refused at its start")
+            << int(SimFault::Refuse) << SimFault::kForever << qint64(kPictureAddress);
+        QTest::newRow("refused after 3 pieces")
+            << int(SimFault::Refuse) << SimFault::kForever << qint64(kPictureAddress + 72);
+        QTest::newRow("cable pulled after 3 pieces")
+            << int(SimFault::Unplug) << 1 << qint64(kPictureAddress + 72);
+    }
+    void aPictureThatDidNotGoInWarnsAndIsSentAgain()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, times);
+        QFETCH(qint64, address);
+        auto rig = rigAtStart(0);
+        DCDataHandle& c = *rig->controller;
+        savePicture(1, false); // the editor saves the new drawing, then sends it
+        rig->mouse.device().addFault(SimFault(SimFault::Kind(kind), 0xA5, times).atAddress(address));
+        SignalLog log(&c);
+        c.slot_WriteImageToMouse(QStringLiteral("1"));
+        rig->mouse.device().clearFaults();
+        QVERIFY2(warns(log, Warning::ReadOrWriteError), "a picture not taken went by in silence");
+
+        if (!rig->mouse.plugged->isPlugged()) {
+            SimHidBus::instance().plug(rig->mouse.plugged);
+            SignalLog reopened(&c);
+            rig->open();
+            // Neither the old picture's configuration nor the new one's whole.
+            QVERIFY(warns(reopened, Warning::NoMatchingConfiguration));
+            return;
+        }
+        SignalLog next(&c);
+        c.slot_ChangeUsbReportRate(1);
+        QVERIFY(!warns(next, Warning::ReadOrWriteError));
+        QCOMPARE(rig->mouse.picture(), reference(0).config2.right(kPictureBytes));
+        SignalLog reopened(&c);
+        rig->open();
+        QCOMPARE(matchedConfiguration(reopened), 1);
+    }
+
+    // A macro list that went in part-way warns, is not stored as written,
+    // and the next change puts the list the configuration holds back.
+    void aMacroListCutPartWayWarnsAndIsPutBack()
+    {
+        auto rig = rigAtStart(0);
+        DCDataHandle& c = *rig->controller;
+        const QString first = writeMacroFile("L1", 0x44);
+        const QString second = writeMacroFile("L2", 0x45);
+        const Files files = rig->files();
+        const QByteArray held = rig->mouse.contents();
+        // The second list slot is refused.
+        rig->mouse.device().addFault(
+            SimFault(SimFault::Refuse, 0xA5, SimFault::kForever).atAddress(0x11000, 0x1000));
+        SignalLog log(&c);
+        c.slot_WriteListMacro({first, second});
+        rig->mouse.device().clearFaults();
+        QVERIFY2(warns(log, Warning::ReadOrWriteError), "a list not written went by in silence");
+        QVERIFY(!warns(log, Warning::MacroListWritten));
+        QCOMPARE(rig->files(), files);
+        // The buttons go back on the page with the other values.
+        QVERIFY2(!log.matching("button ").isEmpty(), qPrintable(log.entries().join(" | ")));
+
+        SignalLog next(&c);
+        c.slot_ChangeUsbReportRate(1);
+        QVERIFY(!warns(next, Warning::ReadOrWriteError));
+        SignalLog reopened(&c);
+        rig->open();
+        QCOMPARE(matchedConfiguration(reopened), 1);
+        // Buttons and settings as before the list (its count 0 again), but
+        // for the report rate (the settings' first byte); the list slots
+        // past the count play for no button.
+        const QByteArray now = rig->mouse.contents();
+        QCOMPARE(now.left(44), held.left(44));
+        QCOMPARE(now.mid(45, 67), held.mid(45, 67));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSwitchCuts)
+#include "tst_switchcuts.moc"
