@@ -226,6 +226,7 @@ private:
     void runFirmwareUpdate(QString path, QString modelKey);
     void refreshScreenLightIntensity();
     void sendReceiverMismatchCommands();
+    void reportMissingRights(USHORT pid, USHORT vid);
     // The loading overlay around one manager operation; a false answer
     // becomes the read/write warning.
     template <typename Operation> void runSetting(Operation operation);

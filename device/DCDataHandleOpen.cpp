@@ -5,6 +5,7 @@
 #include "AnalyticsEventNames.h"
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
+#include "HidSystem.h"
 #include "MouseModels.h"
 #include "UsbDriverManger_810.h"
 #include "WarningType.h"
@@ -69,6 +70,7 @@ void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
 
     if (!m_manager->OpenDevice()) {
         sendOperationEvent(kActionOpenFailed, label);
+        reportMissingRights(Pid, Vid);
         emit sig_OpenDeviceResult(false, CurrentMouseType, m_isWireless);
         return;
     }
@@ -83,6 +85,24 @@ void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
         GetProfileFromMouse();
     }
     sendOperationEvent(kActionOpenSucceeded, label);
+}
+
+// A mouse whose node this user may not open (hidraw nodes are root's until
+// the README's udev rule gives them to the user): said as such, with what to
+// do, not as a mouse that failed.
+void DCDataHandle::reportMissingRights(USHORT pid, USHORT vid)
+{
+    const QString node = HidSystem::nodeWithoutRights(vid, pid);
+    if (node.isEmpty())
+        return;
+    qWarning().noquote() << QStringLiteral("Cannot open the mouse %1:%2: this user has no read "
+                                           "and write rights on %3; install the udev rule "
+                                           "70-ironmantis-qzr07.rules (README, Reaching the "
+                                           "mouse without root) and plug the mouse in again")
+                                .arg(vid, 4, 16, QLatin1Char('0'))
+                                .arg(pid, 4, 16, QLatin1Char('0'))
+                                .arg(node);
+    emit sig_ShowWarningDialog(Warning::NoRightsOnMouse);
 }
 
 void DCDataHandle::slot_OpenDeviceAgain()

@@ -125,6 +125,18 @@ bool HidSystem::isSupportedDevice(const HidDeviceInfo& info)
     return false;
 }
 
+QString HidSystem::nodeWithoutRights(USHORT vendorId, USHORT productId)
+{
+    for (const HidDeviceInfo& info : enumerate()) {
+        if (info.simulated || info.vendorId != vendorId || info.productId != productId)
+            continue;
+        const QString node = hidPathNode(info.path);
+        if (!HidrawBackend::mayOpen(node))
+            return node;
+    }
+    return QString();
+}
+
 QList<HidDeviceInfo> HidSystem::enumerate(quint64* listingId)
 {
     quint64 real = 0;

@@ -47,4 +47,9 @@ public:
                                            HidError* error = nullptr);
 
     static bool isSupportedDevice(const HidDeviceInfo& info);
+    // The node of a present device with these ids that this user may not
+    // open (a hidraw node without read and write rights for the user, as
+    // hidraw nodes are without the README's udev rule); empty when there is
+    // none. The simulated bus has no rights to miss.
+    static QString nodeWithoutRights(USHORT vendorId, USHORT productId);
 };

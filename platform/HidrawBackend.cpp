@@ -146,11 +146,21 @@ std::unique_ptr<HidConnection> HidrawBackend::connect(const HidDeviceInfo& info,
     errno = 0;
     hid_device* device = hid_open_path(node.constData());
     if (!device) {
-        *error = (errno == EACCES || errno == EPERM) ? HidError::AccessDenied : HidError::NotFound;
+        // hidapi's own error handling may overwrite errno: the node's rights
+        // tell a refused open from a node that has gone.
+        const bool denied = errno == EACCES || errno == EPERM ||
+                            (QFileInfo::exists(hidPathNode(info.path)) &&
+                             !mayOpen(hidPathNode(info.path)));
+        *error = denied ? HidError::AccessDenied : HidError::NotFound;
         return nullptr;
     }
     *error = HidError::None;
     return std::make_unique<HidrawConnection>(device, hasNumberedInputReports(info));
+}
+
+bool HidrawBackend::mayOpen(const QString& node)
+{
+    return ::access(QFile::encodeName(node).constData(), R_OK | W_OK) == 0;
 }
 
 bool HidrawBackend::hasNumberedInputReports(const HidDeviceInfo& info)

@@ -25,6 +25,9 @@ public:
     // unnumbered reports (the KX860 boot loader) are taken as such.
     static bool hasNumberedInputReports(const HidDeviceInfo& info);
 
+    // Whether this user may read and write the node (an open needs both).
+    static bool mayOpen(const QString& node);
+
     // The report descriptor of a hidraw node ("/dev/hidraw3") from sysfs.
     static QByteArray readReportDescriptor(const QString& node);
 

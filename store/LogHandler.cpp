@@ -34,6 +34,8 @@ QString levelPrefix(QtMsgType type)
     switch (type) {
     case QtDebugMsg:
         return QString();
+    case QtInfoMsg:
+        return QStringLiteral("Info: ");
     case QtWarningMsg:
         return QStringLiteral("Warning: ");
     case QtCriticalMsg:
@@ -72,8 +74,10 @@ void fileMessageHandler(QtMsgType type, const QMessageLogContext&, const QString
 
 QString logLine(QtMsgType type, const QString& text, const QDateTime& when)
 {
-    const bool knownLevel =
-        type == QtDebugMsg || type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg;
+    // Every level keeps its text: an information line (the HID collections of
+    // an opened mouse among them) is what a user sends along with a trace.
+    const bool knownLevel = type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg ||
+                            type == QtCriticalMsg || type == QtFatalMsg;
     // Whatever a message quotes (a reply of the web service among them), its
     // control characters cannot end the line or forge another.
     const QString body =

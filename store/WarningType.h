@@ -69,10 +69,11 @@ enum Type : int
     MacroNotSaved = 57,         // macro page: a macro file could not be written
     MacroInUse = 58,            // macro page: a macro that buttons play is not deleted
     MacroCopiesKept = 59,       // macro page: other configurations keep a changed macro's copy
-    AlreadyRunning = 60,        // a second start of the program: the running one comes forward
-    MacroDeleteConfirm = 61,    // macro page: Delete asks first, naming the macro
+    NoRightsOnMouse = 60,       // device controller: the mouse's node may not be opened by this user
+    AlreadyRunning = 61,        // a second start of the program: the running one comes forward
+    MacroDeleteConfirm = 62,    // macro page: Delete asks first, naming the macro
 };
 
-constexpr int kCount = 62;
+constexpr int kCount = 63;
 
 } // namespace Warning

@@ -16,7 +16,7 @@
 #include <QVector>
 
 namespace {
-constexpr int kTextCount = 500;  // numbers 0 .. 499
+constexpr int kTextCount = 600;  // numbers 0 .. 599
 constexpr int kFixedColumns = 2; // number, meaning
 
 int fail(const QString& message)

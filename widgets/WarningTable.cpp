@@ -103,6 +103,7 @@ std::array<Entry, kCount> buildTable()
         one(MacroNotSaved, 409, 410),
         withTitleForMessage(one(MacroInUse, 486, 485)),
         withTitleForMessage(one(MacroCopiesKept, 495, 496)),
+        one(NoRightsOnMouse, 500, 501),
         one(AlreadyRunning, 343, 342),
         // The main window deletes on OK (the dialog's result).
         two(MacroDeleteConfirm, 414, 413, F::None, F::None, 412),

@@ -3,36 +3,12 @@
 // data size; main items 8 input, 9 output, a collection, b feature, c end
 // collection; global items 0 usage page, 7 report size, 8 report id, 9 report
 // count, a push, b pop; local item 0 usage).
+#include "CollectionSummary.h"
 #include "HidReportDescriptor.h"
 
 #include <QtTest>
 
 namespace {
-QString idsOf(const QList<BYTE>& ids)
-{
-    QStringList parts;
-    for (BYTE id : ids)
-        parts << QString::number(id, 16);
-    return QLatin1Char('[') + parts.join(QLatin1Char(' ')) + QLatin1Char(']');
-}
-
-// One line per collection: "usage page:usage in <length> [ids] out ... feature ...".
-QStringList summary(const QList<HidTopLevelCollection>& collections)
-{
-    QStringList lines;
-    for (const HidTopLevelCollection& c : collections)
-        lines << QStringLiteral("%1:%2 in %3 %4 out %5 %6 feature %7 %8")
-                     .arg(c.usagePage, 4, 16, QLatin1Char('0'))
-                     .arg(c.usage, 4, 16, QLatin1Char('0'))
-                     .arg(c.inputReportLength)
-                     .arg(idsOf(c.inputReportIds))
-                     .arg(c.outputReportLength)
-                     .arg(idsOf(c.outputReportIds))
-                     .arg(c.featureReportLength)
-                     .arg(idsOf(c.featureReportIds));
-    return lines;
-}
-
 QByteArray hex(const char* text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));

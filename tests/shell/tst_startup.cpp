@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(rows.size(), 12);
         QSet<QString> names;
         for (const QJsonValue& row : rows) {
-            QCOMPARE(row.toArray().size(), 500);
+            QCOMPARE(row.toArray().size(), 600);
             for (int n : {0, 342, 343})
                 QVERIFY(!row.toArray().at(n).toString().isEmpty());
             names << row.toArray().at(0).toString();

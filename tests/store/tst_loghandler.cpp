@@ -25,7 +25,9 @@ private slots:
         QTest::newRow("warning") << int(QtWarningMsg) << "2024-05-06 07:08:09: Warning: x";
         QTest::newRow("critical") << int(QtCriticalMsg) << "2024-05-06 07:08:09: Critical: x";
         QTest::newRow("fatal") << int(QtFatalMsg) << "2024-05-06 07:08:09: Fatal: x";
-        QTest::newRow("info") << int(QtInfoMsg) << "2024-05-06 07:08:09: ";
+        // Information lines keep their text (the HID collections a user
+        // sends along with a trace are written at this level).
+        QTest::newRow("info") << int(QtInfoMsg) << "2024-05-06 07:08:09: Info: x";
     }
     void linePerLevel()
     {

@@ -43,7 +43,7 @@ QVector<Screen> longContentNotices()
                           return dialog;
                       }};
     // Delete's question.
-    screens << Screen{QStringLiteral("warning-61-long-name"), [](QWidget* window) -> QWidget* {
+    screens << Screen{QStringLiteral("warning-62-long-name"), [](QWidget* window) -> QWidget* {
                           auto* dialog = new WarningDialog(window);
                           dialog->setWarningType(Warning::MacroDeleteConfirm, kLongMacroName);
                           return dialog;

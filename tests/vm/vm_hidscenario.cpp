@@ -1,0 +1,232 @@
+// One HID scenario through the device controller, on whichever backend
+// QZR07_HID names: the virtual-machine test runs it on the kernel's hidraw
+// nodes of the uhid devices (qzr07-sim-uhid) and again on the simulated bus,
+// and compares the two HID traces (QZR07_HID_TRACE) line by line.
+//
+//   vm_hidscenario <scenario> <control file>
+//
+// The devices are those of QZR07_SIM_DEVICES (in the uhid program, or on
+// this process's own bus); device-side actions (unplug, plug, pair) are
+// lines appended to the control file, which the bus of either process
+// watches (QZR07_SIM_CONTROL). It prints the controller's signals and ends
+// with "scenario <name>: passed" (status 0) or "failed: <why>" (status 1).
+#include "CurrentMouseType.h"
+#include "DCDataHandle.h"
+#include "HidSystem.h"
+#include "QueuedTypes.h"
+#include "SignalLog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+namespace {
+constexpr USHORT kVendor = 0x3F7C;
+constexpr int kDeadlineMs = 60000; // generous: an emulated machine on a loaded host
+
+class Scenario
+{
+public:
+    Scenario(const QString& controlPath) : m_controlPath(controlPath), m_log(&m_controller)
+    {
+        QObject::connect(&m_controller, &DCDataHandle::sig_startTimer, &m_timer,
+                         [this](int ms) { m_timer.start(ms); });
+        QObject::connect(&m_controller, &DCDataHandle::sig_stopTimer, &m_timer,
+                         [this] { m_timer.stop(); });
+        QObject::connect(&m_timer, &QTimer::timeout, &m_controller,
+                         &DCDataHandle::slot_codetimerout);
+    }
+
+    bool fail(const QString& why)
+    {
+        m_failure = why;
+        return false;
+    }
+    QString failure() const { return m_failure; }
+    QStringList signalsSeen() { return m_log.entries(); }
+
+    bool waitFor(const std::function<bool()>& done, const QString& what)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > kDeadlineMs)
+                return fail(QStringLiteral("timed out waiting for ") + what);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+
+    static bool present(USHORT productId)
+    {
+        for (const HidDeviceInfo& info : HidSystem::enumerate()) {
+            if (info.vendorId == kVendor && info.productId == productId)
+                return true;
+        }
+        return false;
+    }
+
+    bool control(const QString& line)
+    {
+        QFile file(m_controlPath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return fail("cannot write " + m_controlPath);
+        file.write(line.toUtf8() + '\n');
+        return true;
+    }
+
+    bool open(USHORT productId, bool wireless)
+    {
+        if (!waitFor([productId] { return present(productId); }, "the device"))
+            return false;
+        const int before = m_log.matching("result").size();
+        m_controller.slot_OpenDevice(productId, kVendor);
+        const QStringList results = m_log.matching("result");
+        const QString expected =
+            QStringLiteral("result 1 %1 %2").arg(CurrentMouseType.load()).arg(int(wireless));
+        if (results.size() != before + 1 || results.last() != expected)
+            return fail("open: " + results.join(';'));
+        return true;
+    }
+
+    // A user without rights on the node: the open fails and says why.
+    bool openWithoutRights(USHORT productId)
+    {
+        if (!waitFor([productId] { return present(productId); }, "the device"))
+            return false;
+        m_controller.slot_OpenDevice(productId, kVendor);
+        if (m_log.matching("result") != QStringList{"result 0 11 0"})
+            return fail("open: " + m_log.matching("result").join(';'));
+        if (!m_log.matching("warning").contains("warning 60"))
+            return fail("no warning 60: " + m_log.matching("warning").join(';'));
+        return true;
+    }
+
+    bool saveAsConfiguration1()
+    {
+        m_controller.slot_SaveProfileToConfig1();
+        return true;
+    }
+
+    bool replug(USHORT productId)
+    {
+        if (!control("unplug kx860"))
+            return false;
+        if (!waitFor([productId] { return !present(productId); }, "the unplug"))
+            return false;
+        m_controller.destroyUselessThings();
+        if (!control("plug kx860"))
+            return false;
+        return open(productId, false);
+    }
+
+    bool pair()
+    {
+        // The mouse's buttons first: the receiver then finds it at its first
+        // query, whatever the time between the steps.
+        if (!control("pair kx860"))
+            return false;
+        QElapsedTimer settle; // the bus looks at the control file every 100 ms
+        settle.start();
+        waitFor([&settle] { return settle.elapsed() > 1000; }, "the pair line");
+        m_controller.slot_startCode();
+        return waitFor([this] { return !m_log.matching("finishCode").isEmpty(); },
+                       "the pairing's end") &&
+               (m_log.matching("finishCode") == QStringList{"finishCode 1"} ||
+                fail("pairing: " + m_log.matching("finishCode").join(';')));
+    }
+
+    bool updateFirmware(const QString& appDir)
+    {
+        QByteArray image(100, 0);
+        for (int i = 0; i < image.size(); ++i)
+            image[i] = char((i * 13 + 5) & 0xFF);
+        const QString path = appDir + "/fw.bin";
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size())
+            return fail("cannot write " + path);
+        file.close();
+        m_controller.slot_UpdateFirmwareTalvo(path, "kx860");
+        const QStringList warnings = m_log.matching("warning");
+        if (!warnings.endsWith("warning 8"))
+            return fail("update: " + warnings.join(';'));
+        return true;
+    }
+
+    DCDataHandle m_controller;
+
+private:
+    QString m_controlPath;
+    SignalLog m_log;
+    QTimer m_timer;
+    QString m_failure;
+};
+
+bool run(const QString& name, Scenario& s, const QString& appDir)
+{
+    const QList<DWORD> cpi{800, 1600, 3200, 0, 0, 0, 0};
+    if (name == "open-cable")
+        return s.open(0x4130, false);
+    if (name == "open-receiver")
+        return s.open(0x1804, true);
+    if (name == "no-rights")
+        return s.openWithoutRights(0x4130);
+    if (name == "save")
+        return s.open(0x4130, false) && s.saveAsConfiguration1();
+    if (name == "cpi") {
+        if (!s.open(0x4130, false) || !s.saveAsConfiguration1())
+            return false;
+        s.m_controller.slot_setCPIListValueOnMouse(cpi);
+        return true;
+    }
+    if (name == "load") {
+        if (!s.open(0x4130, false) || !s.saveAsConfiguration1())
+            return false;
+        s.m_controller.slot_LoadLocalConfigFileAndWriteIntoMouse(1);
+        return true;
+    }
+    if (name == "pair")
+        return s.open(0x1804, true) && s.pair();
+    if (name == "replug")
+        return s.open(0x4130, false) && s.replug(0x4130);
+    if (name == "firmware")
+        return s.open(0x4130, false) && s.updateFirmware(appDir);
+    if (name == "kx810") {
+        if (!s.open(0x4122, false))
+            return false;
+        s.m_controller.slot_setCPIListValueOnMouse({800, 1600, 0, 0, 0, 0, 0});
+        return true;
+    }
+    return s.fail("no scenario " + name);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: vm_hidscenario <scenario> <control file>\n");
+        return 2;
+    }
+    const QString name = QString::fromLocal8Bit(argv[1]);
+    registerQueuedTypes();
+    bool ok = false;
+    QString why;
+    QStringList seen;
+    {
+        Scenario scenario(QString::fromLocal8Bit(argv[2]));
+        ok = run(name, scenario, qEnvironmentVariable("QZR07_APP_DIR", QDir::tempPath()));
+        why = scenario.failure();
+        seen = scenario.signalsSeen();
+        scenario.m_controller.destroyUselessThings();
+    }
+    for (const QString& line : seen)
+        std::printf("signal %s\n", qPrintable(line));
+    std::printf("scenario %s: %s\n", qPrintable(name),
+                ok ? "passed" : qPrintable("failed: " + why));
+    return ok ? 0 : 1;
+}
