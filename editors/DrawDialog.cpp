@@ -77,6 +77,9 @@ void DrawDialog::setTexts()
     setElidedButtonText(ui->ShowApmButton, translatedText(kShowApmText), 1.0);
     setElidedButtonText(ui->ShowCpiValueButton, translatedText(kShowCpiText), 1.0);
     setElidedButtonText(ui->CloseOLEDScreenButton, translatedText(kScreenOffText), 1.0);
+    // One row of buttons along the panel's foot: one size.
+    shareFittedSize({ui->ShowCpiValueButton, ui->ShowApmButton, ui->CloseOLEDScreenButton,
+                     ui->DrawCancleButton, ui->DrawOkButton});
 }
 
 void DrawDialog::setMouseParameter(int mouseType, int firmwareVersion, int configNumber)

@@ -122,10 +122,15 @@ void LightSettingWidget::setTexts()
     setElidedLabelText(ui->Ponit_SpeedLabel_4, translatedText(kFastText));
     setElidedLabelText(ui->Ponit_SpeedLabel_5, translatedText(kDimText));
     setElidedLabelText(ui->Ponit_SpeedLabel_6, translatedText(kBrightText));
+    // The four ends of the speed and brightness sliders read in one size.
+    shareFittedSize({ui->Ponit_SpeedLabel_3, ui->Ponit_SpeedLabel_4, ui->Ponit_SpeedLabel_5,
+                     ui->Ponit_SpeedLabel_6});
     setElidedLabelText(ui->BrightnessLabel, translatedText(kBrightnessText));
     setElidedLabelText(ui->RedText_Label, translatedText(kRedText));
     setElidedLabelText(ui->GreenText_Label, translatedText(kGreenText));
     setElidedLabelText(ui->BlueText_Label, translatedText(kBlueText));
+    // The three colour sliders' names, one above the other, in one size.
+    shareFittedSize({ui->RedText_Label, ui->GreenText_Label, ui->BlueText_Label});
     if (m_mouseType != 0)
         setMouseType(m_mouseType);
 }

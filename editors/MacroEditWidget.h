@@ -52,6 +52,10 @@ public:
     void setMouseType(int type);
     // Ends a running recording (the mouse went away); otherwise nothing.
     void stopRecordIfRunning();
+    // The answer Delete to the question of sig_AskToDeleteMacro: the macro
+    // of that file goes, file, row and all (nothing where it is no longer
+    // listed; the in-use warning where a button plays it by now).
+    void deleteMacro(const QString& path);
 
     // Selects the macro of a row of the list as a press on the row does.
     void selectMacro(int row);
@@ -69,6 +73,9 @@ signals:
     // A warning whose message the page composes (the buttons that play a
     // macro that was to be deleted).
     void sig_ShowWarningWithMessageOnMacroEditWidget(int type, QString message);
+    // Delete was clicked on a macro no button plays: the question, naming
+    // it, comes first (the main window's), then deleteMacro.
+    void sig_AskToDeleteMacro(QString path, QString name);
     void sig_BanClickTopButton(bool state, bool isTransparent);
     // The macro file changed in what the mouse plays (its events or play
     // settings), and buttons of the current configuration play it.
@@ -173,7 +180,8 @@ private:
     void loadNameList(const QString& folder);
     void showMacro(const QString& path);
     void createMacroFile();
-    void deleteCurrentMacro();
+    // Warns and returns true where a button plays the macro.
+    bool warnIfPlayed(const QString& path, const QString& name);
     void playTypeClicked(int text, const char* detail);
     int checkedMacroType() const;
 

@@ -249,26 +249,44 @@ void MacroEditWidget::createMacroFile()
 void MacroEditWidget::on_DeleteButton_clicked()
 {
     sendUIEvent(translatedText(kDeleteText));
-    deleteCurrentMacro();
-}
-
-void MacroEditWidget::deleteCurrentMacro()
-{
     QListWidgetItem* item = ui->MacroNameListWidget->currentItem();
     if (!item)
         return;
     const QString path = item->data(MacroRows::kItemRole).toString();
+    if (warnIfPlayed(path, item->text()))
+        return;
+    // Deleting cannot be undone: the main window asks first, naming the
+    // macro, and calls deleteMacro on Delete.
+    emit sig_AskToDeleteMacro(path, item->text());
+}
+
+bool MacroEditWidget::warnIfPlayed(const QString& path, const QString& name)
+{
     // A button plays a copy of the macro: deleting its file would leave the
     // button playing, and naming, a macro the list no longer has. The user
     // is told which buttons to change first.
     const int mouseType =
         CurrentConfigObject.mouseType() ? CurrentConfigObject.mouseType() : m_mouseType;
-    if (const QVector<MacroAssignments::Use> uses = MacroAssignments::usesOf(mouseType, path);
-        !uses.isEmpty()) {
-        emit sig_ShowWarningWithMessageOnMacroEditWidget(
-            Warning::MacroInUse, macroInUseMessage(item->text(), uses, mouseType));
-        return;
+    const QVector<MacroAssignments::Use> uses = MacroAssignments::usesOf(mouseType, path);
+    if (uses.isEmpty())
+        return false;
+    emit sig_ShowWarningWithMessageOnMacroEditWidget(Warning::MacroInUse,
+                                                     macroInUseMessage(name, uses, mouseType));
+    return true;
+}
+
+void MacroEditWidget::deleteMacro(const QString& path)
+{
+    QListWidgetItem* item = nullptr;
+    for (int row = 0; row < ui->MacroNameListWidget->count() && !item; ++row) {
+        QListWidgetItem* candidate = ui->MacroNameListWidget->item(row);
+        if (candidate->data(MacroRows::kItemRole).toString() == path)
+            item = candidate;
     }
+    // Gone meanwhile (the list was read again), or given to a button while
+    // the question was up.
+    if (!item || warnIfPlayed(path, item->text()))
+        return;
     if (!m_files->removeFile(path)) {
         showStoredMacro(item); // the file is still there, so is the macro
         warnMacroNotSaved();

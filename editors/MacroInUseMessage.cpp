@@ -13,11 +13,16 @@ namespace {
 QString macroUsesMessage(int text, const QString& macroName,
                          const QVector<MacroAssignments::Use>& uses, int mouseType)
 {
+    // At most a few are named, so that the notice holds them whole; the
+    // rest are counted.
+    constexpr int kNamedUses = 3;
     QStringList buttons;
-    for (const MacroAssignments::Use& use : uses)
+    for (int i = 0; i < uses.size() && i < kNamedUses; ++i)
         buttons << translatedText(kButtonInConfigText)
-                       .arg(getButtonName(use.button, mouseType),
-                            translatedText(kFirstConfigButtonText + use.configNumber - 1));
+                       .arg(getButtonName(uses.at(i).button, mouseType),
+                            translatedText(kFirstConfigButtonText + uses.at(i).configNumber - 1));
+    if (uses.size() > kNamedUses)
+        buttons << translatedText(kMoreUsesText).arg(uses.size() - kNamedUses);
     // The name comes from a file, perhaps downloaded: shown in its own order.
     return translatedText(text).arg(OutsideText::withoutBidiControls(macroName),
                                     buttons.join(QStringLiteral(", ")));

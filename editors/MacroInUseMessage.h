@@ -2,7 +2,8 @@
 // The messages about the buttons that play a macro.
 // The message that tells why a macro is not deleted: its name and the
 // buttons that play it, each with its configuration ("Left button
-// (Config 1), Forward (Config 3)"), in the open row's language.
+// (Config 1), Forward (Config 3)"), in the open row's language. The first
+// three are named, the others counted ("and 2 more").
 #include "MacroAssignments.h"
 
 #include <QString>

@@ -25,6 +25,7 @@ constexpr int kFirstConfigButtonText = 193; // "Config 1"; 194 .. 197 the others
 constexpr int kMacroInUseText = 485;        // the macro, then the buttons that play it
 constexpr int kButtonInConfigText = 487;    // "Left button (Config 1)"
 constexpr int kOlderCopiesText = 496;       // the macro, then the buttons that keep its copy
+constexpr int kMoreUsesText = 411;          // "and 2 more": the buttons not named
 
 // Play types and the ignore-delays value of a macro file.
 constexpr int kLoopCountType = 0;

@@ -102,6 +102,7 @@ void SupportWidget::initText()
 void SupportWidget::showSoftwareVersion()
 {
     setSupportVersionText(ui->SoftVareLabel, translatedText(203), QCoreApplication::applicationVersion());
+    shareFittedSize({ui->SoftVareLabel, ui->VersionLabel});
 }
 
 void SupportWidget::setVersionNumber(int versionNumber)
@@ -110,6 +111,8 @@ void SupportWidget::setVersionNumber(int versionNumber)
     qDebug() << "setVersionNumber" << versionNumber;
     const QString number = QStringLiteral("%1%2").arg(QStringLiteral("0.0.")).arg(versionNumber);
     setSupportVersionText(ui->VersionLabel, translatedText(204), number);
+    // The two versions, one beside the other, read in one size.
+    shareFittedSize({ui->SoftVareLabel, ui->VersionLabel});
 }
 
 void SupportWidget::setCheckSoftwareUpdateButtonEnabled(bool enabled)

@@ -30,7 +30,9 @@ void CPISlider::setSteps(const CpiSteps& steps)
 
 void CPISlider::setValueAtPointer(int x)
 {
-    setValue(sliderValueAt(minimum(), maximum(), x, width()));
+    // On the grid already while it moves: the spin box shows, live, the
+    // value the release will take.
+    setValue(snapReleasedValue(m_steps, sliderValueAt(minimum(), maximum(), x, width())));
 }
 
 void CPISlider::reportSnappedValue()

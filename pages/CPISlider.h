@@ -1,8 +1,8 @@
 #pragma once
 // The slider of a CPI stage row. The value jumps to the pressed point and
-// follows drags (the row's spin box shows it live through valueChanged), and
-// is reported once, on release, brought down to the model's step grid: the
-// mouse is written once per drag. Turning the wheel over it moves it without
+// follows drags on the model's step grid (the row's spin box shows it live
+// through valueChanged: the value the release takes), and is reported once,
+// on release: the mouse is written once per drag. Turning the wheel over it moves it without
 // a report.
 #include "CpiStepRules.h"
 

@@ -6,6 +6,8 @@
 #include "TextFit.h"
 #include "TranslateArray.h"
 
+#include <QKeyEvent>
+
 namespace {
 constexpr int kPairText = 65;
 constexpr int kStopText = 106;
@@ -14,6 +16,7 @@ constexpr int kPowerOffText = 108;
 constexpr int kPairButtonText = 109;
 constexpr int kPowerOnText = 110;
 constexpr int kThreeKeysText = 111;
+constexpr int kBackText = 415;
 
 const char* const kPairingScreen = "对码界面";
 } // namespace
@@ -26,8 +29,9 @@ CodeWidget::CodeWidget(QWidget* parent) : QWidget(parent), ui(new Ui::CodeWidget
     ui->stackedWidget_Code->stackChildPages();
     ui->stackedWidget_Code->setCurrentIndex(1);
     // Nothing offers stopping a pairing: it ends by itself within 20 s.
-    ui->pushButton_stopCode->hide();
+    // Before it starts, the first step's button (and Escape) lead back.
     ui->pushButton_stopCode_3->hide();
+    setFocusPolicy(Qt::StrongFocus);
     setTexts();
 }
 
@@ -45,12 +49,32 @@ void CodeWidget::setTexts()
     setElidedLabelText(ui->openMousePowerLabel, translatedText(kPowerOnText));
     setElidedLabelText(ui->pressLeftMiddleRightLabel, translatedText(kThreeKeysText));
     setElidedButtonText(ui->pushButton_code, translatedText(kPairText), 1.0);
-    setElidedButtonText(ui->pushButton_stopCode, translatedText(kStopText), 1.0);
+    setElidedButtonText(ui->pushButton_stopCode, translatedText(kBackText), 1.0);
 }
 
 void CodeWidget::showCodePage1()
 {
     ui->stackedWidget_Code->setCurrentWidget(ui->page_code_1);
+    ui->pushButton_stopCode->setEnabled(true);
+    // Escape reaches the page.
+    setFocus();
+}
+
+bool CodeWidget::canGoBack() const
+{
+    return ui->stackedWidget_Code->currentWidget() == ui->page_code_1 &&
+           ui->pushButton_stopCode->isEnabled();
+}
+
+void CodeWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (canGoBack())
+            on_pushButton_stopCode_clicked();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CodeWidget::showCodePage2()
@@ -67,6 +91,8 @@ void CodeWidget::sendUIEvent(const QString& name)
 void CodeWidget::on_pushButton_code_clicked()
 {
     sendUIEvent(translatedText(kPairText));
+    // The pairing starts: no way back until the device controller answers.
+    ui->pushButton_stopCode->setEnabled(false);
     emit sig_startCode();
 }
 
@@ -78,5 +104,6 @@ void CodeWidget::on_pushButton_stopCode_3_clicked()
 
 void CodeWidget::on_pushButton_stopCode_clicked()
 {
+    sendUIEvent(translatedText(kBackText));
     emit sig_stopCode();
 }

@@ -5,9 +5,11 @@
 // once the device controller reports that pairing runs, asks the user to
 // switch the mouse on and press its three keys.
 //
-// The page keeps no pairing state: every click of the pair button emits one
-// usage event and one sig_startCode, which the main window relays to the
-// device controller.
+// Every click of the pair button emits one usage event and one sig_startCode,
+// which the main window relays to the device controller. Until then the
+// first step's Back button, and Escape, emit sig_stopCode: the main window
+// goes back to the page the user came from. Once Pair was clicked the way
+// back waits for the pairing's end (the first step shown again).
 #include <QString>
 #include <QWidget>
 
@@ -25,6 +27,8 @@ public:
     void showCodePage1(); // the instructions with the pair button
     void showCodePage2(); // pairing runs: switch on, press three keys
     void setTexts();
+    // The first step is shown and no pairing was asked for since.
+    bool canGoBack() const;
 
 signals:
     void sig_startCode();
@@ -36,6 +40,9 @@ private slots:
     void on_pushButton_code_clicked();
     void on_pushButton_stopCode_3_clicked();
     void on_pushButton_stopCode_clicked();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void sendUIEvent(const QString& name);

@@ -280,6 +280,7 @@ void KeySettingDialog::setPageButtonStyles(int page)
 
 void KeySettingDialog::setPage(int type)
 {
+    m_captureArmed = false;
     setPageButtonStyles(type);
     if (type >= kKeyPage && type <= kProgramPage)
         ui->stackedWidget->setCurrentIndex(type);
@@ -288,6 +289,7 @@ void KeySettingDialog::setPage(int type)
 void KeySettingDialog::on_ConbinationKeyButton_clicked()
 {
     setPage(kKeyPage);
+    armCapture();
 }
 
 void KeySettingDialog::on_MarcoEditButton_clicked()

@@ -17,8 +17,11 @@
 // Keys are captured on page 0 as Windows virtual-key codes (the key
 // translator of platform/): the modifier keys toggle their boxes and keep the
 // key captured so far; every other key becomes the key. While the dialog is
-// shown every key press is the dialog's: Tab, Escape and Return are captured
-// on page 0 and close nothing on the other pages.
+// shown every key press is the dialog's: Tab and Return are captured on page
+// 0 and close nothing on the other pages. A capture runs from a click on the
+// key page's tab or its key field until a key (not a modifier) is taken;
+// while it runs Escape is a key like any other (a button can send Escape),
+// otherwise Escape closes the dialog unchanged, on every page.
 #include <QDialog>
 #include <QList>
 #include <QMap>
@@ -103,12 +106,14 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     // Tab and Backtab reach the capture instead of moving the focus.
     bool focusNextPrevChild(bool next) override;
 
 private:
     // The current assignment: its page, its values and the line that names it.
     void setAssignmentLine(const QString& text);
+    void armCapture();
     // No modifier, key, basic row or macro chosen.
     void clearChoices();
     void showKeyCombination(int modifyKey, int keyCode);
@@ -139,6 +144,8 @@ private:
     int m_mouseType = 0;
     int m_changedButton = 0;
     uint m_keyCode = 0;
+    // A capture runs: Escape is captured, not a close (see above).
+    bool m_captureArmed = false;
     uint m_modifyKey = 0;
     QString m_macroRootPath;
     int m_macroCheckLimit = 1;

@@ -16,6 +16,7 @@
 
 #include <QDebug>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 using namespace KeySettingDialogIds;
 
@@ -68,6 +69,14 @@ void KeySettingDialog::keyPressEvent(QKeyEvent* event)
     qDebug("keyPressEvent 0x%x (keycode %u, keysym 0x%x)", code, facts.nativeScanCode,
            facts.nativeVirtualKey);
     event->accept();
+    const bool capturing = ui->stackedWidget->currentIndex() == kKeyPage && m_captureArmed;
+    // Escape is a key to capture only while a capture runs; otherwise it
+    // closes the dialog unchanged, on every page.
+    if (event->key() == Qt::Key_Escape && !capturing) {
+        if (!event->isAutoRepeat())
+            close();
+        return;
+    }
     if (ui->stackedWidget->currentIndex() != kKeyPage || event->isAutoRepeat())
         return;
     setFocus();
@@ -91,6 +100,24 @@ void KeySettingDialog::keyPressEvent(QKeyEvent* event)
         return; // a key without a code (a media key) keeps what was captured
     m_keyCode = uint(code);
     ui->KeyCombinationLineEdit->setText(VkName(code));
+    // The key is taken: the capture ends (the modifiers still toggle).
+    m_captureArmed = false;
+}
+
+void KeySettingDialog::armCapture()
+{
+    m_captureArmed = true;
+}
+
+void KeySettingDialog::mousePressEvent(QMouseEvent* event)
+{
+    // A click on the key field (disabled, so the click reaches the dialog)
+    // starts a capture on the key page.
+    if (ui->stackedWidget->currentIndex() == kKeyPage &&
+        ui->KeyCombinationLineEdit->geometry().contains(
+            ui->KeyCombinationLineEdit->parentWidget()->mapFrom(this, event->pos())))
+        armCapture();
+    QDialog::mousePressEvent(event);
 }
 
 void KeySettingDialog::setCheckBoxCheckState(QCheckBox* checkBox)

@@ -38,6 +38,7 @@ constexpr int kPlayWhileHeld = 4;
 // macro's name.
 constexpr int kMacroText = 292;
 constexpr int kMacroLineText = 483;
+constexpr int kOwnMacrosText = 416; // the folder of the user's own macros
 } // namespace
 
 void KeySettingDialog::showMacroAssignment()
@@ -102,7 +103,12 @@ void KeySettingDialog::addMacroTitleWidgetItem(QString text, QListWidget* listWi
 {
     // Folder names come from the disk, downloaded ones too: shown in their
     // own order, while the item keeps the real name to open the folder.
-    auto* item = new QListWidgetItem(OutsideText::withoutBidiControls(text), listWidget);
+    // The user's own folder has a name in the row's language; the folder on
+    // disk keeps its fixed name.
+    const QString shown = text == QFileInfo(PlayerCustomDir()).fileName()
+                              ? translatedText(kOwnMacrosText)
+                              : OutsideText::withoutBidiControls(text);
+    auto* item = new QListWidgetItem(shown, listWidget);
     item->setData(kMacroFolderNameRole, text);
     item->setSizeHint(QSize(185, 28));
     if (!filePaths.isEmpty())

@@ -15,7 +15,7 @@ struct ProductName
 };
 // Models whose tile carries the product's own name.
 constexpr ProductName kProductNames[] = {
-    {11, "IronmantisQZR07"},
+    {11, "Ironmantis QZR07"},
 };
 
 QString familyPictureKey(int mouseType)

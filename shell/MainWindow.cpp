@@ -33,7 +33,6 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QMenu>
-#include <QMessageBox>
 
 #include <utility>
 
@@ -405,6 +404,9 @@ void MainWindow::slot_SetHeaderButtonEnabled(bool state)
 
 void MainWindow::slot_GoToMatchCodePage()
 {
+    // Its way back leads to the page the user came from.
+    if (ui->stackedWidget->currentIndex() != kPairingPage)
+        m_pageBeforePairing = ui->stackedWidget->currentIndex();
     ui->HideTopButtonWidget->show();
     ui->HideBottomButtonWidget->show();
     ui->HideTopButtonWidget->setStyleSheet(QStringLiteral("background-color:black;"));
@@ -414,8 +416,16 @@ void MainWindow::slot_GoToMatchCodePage()
 
 void MainWindow::slot_stopCode()
 {
-    if (ui->stackedWidget->currentIndex() == kPairingPage)
-        leavePairingPage();
+    if (ui->stackedWidget->currentIndex() != kPairingPage)
+        return;
+    emit sig_stopCode();
+    // Back to the page the user came from, its tab chosen, its bottom row
+    // and the tabs free again.
+    const int page = m_pageBeforePairing;
+    ui->stackedWidget->setCurrentIndex(page);
+    SetMenuButtonStyleSheet(page);
+    ui->HideTopButtonWidget->hide();
+    ui->HideBottomButtonWidget->hide();
 }
 
 void MainWindow::on_activatedSysTrayIcon(QSystemTrayIcon::ActivationReason reason)
@@ -426,6 +436,7 @@ void MainWindow::on_activatedSysTrayIcon(QSystemTrayIcon::ActivationReason reaso
 
 void MainWindow::on_showMainAction()
 {
+    m_hiddenInTray = false;
     raise();
     showNormal();
 }
@@ -457,6 +468,7 @@ void MainWindow::on_quitButton_clicked()
     if (!m_trayIcon->isVisible())
         m_trayIcon->show();
     hide();
+    m_hiddenInTray = true;
 }
 
 void MainWindow::keepWindowButtonsOnTop()
@@ -515,6 +527,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::bringToFront()
 {
+    m_hiddenInTray = false;
     const Qt::WindowFlags flags = windowFlags();
     setWindowFlags(flags | Qt::WindowStaysOnTopHint);
     show();
@@ -526,7 +539,8 @@ void MainWindow::slotMessageReceived(const QString& message)
 {
     bringToFront();
     qDebug() << message;
-    QMessageBox::warning(this, translatedText(343), translatedText(342), QMessageBox::Ok);
+    // The program's own notice, from the event loop once the message is read.
+    emit sig_WarningTypeOnMainWindow(Warning::AlreadyRunning);
 }
 
 void MainWindow::slot_needDeviceDialogClienk()

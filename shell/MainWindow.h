@@ -166,7 +166,11 @@ public slots:
     void slot_SetHeaderButtonEnabled(bool state);
     // The pairing page, both covers over the tabs and the bottom row.
     void slot_GoToMatchCodePage();
-    // The pairing page ended its pairing: back to the support page.
+    // The macro page's Delete: the question naming the macro; Delete
+    // deletes it (MacroEditWidget::deleteMacro), Cancel and Escape keep it.
+    void slot_askToDeleteMacro(QString path, QString name);
+    // The pairing page's way back (before its pairing starts): the pairing
+    // stopped, back to the page the user came from.
     void slot_stopCode();
     // A single click on the tray icon brings the window forward.
     void on_activatedSysTrayIcon(QSystemTrayIcon::ActivationReason reason);
@@ -338,6 +342,10 @@ private:
     QString m_softwarePath;
     int m_bootDescriptor = 0;
     USHORT m_currentPid = 0;
+    // The page shown when the pairing page opened, where its way back leads.
+    int m_pageBeforePairing = 3;
+    // Hidden by the close button into the tray (not yet shown again).
+    bool m_hiddenInTray = false;
     int m_deviceFoundCount = 0;
     FindProcess* m_findProcess = nullptr;
     LoadMessageDialog* m_loadingDialog = nullptr;

@@ -244,6 +244,8 @@ void MainWindow::connectPageSignals()
             &MainWindow::slot_showWarningDialog, Qt::QueuedConnection);
     connect(macroPage, &MacroEditWidget::sig_ShowWarningWithMessageOnMacroEditWidget, this,
             &MainWindow::slot_showWarningDialogWithSpecifyMessage, Qt::QueuedConnection);
+    connect(macroPage, &MacroEditWidget::sig_AskToDeleteMacro, this,
+            &MainWindow::slot_askToDeleteMacro, Qt::QueuedConnection);
     connect(macroPage, &MacroEditWidget::sig_HeaderButtonEnable, this,
             &MainWindow::slot_SetHeaderButtonEnabled);
     connect(this, &MainWindow::sig_WarningTypeOnMainWindow, this,
@@ -567,6 +569,10 @@ bool MainWindow::updateModeDeviceFound() const
 
 void MainWindow::needDeviceDialogShow()
 {
+    // A notice: a window hidden in the tray comes back with it, as it does
+    // for every warning.
+    if (m_hiddenInTray && isHidden())
+        bringToFront();
     emit sig_RemoveReloadWidget();
     m_needDeviceDialog->setUpdateModeFound(false);
     m_needDeviceDialog->SetDialogHidden(false);

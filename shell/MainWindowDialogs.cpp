@@ -103,6 +103,7 @@ void MainWindow::slot_showWarningDialog(int warningType)
                               warningType == Warning::FirmwareUpdateFailed))
         return;
     // A window hidden in the tray comes back for every warning.
+    m_hiddenInTray = false;
     show();
     if (warningType == Warning::ReadOrWriteError)
         emit sig_RemoveReloadWidget(); // an older read/write warning gives way
@@ -191,6 +192,17 @@ void MainWindow::slot_showWarningDialogWithSpecifyMessage(int warningType, QStri
     dialog.move(0, 0);
     dialog.setWarningMessage(warningType, warningMessage);
     dialog.exec();
+}
+
+void MainWindow::slot_askToDeleteMacro(QString path, QString name)
+{
+    WarningDialog dialog(this);
+    dialog.show();
+    dialog.move(0, 0);
+    connectWarningDialog(&dialog, Warning::MacroDeleteConfirm);
+    dialog.setWarningType(Warning::MacroDeleteConfirm, name);
+    if (dialog.exec() == QDialog::Accepted)
+        ui->MacroEditPage->deleteMacro(path);
 }
 
 // ------------------------------------------------------------ other dialogs

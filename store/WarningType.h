@@ -70,8 +70,10 @@ enum Type : int
     MacroInUse = 58,            // macro page: a macro that buttons play is not deleted
     MacroCopiesKept = 59,       // macro page: other configurations keep a changed macro's copy
     NoRightsOnMouse = 60,       // device controller: the mouse's node may not be opened by this user
+    AlreadyRunning = 61,        // a second start of the program: the running one comes forward
+    MacroDeleteConfirm = 62,    // macro page: Delete asks first, naming the macro
 };
 
-constexpr int kCount = 61;
+constexpr int kCount = 63;
 
 } // namespace Warning

@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVector>
+#include <QtMath>
 
 namespace {
 
@@ -43,6 +44,7 @@ QFont drawnFont(QWidget* widget)
 
 const QChar kTextFitEllipsis(0x2026);
 const char* const kTextFitElidedProperty = "qzr07TextElided";
+const char* const kRefitterName = "qzr07TextFitRefitter";
 
 // The positions where a text may be cut: between its user-perceived
 // characters, never inside one.
@@ -171,9 +173,12 @@ public:
         Label
     };
 
+    // By its name: the class has no meta-object of its own, so a search by
+    // type would take any child object for one.
     static const TextFitRefitter* find(const QWidget* widget)
     {
-        return widget->findChild<const TextFitRefitter*>(QString(), Qt::FindDirectChildrenOnly);
+        return dynamic_cast<const TextFitRefitter*>(
+            widget->findChild<QObject*>(QLatin1String(kRefitterName), Qt::FindDirectChildrenOnly));
     }
 
     // The owner's style sheet, when the one in place is still the one set
@@ -185,8 +190,7 @@ public:
 
     static TextFitRefitter* of(QWidget* widget)
     {
-        auto* refitter =
-            widget->findChild<TextFitRefitter*>(QString(), Qt::FindDirectChildrenOnly);
+        auto* refitter = const_cast<TextFitRefitter*>(find(widget));
         return refitter ? refitter : new TextFitRefitter(widget);
     }
 
@@ -208,6 +212,7 @@ public:
             apply();
     }
     int fittedSize() const { return m_fittedSize; }
+    int formSize() const { return m_formSize; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -221,6 +226,7 @@ protected:
 private:
     explicit TextFitRefitter(QWidget* widget) : QObject(widget)
     {
+        setObjectName(QLatin1String(kRefitterName));
         widget->installEventFilter(this);
     }
 
@@ -253,6 +259,13 @@ private:
         };
         const int room = int(int(widget->width() * m_factor) * kElideShare);
         FittedText fitted = fitText(m_text, room, m_formSize, measure, m_keep);
+        // Rather than cut, a text at the floor may come closer to the
+        // widget's edges.
+        const int wideRoom = int(widget->width() * kWideShare);
+        if (fitted.elided && wideRoom > room) {
+            const FittedText wide = fitText(m_text, wideRoom, m_formSize, measure, m_keep);
+            fitted = wide.elided ? wide : FittedText{m_text, fontSizeFloor(m_formSize), false};
+        }
         // A text that fits at a size fits at any smaller one.
         if (m_sizeCap > 0 && fitted.pixelSize > m_sizeCap)
             fitted.pixelSize = m_sizeCap;
@@ -287,22 +300,28 @@ private:
     bool m_applying = false;
 };
 
+// The height of the text wrapped to the box's width at a font size.
+int textEditTextHeight(const QTextEdit* edit, const QFont& font, int size, const QString& text)
+{
+    QTextDocument probe;
+    QFont probeFont = font;
+    probeFont.setPixelSize(size);
+    probe.setDefaultFont(probeFont);
+    probe.setDocumentMargin(edit->document()->documentMargin());
+    probe.setDefaultTextOption(edit->document()->defaultTextOption());
+    probe.setPlainText(text);
+    probe.setTextWidth(edit->contentsRect().width());
+    return qCeil(probe.size().height());
+}
+
 // The largest font size from the form's down to the floor at which the text,
 // wrapped to the box's width, is no taller than the box (the floor when none).
 int textEditFittingSize(const QTextEdit* edit, const QFont& font, const QString& text)
 {
-    const QRect room = edit->contentsRect();
     const int formSize = pixelSizeOf(font);
     const int floor = fontSizeFloor(formSize);
     for (int size = formSize; size > floor; --size) {
-        QTextDocument probe;
-        QFont probeFont = font;
-        probeFont.setPixelSize(size);
-        probe.setDefaultFont(probeFont);
-        probe.setDocumentMargin(edit->document()->documentMargin());
-        probe.setPlainText(text);
-        probe.setTextWidth(room.width());
-        if (probe.size().height() <= room.height())
+        if (textEditTextHeight(edit, font, size, text) <= edit->contentsRect().height())
             return size;
     }
     return floor;
@@ -312,8 +331,9 @@ int textEditFittingSize(const QTextEdit* edit, const QFont& font, const QString&
 
 int fontSizeFloor(int formSize)
 {
-    // 70 %, rounded up: a 12-pixel text goes down to 9 pixels.
-    return qMax(1, (formSize * 7 + 9) / 10);
+    // Two pixels below the form's size: smaller, a text no longer reads as
+    // one of the form's.
+    return qMax(1, formSize - kFontShrinkLimit);
 }
 
 FittedText fitText(const QString& text, int room, int formSize, const TextMeasure& measure,
@@ -410,8 +430,7 @@ void shareFittedSize(const QList<QWidget*>& siblings)
     for (QWidget* widget : siblings) {
         if (!widget)
             continue;
-        auto* refitter =
-            widget->findChild<TextFitRefitter*>(QString(), Qt::FindDirectChildrenOnly);
+        auto* refitter = const_cast<TextFitRefitter*>(TextFitRefitter::find(widget));
         if (refitter && isTextFitted(widget))
             fitted << refitter;
     }
@@ -441,6 +460,18 @@ bool isTextFitted(const QWidget* widget)
 bool isTextElided(const QWidget* widget)
 {
     return widget->property(kTextFitElidedProperty).toBool();
+}
+
+int fittedFormSize(const QWidget* widget)
+{
+    const TextFitRefitter* refitter = TextFitRefitter::find(widget);
+    return refitter ? refitter->formSize() : 0;
+}
+
+int fittedShownSize(const QWidget* widget)
+{
+    const TextFitRefitter* refitter = TextFitRefitter::find(widget);
+    return refitter ? refitter->fittedSize() : 0;
 }
 
 int replyCodeTextNumber(int code)
@@ -485,6 +516,13 @@ void setTextEditText(QTextEdit* edit, const QString& text)
     QTextBlockFormat format;
     format.setAlignment(Qt::AlignHCenter);
     cursor.mergeBlockFormat(format);
+}
+
+int textEditOverflow(const QTextEdit* edit, const QString& text)
+{
+    const QFont font = drawnFont(const_cast<QTextEdit*>(edit));
+    const int height = textEditTextHeight(edit, font, fontSizeFloor(pixelSizeOf(font)), text);
+    return qMax(0, height - edit->contentsRect().height());
 }
 
 void disableInputMethod(QWidget* widget)

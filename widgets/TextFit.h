@@ -2,9 +2,11 @@
 // Putting translated texts into fixed-size widgets. Texts differ widely in
 // length between languages while every widget has a fixed size. A text may
 // fill a share of its widget's width (the room, see below); one that does
-// not fit first gets a smaller font, a pixel at a time down to a floor of
-// about 70 % of the size the form gives it, and only a text that does not
-// fit even at the floor is cut with an ellipsis. The part of a text that
+// not fit first gets a smaller font, a pixel at a time down to a floor two
+// pixels below the size the form gives it; one that does not fit even at
+// the floor may fill 92 % of the widget's width at the floor, and only a
+// text that does not fit there either is cut with an ellipsis (to that
+// width). The part of a text that
 // tells it apart from its siblings (the number of "Config 3", the "down" of
 // "Wheel down") is never the part cut. The full text always becomes the
 // widget's tool tip.
@@ -31,8 +33,12 @@ class QWidget;
 // The share of the given width that a text may fill.
 constexpr double kElideShare = 0.8;
 
-// The smallest font a text is shrunk to, as a share of the form's size.
-constexpr double kFontFloorShare = 0.7;
+// How many pixels below the form's size a text may shrink (its floor).
+constexpr int kFontShrinkLimit = 2;
+
+// The share of a widget's whole width that a text which fits its room
+// nowhere down to the floor may fill before it is cut.
+constexpr double kWideShare = 0.92;
 
 // The width in pixels of a text drawn at a font size in pixels.
 using TextMeasure = std::function<int(const QString& text, int pixelSize)>;
@@ -98,6 +104,11 @@ QString ownerStyleSheet(const QWidget* widget);
 // whether it had to be cut to fit.
 bool isTextFitted(const QWidget* widget);
 bool isTextElided(const QWidget* widget);
+// The font sizes in pixels of a widget whose text a setter above fitted: the
+// size its form (the style sheet) gives it, and the size it shows. 0 for
+// another widget.
+int fittedFormSize(const QWidget* widget);
+int fittedShownSize(const QWidget* widget);
 
 // The text number that tells the user what a reply code of the account
 // service means, and that text.
@@ -107,6 +118,9 @@ void setReplyCodeText(QLabel* label, int code);
 
 // Plain text into a read-only text box, centred when it fits the box's width.
 void setTextEditText(QTextEdit* edit, const QString& text);
+// How many pixels taller than the box the text is at the smallest font the
+// box may give it (0: it fits).
+int textEditOverflow(const QTextEdit* edit, const QString& text);
 
 // Keeps the input method away from a field (password fields).
 void disableInputMethod(QWidget* widget);

@@ -43,6 +43,8 @@ constexpr QPoint kBusyPosition{255, 229};
 constexpr QRect kNoticePanel{320, 185, 330, 250};
 constexpr QRect kNoticeText{25, 30, 280, 170};
 constexpr QPoint kNoticeOk{125, 215};
+// How much taller than its form a panel gets for a long message.
+constexpr int kMostPanelGrowth = 200;
 // Two buttons that name the choices in full share the panel's width.
 constexpr QRect kWideCancel{20, 135, 140, 24};
 constexpr QRect kWideOk{170, 135, 140, 24};
@@ -173,9 +175,39 @@ void WarningDialog::setTitleAndMessage(const QString& title, const QString& mess
 {
     setElidedLabelText(ui->Title_Label, title);
     setTextEditText(ui->WarningTextEdit, message);
+    growForMessage(message);
+}
+
+void WarningDialog::growForMessage(const QString& message)
+{
+    QTextEdit* const edit = ui->WarningTextEdit;
+    const int overflow = textEditOverflow(edit, message);
+    if (overflow == 0)
+        return;
+    // A message that does not fit its box even at the smallest font makes
+    // the panel taller (as far as the window allows) rather than scroll:
+    // what lies below the text moves down, the panel stays centred.
+    const int grow = qMin(overflow, kMostPanelGrowth);
+    const int textBottom = edit->geometry().bottom();
+    for (QWidget* child : ui->WarningWidget->findChildren<QWidget*>(QString(),
+                                                                    Qt::FindDirectChildrenOnly))
+        if (child != edit && child->y() > textBottom)
+            child->move(child->x(), child->y() + grow);
+    edit->resize(edit->width(), edit->height() + grow);
+    QRect panel = ui->WarningWidget->geometry();
+    panel.translate(0, -grow / 2);
+    panel.setHeight(panel.height() + grow);
+    ui->WarningWidget->setGeometry(panel);
+    // The taller box may hold the message in a larger font again.
+    setTextEditText(edit, message);
 }
 
 void WarningDialog::setWarningType(int type)
+{
+    setWarningType(type, QString());
+}
+
+void WarningDialog::setWarningType(int type, const QString& subject)
 {
     const Warning::Entry& row = Warning::entry(type);
     if (row.layout == Layout::Busy) {
@@ -224,9 +256,12 @@ void WarningDialog::setWarningType(int type)
     ui->CloseNoticeButton->setVisible(row.closeMark);
     ui->CloseNoticeButton->raise();
 
-    setTitleAndMessage(textOf(row.title), type == Warning::ServiceNotSetUp
-                                              ? serviceNotSetUpText()
-                                              : textOf(Warning::messageText(row, m_mouseType)));
+    QString message = type == Warning::ServiceNotSetUp
+                          ? serviceNotSetUpText()
+                          : textOf(Warning::messageText(row, m_mouseType));
+    if (!subject.isNull())
+        message = message.arg(OutsideText::withoutBidiControls(subject));
+    setTitleAndMessage(textOf(row.title), message);
     if (row.layout == Layout::FirmwareNotice)
         alignMessage(Qt::AlignLeft);
 }

@@ -37,6 +37,9 @@ public:
 
     // The normal form of a type.
     void setWarningType(int type);
+    // The same for a message that names something (its %1): a macro's name,
+    // shown as the user wrote it, without direction controls.
+    void setWarningType(int type, const QString& subject);
     // The busy form (types 12, 13 and 42): the window closes it; the
     // download's (12) also has Cancel, which closes it and asks for the
     // download to stop (sig_CancelBusyWork).
@@ -104,6 +107,9 @@ private:
     void useFirmwareNoticeLayout();
     void alignMessage(Qt::Alignment alignment);
     void setTitleAndMessage(const QString& title, const QString& message);
+    // A message taller than its box even at the smallest font: the panel
+    // grows to hold it.
+    void growForMessage(const QString& message);
     // Runs a follow-up; false when the dialog was destroyed by a receiver.
     bool runFollowUp(Warning::FollowUp followUp);
     void storeReminder();

@@ -104,6 +104,9 @@ std::array<Entry, kCount> buildTable()
         withTitleForMessage(one(MacroInUse, 486, 485)),
         withTitleForMessage(one(MacroCopiesKept, 495, 496)),
         one(NoRightsOnMouse, 500, 501),
+        one(AlreadyRunning, 343, 342),
+        // The main window deletes on OK (the dialog's result).
+        two(MacroDeleteConfirm, 414, 413, F::None, F::None, 412),
     }};
     t[NewerSoftware].remindBox = true;
     // A download can stop at any moment; the transfer into the mouse cannot.

@@ -70,6 +70,12 @@ public:
             page.get(), &MacroEditWidget::sig_ShowWarningWidgetOnMacroEditWidget);
         usage =
             std::make_unique<QSignalSpy>(page.get(), &MacroEditWidget::sig_SendEventMessageToGA);
+        // Delete's question answered Delete at once, as the main window
+        // does on the user's answer.
+        deleteQuestions =
+            std::make_unique<QSignalSpy>(page.get(), &MacroEditWidget::sig_AskToDeleteMacro);
+        QObject::connect(page.get(), &MacroEditWidget::sig_AskToDeleteMacro, page.get(),
+                         [this](const QString& path) { page->deleteMacro(path); });
         page->show();
         QCoreApplication::processEvents();
     }
@@ -168,6 +174,7 @@ public:
     std::unique_ptr<MacroEditWidget> page;
     std::unique_ptr<QSignalSpy> warnings;
     std::unique_ptr<QSignalSpy> usage;
+    std::unique_ptr<QSignalSpy> deleteQuestions; // path and name of each question
 
 private:
     ManualMacroClock* m_clock = nullptr;

@@ -13,7 +13,7 @@ class TstCodeWidget : public QObject
 {
     Q_OBJECT
 private slots:
-    void showsItsTextsAndHidesTheStopButtons()
+    void showsItsTextsAndOnlyTheBackButton()
     {
         TranslationFixture texts;
         CodeWidget page;
@@ -25,7 +25,10 @@ private slots:
             QCOMPARE(page.findChild<QLabel*>(caption.first)->text(),
                      TranslationFixture::text(caption.second));
         QCOMPARE(page.findChild<QPushButton*>("pushButton_code")->text(), QStringLiteral("T65"));
-        QVERIFY(page.findChild<QPushButton*>("pushButton_stopCode")->isHidden());
+        // The first step leads back; the running pairing offers no stop.
+        QVERIFY(!page.findChild<QPushButton*>("pushButton_stopCode")->isHidden());
+        QCOMPARE(page.findChild<QPushButton*>("pushButton_stopCode")->text(),
+                 QStringLiteral("T415"));
         QVERIFY(page.findChild<QPushButton*>("pushButton_stopCode_3")->isHidden());
     }
 
@@ -60,6 +63,38 @@ private slots:
         QCOMPARE(starts.count(), 2);
         QCOMPARE(events.count(), 2);
         QCOMPARE(stops.count(), 0);
+    }
+
+    // Back and Escape lead back until Pair is clicked; then neither does
+    // anything until the first step is shown again. Escape on the second
+    // step (pairing runs) does nothing either.
+    void backAndEscapeLeadBackBeforeThePairingStarts()
+    {
+        TranslationFixture texts;
+        CodeWidget page;
+        page.show();
+        page.showCodePage1();
+        QSignalSpy stops(&page, &CodeWidget::sig_stopCode);
+        QSignalSpy starts(&page, &CodeWidget::sig_startCode);
+        auto* back = page.findChild<QPushButton*>("pushButton_stopCode");
+        QTest::mouseClick(back, Qt::LeftButton);
+        QCOMPARE(stops.count(), 1);
+        QTest::keyClick(&page, Qt::Key_Escape);
+        QCOMPARE(stops.count(), 2);
+        QTest::mouseClick(page.findChild<QPushButton*>("pushButton_code"), Qt::LeftButton);
+        QCOMPARE(starts.count(), 1);
+        QVERIFY(!page.canGoBack());
+        QVERIFY(!back->isEnabled());
+        QTest::keyClick(&page, Qt::Key_Escape);
+        QTest::mouseClick(back, Qt::LeftButton);
+        QCOMPARE(stops.count(), 2);
+        page.showCodePage2();
+        QTest::keyClick(&page, Qt::Key_Escape);
+        QCOMPARE(stops.count(), 2);
+        page.showCodePage1();
+        QVERIFY(page.canGoBack());
+        QTest::keyClick(&page, Qt::Key_Escape);
+        QCOMPARE(stops.count(), 3);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "TwoKindsStepUSpinBox.h"
 
 #include <QApplication>
+#include <memory>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -82,7 +83,7 @@ class TstCpiControls : public QObject
     Q_OBJECT
 private slots:
     // A drag reports once, on release, snapped down to the step grid; the
-    // value follows the pointer meanwhile.
+    // value follows the pointer meanwhile, on the grid.
     void oneStepSliderReportsOnRelease()
     {
         OneKindSingleStepCPISlider slider(nullptr, 50, 16000, 50);
@@ -93,11 +94,11 @@ private slots:
         QSignalSpy live(&slider, &QSlider::valueChanged);
 
         QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(20, 5));
-        drag(&slider, QPoint(15, 5)); // 80 CPI a pixel: 1252
-        QCOMPARE(slider.value(), 1252);
+        drag(&slider, QPoint(15, 5)); // 80 CPI a pixel: 1252, shown as 1250
+        QCOMPARE(slider.value(), 1250);
         QVERIFY(reported.isEmpty());
         QVERIFY(live.count() >= 2);
-        slider.setValue(1237); // where the drag ends up, between two pixels' values
+        slider.setValue(1237); // set from outside between two grid values
         QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(15, 5));
         QCOMPARE(ints(reported), QList<int>{1200});
         QCOMPARE(slider.value(), 1200);
@@ -106,6 +107,37 @@ private slots:
         QCOMPARE(moving.count(), 2);
         QCOMPARE(moving.at(0).first().toBool(), true);
         QCOMPARE(moving.at(1).first().toBool(), false);
+    }
+
+    // Every value a drag shows is on the model's grid, on each side of a
+    // two-step boundary, and the release takes the last one shown.
+    void aDragShowsOnlyValuesOnTheGrid_data()
+    {
+        QTest::addColumn<bool>("twoSteps");
+        QTest::newRow("one step") << false;
+        QTest::newRow("two steps") << true;
+    }
+    void aDragShowsOnlyValuesOnTheGrid()
+    {
+        QFETCH(bool, twoSteps);
+        std::unique_ptr<CPISlider> slider;
+        if (twoSteps)
+            slider = std::make_unique<TwoKindStepCPISlider>(nullptr, 200, 10000, 100, 200, 5000);
+        else
+            slider = std::make_unique<OneKindSingleStepCPISlider>(nullptr, 50, 16000, 50);
+        slider->show();
+        const CpiSteps& steps = slider->steps();
+        QSignalSpy live(slider.get(), &QSlider::valueChanged);
+        QSignalSpy reported(slider.get(), &CPISlider::sig_SliderValueChange);
+        QTest::mousePress(slider.get(), Qt::LeftButton, {}, QPoint(1, 5));
+        for (int x = 1; x < slider->width(); x += 3)
+            drag(slider.get(), QPoint(x, 5));
+        QVERIFY(live.count() > 10);
+        for (const int value : ints(live))
+            QVERIFY2(snapReleasedValue(steps, value) == value, qPrintable(QString::number(value)));
+        const int shown = slider->value();
+        QTest::mouseRelease(slider.get(), Qt::LeftButton, {}, QPoint(slider->width() - 2, 5));
+        QCOMPARE(ints(reported), QList<int>{shown});
     }
 
     void pressAtTheEndsReachesTheLimits()

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -202,10 +203,70 @@ private slots:
     {
         Dialog d(7);
         d.page("BasicFunctionButton");
-        QTest::keyClick(&d.dialog, Qt::Key_Escape);
         QTest::keyClick(&d.dialog, Qt::Key_Return);
+        QTest::keyClick(&d.dialog, Qt::Key_A);
         QVERIFY(d.dialog.isVisible());
         QCOMPARE(d.dialog.keyCode(), 0u);
+    }
+
+    // Escape closes the dialog unchanged wherever no capture runs: on every
+    // page, on the key page it opened on, and once the capture took its key.
+    // While a capture runs it is the key captured.
+    void escapeClosesUnchangedWhereNoCaptureRuns_data()
+    {
+        QTest::addColumn<QString>("pageButton"); // empty: the page it opened on
+        QTest::addColumn<QList<int>>("before");  // keys pressed before Escape
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("opened on the key page") << QString() << QList<int>{} << true;
+        QTest::newRow("macro page") << "MarcoEditButton" << QList<int>{} << true;
+        QTest::newRow("basic page") << "BasicFunctionButton" << QList<int>{} << true;
+        QTest::newRow("program page") << "HighestFunctionButton" << QList<int>{} << true;
+        QTest::newRow("key page, its key taken")
+            << "ConbinationKeyButton" << QList<int>{Qt::Key_A} << true;
+        QTest::newRow("key page, capture running")
+            << "ConbinationKeyButton" << QList<int>{} << false;
+        QTest::newRow("key page, a modifier held in the capture")
+            << "ConbinationKeyButton" << QList<int>{Qt::Key_Control} << false;
+    }
+    void escapeClosesUnchangedWhereNoCaptureRuns()
+    {
+        QFETCH(QString, pageButton);
+        QFETCH(QList<int>, before);
+        QFETCH(bool, closes);
+        Dialog d(7);
+        // The button's current function is a key: the dialog opens on the
+        // key page, showing it.
+        d.dialog.setTrueMouseValue(29, 'F', 0);
+        QCOMPARE(d.child<QStackedWidget>("stackedWidget")->currentIndex(), 0);
+        if (!pageButton.isEmpty())
+            QMetaObject::invokeMethod(d.child<QPushButton>(qPrintable(pageButton)), "click");
+        for (int key : before)
+            QTest::keyClick(&d.dialog, Qt::Key(key));
+        QTest::keyClick(&d.dialog, Qt::Key_Escape);
+        QCOMPARE(d.dialog.isVisible(), !closes);
+        if (closes) {
+            QCOMPARE(d.keys.count(), 0);
+            QCOMPARE(d.singles.count() + d.lists.count(), 0);
+            return;
+        }
+        QCOMPARE(d.dialog.keyCode(), 27u);
+        // The key taken, the next Escape closes.
+        QTest::keyClick(&d.dialog, Qt::Key_Escape);
+        QVERIFY(!d.dialog.isVisible());
+        QCOMPARE(d.keys.count(), 0);
+    }
+
+    // A click on the key field starts a capture as the page's tab does.
+    void aClickOnTheKeyFieldStartsACapture()
+    {
+        Dialog d(7);
+        d.dialog.setTrueMouseValue(29, 'F', 0);
+        auto* field = d.child<QLineEdit>("KeyCombinationLineEdit");
+        QTest::mouseClick(&d.dialog, Qt::LeftButton, {},
+                          field->parentWidget()->mapTo(&d.dialog, field->geometry().center()));
+        QTest::keyClick(&d.dialog, Qt::Key_Escape);
+        QVERIFY(d.dialog.isVisible());
+        QCOMPARE(d.dialog.keyCode(), 27u);
     }
 
     void theDisableBoxWinsOnEveryPage_data()
@@ -324,6 +385,21 @@ private slots:
             names << d.box(i)->text();
         QCOMPARE(names, (QStringList{"Ay", "ErrorName", "Zed"}));
         QCOMPARE(d.dialog.formList().at(2)->GetName(), folder + QStringLiteral("Z.json"));
+    }
+
+    // The user's own folder shows by a name in the row's language, not by
+    // its name on disk, and opens as any other.
+    void theUsersOwnFolderShowsByItsName()
+    {
+        writeMacro(QFileInfo(PlayerCustomDir()).fileName(), QStringLiteral("a.json"),
+                   QStringLiteral("Ay"), 2);
+        Dialog d(5);
+        auto* folders = d.child<QListWidget>("MacroTitleListWidget");
+        QCOMPARE(folders->count(), 1);
+        QCOMPARE(folders->item(0)->text(), QStringLiteral("T416"));
+        d.openFolder(QStringLiteral("T416"));
+        QCOMPARE(d.dialog.formList().size(), 1);
+        QCOMPARE(d.box(0)->text(), QStringLiteral("Ay"));
     }
 
     // Folder and macro names may come from a download: a right-to-left

@@ -380,7 +380,7 @@ private slots:
         attach(dialog, 11);
         QVERIFY(tile->isSelected());
         QCOMPARE(tile->findChild<QLabel*>("mouseNameLabel")->text(),
-                 QStringLiteral("IronmantisQZR07"));
+                 QStringLiteral("Ironmantis QZR07"));
         QVERIFY(tile->findChild<QLabel*>("mousePictureLabel")
                     ->styleSheet()
                     .contains(QStringLiteral(":/picture/picture/KX860.png")));

@@ -1,3 +1,4 @@
+#include "CodeWidget.h"
 #include "ExitRecorder.h"
 #include "MainWindow.h"
 #include "SimBusFixture.h"
@@ -324,6 +325,38 @@ private slots:
         // Elsewhere than on the pairing page it does nothing.
         m_window->slot_stopCode();
         QCOMPARE(stops.count(), 1);
+    }
+
+    // The pairing page's Back, and Escape, lead to the page the user came
+    // from, its tab chosen and the tabs and bottom row free again.
+    void thePairingPageLeadsBackWhereTheUserCameFrom_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Back") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void thePairingPageLeadsBackWhereTheUserCameFrom()
+    {
+        QFETCH(bool, escape);
+        auto* top = m_window->findChild<QWidget*>(QStringLiteral("HideTopButtonWidget"));
+        auto* bottom = m_window->findChild<QWidget*>(QStringLiteral("HideBottomButtonWidget"));
+        auto* code = m_window->findChild<CodeWidget*>(QStringLiteral("CodePage"));
+        m_window->show();
+        QTest::mouseClick(button("LightSettingButton"), Qt::LeftButton);
+        QCOMPARE(pages()->currentIndex(), 1);
+        const QString chosen = button("LightSettingButton")->styleSheet();
+        m_window->slot_GoToMatchCodePage();
+        QCOMPARE(pages()->currentIndex(), 5);
+        QSignalSpy stops(m_window.get(), &MainWindow::sig_stopCode);
+        if (escape)
+            QTest::keyClick(code, Qt::Key_Escape);
+        else
+            QTest::mouseClick(code->findChild<QPushButton*>("pushButton_stopCode"), Qt::LeftButton);
+        QCOMPARE(stops.count(), 1);
+        QCOMPARE(pages()->currentIndex(), 1);
+        QVERIFY(top->isHidden() && bottom->isHidden());
+        QCOMPARE(button("LightSettingButton")->styleSheet(), chosen);
+        QVERIFY(!button("ConfigureButton_1")->isHidden());
     }
 };
 

@@ -6,11 +6,14 @@
 #include "DrawDialog.h"
 #include "ExitRecorder.h"
 #include "KeySettingDialog.h"
+#include "JsonHandle.h"
 #include "LastVersion.h"
 #include "LoadMessageDialog.h"
 #include "LocalHttpServer.h"
+#include "MacroEditWidget.h"
 #include "MainWindow.h"
 #include "NeedDeviceDialog.h"
+#include "Paths.h"
 #include "ProgramLauncher.h"
 #include "ProgramPointerSettings.h"
 #include "RestartHelper.h"
@@ -30,6 +33,8 @@
 #include "WarningType.h"
 
 #include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -691,6 +696,94 @@ private slots:
             window()->slot_showWarningDialog(notice.toInt());
         QVERIFY(driver.done());
         QVERIFY(checked);
+    }
+
+    // A window hidden in the tray comes back by itself for a notice: the
+    // cover of a mouse unplugged meanwhile, and a second start's notice,
+    // which is the program's own warning (not a system message box).
+    void aWindowInTheTrayComesBackForItsNotices_data()
+    {
+        QTest::addColumn<bool>("secondStart");
+        QTest::newRow("mouse unplugged") << false;
+        QTest::newRow("second start") << true;
+    }
+    void aWindowInTheTrayComesBackForItsNotices()
+    {
+        QFETCH(bool, secondStart);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        const TrayPresenceScope tray(true);
+        QTest::mouseClick(child<QPushButton>("quitButton"), Qt::LeftButton);
+        QVERIFY(window()->isHidden());
+        if (!secondStart) {
+            window()->slot_WarningDeviceNotInsert(false, kQzr07Receiver, 0);
+            QVERIFY(!window()->isHidden());
+            QVERIFY(window()->findChild<NeedDeviceDialog*>()->isVisible());
+            return;
+        }
+        // A message box would wait for its own OK: it is taken away again,
+        // and the check below fails.
+        bool messageBox = false;
+        QTimer sweeper;
+        connect(&sweeper, &QTimer::timeout, this, [&messageBox] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                    messageBox = true;
+                    box->reject();
+                }
+        });
+        sweeper.start(20);
+        DialogDriver driver;
+        driver.click("WarningDialog", QStringLiteral("OkButton"));
+        window()->slotMessageReceived(QStringLiteral("started again"));
+        QVERIFY(!window()->isHidden());
+        QVERIFY(driver.waitUntilDone());
+        QVERIFY(!messageBox);
+        QCOMPARE(driver.acted().at(0).property("warningType").toInt(),
+                 int(Warning::AlreadyRunning));
+        QCOMPARE(driver.acted().at(0).text(QStringLiteral("Title_Label")), QStringLiteral("T343"));
+        QCOMPARE(driver.acted().at(0).text(QStringLiteral("WarningTextEdit")),
+                 QStringLiteral("T342"));
+    }
+
+    // The macro page's Delete asks first, naming the macro: Delete deletes
+    // it, Cancel and Escape keep file and row.
+    void deletingAMacroAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer"); // a button, or "Escape"
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("Delete") << "OkButton" << true;
+        QTest::newRow("Cancel") << "Cancle_Button" << false;
+        QTest::newRow("Escape") << "Escape" << false;
+    }
+    void deletingAMacroAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, deleted);
+        m_texts->setText(413, QStringLiteral("T413 %1"));
+        const QString path = PlayerCustomDir() + QStringLiteral("/20261201093000120.json");
+        QVERIFY(JsonHandle().writeJsonFile(path, {{"Name", "Crouch jump"}}));
+        auto* page = window()->findChild<MacroEditWidget*>();
+        page->slot_reLoadMacroNamelist();
+        page->selectMacro(0);
+        DialogDriver driver;
+        if (answer == QLatin1String("Escape"))
+            driver.act("WarningDialog",
+                       [](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        else
+            driver.click("WarningDialog", answer);
+        QMetaObject::invokeMethod(page->findChild<QPushButton*>(QStringLiteral("DeleteButton")),
+                                  "click");
+        QVERIFY(QFile::exists(path)); // nothing goes before the answer
+        QVERIFY(driver.waitUntilDone());
+        QVERIFY2(driver.errors().isEmpty(), qPrintable(driver.errors().join('\n')));
+        const DialogSnapshot& asked = driver.acted().at(0);
+        QCOMPARE(asked.property("warningType").toInt(), int(Warning::MacroDeleteConfirm));
+        QCOMPARE(asked.text(QStringLiteral("Title_Label")), QStringLiteral("T414"));
+        QCOMPARE(asked.text(QStringLiteral("WarningTextEdit")), QStringLiteral("T413 Crouch jump"));
+        QCOMPARE(asked.text(QStringLiteral("OkButton")), QStringLiteral("T412"));
+        QCOMPARE(QFile::exists(path), !deleted);
+        const auto* list = page->findChild<QListWidget*>(QStringLiteral("MacroNameListWidget"));
+        QCOMPARE(list->count(), deleted ? 0 : 1);
     }
 
     void warning47OkStartsTheRestartHelper()

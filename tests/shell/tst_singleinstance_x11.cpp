@@ -1,6 +1,7 @@
 // A second start of the real program while the first runs on a private X
-// server: the first shows its notice, the user answers it, and the first
-// goes on running until it is asked to end. On both places of the lock: the
+// server: the first comes forward with its notice (one of its own, inside
+// its window), the user answers it, and the first goes on running until it
+// is asked to end. On both places of the lock: the
 // user's runtime folder and the guard's own folder in the temporary folder.
 #include "GuardSurroundings.h"
 #include "InstanceGuard.h"
@@ -14,17 +15,17 @@
 
 namespace {
 const QString kExecutable = QStringLiteral(QZR07_EXECUTABLE);
-// The notice's title in the English row (the programs run in the C locale).
-const QString kNoticeTitle = QStringLiteral("^Notice$");
+// The program's window, by its title.
+const QString kWindowTitle = QStringLiteral("^IronmantisQZR07Driver$");
 constexpr int kStartMs = 20000;
 
-// The windows of the notice now shown; empty when there is none.
-QString noticeWindows()
+// The program's visible windows; empty when there is none.
+QString programWindows()
 {
     QProcess search;
     search.start(QStringLiteral("xdotool"),
                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--name"), kNoticeTitle});
+                  QStringLiteral("--name"), kWindowTitle});
     if (!search.waitForFinished(5000))
         return QString();
     return QString::fromLatin1(search.readAllStandardOutput()).trimmed();
@@ -41,17 +42,25 @@ void startAgain()
     QCOMPARE(again.exitCode(), 255);
 }
 
-// Waits for the first's notice and presses Return on it, as the user
-// presses OK; then the notice is gone.
-void answerNotice()
+// How many notices the first has opened: each says, in its debug messages,
+// which mouse it is about.
+int noticesOpened(QProcess* first, QByteArray* output)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!noticeWindows().isEmpty(), kStartMs);
-    const QString window = noticeWindows().split(QLatin1Char('\n')).first();
+    *output += first->readAllStandardError();
+    return int(output->count("SetPid"));
+}
+
+// Waits for the first's notice and closes it with Escape, as the user does:
+// the notice has the keyboard of the window, which is on show.
+void answerNotice(QProcess* first, QByteArray* output, int notices)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(noticesOpened(first, output) == notices, kStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!programWindows().isEmpty(), kStartMs);
+    const QString window = programWindows().split(QLatin1Char('\n')).first();
     XServerSession* session = XServerSession::current();
     QCOMPARE(session->xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}),
              QString());
-    QCOMPARE(session->keys({QStringLiteral("Return")}), QString());
-    QTRY_VERIFY_WITH_TIMEOUT(noticeWindows().isEmpty(), 10000);
+    QCOMPARE(session->keys({QStringLiteral("Escape")}), QString());
 }
 } // namespace
 
@@ -85,16 +94,19 @@ private slots:
         QProcess first;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        // Its debug messages on the terminal: they tell when a notice opens.
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=true"));
         first.setProcessEnvironment(environment);
-        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         first.start(kExecutable, QStringList());
         QVERIFY(first.waitForStarted());
         QVERIFY(waitUntilListening(serverName, kStartMs));
 
         // Twice: the first still listens, and answers, after its notice.
+        QByteArray output;
+        const int before = noticesOpened(&first, &output);
         for (int start = 0; start < 2; ++start) {
             startAgain();
-            answerNotice();
+            answerNotice(&first, &output, before + start + 1);
             QTest::qWait(500); // what the notice's end set going has run
             QCOMPARE(first.state(), QProcess::Running);
         }

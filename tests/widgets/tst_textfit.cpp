@@ -31,6 +31,19 @@ int pixelSizeOf(const QFont& font)
 {
     return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
 }
+// A button on a page whose style sheet gives buttons 20-pixel text, and the
+// width of the sample text at the floor of that size.
+QPushButton* twentyPixelButton(QWidget* page, int* floorWidth)
+{
+    page->setStyleSheet(QStringLiteral("QPushButton { font-size: 20px; }"));
+    auto* button = new QPushButton(page);
+    button->ensurePolished();
+    QFont atFloor = button->font();
+    atFloor.setPixelSize(fontSizeFloor(20));
+    *floorWidth = advance(kSample, atFloor);
+    return button;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(KeptPart)
@@ -39,7 +52,7 @@ class TstTextFit : public QObject
 {
     Q_OBJECT
 private slots:
-    // The rule itself, at a form size of 16 pixels (floor 12): at size s a
+    // The rule itself, at a form size of 14 pixels (floor 12): at size s a
     // character is s / 2 pixels wide.
     void fitRule_data()
     {
@@ -50,14 +63,14 @@ private slots:
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("elided");
         const KeptPart none;
-        QTest::newRow("fits at the form size") << "Mouse" << 100 << none << "Mouse" << 16 << false;
-        // 14 characters: 112 at 16, 105 at 15, 98 at 14.
-        QTest::newRow("one size smaller") << "Mouse settings" << 106 << none << "Mouse settings"
-                                          << 15 << false;
-        QTest::newRow("two sizes smaller") << "Mouse settings" << 100 << none << "Mouse settings"
-                                           << 14 << false;
-        // As wide as the room is too wide: 4 x 8 = 32.
-        QTest::newRow("as wide as the room") << "abcd" << 32 << none << "abcd" << 15 << false;
+        QTest::newRow("fits at the form size") << "Mouse" << 100 << none << "Mouse" << 14 << false;
+        // 14 characters: 98 at 14, 91 at 13, 84 at 12.
+        QTest::newRow("one size smaller") << "Mouse settings" << 98 << none << "Mouse settings"
+                                          << 13 << false;
+        QTest::newRow("two sizes smaller") << "Mouse settings" << 91 << none << "Mouse settings"
+                                           << 12 << false;
+        // As wide as the room is too wide: 4 x 7 = 28.
+        QTest::newRow("as wide as the room") << "abcd" << 28 << none << "abcd" << 13 << false;
         // 22 characters, 132 at the floor.
         QTest::newRow("fits at the floor")
             << "Configuration settings" << 133 << none << "Configuration settings" << 12 << false;
@@ -78,20 +91,20 @@ private slots:
             << "Konfiguration 1" << 48 << KeptPart{0, 15} << QStringLiteral("Konf\u2026n 1")
             << 12 << true;
         QTest::newRow("kept part that fits whole") << "Config 3" << 100 << KeptPart{7, 1}
-                                                   << "Config 3" << 16 << false;
+                                                   << "Config 3" << 14 << false;
         // "Cafe" and a combining accent: the cut never parts the two.
         QTest::newRow("never inside a character")
             << QStringLiteral("Cafe\u0301 menu") << 35 << none << QStringLiteral("Caf\u2026")
             << 12 << true;
         QTest::newRow("no room for the ellipsis") << "Abc" << 5 << none << QString() << 12 << true;
-        QTest::newRow("empty") << QString() << 0 << none << QString() << 16 << false;
+        QTest::newRow("empty") << QString() << 0 << none << QString() << 14 << false;
     }
     void fitRule()
     {
         QFETCH(QString, text);
         QFETCH(int, room);
         QFETCH(KeptPart, keep);
-        const FittedText fitted = fitText(text, room, 16, halfSizeCharacters, keep);
+        const FittedText fitted = fitText(text, room, 14, halfSizeCharacters, keep);
         QTEST(fitted.text, "shown");
         QTEST(fitted.pixelSize, "size");
         QTEST(fitted.elided, "elided");
@@ -104,10 +117,11 @@ private slots:
     {
         QTest::addColumn<int>("formSize");
         QTest::addColumn<int>("floor");
-        QTest::newRow("12") << 12 << 9;
-        QTest::newRow("16") << 16 << 12;
-        QTest::newRow("23") << 23 << 17;
-        QTest::newRow("10") << 10 << 7;
+        // Two pixels below the form's size, never below one.
+        QTest::newRow("12") << 12 << 10;
+        QTest::newRow("16") << 16 << 14;
+        QTest::newRow("23") << 23 << 21;
+        QTest::newRow("3") << 3 << 1;
         QTest::newRow("1") << 1 << 1;
     }
     void fontFloor()
@@ -170,12 +184,8 @@ private slots:
     void buttonShrinksBeforeItCuts()
     {
         QWidget page;
-        page.setStyleSheet(QStringLiteral("QPushButton { font-size: 20px; }"));
-        auto* button = new QPushButton(&page);
-        button->ensurePolished();
-        QFont atFloor = button->font();
-        atFloor.setPixelSize(fontSizeFloor(20));
-        const int floorWidth = advance(kSample, atFloor);
+        int floorWidth = 0;
+        QPushButton* button = twentyPixelButton(&page, &floorWidth);
         // Room (width x 0.8) just above the text at the floor.
         button->resize(int((floorWidth + 2) / kElideShare) + 1, 30);
         setElidedButtonText(button, kSample, 1.0);
@@ -202,6 +212,28 @@ private slots:
         QVERIFY2(button->text().endsWith(kEllipsis), qPrintable(button->text()));
         QCOMPARE(pixelSizeOf(button->font()), fontSizeFloor(20));
         QCOMPARE(button->toolTip(), kSample);
+    }
+
+    // A text too wide for its share of the button even at the floor comes
+    // closer to the edges, at the floor, before it is cut; wider still it
+    // is cut to that wider room.
+    void aTextAtTheFloorMayComeCloserToTheEdges()
+    {
+        QWidget page;
+        int floorWidth = 0;
+        QPushButton* button = twentyPixelButton(&page, &floorWidth);
+        // 85 % of the width: past the share, within the wider room.
+        button->resize(int(floorWidth / 0.85), 30);
+        QVERIFY(floorWidth >= int(button->width() * kElideShare));
+        setElidedButtonText(button, kSample, 1.0);
+        QCOMPARE(button->text(), kSample);
+        QVERIFY(!isTextElided(button));
+        QCOMPARE(pixelSizeOf(button->font()), fontSizeFloor(20));
+        button->resize(int(floorWidth / 0.97), 30);
+        setElidedButtonText(button, kSample, 1.0);
+        QVERIFY(isTextElided(button));
+        QVERIFY(advance(button->text(), button->font()) <= int(button->width() * kWideShare));
+        QVERIFY(advance(button->text(), button->font()) > int(button->width() * kElideShare));
     }
 
     // Siblings of one row take the size of the one that shrank most, keep
@@ -337,7 +369,8 @@ private slots:
         label->resize(int(advance(kSample, QFont()) * 1.5), 50);
         setElidedLabelText(label, kSample);
         QVERIFY2(label->text().endsWith(kEllipsis), qPrintable(label->text()));
-        QVERIFY(advance(label->text(), label->font()) <= int(label->width() * kElideShare));
+        // Cut to the wider room a text at the floor may take.
+        QVERIFY(advance(label->text(), label->font()) <= int(label->width() * kWideShare));
         // Shrunk from the sheet's size, not from the application's.
         QCOMPARE(pixelSizeOf(label->font()), fontSizeFloor(40));
     }

@@ -94,9 +94,12 @@ const Row kRows[] = {
     {58, 486, 485, 116, N, "", ""},
     {59, 495, 496, 116, N, "", ""},
     {60, 500, 501, 116, N, "", ""},
+    {61, 343, 342, 116, N, "", ""},
+    // Delete's answer is the dialog's result: the main window deletes.
+    {62, 414, 413, 412, 117, "", ""},
     // Types without a row: an empty warning with both buttons, doing nothing.
     {-1, N, N, 116, 117, "", ""},
-    {61, N, N, 116, 117, "", ""},
+    {63, N, N, 116, 117, "", ""},
     {1000, N, N, 116, 117, "", ""},
 };
 

@@ -1,5 +1,7 @@
 #include "ScreenCatalog.h"
 
+#include "LongContentNotices.h"
+
 #include "CheckDevice.h"
 #include "CloudSyncWidget.h"
 #include "CodeWidget.h"
@@ -571,18 +573,7 @@ QVector<Screen> screenCatalog()
                                   AppDirPath() + QStringLiteral("/Update/Local/kx860/Nuc123.bin"))));
                           return dialog;
                       }};
-    screens << warningWithMessage(Warning::FirmwareCheckFailed, ServiceAddresses::notSetUpMessage(),
-                                  QStringLiteral("not-set-up"));
-    // A macro that buttons of two configurations play, not deleted.
-    screens << Screen{QStringLiteral("warning-58-buttons"), [](QWidget* window) -> QWidget* {
-                          auto* dialog = new WarningDialog(window);
-                          dialog->setWarningMessage(
-                              Warning::MacroInUse,
-                              macroInUseMessage(QStringLiteral("Crouch jump"),
-                                                {{1, LeftKeyButton}, {3, ForwardKeyButton}},
-                                                kQzr07));
-                          return dialog;
-                      }};
+    screens << longContentNotices();
     // A changed macro whose former copy buttons of two other configurations keep.
     screens << Screen{QStringLiteral("warning-59-buttons"), [](QWidget* window) -> QWidget* {
                           auto* dialog = new WarningDialog(window);

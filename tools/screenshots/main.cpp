@@ -34,11 +34,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMap>
+#include <QtMath>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QFontInfo>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTextStream>
 #include <QWidget>
@@ -70,6 +76,16 @@ bool overflows(const QWidget* widget, const QString& shown)
             return false;
         return advance > label->contentsRect().width();
     }
+    if (auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+        // What the entry shows, its text or else its placeholder, within
+        // its frame and margins (a placeholder too wide is cut by the entry).
+        const QString& text = shown;
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        const QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                               .marginsRemoved(edit->textMargins());
+        return edit->fontMetrics().horizontalAdvance(text) > room.width() - 4;
+    }
     if (qobject_cast<const QAbstractButton*>(widget)) {
         // A check box's or radio button's indicator and its spacing.
         const bool indicator = widget->inherits("QCheckBox") || widget->inherits("QRadioButton");
@@ -78,20 +94,149 @@ bool overflows(const QWidget* widget, const QString& shown)
     return false;
 }
 
-// The texts of the screen that were cut, or that scroll in their box.
+// The height a label's text takes at its width: its lines as the label
+// draws them, wrapped where the label wraps.
+int labelTextHeight(const QLabel* label, const QString& shown)
+{
+    const QRect room = label->contentsRect();
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(shown));
+    if (rich) {
+        QTextDocument document;
+        document.setDefaultFont(label->font());
+        document.setDocumentMargin(0);
+        document.setHtml(shown);
+        if (label->wordWrap())
+            document.setTextWidth(room.width());
+        return qCeil(document.size().height());
+    }
+    const int flags = label->wordWrap() ? Qt::TextWordWrap : 0;
+    return label->fontMetrics()
+        .boundingRect(QRect(0, 0, room.width(), 100000), flags | Qt::AlignLeft, shown)
+        .height();
+}
+
+// Whether the ink of a block of text lines, as tall as the given height and
+// placed in the room as the alignment places it, stands out of the room at
+// the top or the bottom. The line box is taller than the letters: only the
+// blank above the first line's letters and below the last's may leave the
+// room (a pixel more for antialiasing).
+bool inkOutside(const QFontMetrics& metrics, const QString& shown, int blockHeight, int room,
+                Qt::Alignment alignment)
+{
+    QString letters = shown;
+    letters.remove(QLatin1Char('\n'));
+    const QRect ink = metrics.tightBoundingRect(letters);
+    const int blankAbove = qMax(0, metrics.ascent() + ink.top());
+    const int blankBelow = qMax(0, metrics.descent() - ink.bottom());
+    int top = 0;
+    if (alignment & Qt::AlignBottom)
+        top = room - blockHeight;
+    else if (alignment & Qt::AlignVCenter)
+        top = (room - blockHeight) / 2;
+    return top + blankAbove < -1 || top + blockHeight - blankBelow > room + 1;
+}
+
+// Whether a text's lines stand out of its box at the top or the bottom: a
+// label whose lines are taller than its room, a button whose line is.
+bool cutVertically(const QWidget* widget, const QString& shown)
+{
+    if (shown.trimmed().isEmpty())
+        return false;
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return inkOutside(label->fontMetrics(), shown, labelTextHeight(label, shown),
+                          label->contentsRect().height(), label->alignment());
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        const QFontMetrics metrics = button->fontMetrics();
+        const int lines = int(shown.count(QLatin1Char('\n'))) + 1;
+        return inkOutside(metrics, shown, lines * metrics.lineSpacing() - metrics.leading(),
+                          button->height(), Qt::AlignVCenter);
+    }
+    return false;
+}
+
+// Whether a text box needs a scroll bar for its text, or shows it scrolled:
+// the laid-out text taller or wider than the box's view.
+bool textBoxScrolls(const QTextEdit* edit)
+{
+    const QSizeF text = edit->document()->size();
+    const QSize view = edit->viewport()->size();
+    return text.height() > view.height() || text.width() > view.width() + 1 ||
+           edit->verticalScrollBar()->value() > 0 || edit->horizontalScrollBar()->value() > 0 ||
+           edit->verticalScrollBar()->maximum() > 0;
+}
+
+// Whether a message box shows its text smaller than two pixels below the
+// box's own font (the size a long message is given, see setTextEditText).
+bool textEditShrunk(const QTextEdit* edit)
+{
+    const QFontInfo form(edit->font());
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
+        for (auto run = block.begin(); !run.atEnd(); ++run) {
+            const QTextCharFormat format = run.fragment().charFormat();
+            const int size = format.intProperty(QTextFormat::FontPixelSize);
+            if (size > 0 && size < fontSizeFloor(form.pixelSize()))
+                return true;
+        }
+    return false;
+}
+
+QString shownText(const QWidget* widget)
+{
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal
+                   ? edit->placeholderText()
+                   : edit->text();
+    return QString();
+}
+
+// Fitted texts of one row (same parent, kind, line, size and form size)
+// shown in different sizes: the row does not read in one size.
+QVector<CutText> mixedRows(const QWidget* screen)
+{
+    QMap<QString, QList<const QWidget*>> rows;
+    for (const QWidget* widget : screen->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(screen) || !isTextFitted(widget) || shownText(widget).isEmpty())
+            continue;
+        const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6")
+                                .arg(quintptr(widget->parentWidget()))
+                                .arg(QLatin1String(widget->metaObject()->className()))
+                                .arg(widget->y())
+                                .arg(widget->height())
+                                .arg(widget->width())
+                                .arg(fittedFormSize(widget));
+        rows[key] << widget;
+    }
+    QVector<CutText> mixed;
+    for (const QList<const QWidget*>& row : qAsConst(rows)) {
+        QStringList sizes;
+        bool differ = false;
+        for (const QWidget* widget : row) {
+            sizes << QStringLiteral("%1 %2px").arg(widget->objectName()).arg(fittedShownSize(widget));
+            differ = differ || fittedShownSize(widget) != fittedShownSize(row.first());
+        }
+        if (differ)
+            mixed.push_back({row.first()->objectName(),
+                             QStringLiteral("%1 row in mixed sizes: %2")
+                                 .arg(row.first()->objectName(), sizes.join(QStringLiteral(", ")))});
+    }
+    return mixed;
+}
+
+// The texts of the screen that were cut, or that scroll in their box, that
+// stand out of their box at the top or bottom, that shrank too far, and the
+// rows whose fitted texts differ in size.
 QVector<CutText> cutTexts(const QWidget* screen)
 {
     QVector<CutText> cut;
     for (const QWidget* widget : screen->findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(screen))
             continue;
-        QString shown;
-        if (auto* label = qobject_cast<const QLabel*>(widget))
-            shown = label->text();
-        else if (auto* button = qobject_cast<const QAbstractButton*>(widget))
-            shown = button->text();
-        else if (auto* edit = qobject_cast<const QLineEdit*>(widget))
-            shown = edit->placeholderText();
+        const QString shown = shownText(widget);
         // Cut by the fitting helpers, or by hand with an ellipsis.
         if (isTextElided(widget) || (shown.endsWith(kEllipsis) && shown != widget->toolTip()))
             cut.push_back({widget->objectName(), QStringLiteral("%1: %2 | %3")
@@ -102,12 +247,27 @@ QVector<CutText> cutTexts(const QWidget* screen)
             overflows(widget, shown))
             cut.push_back({widget->objectName(), QStringLiteral("%1 overflows: %2")
                                                      .arg(widget->objectName(), shown)});
-        if (auto* edit = qobject_cast<const QTextEdit*>(widget);
-            edit && edit->verticalScrollBar()->maximum() > 0)
+        if (cutVertically(widget, shown))
+            cut.push_back({widget->objectName(), QStringLiteral("%1 cut at top or bottom: %2")
+                                                     .arg(widget->objectName(), shown)});
+        if (fittedFormSize(widget) > 0 && !shown.isEmpty() &&
+            fittedShownSize(widget) < fittedFormSize(widget) - 2)
+            cut.push_back({widget->objectName(),
+                           QStringLiteral("%1 shrunk to %2px from %3px: %4")
+                               .arg(widget->objectName())
+                               .arg(fittedShownSize(widget))
+                               .arg(fittedFormSize(widget))
+                               .arg(widget->toolTip())});
+        if (auto* edit = qobject_cast<const QTextEdit*>(widget); edit && textEditShrunk(edit))
+            cut.push_back({widget->objectName(), QStringLiteral("%1 shrunk below its floor: %2")
+                                                     .arg(widget->objectName(),
+                                                          edit->toPlainText())});
+        if (auto* edit = qobject_cast<const QTextEdit*>(widget); edit && textBoxScrolls(edit))
             cut.push_back({widget->objectName(), QStringLiteral("%1 scrolls: %2")
                                                      .arg(widget->objectName(),
                                                           edit->toPlainText())});
     }
+    cut << mixedRows(screen);
     return cut;
 }
 

@@ -1,0 +1,52 @@
+#include "LongContentNotices.h"
+
+#include "MacroInUseMessage.h"
+#include "MouseButtonNumber.h"
+#include "ServiceAddresses.h"
+#include "WarningDialog.h"
+#include "WarningType.h"
+
+namespace {
+
+constexpr int kQzr07 = 11;
+
+const char* const kLongProgramFolder =
+    "/home/alexandra.konstantinou/Downloads/ironmantis-qzr07-driver-1.0.4/build/shell";
+// 32 characters, the most the name field takes, wide ones among them.
+const QString kLongMacroName = QStringLiteral("WWW Mega combo: Shift+W+Wheel MM");
+
+} // namespace
+
+QVector<Screen> longContentNotices()
+{
+    QVector<Screen> screens;
+    // Without the service's settings file: the notice names where it goes.
+    screens << Screen{QStringLiteral("warning-56-missing-file"), [](QWidget* window) -> QWidget* {
+                          const QByteArray former = qgetenv("QZR07_APP_DIR");
+                          qputenv("QZR07_APP_DIR", kLongProgramFolder);
+                          auto* dialog = new WarningDialog(window);
+                          dialog->setWarningMessage(Warning::FirmwareCheckFailed,
+                                                    ServiceAddresses::notSetUpMessage());
+                          qputenv("QZR07_APP_DIR", former);
+                          return dialog;
+                      }};
+    // A macro that buttons of several configurations play, not deleted.
+    screens << Screen{QStringLiteral("warning-58-buttons"), [](QWidget* window) -> QWidget* {
+                          auto* dialog = new WarningDialog(window);
+                          dialog->setWarningMessage(
+                              Warning::MacroInUse,
+                              macroInUseMessage(kLongMacroName,
+                                                {{1, LeftKeyButton}, {3, ForwardKeyButton},
+                                                 {4, BackKeyButton}, {5, MidKeyButton},
+                                                 {2, RightKeyButton}},
+                                                kQzr07));
+                          return dialog;
+                      }};
+    // Delete's question.
+    screens << Screen{QStringLiteral("warning-62-long-name"), [](QWidget* window) -> QWidget* {
+                          auto* dialog = new WarningDialog(window);
+                          dialog->setWarningType(Warning::MacroDeleteConfirm, kLongMacroName);
+                          return dialog;
+                      }};
+    return screens;
+}
