@@ -83,10 +83,8 @@ void DCDataHandle::slot_SaveProfileToConfig1()
     // now on: the window marks it, and later changes are saved to it.
     m_configNumber = 1;
     bool kept = deviceAnswer(m_manager->SetConfigureNumber(1));
-    if (kept) {
-        m_manager->SaveConfigFileByConfigureNumber(1);
-        kept = deviceAnswer(m_manager->lastSaveStored());
-    }
+    if (kept)
+        kept = deviceAnswer(m_manager->storeConfiguration(1));
     if (kept)
         keepMouseStagesAndPicture();
     emit sig_SetCurrentConfigure(1);
@@ -132,8 +130,7 @@ void DCDataHandle::slot_ResetConfigToOriginal()
     const int type = CurrentMouseType;
     bool stored = true;
     for (int i = 1; i <= kUserConfigurations; ++i) {
-        m_manager->SaveConfigFileByConfigureNumber(i);
-        stored = m_manager->lastSaveStored() && stored;
+        stored = m_manager->storeConfiguration(i) && stored;
         CurrentConfigObject.resetConfigToDefault(type, i);
         const QString picture = currentPicturePath(type, QString::number(i));
         qDebug() << "slot_ResetConfigToOriginal" << picture;

@@ -163,7 +163,16 @@ BOOL USBDriverManger::LoadOnlyMouseConfigFileByNumber(int)
 {
     return false;
 }
-void USBDriverManger::SaveConfigFileByConfigureNumber(int) {}
+void USBDriverManger::SaveConfigFileByConfigureNumber(int n)
+{
+    // The family warns of a configuration it could not store.
+    static_cast<void>(storeConfiguration(n));
+}
+
+bool USBDriverManger::storeConfiguration(int)
+{
+    return true;
+}
 BOOL USBDriverManger::WriteProfileIntoMouse()
 {
     return false;
@@ -176,14 +185,41 @@ int USBDriverManger::GetOLEDScreenBehaviour()
 {
     return 0;
 }
-void USBDriverManger::TurnOldTxtFileToNewJsonFile() {}
-
-USBDriverManger::FormerFileConversion USBDriverManger::formerFileConversion()
+USBDriverManger::FormerFiles USBDriverManger::formerFiles()
 {
     return {};
 }
-void USBDriverManger::TurnNewFileToOldFile() {}
-void USBDriverManger::removeOldTxtFile() {}
+
+void USBDriverManger::TurnOldTxtFileToNewJsonFile()
+{
+    // The converted files are other configurations than the mirror's: the
+    // pages' button states stay as they are.
+    if (const FormerFiles files = formerFiles(); files.toNew)
+        files.toNew();
+}
+
+USBDriverManger::FormerFileConversion USBDriverManger::formerFileConversion()
+{
+    return formerFiles().toNew;
+}
+
+void USBDriverManger::TurnNewFileToOldFile()
+{
+    if (const FormerFiles files = formerFiles(); files.toFormer)
+        files.toFormer();
+}
+
+void USBDriverManger::removeOldTxtFile()
+{
+    if (const FormerFiles files = formerFiles(); files.remove)
+        files.remove();
+}
+
+QString USBDriverManger::getConfigFilePath(int n)
+{
+    const FormerFiles files = formerFiles();
+    return files.path ? files.path(n) : QString();
+}
 int USBDriverManger::GetOLEDScreenLightIntensity()
 {
     return 1;

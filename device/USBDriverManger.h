@@ -88,12 +88,13 @@ public:
     // n = 0 is the factory configuration.
     [[nodiscard]] virtual BOOL LoadConfigFileByNumber(int n);
     [[nodiscard]] virtual BOOL LoadOnlyMouseConfigFileByNumber(int n);
-    // Also answered: whether the configuration was stored (a void operation
-    // of this name would drop it).
+    // Saves the mirror as configuration n; storeConfiguration without its
+    // answer.
     virtual void SaveConfigFileByConfigureNumber(int n);
-    // Whether the last SaveConfigFileByConfigureNumber stored the
-    // configuration; true for a family that stores nothing of its own.
-    [[nodiscard]] virtual bool lastSaveStored() const { return true; }
+    // The same save, answering whether the configuration was stored (the
+    // mouse could be read and the file written); true for a family that
+    // stores nothing of its own.
+    [[nodiscard]] virtual bool storeConfiguration(int n);
     [[nodiscard]] virtual BOOL WriteProfileIntoMouse();
     // 0..100 percent, 101 charging, 102 full, 103 no reading.
     [[nodiscard]] virtual BOOL GetBatteryPower(DWORD* value);
@@ -107,6 +108,9 @@ public:
     virtual FormerFileConversion formerFileConversion();
     virtual void TurnNewFileToOldFile();
     virtual void removeOldTxtFile();
+    // Where configuration n's former-form file lives (the family may create
+    // its folder); empty for a family without former files.
+    QString getConfigFilePath(int n);
     virtual int GetOLEDScreenLightIntensity();
     // Failed profile reads; the controller offers a firmware update from 4 on.
     virtual int GetReadErrorCount();
@@ -161,6 +165,25 @@ signals:
                               bool isUpdateNow);
 
 protected:
+    // A family's former-form files, as functions of a copy of its stored
+    // configurations: the former-file operations above run them. Empty
+    // functions for a family without former files.
+    struct FormerFiles
+    {
+        std::function<QString(int)> path;
+        std::function<void()> toFormer;
+        std::function<void()> toNew;
+        std::function<void()> remove;
+    };
+    virtual FormerFiles formerFiles();
+    template <typename Files> static FormerFiles formerFilesOf(const Files& files)
+    {
+        return {[files](int n) { return files.formerFilePath(n); },
+                [files] { files.turnNewFilesToFormer(); },
+                [files] { files.turnFormerFilesToNew(); },
+                [files] { files.removeFormerFiles(); }};
+    }
+
     void setMirrorState(MirrorState state) { m_mirrorState = state; }
     // A change of the mouse: run only with the mirror in step; a change that
     // fails after it began to write leaves it unwritten (changeFailed).

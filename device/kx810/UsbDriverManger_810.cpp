@@ -114,18 +114,3 @@ BOOL UsbDriverManger_810::SetExtraString(QString)
     return true;
 }
 
-Kx810Configuration UsbDriverManger_810::mirror() const
-{
-    Kx810Configuration configuration;
-    configuration.record = m_record;
-    for (int i = 0; i < kMacroCount; ++i)
-        configuration.macros[i] = m_macros[i];
-    return configuration;
-}
-
-void UsbDriverManger_810::setMirror(const Kx810Configuration& configuration)
-{
-    m_record = configuration.record;
-    for (int i = 0; i < kMacroCount; ++i)
-        m_macros[i] = configuration.macros[i];
-}

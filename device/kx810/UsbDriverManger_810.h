@@ -74,15 +74,10 @@ public:
     [[nodiscard]] BOOL SetConfigureNumber(int n) override;
     [[nodiscard]] BOOL LoadConfigFileByNumber(int n) override;
     [[nodiscard]] BOOL LoadOnlyMouseConfigFileByNumber(int n) override;
-    void SaveConfigFileByConfigureNumber(int n) override;
-    [[nodiscard]] bool lastSaveStored() const override { return m_lastSaveStored; }
+    [[nodiscard]] bool storeConfiguration(int n) override;
     [[nodiscard]] BOOL WriteProfileIntoMouse() override;
     [[nodiscard]] BOOL GetBatteryPower(DWORD* value) override;
     int GetOLEDScreenBehaviour() override;
-    void TurnOldTxtFileToNewJsonFile() override;
-    FormerFileConversion formerFileConversion() override;
-    void TurnNewFileToOldFile() override;
-    void removeOldTxtFile() override;
     int GetOLEDScreenLightIntensity() override;
     int GetReadErrorCount() override;
     void checkAllMouseButtonIsOriginalMouseButton() override;
@@ -104,8 +99,6 @@ public:
     // Packs a 128 x 32 one-bit picture into len (512) bytes.
     [[nodiscard]] bool ImageToByteArr(const QImage& image, BYTE* out, int len);
 
-    // Where the configuration's former-form file lives (folder created).
-    QString getConfigFilePath(int n);
 
     // For inspection by the device controller's tests and by the tests.
     USBDriver_810* driver() const { return m_driver; }
@@ -118,6 +111,7 @@ public:
     DWORD buttonWord(int button) const;
 
 protected:
+    FormerFiles formerFiles() override;
     void changeFailed(bool written) override;
     quint64 writesStarted() const override;
     [[nodiscard]] bool writeMirrorAgain() override;
@@ -153,8 +147,8 @@ private:
     void setWord(int recordByte, DWORD code);
     DWORD wordAt(int recordByte) const;
     [[nodiscard]] bool buttonHoldsOnlyLeftClick(int button) const;
-    Kx810Configuration mirror() const;
-    void setMirror(const Kx810Configuration& configuration);
+    const Kx810Configuration& mirror() const { return m_mirror; }
+    void setMirror(const Kx810Configuration& configuration) { m_mirror = configuration; }
     [[nodiscard]] bool writeAllMacros();
     // The mirror's record into the mouse (the profile image around it).
     [[nodiscard]] bool writeProfile();
@@ -176,8 +170,11 @@ private:
     JsonHandle* m_json = nullptr;
     USBDriver_810* m_driver = nullptr;
     int m_spareValue = 0;
-    MouseData_Vortane m_record{};
-    MacroData_Vortane m_macros[kMacroCount];
+    // The mirror of the mouse's settings: one configuration, record and
+    // macros, under the two names the family's code uses for its parts.
+    Kx810Configuration m_mirror;
+    MouseData_Vortane& m_record = m_mirror.record;
+    MacroData_Vortane (&m_macros)[kMacroCount] = m_mirror.macros;
     BYTE m_profile[USBDriver_810::kProfileLength] = {};
     int m_configNumber = 1;
     int m_readErrors = 0;
@@ -194,9 +191,5 @@ private:
     // mirror's copies of just those go again before the next change.
     QList<BYTE> m_macrosInDoubt;
     bool m_profileInDoubt = false;
-    // Whether the last save of a configuration reached its file (a file the
-    // user made read-only refuses it); a change that was not saved is
-    // reported as failed.
-    bool m_lastSaveStored = true;
     QString m_modelKey;
 };

@@ -31,8 +31,7 @@ bool UsbDriverManger_810::saveChangeIntoCurrentConfiguration()
 {
     // Changes run with the mirror in step (runChange): what is saved is what
     // the mouse holds.
-    SaveConfigFileByConfigureNumber(m_configNumber);
-    return m_lastSaveStored;
+    return storeConfiguration(m_configNumber);
 }
 
 BOOL UsbDriverManger_810::CompareMouseAndLocalFileData(int* configNumber)
@@ -121,18 +120,18 @@ bool UsbDriverManger_810::saveConfigJsonFile(int n, Kx810Configuration* configur
     return stored;
 }
 
-void UsbDriverManger_810::SaveConfigFileByConfigureNumber(int n)
+bool UsbDriverManger_810::storeConfiguration(int n)
 {
     // Also the user's own save (or the factory reset): what the mirror holds
     // becomes configuration n, once it holds what the mouse holds.
     if (!BringMirrorInStep()) {
-        m_lastSaveStored = false;
         qDebug() << "SaveConfigFileByConfigureNumber: not saved, the mouse could not be read";
-        return;
+        return false;
     }
     Kx810Configuration configuration = mirror();
-    m_lastSaveStored = saveConfigJsonFile(n, &configuration);
+    const bool stored = saveConfigJsonFile(n, &configuration);
     m_record.bytes[R::CurrentCpiStage] = configuration.record.bytes[R::CurrentCpiStage];
+    return stored;
 }
 
 BOOL UsbDriverManger_810::LoadConfigFileByNumber(int n)
@@ -165,35 +164,12 @@ BOOL UsbDriverManger_810::LoadOnlyMouseConfigFileByNumber(int n)
 
 void UsbDriverManger_810::takeOwnCpiCodes(MouseData_Vortane&) {}
 
-QString UsbDriverManger_810::getConfigFilePath(int n)
+USBDriverManger::FormerFiles UsbDriverManger_810::formerFiles()
 {
-    return configFiles().formerFilePath(n);
+    return formerFilesOf(configFiles());
 }
 
 void UsbDriverManger_810::saveConfigFile(int n, const Kx810Configuration& configuration)
 {
     configFiles().saveFormerFile(n, configuration);
-}
-
-void UsbDriverManger_810::TurnOldTxtFileToNewJsonFile()
-{
-    // The converted files are other configurations than the mirror's: the
-    // pages' button states stay as they are.
-    configFiles().turnFormerFilesToNew();
-}
-
-USBDriverManger::FormerFileConversion UsbDriverManger_810::formerFileConversion()
-{
-    const Kx810ConfigFiles files = configFiles();
-    return [files] { files.turnFormerFilesToNew(); };
-}
-
-void UsbDriverManger_810::TurnNewFileToOldFile()
-{
-    configFiles().turnNewFilesToFormer();
-}
-
-void UsbDriverManger_810::removeOldTxtFile()
-{
-    configFiles().removeFormerFiles();
 }

@@ -59,8 +59,7 @@ public:
     [[nodiscard]] BOOL SetProfileData() override;
     [[nodiscard]] BOOL GetFwVersion(int* version) override;
     [[nodiscard]] BOOL SetConfigureNumber(int n) override;
-    void SaveConfigFileByConfigureNumber(int n) override;
-    [[nodiscard]] bool lastSaveStored() const override { return m_lastSaveStored; }
+    [[nodiscard]] bool storeConfiguration(int n) override;
     [[nodiscard]] BOOL WriteProfileIntoMouse() override;
     [[nodiscard]] BOOL GetBatteryPower(DWORD* value) override;
     int GetOLEDScreenBehaviour() override;
@@ -72,10 +71,6 @@ public:
     [[nodiscard]] BOOL CompareMouseAndLocalFileData(int* configNumber) override;
     [[nodiscard]] BOOL LoadConfigFileByNumber(int n) override;
     [[nodiscard]] BOOL LoadOnlyMouseConfigFileByNumber(int n) override;
-    void TurnOldTxtFileToNewJsonFile() override;
-    FormerFileConversion formerFileConversion() override;
-    void TurnNewFileToOldFile() override;
-    void removeOldTxtFile() override;
     void checkAllMouseButtonIsOriginalMouseButton() override;
     // From the record: the page getters of this family read the mouse.
     [[nodiscard]] bool mirroredPageValues(MirroredPageValues* values) override;
@@ -110,7 +105,6 @@ public:
     // Stored configurations and their former files.
     void ReadConfigImage(int n, TalvoConfigImage& image) const;
     [[nodiscard]] bool saveToOldTxtFile(int n, const TalvoConfigImage& image) const;
-    QString getConfigFilePath(int n) const;
 
     USBDriver860* driver() const { return m_driver; }
     const TalvoConfigImage& mirror() const { return m_mirror; }
@@ -122,6 +116,9 @@ public:
 signals:
     void sigUpdate(QString text);
     void sigProcessVaule(int value);
+
+protected:
+    FormerFiles formerFiles() override;
 
 private:
     // The stored configurations of the open model.
@@ -180,10 +177,6 @@ private:
     // Whether the mirror's macro slots go back with its record when it is
     // written again (a load without them leaves the mouse's as they are).
     bool m_rewriteMacros = true;
-    // Whether the last save of a configuration reached its file (a file the
-    // user made read-only refuses it); a change that was not saved is
-    // reported as failed.
-    bool m_lastSaveStored = true;
     // The configuration whose stored picture goes into the mouse with the
     // next write of the mirror (0: none); set by a load of a configuration
     // that shows one, and by a picture change cut part-way, which is then

@@ -22,30 +22,29 @@ bool UsbDriverManger860::saveChangeIntoCurrentConfiguration()
     // change saves once it went in whole.
     if (m_savesDeferred)
         return true;
-    SaveConfigFileByConfigureNumber(m_currentConfiguration);
-    return m_lastSaveStored;
+    return storeConfiguration(m_currentConfiguration);
 }
 
-void UsbDriverManger860::SaveConfigFileByConfigureNumber(int n)
+bool UsbDriverManger860::storeConfiguration(int n)
 {
     // Also the user's own save (and the factory reset): the mirror becomes
     // configuration n, once it holds what the mouse holds.
     if (!BringMirrorInStep()) {
-        m_lastSaveStored = false;
         qDebug() << "SaveConfigFileByConfigureNumber: not saved, the mouse could not be read";
-        return;
+        return false;
     }
     qDebug() << metaObject()->className() << " SaveConfigFileByConfigureNumber currentThreadId"
              << QThread::currentThreadId();
     // Record and macros in one rewrite of the file.
-    m_lastSaveStored = configFiles().save(n, m_mirror);
-    if (!m_lastSaveStored)
+    const bool stored = configFiles().save(n, m_mirror);
+    if (!stored)
         qWarning() << "configuration" << n << "could not be stored";
     checkAllMouseButtonIsOriginalMouseButton();
     BYTE profile = 0xFF;
     if (m_driver && m_driver->GetCurrentProfile(&profile) && profile == 0 &&
         !m_driver->SetCurrentProfile(1))
         qWarning() << "the mouse stays on profile 0";
+    return stored;
 }
 
 // ---------------------------------------------------------------- configurations
@@ -163,33 +162,12 @@ BOOL UsbDriverManger860::CompareMouseAndLocalFileData(int* configNumber)
 
 // ---------------------------------------------------------------- former files
 
-QString UsbDriverManger860::getConfigFilePath(int n) const
+USBDriverManger::FormerFiles UsbDriverManger860::formerFiles()
 {
-    return configFiles().formerFilePath(n);
+    return formerFilesOf(configFiles());
 }
 
 bool UsbDriverManger860::saveToOldTxtFile(int n, const TalvoConfigImage& image) const
 {
     return configFiles().saveFormerFile(n, image);
-}
-
-void UsbDriverManger860::TurnNewFileToOldFile()
-{
-    configFiles().turnNewFilesToFormer();
-}
-
-void UsbDriverManger860::TurnOldTxtFileToNewJsonFile()
-{
-    configFiles().turnFormerFilesToNew();
-}
-
-USBDriverManger::FormerFileConversion UsbDriverManger860::formerFileConversion()
-{
-    const Kx860ConfigFiles files = configFiles();
-    return [files] { files.turnFormerFilesToNew(); };
-}
-
-void UsbDriverManger860::removeOldTxtFile()
-{
-    configFiles().removeFormerFiles();
 }

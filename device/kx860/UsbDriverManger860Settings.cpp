@@ -184,7 +184,7 @@ bool UsbDriverManger860::writeOneStage(int cpi, int stage, int dwMode)
     const int type = CurrentMouseType;
     const bool hundreds = Kx860ValueCodes::usesHundredSteps(type);
     const bool removal = hundreds ? cpi <= 200 : cpi == 0;
-    const int value = hundreds ? (cpi <= 5000 ? (cpi - 200) / 100 : cpi) : cpi / 50;
+    const int value = Kx860ValueCodes::cpiToRawStage(type, DWORD(cpi));
     qDebug() << "SetDPIStageMatrix index" << stage;
 
     int i = stage - 1;

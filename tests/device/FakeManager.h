@@ -123,9 +123,9 @@ public:
     {
         return log(QStringLiteral("LoadOnlyConfig %1").arg(n)), m_answers.load;
     }
-    void SaveConfigFileByConfigureNumber(int n) override
+    bool storeConfiguration(int n) override
     {
-        log(QStringLiteral("SaveConfig %1").arg(n));
+        return log(QStringLiteral("SaveConfig %1").arg(n)), true;
     }
     BOOL WriteProfileIntoMouse() override { return log("WriteProfile"), true; }
     BOOL GetBatteryPower(DWORD* v) override

@@ -263,6 +263,31 @@ private slots:
         QCOMPARE(QList<DWORD>(read, read + 7), cpi);
     }
 
+    void oneStageIsWrittenInTheListsScale_data()
+    {
+        QTest::addColumn<int>("pid");
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<int>("cpi");
+        QTest::newRow("type 11") << 0x4130 << 2 << 1600;
+        QTest::newRow("type 12, hundred steps") << 0x4132 << 2 << 2400;
+        QTest::newRow("type 14, below 5000") << 0x413b << 1 << 4000;
+        QTest::newRow("type 14, above 5000") << 0x413b << 1 << 6000;
+    }
+    void oneStageIsWrittenInTheListsScale()
+    {
+        // A stage written alone reads back as the list's write codes it.
+        QFETCH(int, pid);
+        QFETCH(int, stage);
+        QFETCH(int, cpi);
+        openManager(USHORT(pid));
+        QVERIFY(m->SetCPIListValue({800, 1000, 2000, 0, 0, 0, 0}, 1));
+        QVERIFY(m->SetDPIStageMatrix(cpi, stage, 1));
+        DWORD read[7] = {};
+        QVERIFY(m->GetCPIStageMatrix(read, 1));
+        QCOMPARE(int(read[stage - 1]), cpi);
+        verifyMirrorEqualsMouse();
+    }
+
     void cpiListWithoutAStageIsRefused()
     {
         const QByteArray before = f->mouse->memory();
