@@ -8,8 +8,12 @@
 // The page keeps no pairing state: every click of the pair button emits one
 // usage event and one sig_startCode, which the main window relays to the
 // device controller.
+#include <QPair>
 #include <QString>
+#include <QVector>
 #include <QWidget>
+
+class QLabel;
 
 namespace Ui {
 class CodeWidget;
@@ -37,8 +41,13 @@ private slots:
     void on_pushButton_stopCode_3_clicked();
     void on_pushButton_stopCode_clicked();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void sendUIEvent(const QString& name);
 
     Ui::CodeWidget* ui;
+    // The form's rules of the step pictures, kept until the first show.
+    QVector<QPair<QLabel*, QString>> m_pictureSheets;
 };
