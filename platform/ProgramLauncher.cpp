@@ -29,13 +29,21 @@ bool startDetached(const QString& program, const QString& workingDir,
     return process.startDetached(processId);
 }
 
-// Inside the application directory once links are resolved, so that a link
-// in the update folder cannot point the launcher elsewhere.
-bool isInsideAppDir(const QFileInfo& file)
+// Inside a trusted folder once links are resolved, so that a link in the
+// update folder cannot point the launcher elsewhere: the application
+// directory (the maker's updater is downloaded there) or the program folder
+// (the restart helper; the same folder when run from the build folder).
+bool isInsideTrustedFolder(const QFileInfo& file)
 {
-    const QString root = QDir(AppDirPath()).canonicalPath();
     const QString path = file.canonicalFilePath();
-    return !root.isEmpty() && !path.isEmpty() && path.startsWith(root + QLatin1Char('/'));
+    if (path.isEmpty())
+        return false;
+    for (const QString& folder : {AppDirPath(), ProgramDirPath()}) {
+        const QString root = QDir(folder).canonicalPath();
+        if (!root.isEmpty() && path.startsWith(root + QLatin1Char('/')))
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -54,7 +62,7 @@ LaunchResult launchProgram(const QString& programPath, const QProcessEnvironment
         return LaunchResult::OutsideAppDir;
     if (!file.exists() || !file.isFile())
         return LaunchResult::Missing;
-    if (!isInsideAppDir(file))
+    if (!isInsideTrustedFolder(file))
         return LaunchResult::OutsideAppDir;
     if (!file.isExecutable())
         return LaunchResult::NotExecutable;

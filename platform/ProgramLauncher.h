@@ -1,6 +1,7 @@
 #pragma once
 // Starting the maker's outside programs (the firmware updater, the restart
-// helper). They live in the application directory and are started by their
+// helper). They live in the application directory or the program folder
+// (AppDir.h; one folder when run from the build folder) and are started by their
 // full path as a detached process, never handed to the desktop's opener: a
 // file named ".exe" would otherwise go to whatever the desktop associates
 // with it, and "the opener was spawned" says nothing about the program.
@@ -12,7 +13,7 @@
 enum class LaunchResult
 {
     Started,
-    OutsideAppDir, // not a path inside the application directory
+    OutsideAppDir, // not a path inside the application directory or the program folder
     Missing,       // no such regular file
     NotExecutable, // the file may not be run
     StartFailed,   // the system could not start it

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPixmap>
 #include <QSaveFile>
+#include <QVariant>
 #include <QWidget>
 
 #include <cstdio>

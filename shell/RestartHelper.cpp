@@ -43,7 +43,7 @@ bool runsHelper(qint64 processId)
 
 QString RestartHelper::helperPath()
 {
-    return QDir(AppDirPath()).filePath(QStringLiteral(QZR07_RESTART_HELPER_FILE_NAME));
+    return QDir(ProgramDirPath()).filePath(QStringLiteral(QZR07_RESTART_HELPER_FILE_NAME));
 }
 
 QString RestartHelper::processIdFilePath()

@@ -1,9 +1,10 @@
 #pragma once
 #include <QString>
 
-// The program's side of the restart helper (the small program beside it that
-// starts it again once this instance has ended). A start records the helper's
-// process id in a file of the application directory; at the next start of the
+// The program's side of the restart helper (the small program in its program
+// folder, AppDir.h, that starts it again once this instance has ended). A
+// start records the helper's process id in a file of the application
+// directory; at the next start of the
 // program only the process recorded there is stopped, and only while it still
 // runs the helper, never a process found by its name.
 class RestartHelper
@@ -15,7 +16,7 @@ public:
     static bool start();
 
     // Stops the helper recorded in the file, when the recorded process still
-    // runs the helper of the application directory, waits (bounded) for it to
+    // runs the helper of the program folder, waits (bounded) for it to
     // end and removes the file. Anything else is left running.
     static void stopStarted();
 

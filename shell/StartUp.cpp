@@ -49,7 +49,7 @@ QFont loadFontFile(const QString& path)
 
 void loadFontFolder()
 {
-    const QString folder = AppDirPath() + "/Font";
+    const QString folder = ReadOnlyDataPath() + "/Font";
     const QDir dir(folder);
     const QStringList entries =
         dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Unsorted);

@@ -118,7 +118,7 @@ QString UpdaterProgramName()
 
 QString TranslateJsonPath()
 {
-    return AppDirPath() + "/Language/translate.json";
+    return ReadOnlyDataPath() + "/Language/translate.json";
 }
 
 QString currentFirmWareDate(int mouseType)

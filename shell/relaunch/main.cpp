@@ -2,10 +2,12 @@
 // keeps being found and lost and only a fresh start helps. It waits for the
 // instance that started it to end (the environment setting
 // QZR07_RESTART_AFTER_PID gives that instance's process id), then starts the
-// program again from the application directory, by its full path.
+// program again from the program folder (the application directory of a
+// build, the installation's program folder once installed; see AppDir.h), by
+// its full path.
 //
 // Only an instance of this installation is waited for: a process other than
-// the helper whose program lies in the application directory. An id that
+// the helper whose program lies in the program folder. An id that
 // names no process any more is an instance that has already ended. The wait
 // is bounded; an instance that has not ended by then is left alone and
 // nothing is started.
@@ -36,7 +38,7 @@ WaitedProcess classifyWaitedProcess(qint64 processId)
     if (waitForProcessEnd(processId, 0))
         return WaitedProcess::Ended;
     const QString program = processProgramPath(processId);
-    const QString folder = QFileInfo(AppDirPath()).canonicalFilePath();
+    const QString folder = QFileInfo(ProgramDirPath()).canonicalFilePath();
     if (!program.isEmpty() && !folder.isEmpty() &&
         program.startsWith(folder + QLatin1Char('/')))
         return WaitedProcess::Running;
@@ -55,7 +57,7 @@ int waitBoundMs()
 
 int main(int argc, char* argv[])
 {
-    // Only for the executable's folder (the application directory).
+    // Only for the executable's folder (the program folder).
     QCoreApplication app(argc, argv);
 
     const qint64 oldInstance = parseProcessId(qEnvironmentVariable(kWaitedProcessSetting));
@@ -83,7 +85,8 @@ int main(int argc, char* argv[])
 
     // The new instance inherits the environment; the id is of no use to it.
     qunsetenv(kWaitedProcessSetting);
-    const QString program = QDir(AppDirPath()).filePath(QStringLiteral(QZR07_PROGRAM_FILE_NAME));
+    const QString program =
+        QDir(ProgramDirPath()).filePath(QStringLiteral(QZR07_PROGRAM_FILE_NAME));
     const LaunchResult result = launchProgram(program);
     if (result != LaunchResult::Started) {
         qWarning("restart helper: %s %s", qPrintable(program),

@@ -16,8 +16,47 @@ private slots:
             TestAppDir dir;
             QCOMPARE(AppDirPath(), QDir(dir.path()).absolutePath());
         }
-        // Without the setting it is the executable's folder.
+        // Without the setting it is the executable's folder, which holds the
+        // program folder's and the read-only data's too when not installed.
         QCOMPARE(AppDirPath(), QCoreApplication::applicationDirPath());
+        QVERIFY(!RunsInstalled());
+        QCOMPARE(ProgramDirPath(), AppDirPath());
+        QCOMPARE(ReadOnlyDataPath(), AppDirPath());
+    }
+
+    void installedUserFolderFollowsTheDataHome_data()
+    {
+        QTest::addColumn<QString>("dataHome");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("unset") << QString() << "/home/u/.local/share/ironmantis-qzr07";
+        QTest::newRow("absolute") << "/srv/data/" << "/srv/data/ironmantis-qzr07";
+        // The base directory rules ignore a relative setting.
+        QTest::newRow("relative") << "data" << "/home/u/.local/share/ironmantis-qzr07";
+    }
+
+    void installedUserFolderFollowsTheDataHome()
+    {
+        QFETCH(QString, dataHome);
+        QFETCH(QString, folder);
+        QCOMPARE(UserDataFolder(dataHome, QStringLiteral("/home/u")), folder);
+    }
+
+    void installedProgramFolderIsKnownByItsPath_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("system") << "/usr/libexec/ironmantis-qzr07" << true;
+        QTest::newRow("staged") << "/tmp/stage/usr/libexec/ironmantis-qzr07/" << true;
+        QTest::newRow("build") << "/work/checkout/build/app" << false;
+        QTest::newRow("a look-alike name") << "/usr/libexec/xironmantis-qzr07" << false;
+        QTest::newRow("a folder below") << "/usr/libexec/ironmantis-qzr07/x" << false;
+    }
+
+    void installedProgramFolderIsKnownByItsPath()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, installed);
+        QCOMPARE(IsInstalledProgramFolder(folder), installed);
     }
 
     void fixedWidthNamesHaveTheirWidths()

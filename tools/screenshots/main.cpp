@@ -1,9 +1,11 @@
 // Renders every screen of the program offscreen into PNG files, in the
 // languages asked for, so that anyone can look at them without a display:
 //
-//   screenshots <output folder> [row,row,...|all]   (rows of translate.json; default 1)
-//   screenshots --check [row,row,...|all]           (default all)
+//   screenshots <output folder> [row,row,...|all] [screen]  (rows of translate.json; default 1)
+//   screenshots --check [row,row,...|all]                    (default all)
 //
+// Given a screen's name, only that screen is rendered (the build takes the
+// software catalogue's picture of the main page so).
 // Each language row gets a folder of its own (row-1/warning-00.png, ...) and a
 // list of the texts that had to be cut to fit or that scroll in their box
 // (elided.txt). With --check nothing is written: every screen is built and
@@ -201,7 +203,7 @@ struct RowResult
 
 // Builds and shows every screen in one language row; with an output folder
 // each screen is saved as a PNG and its cut texts listed in elided.txt.
-RowResult renderRow(int row, const QDir* output, bool paint)
+RowResult renderRow(int row, const QDir* output, bool paint, const QString& only)
 {
     setLanguageRow(row);
     RowResult result;
@@ -220,7 +222,11 @@ RowResult renderRow(int row, const QDir* output, bool paint)
         elided.setDevice(&report);
     }
     const bool times = qEnvironmentVariableIntValue("QZR07_SCREEN_TIMES") != 0;
+    bool found = false;
     for (const Screen& screen : screenCatalog()) {
+        if (!only.isEmpty() && screen.name != only)
+            continue;
+        found = true;
         QElapsedTimer clock;
         clock.start();
         ScreenHost window;
@@ -254,6 +260,10 @@ RowResult renderRow(int row, const QDir* output, bool paint)
             std::fprintf(stderr, "row %d %s: %lld ms\n", row, qPrintable(screen.name),
                          static_cast<long long>(clock.elapsed()));
     }
+    if (!found) {
+        std::fprintf(stderr, "no screen is named %s\n", qPrintable(only));
+        result.rendered = false;
+    }
     return result;
 }
 
@@ -286,7 +296,7 @@ int main(int argc, char* argv[])
     SimHidBus::instance().clear();
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: screenshots <output folder> [row,row,...|all]\n"
+        std::fprintf(stderr, "usage: screenshots <output folder> [row,row,...|all] [screen]\n"
                              "       screenshots --check [row,row,...|all]\n");
         return 2;
     }
@@ -298,6 +308,7 @@ int main(int argc, char* argv[])
     loadFontFolder();
     // As the program does: the application's, before any widget is made.
     app.setStyleSheet(readStyleSheet());
+    const QString only = !check && arguments.size() > 3 ? arguments.at(3) : QString();
     QDir output(check ? QString() : arguments.at(1));
     if (!check)
         output.mkpath(QStringLiteral("."));
@@ -307,7 +318,7 @@ int main(int argc, char* argv[])
         // A check paints each screen once, in its first row, so that a
         // screen that cannot be drawn fails it too.
         const RowResult result =
-            renderRow(row, check ? nullptr : &output, !check || row == rows.first());
+            renderRow(row, check ? nullptr : &output, !check || row == rows.first(), only);
         rendered = rendered && result.rendered;
         unexpected << result.unexpected;
     }
