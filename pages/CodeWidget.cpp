@@ -7,6 +7,10 @@
 #include "TranslateArray.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QShowEvent>
+
+#include <utility>
 
 namespace {
 constexpr int kPairText = 65;
@@ -24,6 +28,14 @@ const char* const kPairingScreen = "对码界面";
 CodeWidget::CodeWidget(QWidget* parent) : QWidget(parent), ui(new Ui::CodeWidget)
 {
     ui->setupUi(this);
+    // The steps' five pictures are the largest the window loads, and the
+    // page is not shown at start: their rules wait for its first show, so
+    // the start neither decodes them nor styles them (before the stack
+    // below shows a step, which styles what it holds).
+    for (QLabel* picture : {ui->label, ui->label_3, ui->label_4, ui->label_2, ui->label_5}) {
+        m_pictureSheets.append({picture, picture->styleSheet()});
+        picture->setStyleSheet(QString());
+    }
     // Its pages are made inside the stack (see PageStack); the second one is
     // the form's first on show.
     ui->stackedWidget_Code->stackChildPages();
@@ -33,6 +45,13 @@ CodeWidget::CodeWidget(QWidget* parent) : QWidget(parent), ui(new Ui::CodeWidget
     ui->pushButton_stopCode_3->hide();
     setFocusPolicy(Qt::StrongFocus);
     setTexts();
+}
+
+void CodeWidget::showEvent(QShowEvent* event)
+{
+    for (const auto& sheet : std::exchange(m_pictureSheets, {}))
+        sheet.first->setStyleSheet(sheet.second);
+    QWidget::showEvent(event);
 }
 
 CodeWidget::~CodeWidget()

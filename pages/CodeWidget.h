@@ -10,8 +10,12 @@
 // first step's Back button, and Escape, emit sig_stopCode: the main window
 // goes back to the page the user came from. Once Pair was clicked the way
 // back waits for the pairing's end (the first step shown again).
+#include <QPair>
 #include <QString>
+#include <QVector>
 #include <QWidget>
+
+class QLabel;
 
 namespace Ui {
 class CodeWidget;
@@ -43,9 +47,12 @@ private slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void sendUIEvent(const QString& name);
 
     Ui::CodeWidget* ui;
+    // The form's rules of the step pictures, kept until the first show.
+    QVector<QPair<QLabel*, QString>> m_pictureSheets;
 };

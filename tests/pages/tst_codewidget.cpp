@@ -43,6 +43,26 @@ private slots:
         QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("page_code_2"));
     }
 
+    // The steps' pictures are put on at the page's first show (not at its
+    // construction, when the window starts), each on its own label, and
+    // stay on when the page is hidden and shown again.
+    void putsItsPicturesOnWhenFirstShown()
+    {
+        CodeWidget page;
+        const QList<QPair<const char*, int>> pictures = {
+            {"label", 1}, {"label_3", 2}, {"label_4", 3}, {"label_2", 4}, {"label_5", 5}};
+        for (const auto& picture : pictures)
+            QVERIFY2(!page.findChild<QLabel*>(picture.first)->styleSheet().contains("pair_bg"),
+                     picture.first);
+        page.show();
+        page.hide();
+        page.show();
+        for (const auto& picture : pictures)
+            QCOMPARE(page.findChild<QLabel*>(picture.first)->styleSheet(),
+                     QStringLiteral("background-image: url(:/picture/picture/code/pair_bg%1.png);")
+                         .arg(picture.second));
+    }
+
     void eachClickAsksOnceForPairing()
     {
         TranslationFixture texts;
