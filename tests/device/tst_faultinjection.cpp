@@ -32,6 +32,7 @@
 #include "FamilyRig.h"
 #include "JsonHandle.h"
 #include "Paths.h"
+#include "SanitizedRun.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -72,14 +73,6 @@ constexpr int kOtherMacroButton = 6;  // holds macro B in configuration 2
 constexpr int kSampledCommands = 5;   // commands of an operation a fault is put on
 // The picture, the macro list and the factory reset: as many, fewer under
 // the sanitizers (their writes are alike, and the run's time is counted).
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QZR07_SANITIZED_RUN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QZR07_SANITIZED_RUN 1
-#endif
 #ifdef QZR07_SANITIZED_RUN
 constexpr int kSampledLaterCommands = 2;
 #else

@@ -25,19 +25,12 @@
 #include "Kx860ReadCheck.h"
 #include "Kx860Transport.h"
 #include "Paths.h"
+#include "SanitizedRun.h"
 
 #include <QtTest>
 #include <cstring>
 #include <memory>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QZR07_SANITIZED_RUN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QZR07_SANITIZED_RUN 1
-#endif
 
 namespace {
 using namespace familyrig;

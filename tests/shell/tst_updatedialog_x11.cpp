@@ -6,18 +6,15 @@
 #include "DialogDriver.h"
 #include "MainWindow.h"
 #include "NeedDeviceDialog.h"
-#include "SimBusFixture.h"
-#include "TranslationFixture.h"
 #include "UpdateMouseDialog.h"
 #include "WarningDialog.h"
 #include "WarningType.h"
+#include "WindowOnXServer.h"
 #include "XServerSession.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 constexpr int kQzr07 = 11;
@@ -51,9 +48,8 @@ class TstUpdateDialogX11 : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<SimBusFixture> m_bus; // no mouse: the cover is up at the start
-    std::unique_ptr<TranslationFixture> m_texts;
-    std::unique_ptr<MainWindow> m_window;
+    WindowOnXServer m_start; // no mouse: the cover is up at the start
+    MainWindow* m_window = nullptr;
 
     // Opens the dialog from the repair link and runs the check inside it.
     void withUpdateDialog(const std::function<void(UpdateMouseDialog*)>& check)
@@ -79,16 +75,13 @@ private slots:
     void initTestCase() { QZR07_REQUIRE_X_SERVER(); }
     void init()
     {
-        m_bus = std::make_unique<SimBusFixture>();
-        m_texts = std::make_unique<TranslationFixture>();
-        m_window = std::make_unique<MainWindow>();
-        QVERIFY2(XServerSession::focus(m_window.get()), "the window did not become active");
+        m_window = m_start.start();
+        QVERIFY2(m_window, "the window did not become active");
     }
     void cleanup()
     {
-        m_window.reset();
-        m_texts.reset();
-        m_bus.reset();
+        m_window = nullptr;
+        m_start.end();
     }
 
     void theDialogIsLeftUnlessATransferRuns_data()
@@ -164,7 +157,7 @@ private slots:
     // found boot loader is offered, not flashed unasked.
     void oneDialogAndOneRequestPerConfirmation()
     {
-        m_bus->appDir.writeFile("Update/Local/kx860/Nuc123.bin", QByteArray(100, char(0x33)));
+        m_start.bus().appDir.writeFile("Update/Local/kx860/Nuc123.bin", QByteArray(100, char(0x33)));
         withUpdateDialog([&](UpdateMouseDialog* dialog) {
             // The requests are counted here, not sent to the controller.
             QObject::disconnect(dialog, &UpdateMouseDialog::sig_UpdateFirmwareTalvo, nullptr,

@@ -6,17 +6,14 @@
 #include "ExitRecorder.h"
 #include "MainWindow.h"
 #include "NeedDeviceDialog.h"
-#include "SimBusFixture.h"
-#include "TranslationFixture.h"
 #include "TrayPresenceScope.h"
 #include "WarningDialog.h"
 #include "WarningType.h"
+#include "WindowOnXServer.h"
 #include "XServerSession.h"
 
 #include <QPushButton>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 constexpr int kNoMouseCover = -1; // the device-needed cover, shown without exec
@@ -35,9 +32,8 @@ class TstWindowButtonsX11 : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<SimBusFixture> m_bus; // no mouse: the cover is up at the start
-    std::unique_ptr<TranslationFixture> m_texts;
-    std::unique_ptr<MainWindow> m_window;
+    WindowOnXServer m_start; // no mouse: the cover is up at the start
+    MainWindow* m_window = nullptr;
 
     // Runs check while the notice is up, from within its event loop where it
     // has one.
@@ -66,16 +62,13 @@ private slots:
     void initTestCase() { QZR07_REQUIRE_X_SERVER(); }
     void init()
     {
-        m_bus = std::make_unique<SimBusFixture>();
-        m_texts = std::make_unique<TranslationFixture>();
-        m_window = std::make_unique<MainWindow>();
-        QVERIFY2(XServerSession::focus(m_window.get()), "the window did not become active");
+        m_window = m_start.start();
+        QVERIFY2(m_window, "the window did not become active");
     }
     void cleanup()
     {
-        m_window.reset();
-        m_texts.reset();
-        m_bus.reset();
+        m_window = nullptr;
+        m_start.end();
     }
 
     void theButtonsActThroughTheNotice_data()
@@ -90,13 +83,13 @@ private slots:
     {
         QFETCH(int, notice);
         withNotice(notice, [this](QDialog*) {
-            QCOMPARE(clickOnScreen(m_window.get(), "minimumButton"), QString());
+            QCOMPARE(clickOnScreen(m_window, "minimumButton"), QString());
             QTRY_VERIFY(m_window->windowState() & Qt::WindowMinimized);
             m_window->showNormal();
-            QVERIFY(XServerSession::focus(m_window.get()));
+            QVERIFY(XServerSession::focus(m_window));
             TrayPresenceScope noTray(false);
             ExitRecorder exits;
-            QCOMPARE(clickOnScreen(m_window.get(), "quitButton"), QString());
+            QCOMPARE(clickOnScreen(m_window, "quitButton"), QString());
             QTRY_COMPARE(exits.codes(), QList<int>{0});
         });
     }
@@ -114,7 +107,7 @@ private slots:
     {
         QFETCH(int, notice);
         QFETCH(bool, closes);
-        QSignalSpy loads(m_window.get(), &MainWindow::sig_LoadFileAndeWriteIntoMouse);
+        QSignalSpy loads(m_window, &MainWindow::sig_LoadFileAndeWriteIntoMouse);
         withNotice(notice, [&](QDialog* dialog) {
             QCOMPARE(XServerSession::current()->keys({QStringLiteral("Escape")}), QString());
             if (closes)
