@@ -18,9 +18,6 @@ const QString kExecutable = QStringLiteral(QZR07_EXECUTABLE);
 // The program's window, by its title.
 const QString kWindowTitle = QStringLiteral("^IronmantisQZR07Driver$");
 constexpr int kStartMs = 20000;
-// The window coming forward under a sanitizer on a loaded machine can take
-// longer than a start.
-constexpr int kFocusMs = 60000;
 
 // The program's visible windows; empty when there is none.
 QString programWindows()
@@ -32,20 +29,6 @@ QString programWindows()
     if (!search.waitForFinished(5000))
         return QString();
     return QString::fromLatin1(search.readAllStandardOutput()).trimmed();
-}
-
-// Gives the keyboard to the program's first visible window; false while
-// there is none, or when the window listed is gone before it is focused (the
-// window coming forward is made anew): the caller tries again.
-bool focusProgramWindow()
-{
-    const QString windows = programWindows();
-    if (windows.isEmpty())
-        return false;
-    return XServerSession::current()
-        ->xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                   windows.split(QLatin1Char('\n')).first()})
-        .isEmpty();
 }
 
 // Starts the program again, which must hand its message to the first and
@@ -72,8 +55,12 @@ int noticesOpened(QProcess* first, QByteArray* output)
 void answerNotice(QProcess* first, QByteArray* output, int notices)
 {
     QTRY_VERIFY_WITH_TIMEOUT(noticesOpened(first, output) == notices, kStartMs);
-    QTRY_VERIFY_WITH_TIMEOUT(focusProgramWindow(), kFocusMs);
-    QCOMPARE(XServerSession::current()->keys({QStringLiteral("Escape")}), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!programWindows().isEmpty(), kStartMs);
+    const QString window = programWindows().split(QLatin1Char('\n')).first();
+    XServerSession* session = XServerSession::current();
+    QCOMPARE(session->xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}),
+             QString());
+    QCOMPARE(session->keys({QStringLiteral("Escape")}), QString());
 }
 } // namespace
 
