@@ -33,6 +33,14 @@ void DCDataHandle::installManager(USBDriverManger* manager, USBDriver860* receiv
     m_manager = manager;
     m_receiverDriver = receiverDriver;
     m_pairing.setReceiver(receiverDriver);
+    // The program's model is the model the manager was made for.
+    CurrentMouseType = manager->mouseType();
+}
+
+int DCDataHandle::configNumber() const
+{
+    // With no device the answer is the configuration the next one opens on.
+    return m_manager ? m_manager->configNumber() : USBDriverManger::kStartConfiguration;
 }
 
 void DCDataHandle::dropManager()
@@ -79,20 +87,14 @@ bool DCDataHandle::createManagerAndDriver(const DeviceTableRow& row)
     const FamilyManager made = makeFamilyManager(row);
     if (!made.manager)
         return false;
-    installFamilyManager(made, row.mouseType);
-    return true;
-}
-
-void DCDataHandle::installFamilyManager(const FamilyManager& made, int mouseType)
-{
     installManager(made.manager, made.receiverDriver);
-    CurrentMouseType = mouseType;
+    return true;
 }
 
 void DCDataHandle::createATalvoInitObject(TalvoUSBDriver*, int mosueType, const wchar_t* mouseId,
                                           const wchar_t* receiverId, bool isWireless)
 {
-    installFamilyManager(makeKx860Manager(QString::fromWCharArray(mouseId),
-                                          QString::fromWCharArray(receiverId), isWireless),
-                         mosueType);
+    const FamilyManager made = makeKx860Manager(mosueType, QString::fromWCharArray(mouseId),
+                                                QString::fromWCharArray(receiverId), isWireless);
+    installManager(made.manager, made.receiverDriver);
 }

@@ -28,7 +28,6 @@
 
 class QTimer;
 class USBDriver860;
-struct FamilyManager;
 
 class DCDataHandle : public QObject
 {
@@ -63,7 +62,9 @@ public:
     // State a test or the main window may look at (device thread).
     USBDriverManger* manager() const { return m_manager; }
     USBDriver860* receiverDriver() const { return m_receiverDriver; }
-    int configNumber() const { return m_configNumber; }
+    // The current configuration: the open manager's (it holds the number);
+    // with no device, the one a device opens on.
+    int configNumber() const;
     USHORT openProductId() const { return m_openProductId; }
     bool isWireless() const { return m_isWireless; }
     int firmwareVersion() const { return m_firmwareVersion; }
@@ -174,8 +175,9 @@ protected:
     // Builds the manager and driver of a table row and makes them current;
     // false when the row's family cannot be built here.
     virtual bool createManagerAndDriver(const DeviceTableRow& row);
-    // Makes a manager current (taking ownership); receiverDriver is its
-    // KX860 driver when the device is a receiver.
+    // Makes a manager current (taking ownership), and its model the
+    // program's (CurrentMouseType); receiverDriver is its KX860 driver when
+    // the device is a receiver.
     void installManager(USBDriverManger* manager, USBDriver860* receiverDriver);
 
     // The update-running flag of the firmware update.
@@ -210,7 +212,6 @@ private:
     // become the mouse's.
     void keepMouseStagesAndPicture();
 
-    void installFamilyManager(const FamilyManager& made, int mouseType);
     void dropManager();
     void publishFormerFileConversion(USBDriverManger::FormerFileConversion conversion);
     void refreshAllPages();
@@ -261,7 +262,6 @@ private:
     std::mutex m_conversionLock;
     USBDriverManger::FormerFileConversion m_formerFileConversion;
     int m_dwMode = kDwMode;
-    int m_configNumber = 1;
     LightColorParam m_lightParameters{};
     std::optional<USBDriverManger::MirroredPageValues> m_shownMirror;
     // The read/write warning was given and the mouse has not answered since;

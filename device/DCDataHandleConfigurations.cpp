@@ -35,8 +35,7 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
     if (!m_manager)
         return;
     const LoadingCover cover(this);
-    const int before = m_configNumber;
-    m_configNumber = number;
+    const int before = configNumber();
     qDebug() << (withMacros ? "slot_LoadLocalConfigFileAndWriteIntoMouse m_configNumber"
                             : "slot_LoadOnlyLocalMouseConfigFileAndWriteIntoMouse m_configNumber")
              << number;
@@ -51,7 +50,7 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
     if (loaded && !m_manager->loadWritesScreenPicture() && hasOledScreen(CurrentMouseType) &&
         m_manager->GetOLEDScreenBehaviour() == DeviceValueCodes::kScreenUploadedPicture)
         loaded = deviceAnswer(m_manager->slot_WriteImageToMouse(
-            CurrentMouseType, QString::number(m_configNumber), 0, 1));
+            CurrentMouseType, QString::number(number), 0, 1));
     // A switch cut part-way is not shown as done: the pages keep what they
     // showed until the mouse answers again and the switch is finished
     // (mouseAnswersAgain) or the next change finishes it first.
@@ -62,7 +61,6 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
     } else if (m_manager->mirrorState() == USBDriverManger::MirrorState::Unread) {
         // Nothing was written (the mouse was not even read): the
         // configuration the mouse works on is still the one before.
-        m_configNumber = before;
         loadGearFileForConfig(before);
         if (!m_manager->SetConfigureNumber(before))
             qDebug() << "loadConfiguration: the number before could not be put back" << before;
@@ -81,7 +79,6 @@ void DCDataHandle::slot_SaveProfileToConfig1()
         return;
     // The mouse's settings become configuration 1, which is current from
     // now on: the window marks it, and later changes are saved to it.
-    m_configNumber = 1;
     bool kept = deviceAnswer(m_manager->SetConfigureNumber(1));
     if (kept)
         kept = deviceAnswer(m_manager->storeConfiguration(1));
@@ -139,7 +136,7 @@ void DCDataHandle::slot_ResetConfigToOriginal()
     deviceAnswer(stored);
     // Every gear file now holds the defaults; the current configuration's
     // own object stays current so that page edits go to its file.
-    loadGearFileForConfig(m_configNumber);
+    loadGearFileForConfig(configNumber());
     refreshScreenLightIntensity();
     if (isKX810(type))
         deviceAnswer(m_manager->slot_WriteImageToMouse(3, QStringLiteral("0"), 0, 1));

@@ -61,7 +61,6 @@ void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
         return;
     }
     const QString label = connectionLabel() + modelKey();
-    m_manager->setMouseTypeName(modelKey());
     m_manager->SetPidVid(Pid, Vid);
     // Mouse type, model key and product id are set: the GUI thread may convert.
     publishFormerFileConversion(m_manager->formerFileConversion());
@@ -196,17 +195,16 @@ void DCDataHandle::GetProfileFromMouse()
     if (m_manager->GetProfileData()) {
         readFirmwareVersion();
         turnOldTxtFileToNewJsonFile();
-        int matching = m_configNumber;
+        int matching = configNumber();
+        // A match makes the matching configuration the manager's current
+        // one, so that the next change is saved to it and to its gear file.
         if (m_manager->CompareMouseAndLocalFileData(&matching)) {
-            // The matching configuration is the current one from now on, so
-            // that the next change is saved to it and to its gear file.
-            m_configNumber = matching;
             emit sig_SetCurrentConfigure(matching);
             loadGearFileForConfig(matching);
             refreshAllPages();
             keepMirroredPageValues();
         } else {
-            CurrentConfigObject.replace(CurrentMouseType, m_configNumber,
+            CurrentConfigObject.replace(CurrentMouseType, configNumber(),
                                         m_gearHandle.createDefaultGearObject(CurrentMouseType));
             // The question is judged against what the mouse holds: the pages
             // show it first, from the read just made (the values are queued

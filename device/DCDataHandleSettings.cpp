@@ -133,7 +133,7 @@ void DCDataHandle::setGearEnableFromCpiList(const QList<DWORD>& list)
 {
     for (int i = 0; i < list.size() && i < GearHandle::kGearCount; ++i) {
         qDebug() << "setGearHanlePositionEnable level value" << i << list.at(i);
-        CurrentConfigObject.setGearEnable(CurrentMouseType, m_configNumber, i, list.at(i) != 0);
+        CurrentConfigObject.setGearEnable(CurrentMouseType, configNumber(), i, list.at(i) != 0);
     }
 }
 
@@ -201,11 +201,11 @@ void DCDataHandle::slot_WriteChangedMacroIntoButtons(QString path)
     // The links of the buttons to their macro files, recorded as the key
     // dialog put each macro on its button.
     const int type = CurrentMouseType;
+    const int current = configNumber();
     QVector<USBDriverManger::ButtonMacros> buttons;
     for (const MacroAssignments::Use& use : MacroAssignments::usesOf(type, path)) {
-        if (use.configNumber == m_configNumber)
-            buttons.append(
-                {use.button, MacroAssignments::macrosOf(type, m_configNumber, use.button)});
+        if (use.configNumber == current)
+            buttons.append({use.button, MacroAssignments::macrosOf(type, current, use.button)});
     }
     if (buttons.isEmpty())
         return;

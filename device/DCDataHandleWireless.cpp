@@ -66,7 +66,7 @@ void DCDataHandle::mouseAnswersAgain()
     // pages and the current configuration show what the mouse then holds.
     if (!deviceAnswer(m_manager->BringMirrorInStep()))
         return;
-    emit sig_SetCurrentConfigure(m_configNumber);
+    emit sig_SetCurrentConfigure(configNumber());
     refreshAllPages();
     keepMirroredPageValues();
 }

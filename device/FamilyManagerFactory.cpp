@@ -7,31 +7,38 @@
 #include "UsbDriverManger_530.h"
 #include "UsbDriverManger_810.h"
 
-FamilyManager makeKx860Manager(const QString& mouseId, const QString& receiverId, bool wireless)
+namespace {
+// A family's manager and driver, both told the model, the driver given to
+// the manager.
+template <typename Manager> Manager* makePair(int mouseType, TalvoUSBDriver* driver)
 {
-    auto* manager = new UsbDriverManger860;
+    auto* manager = new Manager;
+    manager->setModel(mouseType);
+    driver->setModel(mouseType);
+    manager->SetDriver(driver);
+    return manager;
+}
+} // namespace
+
+FamilyManager makeKx860Manager(int mouseType, const QString& mouseId, const QString& receiverId,
+                               bool wireless)
+{
     auto* driver = new USBDriver860;
     driver->SetWiredWirelessString(mouseId, receiverId);
     driver->setConnectionKind(wireless ? USBDriver860::WirelessConnection
                                        : USBDriver860::WiredConnection);
-    manager->SetDriver(driver);
-    return {manager, wireless ? driver : nullptr};
+    return {makePair<UsbDriverManger860>(mouseType, driver), wireless ? driver : nullptr};
 }
 
 FamilyManager makeFamilyManager(const DeviceTableRow& row)
 {
-    USBDriverManger* manager = nullptr;
     switch (row.family) {
     case DeviceFamily::Kx860:
-        return makeKx860Manager(row.mouseId, row.receiverId, row.wireless);
+        return makeKx860Manager(row.mouseType, row.mouseId, row.receiverId, row.wireless);
     case DeviceFamily::Kx810:
-        manager = new UsbDriverManger_810;
-        manager->SetDriver(new USBDriver_810);
-        break;
+        return {makePair<UsbDriverManger_810>(row.mouseType, new USBDriver_810), nullptr};
     case DeviceFamily::Kx530:
-        manager = new UsbDriverManger_530;
-        manager->SetDriver(new USBDriver_KX530);
-        break;
+        return {makePair<UsbDriverManger_530>(row.mouseType, new USBDriver_KX530), nullptr};
     }
-    return {manager, nullptr};
+    return {};
 }

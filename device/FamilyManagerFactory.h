@@ -1,7 +1,8 @@
 #pragma once
 // The one place that knows every family's manager and driver: it makes the
-// pair for a device, so that the controller holds only the manager interface
-// (USBDriverManger). A manager owns its driver.
+// pair for a device and tells both the model they serve, once (the manager
+// and the driver read only that), so that the controller holds only the
+// manager interface (USBDriverManger). A manager owns its driver.
 #include "DeviceTable.h"
 
 #include <QString>
@@ -17,9 +18,10 @@ struct FamilyManager
     USBDriver860* receiverDriver = nullptr;
 };
 
-// The KX860 family's manager and driver, for a mouse on its cable or behind
-// its receiver.
-FamilyManager makeKx860Manager(const QString& mouseId, const QString& receiverId, bool wireless);
+// The KX860 family's manager and driver for a mouse of that model, on its
+// cable or behind its receiver.
+FamilyManager makeKx860Manager(int mouseType, const QString& mouseId, const QString& receiverId,
+                               bool wireless);
 // The manager and driver of a device table row's family; no manager when the
 // row's family cannot be built.
 FamilyManager makeFamilyManager(const DeviceTableRow& row);

@@ -18,6 +18,12 @@ public:
     explicit TalvoUSBDriver(QObject* parent = nullptr);
     ~TalvoUSBDriver() override;
 
+    // The model of the mouse this driver talks to, told once, when the
+    // driver is made (with its manager, FamilyManagerFactory); a family that
+    // checks what the mouse answers against its model reads this.
+    void setModel(int mouseType) { m_mouseType = mouseType; }
+    int mouseType() const { return m_mouseType; }
+
     // Finds and opens the device; true when every handle the family needs is open.
     [[nodiscard]] virtual BOOL FindHIDDevice() = 0;
     virtual void UnInitDevice();
@@ -72,4 +78,7 @@ public:
     [[nodiscard]] virtual BOOL GetBatteryPowerDirect(DWORD* v);
     // The device-id strings of the mouse on its cable and of its receiver.
     virtual void SetWiredWirelessString(QString wired, QString wireless);
+
+private:
+    int m_mouseType = 0;
 };

@@ -1,7 +1,14 @@
 #include "USBDriverManger.h"
 
+#include "Paths.h"
+
 USBDriverManger::USBDriverManger(QObject* parent) : QObject(parent) {}
 USBDriverManger::~USBDriverManger() = default;
+
+QString USBDriverManger::modelKey() const
+{
+    return MouseTypeName(m_mouseType);
+}
 
 void USBDriverManger::UnInitDevice() {}
 BOOL USBDriverManger::SetCurrentProfile(int)
@@ -151,9 +158,10 @@ BOOL USBDriverManger::GetFwVersion(int*)
 {
     return false;
 }
-BOOL USBDriverManger::SetConfigureNumber(int)
+BOOL USBDriverManger::SetConfigureNumber(int n)
 {
-    return false;
+    setConfigNumber(n);
+    return true;
 }
 BOOL USBDriverManger::LoadConfigFileByNumber(int)
 {

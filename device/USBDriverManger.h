@@ -10,6 +10,11 @@
 // warning. Where an operation "then saves", the family
 // writes the change to the mouse and, when the mouse took it, rewrites the
 // current configuration file; a false answer means neither happened.
+//
+// The base holds what every family keeps alike: the model the manager was
+// made for (told once, by whoever makes it; the manager reads only that) and
+// the current configuration number, the device side's one holder of it (the
+// controller asks the manager for it).
 #include "LightColorParam.h"
 #include "TalvoUSBDriver.h"
 #include "WinTypes.h"
@@ -28,6 +33,22 @@ class USBDriverManger : public QObject
 public:
     explicit USBDriverManger(QObject* parent = nullptr);
     ~USBDriverManger() override;
+
+    // The model this manager serves, told once, right after it is made and
+    // before anything else is asked of it (FamilyManagerFactory makes the
+    // family's manager and driver and tells both). Everything the manager
+    // does by model reads this; the program-wide CurrentMouseType is the
+    // controller's, set from the manager it installs.
+    void setModel(int mouseType) { m_mouseType = mouseType; }
+    int mouseType() const { return m_mouseType; }
+    // The model's key, which names its folders (MouseTypeName).
+    QString modelKey() const;
+
+    // The configuration changes are saved to, 1..5. A new manager starts on
+    // the first; CompareMouseAndLocalFileData sets it to the configuration
+    // the mouse matches, SetConfigureNumber to the one the user switches to.
+    static constexpr int kStartConfiguration = 1;
+    int configNumber() const { return m_configNumber; }
 
     // Takes ownership of the driver (cast to the family's driver class).
     virtual void SetDriver(TalvoUSBDriver* driver) = 0;
@@ -79,11 +100,16 @@ public:
     // 1 show CPI, 2 show APM, 3 screen off, 7 built-in picture, 8 uploaded picture.
     [[nodiscard]] virtual BOOL SetOLEDScreenBehaviour(int behaviour);
     [[nodiscard]] virtual BOOL SetOLEDScreenLightIntensity(int value);
+    // The model key is that of the model the manager was made for
+    // (modelKey()); this operation of the interface changes nothing.
     virtual void setMouseTypeName(QString modelKey);
+    // Finds the stored configuration the mouse holds; a match makes it
+    // current (setConfigNumber) and is put in *configNumber.
     [[nodiscard]] virtual BOOL CompareMouseAndLocalFileData(int* configNumber);
     [[nodiscard]] virtual BOOL GetProfileData();
     [[nodiscard]] virtual BOOL SetProfileData();
     [[nodiscard]] virtual BOOL GetFwVersion(int* version);
+    // Makes configuration n current; true.
     [[nodiscard]] virtual BOOL SetConfigureNumber(int n);
     // n = 0 is the factory configuration.
     [[nodiscard]] virtual BOOL LoadConfigFileByNumber(int n);
@@ -184,6 +210,7 @@ protected:
                 [files] { files.removeFormerFiles(); }};
     }
 
+    void setConfigNumber(int n) { m_configNumber = n; }
     void setMirrorState(MirrorState state) { m_mirrorState = state; }
     // A change of the mouse: run only with the mirror in step; a change that
     // fails after it began to write leaves it unwritten (changeFailed).
@@ -206,5 +233,7 @@ protected:
     virtual bool writeMirrorAgain();
 
 private:
+    int m_mouseType = 0;
+    int m_configNumber = kStartConfiguration;
     MirrorState m_mirrorState = MirrorState::InStep;
 };

@@ -46,7 +46,8 @@ public:
     // once the last part has run.
     static constexpr int kMouseTypeParts = 4;
     void setMouseTypePart(int type, int part);
-    // The configuration (1..5) whose gear file the page's edits go to.
+    // The configuration (1..5) whose gear file the page's edits go to: the
+    // one the window shows as current, as the device controller reported it.
     void setCurrentConfigNumber(int number);
     // Shows that nothing was read from the mouse (as at each open).
     void showUnread();

@@ -333,9 +333,13 @@ void MainWindow::setCurrentConfigure(int configureButton)
     emit sig_LoadFileAndeWriteIntoMouse(configureButton);
 }
 
+int MainWindow::currentConfiguration() const
+{
+    return ui->MainSettingPage->currentConfigNumber();
+}
+
 void MainWindow::showCurrentConfigButton(int configureButton)
 {
-    m_currentConfiguration = configureButton;
     ui->MainSettingPage->setCurrentConfigNumber(configureButton);
     styleConfigureButtons(configureButton);
 }

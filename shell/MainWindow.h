@@ -65,7 +65,10 @@ public:
                         const std::function<void()>& prepareForPages = {});
     ~MainWindow() override;
 
-    int currentConfiguration() const { return m_currentConfiguration; }
+    // The configuration shown as current: the one the device controller
+    // last reported (showCurrentConfigButton), which the settings page
+    // holds for its gear-file edits; the window keeps no copy of it.
+    int currentConfiguration() const;
     bool isLoggedIn() const { return m_loggedIn; }
     // The workers on their threads, for tests and tools that drive them
     // (a poll, a wait until the device thread is idle).
@@ -338,7 +341,6 @@ private:
     QThread* m_checkDeviceThread = nullptr;
     OperateToken m_token;
     NeedDeviceDialog* m_needDeviceDialog = nullptr;
-    int m_currentConfiguration = 1;
     QString m_softwarePath;
     int m_bootDescriptor = 0;
     USHORT m_currentPid = 0;

@@ -324,7 +324,7 @@ void MainWindow::showDrawBorder()
         dialog.setOLEDScreenLightIntensity(m_dataHandle->getOLEDScreenLightIntensity());
     dialog.show();
     dialog.move(0, 0);
-    dialog.setMouseParameter(CurrentMouseType.load(), m_firmwareVersion, m_currentConfiguration);
+    dialog.setMouseParameter(CurrentMouseType.load(), m_firmwareVersion, currentConfiguration());
     if (m_dataHandle)
         PageBindings::bindDrawDialog(&dialog, m_dataHandle);
     connect(&dialog, &DrawDialog::sig_WarningTypeOnMainWindow, this,

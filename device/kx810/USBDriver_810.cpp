@@ -1,6 +1,5 @@
 #include "USBDriver_810.h"
 
-#include "CurrentMouseType.h"
 #include "DeviceClock.h"
 #include "HidSystem.h"
 #include "Kx810ProfileCheck.h"
@@ -26,11 +25,6 @@ constexpr int kUncheckedModel = 18;
 BYTE* bytes(QByteArray& a)
 {
     return reinterpret_cast<BYTE*>(a.data());
-}
-
-bool isUncheckedModel()
-{
-    return CurrentMouseType == kUncheckedModel;
 }
 } // namespace
 
@@ -328,7 +322,7 @@ BOOL USBDriver_810::GetProfileData(BYTE* profile)
     // the trailer its firmware checks: a profile whose trailer does not
     // match its record is no profile the mouse holds.
     const bool good = CheckProfileCrc(m_image) ||
-                      (isUncheckedModel() && Kx810ProfileCheck::trailerMatches(m_image));
+                      (mouseType() == kUncheckedModel && Kx810ProfileCheck::trailerMatches(m_image));
     m_haveProfile = good;
     return good;
 }
@@ -348,7 +342,7 @@ BOOL USBDriver_810::SetProfileData(BYTE* profile)
     qDebug() << "SetProfileData+++++";
     BYTE* written = bytes(request) + kLongWriteHeader;
     if (!CheckProfileCrc(written)) {
-        if (!isUncheckedModel())
+        if (mouseType() != kUncheckedModel)
             return false;
         // Its check bytes go back as read; the trailer must match the record
         // written, or the mouse refuses this and every later write.
@@ -495,7 +489,7 @@ bool USBDriver_810::CheckProfileCrc(BYTE* profile)
 {
     if (!profile)
         return false;
-    if (!Kx810ProfileCheck::modelMatches(profile, m_checkA, m_checkB, CurrentMouseType))
+    if (!Kx810ProfileCheck::modelMatches(profile, m_checkA, m_checkB, mouseType()))
         return false;
     Kx810ProfileCheck::stamp(profile, m_checkA, m_checkB);
     qDebug() << QStringLiteral("ccrNumber %1 %2")

@@ -63,21 +63,10 @@ BOOL UsbDriverManger_810::GetCurrentProfile(int* n)
     return true;
 }
 
-void UsbDriverManger_810::setMouseTypeName(QString modelKey)
-{
-    m_modelKey = modelKey;
-}
-
 BOOL UsbDriverManger_810::GetFwVersion(int* version)
 {
     if (version)
         *version = m_driver ? m_driver->GetVersionNumber() : 0;
-    return true;
-}
-
-BOOL UsbDriverManger_810::SetConfigureNumber(int n)
-{
-    m_configNumber = n;
     return true;
 }
 

@@ -67,11 +67,9 @@ public:
                                 int dwMode) override;
     [[nodiscard]] BOOL SetOLEDScreenBehaviour(int behaviour) override;
     [[nodiscard]] BOOL SetOLEDScreenLightIntensity(int value) override;
-    void setMouseTypeName(QString modelKey) override;
     [[nodiscard]] BOOL CompareMouseAndLocalFileData(int* configNumber) override;
     [[nodiscard]] BOOL GetProfileData() override;
     [[nodiscard]] BOOL GetFwVersion(int* version) override;
-    [[nodiscard]] BOOL SetConfigureNumber(int n) override;
     [[nodiscard]] BOOL LoadConfigFileByNumber(int n) override;
     [[nodiscard]] BOOL LoadOnlyMouseConfigFileByNumber(int n) override;
     [[nodiscard]] bool storeConfiguration(int n) override;
@@ -105,9 +103,7 @@ public:
     const MouseData_Vortane& record() const { return m_record; }
     MouseData_Vortane& record() { return m_record; }
     const MacroData_Vortane& macro(int index) const { return m_macros[index]; }
-    int configNumber() const { return m_configNumber; }
     [[nodiscard]] bool isOpened() const { return m_opened; }
-    QString modelKey() const { return m_modelKey; }
     DWORD buttonWord(int button) const;
 
 protected:
@@ -176,7 +172,6 @@ private:
     MouseData_Vortane& m_record = m_mirror.record;
     MacroData_Vortane (&m_macros)[kMacroCount] = m_mirror.macros;
     BYTE m_profile[USBDriver_810::kProfileLength] = {};
-    int m_configNumber = 1;
     int m_readErrors = 0;
     bool m_opened = false;
     bool m_profileRead = false;
@@ -191,5 +186,4 @@ private:
     // mirror's copies of just those go again before the next change.
     QList<BYTE> m_macrosInDoubt;
     bool m_profileInDoubt = false;
-    QString m_modelKey;
 };

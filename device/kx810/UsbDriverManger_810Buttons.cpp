@@ -3,7 +3,6 @@
 #include "UsbDriverManger_810.h"
 
 #include "ButtonChangeType.h"
-#include "CurrentMouseType.h"
 #include "HighestFunction.h"
 #include "Kx810ButtonCode.h"
 #include "LogHandler.h"
@@ -21,7 +20,7 @@ constexpr BYTE kLeftClick = Kx810ButtonCode::kLeftClick;
 
 bool UsbDriverManger_810::findButton(int button, Kx810ButtonSlot* slot) const
 {
-    return Kx810ButtonTable::find(button, CurrentMouseType, slot);
+    return Kx810ButtonTable::find(button, mouseType(), slot);
 }
 
 DWORD UsbDriverManger_810::wordAt(int recordByte) const

@@ -2,7 +2,6 @@
 // and matched against the mouse (record and played macros); the former files.
 #include "UsbDriverManger_810.h"
 
-#include "CurrentMouseType.h"
 #include "Kx810ButtonCode.h"
 
 #include <QDebug>
@@ -31,7 +30,7 @@ bool UsbDriverManger_810::saveChangeIntoCurrentConfiguration()
 {
     // Changes run with the mirror in step (runChange): what is saved is what
     // the mouse holds.
-    return storeConfiguration(m_configNumber);
+    return storeConfiguration(configNumber());
 }
 
 BOOL UsbDriverManger_810::CompareMouseAndLocalFileData(int* configNumber)
@@ -54,7 +53,7 @@ BOOL UsbDriverManger_810::CompareMouseAndLocalFileData(int* configNumber)
         // lack the end event the stored ones carry.
         for (int m = 0; m < kMacroCount; ++m)
             m_onMouse.macros[m] = m_macros[m] = stored.macros[m];
-        m_configNumber = i;
+        setConfigNumber(i);
         if (configNumber)
             *configNumber = i;
         qDebug() << "find  the config" << i;
@@ -103,7 +102,7 @@ bool UsbDriverManger_810::playsTheSameMacros(const Kx810Configuration& stored) c
 
 Kx810ConfigFiles UsbDriverManger_810::configFiles()
 {
-    return Kx810ConfigFiles(m_modelKey, CurrentMouseType, returnDefaultDPIGear());
+    return Kx810ConfigFiles(modelKey(), mouseType(), returnDefaultDPIGear());
 }
 
 void UsbDriverManger_810::readConfigFile(int n, Kx810Configuration* configuration)

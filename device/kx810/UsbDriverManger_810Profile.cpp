@@ -2,7 +2,6 @@
 // mirror's record written back into the profile.
 #include "UsbDriverManger_810.h"
 
-#include "CurrentMouseType.h"
 #include "Kx810ButtonCode.h"
 #include "Kx810ReadCheck.h"
 #include "MouseModels.h"
@@ -57,7 +56,7 @@ bool UsbDriverManger_810::isPossibleRecord(const BYTE* profile)
     MouseData_Vortane record;
     std::memcpy(record.bytes, profile + kRecordInProfile, sizeof record.bytes);
     const bool possible = Kx810ReadCheck::isRecord(
-        record, CurrentMouseType, [this](BYTE low, BYTE high) { return buildDPIValue(low, high); });
+        record, mouseType(), [this](BYTE low, BYTE high) { return buildDPIValue(low, high); });
     if (!possible)
         qDebug() << "GetProfileData: the mouse answered with a record it cannot hold";
     return possible;
@@ -91,7 +90,7 @@ BOOL UsbDriverManger_810::WriteProfileIntoMouse()
 bool UsbDriverManger_810::writeProfile()
 {
     m_profile[0] = 1;
-    if (isKW640(CurrentMouseType))
+    if (isKW640(mouseType()))
         setWord(kKw640FixedWord, kKw640FixedCode);
     if (!m_opened || !m_driver)
         return false;

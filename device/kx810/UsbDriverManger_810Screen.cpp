@@ -68,7 +68,7 @@ bool UsbDriverManger_810::ImageToByteArr(const QImage& image, BYTE* out, int len
 BOOL UsbDriverManger_810::slot_WriteImageToMouse(int mouseType, QString configNumber, int, int)
 {
     return runChange([&]() -> bool {
-        QString path = currentPicturePath(mouseType, QString::number(m_configNumber));
+        QString path = currentPicturePath(mouseType, QString::number(this->configNumber()));
         if (configNumber == QLatin1String("0") && QFile::exists(path))
             QFile::remove(path);
         if (QFile::exists(path)) {

@@ -2,7 +2,6 @@
 // and lighting, with the CPI and light-mode codes.
 #include "UsbDriverManger_810.h"
 
-#include "CurrentMouseType.h"
 #include "Kx810CpiCodes.h"
 
 #include <QDebug>
@@ -61,7 +60,7 @@ BOOL UsbDriverManger_810::SetCPIListValue(QList<DWORD> cpiList, int)
         for (int k = 0; k < R::kCpiStageCount; ++k) {
             BYTE low = 0;
             BYTE high = 0;
-            SetCPIStageMatrix(CurrentMouseType, k < cpiList.size() ? int(cpiList[k]) : 0, &low,
+            SetCPIStageMatrix(mouseType(), k < cpiList.size() ? int(cpiList[k]) : 0, &low,
                               &high);
             m_record.bytes[R::CpiLow + k] = m_record.bytes[R::CpiLowCopy + k] = low;
             m_record.bytes[R::CpiHigh + k] = m_record.bytes[R::CpiHighCopy + k] = high;
@@ -182,7 +181,7 @@ BOOL UsbDriverManger_810::SetMouseBreathSpeed(bool isWheelLightChange, int speed
 
 int UsbDriverManger_810::buildDPIValue(BYTE low, BYTE high)
 {
-    const Kx810CpiCodes::Scale scale = Kx810CpiCodes::scaleOf(CurrentMouseType);
+    const Kx810CpiCodes::Scale scale = Kx810CpiCodes::scaleOf(mouseType());
     if (scale == Kx810CpiCodes::TableA)
         qDebug() << QStringLiteral("buildDPIValue %1").arg(low, 0, 16);
     return Kx810CpiCodes::codesToCpi(scale, low, high);

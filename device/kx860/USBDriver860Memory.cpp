@@ -1,7 +1,6 @@
 // The device memory: reads and writes of any length, in blocks and as words.
 #include "USBDriver860.h"
 
-#include "CurrentMouseType.h"
 #include "Kx860MemoryMap.h"
 #include "Kx860ReadCheck.h"
 
@@ -26,10 +25,10 @@ void putAddress(QByteArray& command, UINT address)
 // Whether a settings word just read is one the mouse can hold: a change that
 // rewrites part of it writes the rest back, so a garbled read is written
 // nowhere and fails the change.
-bool isHeldSettingsWord(UINT address, const BYTE word[4])
+bool isHeldSettingsWord(int mouseType, UINT address, const BYTE word[4])
 {
     const UINT offset = address % kCopyStride - kSettingsBlock % kCopyStride;
-    const bool held = Kx860ReadCheck::isSettingsWord(CurrentMouseType, offset, word);
+    const bool held = Kx860ReadCheck::isSettingsWord(mouseType, offset, word);
     if (!held)
         qDebug().noquote() << QString::asprintf(
             "the mouse answered %02x %02x %02x %02x at %x, which it cannot hold", word[0], word[1],
@@ -177,7 +176,7 @@ BOOL USBDriver860::writeDword(UINT address, DWORD value)
 
 BOOL USBDriver860::readSettingsWord(UINT address, BYTE word[4])
 {
-    return readWord(address, word) && isHeldSettingsWord(address, word);
+    return readWord(address, word) && isHeldSettingsWord(mouseType(), address, word);
 }
 
 BOOL USBDriver860::modifyWord(UINT address, int index, const BYTE* bytes, int count)

@@ -76,23 +76,12 @@ BOOL UsbDriverManger860::GetMousePid(int* pid)
     return true;
 }
 
-void UsbDriverManger860::setMouseTypeName(QString modelKey)
-{
-    m_modelKey = modelKey;
-}
-
 BOOL UsbDriverManger860::GetFwVersion(int* version)
 {
     DWORD value = 0;
     if (!version || !m_driver || !m_driver->GetFwVersion(&value))
         return false;
     *version = int(value);
-    return true;
-}
-
-BOOL UsbDriverManger860::SetConfigureNumber(int n)
-{
-    m_currentConfiguration = n;
     return true;
 }
 

@@ -54,11 +54,9 @@ public:
     [[nodiscard]] BOOL GetMousePid(int* pid) override;
     [[nodiscard]] BOOL SetOLEDScreenBehaviour(int behaviour) override;
     [[nodiscard]] BOOL SetOLEDScreenLightIntensity(int value) override;
-    void setMouseTypeName(QString modelKey) override;
     [[nodiscard]] BOOL GetProfileData() override;
     [[nodiscard]] BOOL SetProfileData() override;
     [[nodiscard]] BOOL GetFwVersion(int* version) override;
-    [[nodiscard]] BOOL SetConfigureNumber(int n) override;
     [[nodiscard]] bool storeConfiguration(int n) override;
     [[nodiscard]] BOOL WriteProfileIntoMouse() override;
     [[nodiscard]] BOOL GetBatteryPower(DWORD* value) override;
@@ -108,8 +106,6 @@ public:
 
     USBDriver860* driver() const { return m_driver; }
     const TalvoConfigImage& mirror() const { return m_mirror; }
-    int currentConfiguration() const { return m_currentConfiguration; }
-    QString modelKey() const { return m_modelKey; }
     int buttonOffset(int entry) const { return m_layout.offset(entry); }
     DWORD factoryCode(int slot) const { return m_layout.factoryCode(slot); }
 
@@ -171,9 +167,7 @@ private:
     TalvoConfigImage m_mirror;
     JsonHandle* m_jsonHandle;
     BYTE m_spareValue = 0;
-    QString m_modelKey = QStringLiteral("kx860");
     Kx860ButtonLayout m_layout;
-    int m_currentConfiguration = 1;
     // Whether the mirror's macro slots go back with its record when it is
     // written again (a load without them leaves the mouse's as they are).
     bool m_rewriteMacros = true;

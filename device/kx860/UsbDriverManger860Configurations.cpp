@@ -2,7 +2,6 @@
 // and matched against the mouse; the former text files.
 #include "UsbDriverManger860.h"
 
-#include "CurrentMouseType.h"
 #include "MouseModels.h"
 
 #include <QDebug>
@@ -22,7 +21,7 @@ bool UsbDriverManger860::saveChangeIntoCurrentConfiguration()
     // change saves once it went in whole.
     if (m_savesDeferred)
         return true;
-    return storeConfiguration(m_currentConfiguration);
+    return storeConfiguration(configNumber());
 }
 
 bool UsbDriverManger860::storeConfiguration(int n)
@@ -51,7 +50,7 @@ bool UsbDriverManger860::storeConfiguration(int n)
 
 Kx860ConfigFiles UsbDriverManger860::configFiles() const
 {
-    return Kx860ConfigFiles(m_modelKey, CurrentMouseType);
+    return Kx860ConfigFiles(modelKey(), mouseType());
 }
 
 Kx860MacroSlots UsbDriverManger860::macroSlots()
@@ -125,7 +124,7 @@ BOOL UsbDriverManger860::CompareMouseAndLocalFileData(int* configNumber)
 {
     auto image = std::make_unique<TalvoConfigImage>();
     const int stage =
-        qMin(int(m_mirror.record.settings.lastStageIndex), defaultCpiGear(CurrentMouseType));
+        qMin(int(m_mirror.record.settings.lastStageIndex), defaultCpiGear(mouseType()));
     const Kx860ConfigFiles files = configFiles();
     QByteArray mousePicture; // read once, when a configuration needs it
     for (int n = kFirstConfiguration; n <= kLastConfiguration; ++n) {
@@ -139,7 +138,7 @@ BOOL UsbDriverManger860::CompareMouseAndLocalFileData(int* configNumber)
         qDebug() << "CompareMouseAndLocalFileData ret" << !equal << 128;
         if (!equal)
             continue;
-        m_currentConfiguration = n;
+        setConfigNumber(n);
         if (configNumber)
             *configNumber = n;
         // The stored macros are the configuration's: the mouse's may be what

@@ -2,7 +2,6 @@
 // and the mirror's record written back whole.
 #include "UsbDriverManger860.h"
 
-#include "CurrentMouseType.h"
 #include "Kx860ReadCheck.h"
 
 #include <QDebug>
@@ -22,7 +21,7 @@ BOOL UsbDriverManger860::GetProfileData()
         qDebug() << "wwww";
         return false;
     }
-    if (!Kx860ReadCheck::isRecord(m_mirror.record, CurrentMouseType)) {
+    if (!Kx860ReadCheck::isRecord(m_mirror.record, mouseType())) {
         qDebug() << "GetProfileData: the mouse answered with settings it cannot hold";
         return false;
     }

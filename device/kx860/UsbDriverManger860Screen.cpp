@@ -5,7 +5,6 @@
 #include "Kx860ValueCodes.h"
 #include "USBDriver860.h"
 
-#include "CurrentMouseType.h"
 
 #include <QFile>
 
@@ -55,14 +54,14 @@ BOOL UsbDriverManger860::resetToBuiltInPicture(int mouseType, int dwMode)
     m_mirror.record.settings.pictureSource = kBuiltInPicture;
     if (!saveChangeIntoCurrentConfiguration())
         return false;
-    QFile::remove(currentPicturePath(mouseType, QString::number(m_currentConfiguration)));
+    QFile::remove(currentPicturePath(mouseType, QString::number(configNumber())));
     return true;
 }
 
 bool UsbDriverManger860::storedPictureBytes(int n, BYTE* bytes) const
 {
     QImage image(64, 48, QImage::Format_Mono);
-    if (!image.load(currentPicturePath(CurrentMouseType, QString::number(n))))
+    if (!image.load(currentPicturePath(mouseType(), QString::number(n))))
         return false;
     image = image.convertToFormat(QImage::Format_MonoLSB);
     return USBDriver860::ImageToByteArr(&image, bytes, int(Kx860Memory::kPictureSize));

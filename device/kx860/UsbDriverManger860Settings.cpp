@@ -2,7 +2,6 @@
 // and lighting, each written to the mouse and taken into the mirror.
 #include "UsbDriverManger860.h"
 
-#include "CurrentMouseType.h"
 #include "Kx860ReadCheck.h"
 #include "Kx860ValueCodes.h"
 #include "LightLimits.h"
@@ -71,7 +70,7 @@ BOOL UsbDriverManger860::SetSilentHeight(int height, int dwMode)
 
 BOOL UsbDriverManger860::GetCPIStageMatrix(DWORD cpi[7], int dwMode)
 {
-    const int type = CurrentMouseType;
+    const int type = mouseType();
     qDebug() << "GetCPIStageMatrix" << type;
     WORD table[kStageTableEntries] = {};
     if (!cpi || !m_driver || !m_driver->GetDpiStageMatrix(table, 16, dwMode))
@@ -102,7 +101,7 @@ bool UsbDriverManger860::mirroredPageValues(MirroredPageValues* values)
 {
     if (!values || mirrorState() == MirrorState::Unread)
         return false;
-    const int type = CurrentMouseType;
+    const int type = mouseType();
     const TalvoSettingsBlock& s = m_mirror.record.settings;
     WORD table[kStageTableEntries] = {};
     std::memcpy(table, m_mirror.recordBytes() + kRecordCpiTable, sizeof table);
@@ -153,7 +152,7 @@ BOOL UsbDriverManger860::SetCPIListValue(QList<DWORD> cpiList, int dwMode)
     return runChange([&]() -> bool {
         if (!m_driver)
             return false;
-        const int type = CurrentMouseType;
+        const int type = mouseType();
         WORD table[kStageTableEntries] = {};
         const int stages = Kx860ValueCodes::cpiListToStageTable(type, cpiList, table);
         // Without a single stage the mouse would get 255 as its last stage.
@@ -181,7 +180,7 @@ bool UsbDriverManger860::writeOneStage(int cpi, int stage, int dwMode)
 {
     if (!m_driver || stage < 1 || stage > 7)
         return false;
-    const int type = CurrentMouseType;
+    const int type = mouseType();
     const bool hundreds = Kx860ValueCodes::usesHundredSteps(type);
     const bool removal = hundreds ? cpi <= 200 : cpi == 0;
     const int value = Kx860ValueCodes::cpiToRawStage(type, DWORD(cpi));
@@ -281,7 +280,7 @@ BOOL UsbDriverManger860::GetLightParameter(LightColorParam* param, int dwMode)
         return false;
     // Shown only when the page could have set it.
     const BYTE word[4] = {stage, mode, speed, brightness};
-    if (!Kx860ReadCheck::isSettingsWord(CurrentMouseType, kLightWordOffset, word))
+    if (!Kx860ReadCheck::isSettingsWord(mouseType(), kLightWordOffset, word))
         return false;
     for (DWORD colour : colours) {
         if (colour > kHighestColour)

@@ -95,8 +95,10 @@ public:
     }
     BOOL CompareMouseAndLocalFileData(int* n) override
     {
-        if (m_answers.match)
+        if (m_answers.match) {
+            setConfigNumber(m_answers.matchingConfig);
             *n = m_answers.matchingConfig;
+        }
         return m_answers.match;
     }
     BOOL GetProfileData() override
@@ -113,7 +115,8 @@ public:
     }
     BOOL SetConfigureNumber(int n) override
     {
-        return log(QStringLiteral("SetConfigureNumber %1").arg(n)), true;
+        log(QStringLiteral("SetConfigureNumber %1").arg(n));
+        return USBDriverManger::SetConfigureNumber(n);
     }
     BOOL LoadConfigFileByNumber(int n) override
     {
@@ -183,8 +186,9 @@ public:
 protected:
     bool createManagerAndDriver(const DeviceTableRow& row) override
     {
-        installManager(new FakeManager(answers), nullptr);
-        CurrentMouseType = row.mouseType;
+        auto* manager = new FakeManager(answers);
+        manager->setModel(row.mouseType);
+        installManager(manager, nullptr);
         return true;
     }
 };

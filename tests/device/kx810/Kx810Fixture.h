@@ -1,9 +1,8 @@
 #pragma once
 // A KX810-family mouse on the simulated bus (SimBusFixture: virtual time, an
-// application directory of its own), with CurrentMouseType set to its type;
-// drivers and managers opened on it on request. Debug lines are dropped so
+// application directory of its own); drivers and managers, told its model,
+// opened on it on request. Debug lines are dropped so
 // that a failure's report stays readable.
-#include "CurrentMouseType.h"
 #include "Paths.h"
 #include "SimBusFixture.h"
 #include "SimKx810Mouse.h"
@@ -39,9 +38,7 @@ public:
     {
         mouse = std::make_shared<SimKx810Mouse>(pid, collections);
         SimHidBus::instance().plug(mouse);
-        CurrentMouseType = mouse->mouseType();
     }
-    ~Kx810Fixture() { CurrentMouseType = 0; }
 
     int type() const { return mouse->mouseType(); }
 
@@ -49,6 +46,7 @@ public:
     USBDriver_810* newDriver() const
     {
         USBDriver_810* driver = type() == 13 ? new USBDriver_KX530 : new USBDriver_810;
+        driver->setModel(type());
         driver->SetPidVid(mouse->productId(), SimKx810Mouse::kVendorId);
         return driver;
     }
@@ -59,8 +57,8 @@ public:
     {
         std::unique_ptr<UsbDriverManger_810> manager(type() == 13 ? new UsbDriverManger_530
                                                                   : new UsbDriverManger_810);
+        manager->setModel(type());
         manager->SetDriver(newDriver());
-        manager->setMouseTypeName(MouseTypeName(type()));
         manager->SetPidVid(mouse->productId(), SimKx810Mouse::kVendorId);
         // A case that put a fault on the read sees its failure in the manager.
         if (manager->OpenDevice() && readProfile && !manager->GetProfileData())

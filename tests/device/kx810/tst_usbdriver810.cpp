@@ -300,11 +300,11 @@ private slots:
         QFETCH(bool, readOk);
         QFETCH(bool, written);
         Kx810Fixture f{USHORT(mousePid)};
-        CurrentMouseType = assumedType;
         if (assumedType == 18) // a KW640 whose check pair does not fit its data
             f.mouse->setImage(f.mouse->image().replace(477, 1, "\x77"));
         const QByteArray before = f.mouse->image();
         std::unique_ptr<USBDriver_810> driver(f.newDriver());
+        driver->setModel(assumedType);
         QVERIFY(driver->FindHIDDevice());
         BYTE profile[476];
         QCOMPARE(bool(driver->GetProfileData(profile)), readOk);

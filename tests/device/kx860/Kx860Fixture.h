@@ -1,8 +1,7 @@
 #pragma once
 // A KX860 mouse (and, when asked, its receiver) on the simulated bus
 // (SimBusFixture: virtual time, an application directory of its own), with a
-// driver set up for it.
-#include "CurrentMouseType.h"
+// driver set up for it and told the mouse's model.
 #include "SimBusFixture.h"
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
@@ -17,7 +16,7 @@ public:
     explicit Kx860Fixture(USHORT mousePid = 0x4130, USHORT receiverPid = 0)
     {
         mouse = std::make_shared<SimKx860Mouse>(mousePid);
-        CurrentMouseType = SimKx860Mouse::mouseTypeOf(mousePid);
+        mouseType = SimKx860Mouse::mouseTypeOf(mousePid);
         const QString wired = idString(mousePid);
         if (receiverPid) {
             receiver = std::make_shared<SimKx860Receiver>(receiverPid, mouse);
@@ -26,11 +25,11 @@ public:
             SimHidBus::instance().plug(mouse);
         }
         driver = new USBDriver860;
+        driver->setModel(mouseType);
         driver->setConnectionKind(receiverPid ? USBDriver860::WirelessConnection
                                               : USBDriver860::WiredConnection);
         driver->SetWiredWirelessString(wired, idString(receiverPid ? receiverPid : 0x1804));
     }
-    ~Kx860Fixture() { CurrentMouseType = 0; }
 
     static QString idString(USHORT pid)
     {
@@ -50,5 +49,6 @@ public:
 
     std::shared_ptr<SimKx860Mouse> mouse;
     std::shared_ptr<SimKx860Receiver> receiver;
+    int mouseType = 0;
     USBDriver860* driver = nullptr; // owned by the test or by a manager
 };

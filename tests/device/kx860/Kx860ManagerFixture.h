@@ -16,7 +16,7 @@ public:
         : f(std::make_unique<Kx860Fixture>(mousePid)), m(std::make_unique<UsbDriverManger860>())
     {
         m->SetDriver(f->driver);
-        m->setMouseTypeName(MouseTypeName(CurrentMouseType));
+        m->setModel(f->mouseType);
         m->SetPidVid(mousePid, 0x3F7C);
         opened = m->OpenDevice() && m->GetProfileData();
         f->mouse->clearReceivedCommands();
@@ -64,13 +64,13 @@ public:
     QByteArray savedRecordBytes(int n) const
     {
         MouseData_Talvo record;
-        JsonHandle().getMouseData_Talvo(record, CurrentMouseType, n);
+        JsonHandle().getMouseData_Talvo(record, f->mouseType, n);
         return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record));
     }
     QByteArray savedMacro(int n, int position) const
     {
         MacroData_Talvo block;
-        JsonHandle().getMacroData_Talvo(block, CurrentMouseType, n, position);
+        JsonHandle().getMacroData_Talvo(block, f->mouseType, n, position);
         return QByteArray(reinterpret_cast<const char*>(block.bytes), block.macroSize());
     }
     QByteArray mirrorMacro(int block) const
@@ -83,7 +83,7 @@ public:
         return QByteArray(reinterpret_cast<const char*>(&m->mirror()),
                           int(sizeof(TalvoConfigImage)));
     }
-    QString configPath(int n) const { return currentConfigJsonFilePath(CurrentMouseType, n); }
+    QString configPath(int n) const { return currentConfigJsonFilePath(f->mouseType, n); }
 
     std::unique_ptr<Kx860Fixture> f;
     std::unique_ptr<UsbDriverManger860> m;

@@ -99,9 +99,9 @@ private slots:
         // The same content as the member-by-member saves would leave.
         JsonHandle json;
         QFile::remove(x.configPath(2));
-        json.saveMouseData_Talvo(x.m->mirror().record, CurrentMouseType, 2);
+        json.saveMouseData_Talvo(x.m->mirror().record, x.f->mouseType, 2);
         for (int i = 0; i < 14; ++i)
-            json.saveMacroData_Talvo(x.m->mirror().macroBlocks[i], i, CurrentMouseType, 2);
+            json.saveMacroData_Talvo(x.m->mirror().macroBlocks[i], i, x.f->mouseType, 2);
         QCOMPARE(QJsonDocument::fromJson(first),
                  QJsonDocument::fromJson(readFile(x.configPath(2))));
     }
@@ -116,13 +116,13 @@ private slots:
         record.batteryWord = 0x1234;
         record.settings.lightWord[0] = 0;
         JsonHandle json;
-        json.saveMouseData_Talvo(record, CurrentMouseType, 3);
+        json.saveMouseData_Talvo(record, x.f->mouseType, 3);
         record.settings.lightWord[1] = 3;
-        json.saveMouseData_Talvo(record, CurrentMouseType, 2);
+        json.saveMouseData_Talvo(record, x.f->mouseType, 2);
         int number = 0;
         QVERIFY(x.m->CompareMouseAndLocalFileData(&number));
         QCOMPARE(number, 3);
-        QCOMPARE(x.m->currentConfiguration(), 3);
+        QCOMPARE(x.m->configNumber(), 3);
         // Stage min(last stage 4, default 3) is set on the mouse.
         QCOMPARE(int(x.f->mouse->readMemory(0x898, 1)[0]), 3);
         QCOMPARE(int(x.m->mirror().record.settings.lightWord[0]), 3);
@@ -139,7 +139,7 @@ private slots:
         int number = 0;
         QVERIFY(!x.m->CompareMouseAndLocalFileData(&number));
         QCOMPARE(number, 0);
-        QCOMPARE(x.m->currentConfiguration(), 4);
+        QCOMPARE(x.m->configNumber(), 4);
         QCOMPARE(x.m->mirror().record.settings.lightWord[0], stage);
     }
 

@@ -95,19 +95,19 @@ private:
         f = std::make_unique<Kx860Fixture>(mousePid, receiverPid);
         m = std::make_unique<UsbDriverManger860>();
         m->SetDriver(f->driver);
-        m->setMouseTypeName(QStringLiteral("kx860"));
+        m->setModel(f->mouseType);
         m->SetPidVid(receiverPid ? receiverPid : mousePid, 0x3F7C);
         QVERIFY(m->OpenDevice());
         QVERIFY(m->GetProfileData());
         f->mouse->clearReceivedCommands();
     }
 
-    QString configPath(int n) const { return currentConfigJsonFilePath(CurrentMouseType, n); }
+    QString configPath(int n) const { return currentConfigJsonFilePath(f->mouseType, n); }
 
     MouseData_Talvo savedRecord(int n) const
     {
         MouseData_Talvo record;
-        JsonHandle().getMouseData_Talvo(record, CurrentMouseType, n);
+        JsonHandle().getMouseData_Talvo(record, f->mouseType, n);
         return record;
     }
 
