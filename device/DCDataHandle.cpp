@@ -1,5 +1,6 @@
 // The device controller's construction and its manager: the family's manager and
-// driver made for a device table row, installed and dropped.
+// driver made for a device table row, installed (its model the program's) and
+// dropped, and the current configuration asked of it.
 #include "DCDataHandle.h"
 
 #include "CurrentMouseType.h"

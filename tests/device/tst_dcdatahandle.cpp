@@ -153,6 +153,31 @@ private slots:
         QCOMPARE(gearEnables(11, 1), (QList<bool>{true, true, true, true, true, true, true}));
     }
 
+    // The open manager holds the current configuration; the controller
+    // answers its number, and with no device the one a device opens on.
+    void theCurrentConfigurationIsTheOpenManagers()
+    {
+        FakeController c;
+        QCOMPARE(c.configNumber(), 1);
+        c.answers.matchingConfig = 3;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        QCOMPARE(c.manager()->configNumber(), 3);
+        QCOMPARE(c.configNumber(), 3);
+        c.destroyUselessThings();
+        QCOMPARE(c.configNumber(), 1);
+        // It comes back holding no stored configuration: the stages' gear
+        // file is that of the configuration the new manager saves changes
+        // to, not of the one before the unplug.
+        c.answers.match = false;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        QCOMPARE(c.configNumber(), c.manager()->configNumber());
+        QCOMPARE(c.configNumber(), 1);
+        QVERIFY(CurrentConfigObject.belongsTo(11, 1));
+        c.slot_setCPIListValueOnMouse({800, 1600, 0, 0, 0, 0, 0});
+        QCOMPARE(gearEnables(11, 1), (QList<bool>{true, true, false, false, false, false, false}));
+        QCOMPARE(gearEnables(11, 3).count(true), 7);
+    }
+
     void noMatchingConfiguration()
     {
         FakeController c;

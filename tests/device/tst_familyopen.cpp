@@ -52,6 +52,18 @@ private slots:
         QCOMPARE(log.count("show"), log.count("end"));
         QCOMPARE(bool(controller.receiverDriver()), controller.isWireless());
         QCOMPARE(controller.openProductId(), id);
+
+        // The program's model is the one the manager was made for; the
+        // manager and its driver read only theirs: with the program's model
+        // gone they still take the mouse's profile as their model's.
+        const int type = controller.manager()->mouseType();
+        QVERIFY(type != 0);
+        QCOMPARE(CurrentMouseType.load(), type);
+        CurrentMouseType = 0;
+        SignalLog again(&controller);
+        controller.slot_GetProfileFromMouse();
+        QVERIFY(!again.matching("warning").contains("warning 32"));
+        QCOMPARE(controller.manager()->mouseType(), type);
     }
 
     void aSecondOpenReplacesTheFirstDevice()
