@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "ProgramLog.h"
 #include "ui_MainWindow.h"
 
 #include "AddressPolicy.h"
@@ -538,7 +539,7 @@ void MainWindow::bringToFront()
 void MainWindow::slotMessageReceived(const QString& message)
 {
     bringToFront();
-    qDebug() << message;
+    qCDebug(programLog) << message;
     // The program's own notice, from the event loop once the message is read.
     emit sig_WarningTypeOnMainWindow(Warning::AlreadyRunning);
 }

@@ -9,6 +9,7 @@
 // that no device transfer or file rewrite is cut off and no worker outlives
 // the objects it talks to.
 #include "MainWindow.h"
+#include "ProgramLog.h"
 #include "ui_MainWindow.h"
 
 #include "BatteryLook.h"
@@ -333,9 +334,9 @@ bool MainWindow::exitWaitsForUpdate()
 
 void MainWindow::slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid)
 {
-    qDebug() << "slot_WarningDeviceNotInsert";
-    qDebug("vid %x, pid %x ", Vid, Pid);
-    qDebug() << "=======================";
+    qCDebug(programLog) << "slot_WarningDeviceNotInsert";
+    qCDebug(programLog, "vid %x, pid %x ", Vid, Pid);
+    qCDebug(programLog) << "=======================";
     m_currentPid = USHORT(Pid & 0xFFFF);
     // An open the window is still showing comes first.
     m_pageSteps->flush();
@@ -405,13 +406,13 @@ bool MainWindow::checkIsVortaneMouseEnter(USHORT pid)
     if (pid != CheckDevice::kBootLoaderId)
         return false;
     const bool updaterRunning = m_findProcess->isRunning(UpdaterProgramName());
-    qDebug() << "checkIsVortaneMouseEnter" << updaterRunning;
+    qCDebug(programLog) << "checkIsVortaneMouseEnter" << updaterRunning;
     return !updaterRunning;
 }
 
 void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirelessState)
 {
-    qDebug() << "slot_OpenDeviceResult" << result << mouseType;
+    qCDebug(programLog) << "slot_OpenDeviceResult" << result << mouseType;
     // An earlier open's pages come first.
     m_pageSteps->flush();
     // The battery is read only from a wireless mouse that opened: for any
@@ -504,14 +505,14 @@ void MainWindow::startTimeCount()
     if (m_batteryTimerId != 0)
         stopTimeCount();
     m_batteryTimerId = startTimer(kBatteryPollMs, Qt::CoarseTimer);
-    qDebug() << "MainWindow::startTimeCount" << m_batteryTimerId;
+    qCDebug(programLog) << "MainWindow::startTimeCount" << m_batteryTimerId;
 }
 
 void MainWindow::stopTimeCount()
 {
     if (m_batteryTimerId != 0)
         killTimer(m_batteryTimerId);
-    qDebug() << "MainWindow::stopTimeCount" << m_batteryTimerId;
+    qCDebug(programLog) << "MainWindow::stopTimeCount" << m_batteryTimerId;
     m_batteryTimerId = 0;
 }
 
@@ -535,7 +536,7 @@ void MainWindow::timerEvent(QTimerEvent* event)
 
 void MainWindow::slot_BatteryPower(DWORD value)
 {
-    qDebug() << "slot_BatteryPower" << value;
+    qCDebug(programLog) << "slot_BatteryPower" << value;
     const BatteryLook look = batteryLookFor(value);
     ui->BatteryLabel->setText(look.text);
     ui->BattaryButton->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(look.picture));
@@ -545,7 +546,7 @@ void MainWindow::slot_BatteryPower(DWORD value)
 
 void MainWindow::slot_GetCurrentFirmVersion(int version)
 {
-    qDebug() << "slot_GetCurrentFirmVersion" << version;
+    qCDebug(programLog) << "slot_GetCurrentFirmVersion" << version;
     m_firmwareVersion = version;
     compareFirmWareVersion();
     showMouseInUpdateDialog(0, false);
@@ -553,12 +554,12 @@ void MainWindow::slot_GetCurrentFirmVersion(int version)
 
 void MainWindow::compareFirmWareVersion()
 {
-    qDebug() << "compareFirmWareVersion" << CurrentMouseType.load() << m_firmwareVersion;
+    qCDebug(programLog) << "compareFirmWareVersion" << CurrentMouseType.load() << m_firmwareVersion;
 }
 
 void MainWindow::slot_SetTalvoMouseBooltDescriptor(int mouseType)
 {
-    qDebug() << "slot_SetTalvoMouseBooltDescriptor" << mouseType;
+    qCDebug(programLog) << "slot_SetTalvoMouseBooltDescriptor" << mouseType;
     m_bootDescriptor = mouseType;
 }
 
@@ -606,7 +607,7 @@ void MainWindow::needDeviceDialogHide()
 void MainWindow::slot_startCode(bool ok)
 {
     if (ok) {
-        qDebug() << "切换界面";
+        qCDebug(programLog) << "切换界面";
         ui->CodePage->showCodePage2();
         return;
     }
@@ -619,7 +620,7 @@ void MainWindow::slot_finishCode(bool ok)
         pairingFailed();
         return;
     }
-    qDebug() << "对码完成 slot_finishCode";
+    qCDebug(programLog) << "对码完成 slot_finishCode";
     showMainSettingPage();
     setCurrentConfigure(1);
     emit sig_WarningTypeOnMainWindow(Warning::PairingDone);
