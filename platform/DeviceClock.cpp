@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <ctime>
 #include <mutex>
-#include <cstdio>
 #include <sys/prctl.h>
 
 namespace {
@@ -101,15 +100,8 @@ void deviceSleep(int ms)
     }
     if (!virtualTime) {
         tightenTimerSlack();
-        if (ms > 0) {
-            static qint64 over = 0, gap = 0, last = 0; static int n = 0;
-            const qint64 start = monotonicNs();
-            if (last) gap += start - last;
-            sleepUntil(start + qint64(ms) * 1000000);
-            last = monotonicNs();
-            over += last - start - qint64(ms) * 1000000;
-            if (++n % 29 == 0) fprintf(stderr, "sleeps %d over %.3f ms gaps %.3f ms\n", n, over/1e6, gap/1e6);
-        }
+        if (ms > 0)
+            sleepUntil(monotonicNs() + qint64(ms) * 1000000);
     } else if (observer)
         observer(ms);
 }
