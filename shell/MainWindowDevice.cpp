@@ -122,9 +122,16 @@ void MainWindow::initMouseDataHandle()
     m_dataHandle = new DCDataHandle;
     m_dataHandleThread = new QThread;
     m_dataHandle->moveToThread(m_dataHandleThread);
-    // What the controller, the poller or a worker tells the window meets the
-    // open it follows shown (see showOpenedMouse); so does every page value,
-    // through the page bindings.
+    // The order of an open rests on the window's step queue alone. The
+    // device side starts first, so that a mouse plugged in before the start
+    // opens while the pages are built; nothing it reports reaches the window
+    // or a page before the queue's waiting steps have run: the queue is held
+    // until the constructor has built the pages, every queued call to the
+    // window (the controller's, the poller's, a worker's) and every page
+    // value (the page bindings) runs the waiting steps first, and the first
+    // poll's arrival, the one report made by a direct call, runs after them
+    // (runAfterWaiting). So each meets the window as if what came before it
+    // (the pages built, an open shown: showOpenedMouse) had been done at once.
     m_pageBindings = new PageBindings(m_dataHandle, m_pageSteps, this);
     m_pageSteps->flushBeforeQueuedCallsTo(this);
     connectDeviceToWindow();
@@ -344,11 +351,9 @@ void MainWindow::slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid)
     if (isfind) {
         const Arrival arrival = answerArrival(Pid, Vid);
         // The first poll reports before the pages exist: they learn of the
-        // arrival once they are built.
-        if (m_pagesBuilt)
-            showArrival(arrival);
-        else
-            m_arrivalBeforePages = arrival;
+        // arrival once they are built, from the event loop (an update
+        // dialog runs modally, never inside the constructor).
+        m_pageSteps->runAfterWaiting([this, arrival] { showArrival(arrival); });
         return;
     }
 
