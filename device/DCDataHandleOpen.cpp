@@ -8,6 +8,7 @@
 #include "HidSystem.h"
 #include "MouseModels.h"
 #include "Paths.h"
+#include "ProgramLog.h"
 #include "WarningType.h"
 
 #include <QDebug>
@@ -49,9 +50,9 @@ void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
     CurrentMouseType = 0;
     dropManager();
     m_openProductId = 0;
-    qDebug("openDevice Pid 0x%x", Pid);
+    qCDebug(programLog, "openDevice Pid 0x%x", Pid);
     ++m_openCount;
-    qDebug() << "openDevice Count" << m_openCount;
+    qCDebug(programLog) << "openDevice Count" << m_openCount;
 
     const DeviceTableRow* row = DeviceTable::find(Pid);
     if (row && row->wireless)
@@ -64,7 +65,7 @@ void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
     m_manager->SetPidVid(Pid, Vid);
     // Mouse type, model key and product id are set: the GUI thread may convert.
     publishFormerFileConversion(m_manager->formerFileConversion());
-    qDebug() << "openDevice" << modelKey();
+    qCDebug(programLog) << "openDevice" << modelKey();
     sendOperationEvent(kActionDeviceInserted, label);
 
     if (!m_manager->OpenDevice()) {
@@ -76,7 +77,7 @@ void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
     // A mouse that does not take its profile number answers the profile
     // read below no better: that read gives the warning.
     if (!m_manager->SetCurrentProfile(m_dwMode))
-        qDebug() << "openDevice: SetCurrentProfile failed";
+        qCDebug(programLog) << "openDevice: SetCurrentProfile failed";
     if (checkReceiverMatchesMouse(Pid)) {
         connectSignal();
         m_openProductId = Pid;
@@ -149,7 +150,7 @@ void DCDataHandle::connectSignal()
 void DCDataHandle::destroyUselessThings()
 {
     emit sig_RemoveReloadWidget();
-    qDebug() << "DCDataHandle::destroyUselessThings()";
+    qCDebug(programLog) << "DCDataHandle::destroyUselessThings()";
     if (m_updateRunning || !m_manager)
         return;
     for (const QMetaObject::Connection& relay : qAsConst(m_relays))
@@ -157,7 +158,7 @@ void DCDataHandle::destroyUselessThings()
     m_manager->UnInitDevice();
     dropManager();
     m_openProductId = 0;
-    qDebug() << "DCDataHandle::destroyUselessThings() End";
+    qCDebug(programLog) << "DCDataHandle::destroyUselessThings() End";
 }
 
 void DCDataHandle::releaseObject()
@@ -178,12 +179,12 @@ void DCDataHandle::readFirmwareVersion()
     int version = 0;
     if (!m_manager->GetFwVersion(&version)) {
         // The profile was read: the version the model starts with stands in.
-        qDebug() << "GetFwVersion failed";
+        qCDebug(programLog) << "GetFwVersion failed";
         version = DefaultVersionNumber(CurrentMouseType);
     }
     emit sig_VersionNumber(version);
     m_firmwareVersion = version;
-    qDebug() << "GetProfileFromMouse GetFwVersion" << version;
+    qCDebug(programLog) << "GetProfileFromMouse GetFwVersion" << version;
 }
 
 void DCDataHandle::GetProfileFromMouse()
@@ -191,7 +192,7 @@ void DCDataHandle::GetProfileFromMouse()
     if (!m_manager)
         return;
     const LoadingCover cover(this);
-    qDebug() << "GetProfileFromMouse";
+    qCDebug(programLog) << "GetProfileFromMouse";
     if (m_manager->GetProfileData()) {
         readFirmwareVersion();
         turnOldTxtFileToNewJsonFile();
@@ -219,7 +220,7 @@ void DCDataHandle::GetProfileFromMouse()
     } else {
         warningReadOrWriteError();
         emit sig_VersionNumber(DefaultVersionNumber(CurrentMouseType));
-        qDebug() << "slot_GetProfileFromMouse failed";
+        qCDebug(programLog) << "slot_GetProfileFromMouse failed";
     }
     m_batteryFilter.restart();
     refreshScreenLightIntensity();
@@ -247,14 +248,14 @@ void DCDataHandle::setCPIValueOnPage()
         return;
     DWORD cpi[kCpiStageCount] = {};
     if (!deviceAnswer(m_manager->GetCPIStageMatrix(cpi, m_dwMode))) {
-        qDebug() << "DCDataHandle setDPIValueOnPage false";
+        qCDebug(programLog) << "DCDataHandle setDPIValueOnPage false";
         return;
     }
     QList<DWORD> list;
     for (DWORD value : cpi)
         list << value;
     emit sig_SetCurrentCpiListValueOnPage(list);
-    qDebug() << "DCDataHandle setDPIValueOnPage" << list;
+    qCDebug(programLog) << "DCDataHandle setDPIValueOnPage" << list;
 }
 
 void DCDataHandle::setUsbReportRateOnPage()
