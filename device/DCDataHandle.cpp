@@ -3,11 +3,12 @@
 // request uses: the loading cover, the manager's answers and the read/write
 // warning, the mirror brought in step, the usage events.
 //
-// The controller's cut files call one way: the requests (Settings,
-// Configurations, Wireless, Firmware) call the open and its profile read
-// (Open), which calls what shows the mirror on the pages (Pages), which
-// calls this file; this file calls none of them (its constructor connects
-// the pairing timer and the firmware runner to their slots).
+// The controller's cut files call one way, each only files after it: the
+// requests (Settings, Configurations, Wireless, Firmware; none calls
+// another), the open and its profile read (Open), what shows the mouse on
+// the pages (Pages), and this file, which calls none of them. Only signals
+// wired to slots run the other way (here the pairing timer's and the
+// firmware runner's; the open's relays of the manager's signals).
 #include "DCDataHandle.h"
 
 #include "AnalyticsEventNames.h"

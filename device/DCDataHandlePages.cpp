@@ -1,6 +1,6 @@
 // The pages shown what the mouse holds: every page filled from the manager's
-// answers, and the values the mirror holds shown without a read. Calls
-// DCDataHandle.cpp only; the open, the changes and the configurations use it.
+// answers, and the values and buttons the mirror holds shown without a read.
+// Calls DCDataHandle.cpp only; the open and the requests use it.
 #include "DCDataHandle.h"
 
 #include <QDebug>
