@@ -9,10 +9,12 @@
 // exchanges than the open needs, when the open or the change reads or
 // writes a JSON file more than once, or when the open's own time (its wall
 // time less the time its thread waited for a processor) exceeds 1.01 times
-// the fixed sleep (the fastest of up to five opens). --time-limit <factor>
+// the fixed sleep (the first open, traced for its exchanges, or when it is
+// over, the fastest of up to four more, untraced). --time-limit <factor>
 // checks the wall time itself against that factor instead (the CTest smoke
-// runs: 1.15); --no-time-limit drops the check (sanitizer builds). With QZR07_BENCH_TRACE=<file> the HID trace of the
-// measured open is kept in that file.
+// runs: 1.15); --no-time-limit drops the check (sanitizer builds). With
+// QZR07_BENCH_TRACE=<file> the HID trace of the first open is kept in that
+// file.
 #include "BenchSupport.h"
 #include "CheckDevice.h"
 #include "DCDataHandle.h"
@@ -20,6 +22,7 @@
 #include "HidSystem.h"
 #include "HidTrace.h"
 #include "JsonFileCounters.h"
+#include "ProgramLog.h"
 #include "QueuedTypes.h"
 #include "SimHidBus.h"
 #include "SimKx810Mouse.h"
@@ -170,6 +173,8 @@ Result measureOpen(const QString& tracePath, USHORT directPid)
         open(true, directPid, DeviceTable::kVendorId);
     else
         check.tick();
+    if (tracePath.isEmpty())
+        return result;
     result.transfers = countTransfers(tracePath);
     const QString keep = qEnvironmentVariable("QZR07_BENCH_TRACE");
     if (!keep.isEmpty())
@@ -190,7 +195,9 @@ int main(int argc, char** argv)
     // hand on the open's own time.
     const bool wallBound = factorAt >= 0 && factorAt + 1 < args.size();
     const double allowance = wallBound ? args.at(factorAt + 1).toDouble() : kOwnTimeAllowance;
-    qInstallMessageHandler(dropMessages); // the program logs only with "-d"
+    // As the program without "-d": debug and info messages off, the rest dropped.
+    applyMessageRules(false);
+    qInstallMessageHandler(dropMessages);
     registerQueuedTypes();
 
     QTemporaryDir appDir;
@@ -216,17 +223,24 @@ int main(int argc, char** argv)
     auto timed = [wallBound](const Result& open) {
         return wallBound ? open.wallMs : open.wallMs - open.waitedMs;
     };
+    // The first open is traced, for its exchanges. A trace line is a file
+    // append per transfer (some tens of microseconds each), a cost of the
+    // trace and not of the open, which the program pays only when asked for
+    // a trace: so the opens timed again are not traced, and the traced one
+    // counts only when even it keeps within the bound.
     Result r = measureOpen(appDir.filePath("open.trace"), kx810 ? pid : 0);
     // The fixed sleeps are the same on every open, so the fastest of a few
     // opens is the one the rest of the machine disturbed least: an open over
     // the time limit is timed again, up to kTimedOpens times in all.
     int timedOpens = 1;
+    bool retimed = false;
     while (timeLimit && timed(r) > allowance * double(r.sleptMs) && timedOpens < kTimedOpens) {
-        const Result again = measureOpen(appDir.filePath("again.trace"), kx810 ? pid : 0);
-        if (timed(again) < timed(r)) {
+        const Result again = measureOpen(QString(), kx810 ? pid : 0);
+        if (!retimed || timed(again) < timed(r)) {
             r.wallMs = again.wallMs;
             r.waitedMs = again.waitedMs;
         }
+        retimed = true;
         ++timedOpens;
     }
     const Result change = measureChange(pid);
@@ -248,8 +262,13 @@ int main(int argc, char** argv)
     std::printf("fixed sleep    %lld ms (the open needs %d ms)\n",
                 static_cast<long long>(r.sleptMs), floorSleepMs);
     const double slept = std::max<double>(1, double(r.sleptMs));
-    std::printf("wall time      %.1f ms (%.2f x the fixed sleep; the fastest of %d opens)\n",
-                r.wallMs, r.wallMs / slept, timedOpens);
+    std::printf("wall time      %.1f ms (%.2f x the fixed sleep; %s)\n", r.wallMs,
+                r.wallMs / slept,
+                !retimed          ? "the traced open"
+                : timedOpens == 2 ? "an untraced open after the traced one"
+                                  : qPrintable(QStringLiteral("the fastest of %1 untraced opens "
+                                                              "after the traced one")
+                                                   .arg(timedOpens - 1)));
     std::printf("own time       %.1f ms (%.3f x the fixed sleep): the wall time less %.1f ms\n"
                 "               the thread waited for a processor\n",
                 r.wallMs - r.waitedMs, (r.wallMs - r.waitedMs) / slept, r.waitedMs);

@@ -35,6 +35,7 @@
 #include "MainSettingWidget.h"
 #include "MainWindow.h"
 #include "NeedDeviceDialog.h"
+#include "ProgramLog.h"
 #include "QueuedTypes.h"
 #include "ReadyScreenshot.h"
 #include "SimHidBus.h"
@@ -513,7 +514,9 @@ int main(int argc, char** argv)
     const double stallLimitMs =
         stallLimitAt >= 0 && stallLimitAt + 1 < args.size() ? args.at(stallLimitAt + 1).toDouble()
                                                             : kStallLimitMs;
-    qInstallMessageHandler(dropMessages); // the program logs only with "-d"
+    // As the program without "-d": debug and info messages off, the rest dropped.
+    applyMessageRules(false);
+    qInstallMessageHandler(dropMessages);
     registerQueuedTypes();
 
     // --prepare-app-dir <dir>: only the program's application directory, for

@@ -1,5 +1,8 @@
 #include "BatteryFilter.h"
 
+#include "ProgramLog.h"
+
+
 #include <QDebug>
 #include <cstdlib>
 
@@ -19,7 +22,7 @@ void BatteryFilter::requireSteadyReadings()
 
 bool BatteryFilter::addReading(int value, int* shown)
 {
-    qDebug() << "FilterTheQuantityOfElectricCharge value" << value;
+    qCDebug(programLog) << "FilterTheQuantityOfElectricCharge value" << value;
     return m_firstReading ? addStartReading(value, shown) : addRunningReading(value, shown);
 }
 
@@ -36,7 +39,7 @@ bool BatteryFilter::addStartReading(int value, int* shown)
         return false;
     m_shown = value;
     m_firstReading = false;
-    qDebug() << "+++FilterTheQuantityOfElectricCharge getCorrectValue+++" << m_oldest << m_middle
+    qCDebug(programLog) << "+++FilterTheQuantityOfElectricCharge getCorrectValue+++" << m_oldest << m_middle
              << m_newest;
     *shown = value;
     return true;
@@ -53,8 +56,8 @@ bool BatteryFilter::addRunningReading(int value, int* shown)
         return false;
     m_samples << value;
     ++m_sampleCount;
-    qDebug() << "Now filter times is " << m_sampleCount;
-    qDebug() << "Now current battery value is" << m_shown;
+    qCDebug(programLog) << "Now filter times is " << m_sampleCount;
+    qCDebug(programLog) << "Now current battery value is" << m_shown;
     if (m_sampleCount < kSamplesForChange)
         return false;
     m_shown = secondSmallestSample();

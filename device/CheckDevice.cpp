@@ -2,6 +2,7 @@
 
 #include "HidSystem.h"
 #include "ProductTable.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <QHash>
@@ -51,20 +52,20 @@ CheckDevice::CheckDevice(QObject* parent) : QObject(parent), m_knownIds(startKno
     // timer then gives way to the one-second one. A timer, not a call: it
     // moves with the object to its thread, fires only once that thread's loop
     // runs (after the owner has made its connections) and stopTheTimer stops it.
-    qDebug() << "startTheTimer";
+    qCDebug(programLog) << "startTheTimer";
     m_timerId = startTimer(0, Qt::CoarseTimer);
     m_firstPollTimerId = m_timerId;
 }
 
 void CheckDevice::startTheTimer()
 {
-    qDebug() << "startTheTimer";
+    qCDebug(programLog) << "startTheTimer";
     m_timerId = startTimer(kPollMs, Qt::CoarseTimer);
 }
 
 void CheckDevice::stopTheTimer()
 {
-    qDebug() << "stopTheTimer";
+    qCDebug(programLog) << "stopTheTimer";
     killTimer(m_timerId);
     if (m_timerId == m_firstPollTimerId)
         m_firstPollTimerId = 0;
@@ -107,7 +108,7 @@ bool CheckDevice::ScanHidDevices()
         if (info.vendorId == m_vendorId)
             m_presentIds << info.productId;
         if (info.productId == kUpdateModeId) {
-            qDebug() << "turnDescriptorToMouseType" << info.productString;
+            qCDebug(programLog) << "turnDescriptorToMouseType" << info.productString;
             m_bootDescriptors << updateModeDescriptorToMouseType(info.productString);
             emit sigBlootDescriptor(m_bootDescriptors.last());
         }

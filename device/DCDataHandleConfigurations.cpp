@@ -8,6 +8,7 @@
 #include "DeviceValueCodes.h"
 #include "MouseModels.h"
 #include "Paths.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <QDir>
@@ -36,7 +37,7 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
     const LoadingCover cover(this);
     const int before = m_configNumber;
     m_configNumber = number;
-    qDebug() << (withMacros ? "slot_LoadLocalConfigFileAndWriteIntoMouse m_configNumber"
+    qCDebug(programLog) << (withMacros ? "slot_LoadLocalConfigFileAndWriteIntoMouse m_configNumber"
                             : "slot_LoadOnlyLocalMouseConfigFileAndWriteIntoMouse m_configNumber")
              << number;
     loadGearFileForConfig(number);
@@ -64,7 +65,7 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
         m_configNumber = before;
         loadGearFileForConfig(before);
         if (!m_manager->SetConfigureNumber(before))
-            qDebug() << "loadConfiguration: the number before could not be put back" << before;
+            qCDebug(programLog) << "loadConfiguration: the number before could not be put back" << before;
     }
     refreshScreenLightIntensity();
 }
@@ -74,7 +75,7 @@ void DCDataHandle::slot_SaveProfileToConfig1()
     if (!m_manager)
         return;
     const LoadingCover cover(this);
-    qDebug() << "slot_SaveProfileToConfig1";
+    qCDebug(programLog) << "slot_SaveProfileToConfig1";
     // What is kept is what the mouse holds: read whole first.
     if (!mirrorInStep())
         return;
@@ -132,7 +133,7 @@ void DCDataHandle::slot_ResetConfigToOriginal()
         stored = m_manager->storeConfiguration(i) && stored;
         CurrentConfigObject.resetConfigToDefault(type, i);
         const QString picture = currentPicturePath(type, QString::number(i));
-        qDebug() << "slot_ResetConfigToOriginal" << picture;
+        qCDebug(programLog) << "slot_ResetConfigToOriginal" << picture;
         QFile::remove(picture);
     }
     deviceAnswer(stored);
@@ -147,11 +148,11 @@ void DCDataHandle::slot_ResetConfigToOriginal()
 
 void DCDataHandle::slot_TurnNewFileToOldFile()
 {
-    qDebug() << "slot_TurnNewFileToOldFile Start";
+    qCDebug(programLog) << "slot_TurnNewFileToOldFile Start";
     if (m_manager)
         m_manager->TurnNewFileToOldFile();
     emit sig_StartToUploadFile();
-    qDebug() << "slot_TurnNewFileToOldFile End";
+    qCDebug(programLog) << "slot_TurnNewFileToOldFile End";
 }
 
 void DCDataHandle::slot_removeOldTxtFile()

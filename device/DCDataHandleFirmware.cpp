@@ -5,6 +5,7 @@
 #include "AnalyticsEventNames.h"
 #include "DeviceClock.h"
 #include "LogHandler.h"
+#include "ProgramLog.h"
 #include "WarningType.h"
 
 #include <QDebug>
@@ -26,7 +27,7 @@ void DCDataHandle::slot_UpdateFirmwareTalvo(QString path, QString mouseType)
     m_updateRunning = true;
     m_firmwareRunner->setRunning(true);
     m_firmwareRunner->requestHandled();
-    qDebug() << "slot_UpdateFirmwareTalvo" << mouseType << path;
+    qCDebug(programLog) << "slot_UpdateFirmwareTalvo" << mouseType << path;
     if (!m_firmwareRunner->countRequest()) {
         emit sig_ShowWarningDialog(Warning::TooManyUpdateAttempts);
     } else {
@@ -46,7 +47,7 @@ void DCDataHandle::slot_UpdateFirmwareTalvo(QString path, QString mouseType)
 
 void DCDataHandle::runFirmwareUpdate(QString path, QString modelKey)
 {
-    qDebug() << "FirmwareUpdate" << path;
+    qCDebug(programLog) << "FirmwareUpdate" << path;
     emit sig_ShowWarningDialog(Warning::FirmwareTransferRunning);
     m_firmwareRunner->prepare(modelKey);
     // The transfer lives on this thread: it runs inside this emit.
@@ -55,14 +56,14 @@ void DCDataHandle::runFirmwareUpdate(QString path, QString modelKey)
 
 void DCDataHandle::onFirmwarePercent(int percent)
 {
-    qDebug() << percent;
+    qCDebug(programLog) << percent;
     logInfo(QString::number(percent));
     emit sig_ProcessVaule(percent);
 }
 
 void DCDataHandle::FirmWareUpdateResult(bool result)
 {
-    qDebug() << "FirmWareUpdateResult" << result;
+    qCDebug(programLog) << "FirmWareUpdateResult" << result;
     m_firmwareRunner->expectStepWithin(kUpdateResultSettleMs + kUpdateRestartSettleMs);
     deviceSleep(kUpdateResultSettleMs);
     emit sig_closeUpdatingWidget();

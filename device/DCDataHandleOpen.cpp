@@ -7,6 +7,7 @@
 #include "CurrentMouseType.h"
 #include "HidSystem.h"
 #include "MouseModels.h"
+#include "ProgramLog.h"
 #include "WarningType.h"
 
 #include <QDebug>
@@ -36,9 +37,9 @@ void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
     CurrentMouseType = 0;
     dropManager();
     m_openProductId = 0;
-    qDebug("openDevice Pid 0x%x", Pid);
+    qCDebug(programLog, "openDevice Pid 0x%x", Pid);
     ++m_openCount;
-    qDebug() << "openDevice Count" << m_openCount;
+    qCDebug(programLog) << "openDevice Count" << m_openCount;
 
     const DeviceTableRow* row = DeviceTable::find(Pid);
     if (row && row->wireless)
@@ -55,7 +56,7 @@ void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
     m_manager->setMirrorReader([this] { return readProfile(); });
     // Mouse type, model key and product id are set: the GUI thread may convert.
     publishFormerFileConversion(m_manager->formerFileConversion());
-    qDebug() << "openDevice" << modelKey();
+    qCDebug(programLog) << "openDevice" << modelKey();
     sendOperationEvent(kActionDeviceInserted, label);
 
     if (!m_manager->OpenDevice()) {
@@ -67,7 +68,7 @@ void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
     // A mouse that does not take its profile number answers the profile
     // read below no better: that read gives the warning.
     if (!m_manager->SetCurrentProfile(m_dwMode))
-        qDebug() << "openDevice: SetCurrentProfile failed";
+        qCDebug(programLog) << "openDevice: SetCurrentProfile failed";
     if (checkReceiverMatchesMouse(Pid)) {
         connectSignal();
         m_openProductId = Pid;
@@ -140,7 +141,7 @@ void DCDataHandle::connectSignal()
 void DCDataHandle::destroyUselessThings()
 {
     emit sig_RemoveReloadWidget();
-    qDebug() << "DCDataHandle::destroyUselessThings()";
+    qCDebug(programLog) << "DCDataHandle::destroyUselessThings()";
     if (m_updateRunning || !m_manager)
         return;
     for (const QMetaObject::Connection& relay : qAsConst(m_relays))
@@ -148,7 +149,7 @@ void DCDataHandle::destroyUselessThings()
     m_manager->UnInitDevice();
     dropManager();
     m_openProductId = 0;
-    qDebug() << "DCDataHandle::destroyUselessThings() End";
+    qCDebug(programLog) << "DCDataHandle::destroyUselessThings() End";
 }
 
 void DCDataHandle::releaseObject()
@@ -169,12 +170,12 @@ void DCDataHandle::readFirmwareVersion()
     int version = 0;
     if (!m_manager->GetFwVersion(&version)) {
         // The profile was read: the version the model starts with stands in.
-        qDebug() << "GetFwVersion failed";
+        qCDebug(programLog) << "GetFwVersion failed";
         version = DefaultVersionNumber(CurrentMouseType);
     }
     emit sig_VersionNumber(version);
     m_firmwareVersion = version;
-    qDebug() << "GetProfileFromMouse GetFwVersion" << version;
+    qCDebug(programLog) << "GetProfileFromMouse GetFwVersion" << version;
 }
 
 void DCDataHandle::GetProfileFromMouse()
@@ -186,7 +187,7 @@ void DCDataHandle::GetProfileFromMouse()
 bool DCDataHandle::readProfile()
 {
     const LoadingCover cover(this);
-    qDebug() << "GetProfileFromMouse";
+    qCDebug(programLog) << "GetProfileFromMouse";
     const bool read = m_manager->GetProfileData();
     if (read) {
         readFirmwareVersion();
@@ -216,7 +217,7 @@ bool DCDataHandle::readProfile()
     } else {
         warningReadOrWriteError();
         emit sig_VersionNumber(DefaultVersionNumber(CurrentMouseType));
-        qDebug() << "slot_GetProfileFromMouse failed";
+        qCDebug(programLog) << "slot_GetProfileFromMouse failed";
     }
     m_batteryFilter.restart();
     refreshScreenLightIntensity();

@@ -3,6 +3,8 @@
 // Calls DCDataHandle.cpp only; the open and the requests use it.
 #include "DCDataHandle.h"
 
+#include "ProgramLog.h"
+
 #include <QDebug>
 
 namespace {
@@ -23,14 +25,14 @@ void DCDataHandle::setCPIValueOnPage()
         return;
     DWORD cpi[kCpiStageCount] = {};
     if (!deviceAnswer(m_manager->GetCPIStageMatrix(cpi, m_dwMode))) {
-        qDebug() << "DCDataHandle setDPIValueOnPage false";
+        qCDebug(programLog) << "DCDataHandle setDPIValueOnPage false";
         return;
     }
     QList<DWORD> list;
     for (DWORD value : cpi)
         list << value;
     emit sig_SetCurrentCpiListValueOnPage(list);
-    qDebug() << "DCDataHandle setDPIValueOnPage" << list;
+    qCDebug(programLog) << "DCDataHandle setDPIValueOnPage" << list;
 }
 
 void DCDataHandle::setUsbReportRateOnPage()

@@ -6,6 +6,7 @@
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
 #include "MacroAssignments.h"
+#include "ProgramLog.h"
 #include "WarningType.h"
 
 #include <QDebug>
@@ -13,7 +14,7 @@
 template <typename Operation> void DCDataHandle::runSetting(Operation operation)
 {
     if (!m_manager) {
-        qDebug() << "DCDataHandle: no device open, request dropped";
+        qCDebug(programLog) << "DCDataHandle: no device open, request dropped";
         return;
     }
     const LoadingCover cover(this);
@@ -46,11 +47,11 @@ void DCDataHandle::slot_setCPIListValueOnMouse(QList<DWORD> dwordList)
         const bool ok = m_manager->SetCPIListValue(dwordList, m_dwMode);
         if (ok) {
             setGearEnableFromCpiList(dwordList);
-            qDebug() << "slot_setDPIValueOnMouse is True";
+            qCDebug(programLog) << "slot_setDPIValueOnMouse is True";
         } else {
-            qDebug() << "slot_setDPIValueOnMouse is False";
+            qCDebug(programLog) << "slot_setDPIValueOnMouse is False";
         }
-        qDebug() << "slot_setCPIListValueOnMouse" << dwordList;
+        qCDebug(programLog) << "slot_setCPIListValueOnMouse" << dwordList;
         return ok;
     });
 }
@@ -58,7 +59,7 @@ void DCDataHandle::slot_setCPIListValueOnMouse(QList<DWORD> dwordList)
 void DCDataHandle::setGearEnableFromCpiList(const QList<DWORD>& list)
 {
     for (int i = 0; i < list.size() && i < GearHandle::kGearCount; ++i) {
-        qDebug() << "setGearHanlePositionEnable level value" << i << list.at(i);
+        qCDebug(programLog) << "setGearHanlePositionEnable level value" << i << list.at(i);
         CurrentConfigObject.setGearEnable(CurrentMouseType, m_configNumber, i, list.at(i) != 0);
     }
 }
@@ -70,7 +71,7 @@ void DCDataHandle::slot_ChangeUsbReportRate(int value)
 
 void DCDataHandle::slot_SetMouseColor(bool isWheelLightChange, QList<COLORREF> colorList)
 {
-    qDebug() << "slot_SetMouseColor";
+    qCDebug(programLog) << "slot_SetMouseColor";
     runSetting([&] { return m_manager->SetMouseColor(isWheelLightChange, colorList, m_dwMode); });
 }
 
@@ -97,7 +98,7 @@ void DCDataHandle::slot_ChangeButtonToKey(int button, uint vkCode, int modifyKey
         const bool ok =
             m_manager->SetChangeButtonToKey(button, vkCode, modifyKey, changeType, m_dwMode);
         if (!ok)
-            qDebug() << "slot_ChangeButtonToKey failed";
+            qCDebug(programLog) << "slot_ChangeButtonToKey failed";
         return ok;
     });
 }

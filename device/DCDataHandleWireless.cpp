@@ -6,6 +6,7 @@
 #include "CurrentMouseType.h"
 #include "DeviceValueCodes.h"
 #include "MouseModels.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <utility>
@@ -21,7 +22,7 @@ void DCDataHandle::slot_GetBatteryPower()
         return;
     DWORD value = 0;
     if (!m_manager->GetBatteryPower(&value)) {
-        qDebug() << "battery read failed";
+        qCDebug(programLog) << "battery read failed";
         emit sig_BatteryPower(DeviceValueCodes::kBatteryNoReading);
         m_batteryFilter.requireSteadyReadings();
         batteryReadFailed();
@@ -128,7 +129,7 @@ void DCDataHandle::slot_codetimerout()
 void DCDataHandle::finishPairing(bool ok)
 {
     emit sig_stopTimer();
-    qDebug() << (ok ? "对码完成" : "对码失败");
+    qCDebug(programLog) << (ok ? "对码完成" : "对码失败");
     sendOperationEvent(ok ? kActionPairingSucceeded : kActionPairingFailed, modelKey());
     emit sig_finishCode(ok);
 }
@@ -136,5 +137,5 @@ void DCDataHandle::finishPairing(bool ok)
 void DCDataHandle::slot_stopCode()
 {
     emit sig_stopTimer();
-    qDebug() << "停止对码";
+    qCDebug(programLog) << "停止对码";
 }

@@ -1,6 +1,7 @@
 #include "FindProcess.h"
 
 #include "AppDir.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <QDir>
@@ -81,7 +82,7 @@ bool FindProcess::isRunning(const QString& name) const
         if (path.isEmpty())
             continue;
         const QString fileName = path.section('/', -1);
-        qDebug() << "processName" << fileName;
+        qCDebug(programLog) << "processName" << fileName;
         if (fileName == name && path.startsWith(inAppDir))
             return true;
     }

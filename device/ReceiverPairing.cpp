@@ -1,6 +1,7 @@
 #include "ReceiverPairing.h"
 
 #include "DeviceClock.h"
+#include "ProgramLog.h"
 #include "USBDriver860.h"
 
 #include <QDebug>
@@ -29,18 +30,18 @@ bool ReceiverPairing::sendCommand(BYTE* data, int len)
     if (!m_receiver)
         return false;
     if (!m_receiver->SendRawReport(data, UINT(len))) {
-        qDebug() << "SendCommandDONGLE write Failed";
+        qCDebug(programLog) << "SendCommandDONGLE write Failed";
         return false;
     }
     for (int poll = 0; poll < kAckPolls; ++poll) {
         deviceSleep(kAckPollMs);
         BYTE reply[2] = {0, 0}; // a failed read must not look like an acknowledgement
         if (m_receiver->ReceiveRawReport(reply, 2) && reply[0] == 1) {
-            qDebug() << "GetCommand ACK == 1 OK";
+            qCDebug(programLog) << "GetCommand ACK == 1 OK";
             return true;
         }
     }
-    qDebug() << "GetCommand ACK != 1 Failed";
+    qCDebug(programLog) << "GetCommand ACK != 1 Failed";
     return false;
 }
 
@@ -58,7 +59,7 @@ bool ReceiverPairing::readWorkMode(int* mode)
             }
         }
     }
-    qDebug() << "readWorkModel failed";
+    qCDebug(programLog) << "readWorkModel failed";
     return false;
 }
 
@@ -71,9 +72,9 @@ bool ReceiverPairing::start()
     std::copy(std::begin(kCommandEnterPairing), std::end(kCommandEnterPairing), enter);
     if (!sendCommand(enter, int(sizeof enter)))
         return false;
-    qDebug() << "进入对码模式";
+    qCDebug(programLog) << "进入对码模式";
     const quint32 address = pairingAddress();
-    qDebug() << "addr:" << QString::number(address, 16);
+    qCDebug(programLog) << "addr:" << QString::number(address, 16);
     BYTE setAddress[6] = {0xA1,
                           0x8F,
                           BYTE(address & 0xFF),
@@ -82,7 +83,7 @@ bool ReceiverPairing::start()
                           BYTE((address >> 24) & 0xFF)};
     if (!sendCommand(setAddress, int(sizeof setAddress)))
         return false;
-    qDebug() << "写RF成功";
+    qCDebug(programLog) << "写RF成功";
     return true;
 }
 
@@ -101,8 +102,8 @@ void ReceiverPairing::sendMismatchCommands()
 {
     BYTE enter[sizeof kCommandEnterPairing];
     std::copy(std::begin(kCommandEnterPairing), std::end(kCommandEnterPairing), enter);
-    qDebug() << "checkReceiverMatchesMouse A0 81" << sendCommand(enter, int(sizeof enter));
+    qCDebug(programLog) << "checkReceiverMatchesMouse A0 81" << sendCommand(enter, int(sizeof enter));
     BYTE leave[sizeof kCommandLeavePairing];
     std::copy(std::begin(kCommandLeavePairing), std::end(kCommandLeavePairing), leave);
-    qDebug() << "checkReceiverMatchesMouse A1 81" << sendCommand(leave, int(sizeof leave));
+    qCDebug(programLog) << "checkReceiverMatchesMouse A1 81" << sendCommand(leave, int(sizeof leave));
 }

@@ -1,4 +1,5 @@
 #include "DrawBorderWidget.h"
+#include "ProgramLog.h"
 #include "ui_DrawBorderWidget.h"
 
 #include "AtomicFile.h"
@@ -239,13 +240,13 @@ DrawBorderWidget::SaveResult DrawBorderWidget::saveDrawImageResult(int mouseType
 {
     leaveTextMode();
     const QString path = currentPicturePath(mouseType, configNumber);
-    qDebug() << "saveDrawImage filePathName" << path;
+    qCDebug(programLog) << "saveDrawImage filePathName" << path;
     if (!hasDrawing())
         return SaveResult::NothingDrawn;
     const QByteArray bmp = screenPictureBmp(composePicture());
     // Written whole or not at all: a failed write leaves the earlier file.
     const bool written = !bmp.isEmpty() && writeFileAtomically(path, bmp);
-    qDebug() << (written ? "save widget screen succed" : "save widget screen failed");
+    qCDebug(programLog) << (written ? "save widget screen succed" : "save widget screen failed");
     return written ? SaveResult::Saved : SaveResult::WriteFailed;
 }
 

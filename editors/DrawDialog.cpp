@@ -1,4 +1,5 @@
 #include "DrawDialog.h"
+#include "ProgramLog.h"
 #include "ui_DrawDialog.h"
 
 #include "AnalyticsEventNames.h"
@@ -181,7 +182,7 @@ void DrawDialog::on_AddPictureButton_clicked()
 {
     sendUIEvent(utf8("添加图片") + GA_BUTTON, GA_PAGE_NORMAL);
     const QString name = m_chooser ? m_chooser(this) : QString();
-    qDebug() << "on_AddPictureButton_clicked" << name;
+    qCDebug(programLog) << "on_AddPictureButton_clicked" << name;
     if (name.isEmpty())
         return;
     ui->DrawWidget->setBackgroundPicture(name);

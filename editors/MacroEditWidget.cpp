@@ -1,6 +1,7 @@
 // The macro page's construction and texts, its list of events and its usage
 // events (MacroEditWidgetFiles.cpp holds the macro list and the file writes).
 #include "MacroEditWidget.h"
+#include "ProgramLog.h"
 #include "ui_MacroEditWidget.h"
 
 #include "AnalyticsEventNames.h"
@@ -126,11 +127,11 @@ void MacroEditWidget::addEventListItem(const MacroNode& row, int at)
 {
     const QString text = MacroRows::rowText(row);
     if (row.ValueType == MacroNode::KeyOrButton)
-        qDebug() << "addEventListTextItem" << text;
+        qCDebug(programLog) << "addEventListTextItem" << text;
     else if (row.ValueType == MacroNode::Delay)
-        qDebug() << "addEventListTimeItem";
+        qCDebug(programLog) << "addEventListTimeItem";
     else
-        qDebug() << "addEventListPositionItem";
+        qCDebug(programLog) << "addEventListPositionItem";
     auto* item = new QListWidgetItem(QIcon(MacroRows::rowIcon(row)), text);
     item->setSizeHint(kEventRowSize);
     item->setData(MacroRows::kItemRole, MacroRows::rowToMap(row));
@@ -166,13 +167,13 @@ void MacroEditWidget::deleteListWidgetAllItem(QListWidget* listWidget)
 
 void MacroEditWidget::loadEventList(const QString& path)
 {
-    qDebug() << "EventList";
+    qCDebug(programLog) << "EventList";
     showRows(MacroRows::nodesToRows(m_files->getMacroNodeList(path)), -1);
 }
 
 void MacroEditWidget::on_EventListWidget_currentRowChanged(int currentRow)
 {
-    qDebug() << "eventList currentRow" << currentRow;
+    qCDebug(programLog) << "eventList currentRow" << currentRow;
 }
 
 // ------------------------------------------------------------ usage events

@@ -1,6 +1,7 @@
 // The editing of a macro's events: a key, a delay or a pointer move added,
 // changed or removed.
 #include "MacroEditWidget.h"
+#include "ProgramLog.h"
 #include "ui_MacroEditWidget.h"
 
 #include "AnalyticsEventNames.h"
@@ -72,12 +73,12 @@ void MacroEditWidget::on_AddEventButton_clicked()
     if (selectedEventRow() < 0)
         return;
     const int stored = getMacroLength();
-    qDebug() << "on_AddEventButton_clicked" << stored << m_recorder->length();
+    qCDebug(programLog) << "on_AddEventButton_clicked" << stored << m_recorder->length();
     if (stored < MacroRows::kLengthLimit) {
         EditArrayEditable(true);
         m_changeMode = false;
     } else {
-        qDebug() << "MacroNodeIsTooLong " << stored;
+        qCDebug(programLog) << "MacroNodeIsTooLong " << stored;
         emit sig_ShowWarningWidgetOnMacroEditWidget(Warning::MacroTooLong);
     }
 }
@@ -92,7 +93,7 @@ void MacroEditWidget::editCurrentEvent()
 {
     const int d = selectedEventRow();
     if (d < 0) {
-        qDebug() << "EditEvent 没有选中行";
+        qCDebug(programLog) << "EditEvent 没有选中行";
         return;
     }
     EditArrayEditable(true);
@@ -215,7 +216,7 @@ void MacroEditWidget::on_AddCertainButton_clicked()
 {
     sendUIEvent(zh("确认按钮"));
     const int d = selectedEventRow();
-    qDebug() << "eventList on_AddCertainButton_clicked" << d;
+    qCDebug(programLog) << "eventList on_AddCertainButton_clicked" << d;
     if (d < 0)
         return;
     confirmEdit(d);
@@ -246,12 +247,12 @@ void MacroEditWidget::confirmEdit(int d)
         if (text.isEmpty())
             return;
         const int ms = qBound(0, text.toInt(), MacroRows::kMaxTypedDelayMs);
-        qDebug() << "on_AddCertainButton_clicked" << text;
+        qCDebug(programLog) << "on_AddCertainButton_clicked" << text;
         if (m_changeMode) {
             current = MacroRows::changeDelay(rows, d, ms);
             sendOperationEvent(GA_MODIFY_MACRO_EVENT + GA_DELAY, QString::number(ms));
         } else {
-            qDebug() << "checkIsTwoNormalTime currentLength" << rows.size() + 1;
+            qCDebug(programLog) << "checkIsTwoNormalTime currentLength" << rows.size() + 1;
             current = MacroRows::insertDelay(rows, d, ms);
             sendOperationEvent(GA_ADD_MACRO_EVENT + GA_DELAY, QString::number(ms));
         }
@@ -285,7 +286,7 @@ void MacroEditWidget::on_ReduceEventButton_clicked()
     sendUIEvent(zh("删除宏事件"));
     const int d = selectedEventRow();
     if (d < 0) {
-        qDebug() << "ReduceEvent 没有选中行";
+        qCDebug(programLog) << "ReduceEvent 没有选中行";
         return;
     }
     QList<MacroNode> rows = eventRows();

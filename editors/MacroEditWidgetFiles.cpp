@@ -2,6 +2,7 @@
 // (MacroEditWidgetRecording.cpp and MacroEditWidgetEditing.cpp hold the
 // recording and the editing of the events).
 #include "MacroEditWidget.h"
+#include "ProgramLog.h"
 #include "ui_MacroEditWidget.h"
 
 #include "AnalyticsEventNames.h"
@@ -115,7 +116,7 @@ void MacroEditWidget::warnMacroNotSaved()
 
 bool MacroEditWidget::updateMacroFile()
 {
-    qDebug() << "updateMacroFile currentLength" << ui->EventListWidget->count();
+    qCDebug(programLog) << "updateMacroFile currentLength" << ui->EventListWidget->count();
     m_pendingNodes.clear();
     return writeCurrentMacro(MacroFileAccess::Events | MacroFileAccess::RepeatTimes |
                              MacroFileAccess::Length | MacroFileAccess::MacroType);
@@ -146,7 +147,7 @@ void MacroEditWidget::loadNameList(const QString& folder)
 {
     deleteListWidgetAllItem(ui->MacroNameListWidget);
     for (const MacroFileAccess::Entry& entry : m_files->listMacros(folder)) {
-        qDebug() << "loadNameList" << entry.name;
+        qCDebug(programLog) << "loadNameList" << entry.name;
         // Names come from files, downloaded ones too: shown in their own order.
         auto* item = new QListWidgetItem(OutsideText::withoutBidiControls(entry.name));
         item->setTextAlignment(Qt::AlignCenter);
@@ -195,7 +196,7 @@ void MacroEditWidget::on_MacroNameListWidget_itemPressed(QListWidgetItem* item)
 
 void MacroEditWidget::on_MacroNameListWidget_activated(const QModelIndex& index)
 {
-    qDebug() << "on_MacroNameListWidget_activated";
+    qCDebug(programLog) << "on_MacroNameListWidget_activated";
     QListWidgetItem* item = ui->MacroNameListWidget->item(index.row());
     if (!item)
         return;
@@ -206,12 +207,12 @@ void MacroEditWidget::on_MacroNameListWidget_activated(const QModelIndex& index)
 
 void MacroEditWidget::on_MacroNameListWidget_itemActivated(QListWidgetItem*)
 {
-    qDebug() << "item active;";
+    qCDebug(programLog) << "item active;";
 }
 
 void MacroEditWidget::slot_MacroNameEditFinishedfunc()
 {
-    qDebug() << "slot_MacroNameEditFinishedfunc";
+    qCDebug(programLog) << "slot_MacroNameEditFinishedfunc";
     QListWidgetItem* item = ui->MacroNameListWidget->currentItem();
     if (!item)
         return;
@@ -327,7 +328,7 @@ void MacroEditWidget::on_RepeatTimesSpinBox_valueChanged(int value)
 {
     sendUIEvent(zh("修改循环次数"));
     sendOperationEvent(zh("修改循环次数"), QString::number(value));
-    qDebug() << "setMacroRepeateTimesInFile times" << value;
+    qCDebug(programLog) << "setMacroRepeateTimesInFile times" << value;
     writeCurrentMacro(MacroFileAccess::RepeatTimes);
 }
 

@@ -1,6 +1,7 @@
 // The recording of a macro: keys and the three on-screen mouse buttons, with
 // the pauses between them.
 #include "MacroEditWidget.h"
+#include "ProgramLog.h"
 #include "ui_MacroEditWidget.h"
 
 #include "KeyTranslator.h"
@@ -105,7 +106,7 @@ void MacroEditWidget::keyPressEvent(QKeyEvent* event)
     if (event->isAutoRepeat())
         return;
     const int code = windowsVirtualKeyCode(nativeKeyFacts(*event));
-    qDebug() << "keyPressEvent" << code;
+    qCDebug(programLog) << "keyPressEvent" << code;
     if (code == kNoKey || code == kClearKey)
         return;
     if (m_recording)
@@ -140,9 +141,9 @@ bool MacroEditWidget::focusNextPrevChild(bool next)
 void MacroEditWidget::mouseButtonPressed(int code, const QString& event, const char* log)
 {
     sendUIEvent(event);
-    qDebug() << log;
+    qCDebug(programLog) << log;
     if (m_recording) {
-        qDebug() << "createMouseButtonPressNode";
+        qCDebug(programLog) << "createMouseButtonPressNode";
         recordPress(code);
     } else {
         chooseEditKey(code);
@@ -153,7 +154,7 @@ void MacroEditWidget::mouseButtonReleased(int code)
 {
     if (!m_recording)
         return;
-    qDebug() << "createMouseButtonRelaseNode";
+    qCDebug(programLog) << "createMouseButtonRelaseNode";
     recordRelease(code);
 }
 

@@ -1,6 +1,7 @@
 #include "MacroEventRows.h"
 
 #include "KeyNameTable.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -201,7 +202,7 @@ int nodeLength(int timeLapse)
 
 int macroLength(const QList<MacroNode>& nodes)
 {
-    qDebug() << "calculateMacroListLength" << nodes.size();
+    qCDebug(programLog) << "calculateMacroListLength" << nodes.size();
     int length = 0;
     for (const MacroNode& node : nodes) {
         length += nodeLength(node.TimeLapse);

@@ -2,6 +2,7 @@
 
 #include "MacroEventClock.h"
 #include "MacroEventRows.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 
@@ -54,7 +55,7 @@ MacroRecorder::Step MacroRecorder::record(int code, int state)
     }
     const int heldAfter = m_held.size() + (state == kPressed ? 1 : -1);
     if (!fits(m_length + cost, heldAfter)) {
-        qDebug() << "MacroNodeIsTooLong " << m_length + cost;
+        qCDebug(programLog) << "MacroNodeIsTooLong " << m_length + cost;
         step.rows = stop();
         step.limitReached = true;
         return step;

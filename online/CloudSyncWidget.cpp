@@ -1,6 +1,7 @@
 // The cloud page's construction, texts and threads, the password change, its
 // buttons, and the warnings and usage events it sends.
 #include "CloudSyncWidget.h"
+#include "ProgramLog.h"
 #include "ui_CloudSyncWidget.h"
 
 #include "AccountInputChecks.h"
@@ -131,7 +132,7 @@ void CloudSyncWidget::on_ChangePasswordButton_clicked()
 
 void CloudSyncWidget::slot_changePasswordResult(int rCode, const QString& rMsg)
 {
-    qDebug() << "slot_changePasswordResult" << rCode << rMsg;
+    qCDebug(programLog) << "slot_changePasswordResult" << rCode << rMsg;
     if (rCode == 0) {
         clearPasswordEdits();
         emit sig_EndLoadingDialog();

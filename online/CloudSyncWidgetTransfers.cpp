@@ -9,6 +9,7 @@
 #include "GetDownLoadFilePath.h"
 #include "LinkFreePath.h"
 #include "Paths.h"
+#include "ProgramLog.h"
 #include "SaveConfigInfo.h"
 #include "UploadFile.h"
 #include "WarningType.h"
@@ -117,7 +118,7 @@ bool CloudSyncWidget::checkUploadState()
     endStep();
     if (status == 1)
         return true;
-    qDebug() << "checkUploadState waitFlagTimeOut";
+    qCDebug(programLog) << "checkUploadState waitFlagTimeOut";
     emit sig_EndLoadingDialog();
     showWarningWithMessage(Warning::UploadFailed, m_lastMessage);
     return false;
@@ -291,10 +292,10 @@ void CloudSyncWidget::slot_startToDownLoadFiles()
             if (downLoadConfigFile())
                 finishDownload();
         } else if (status == CloudPath::NothingStored) {
-            qDebug() << "sig_GetDownLoadFilePath waitFlagTimeOut";
+            qCDebug(programLog) << "sig_GetDownLoadFilePath waitFlagTimeOut";
             finishDownload();
         } else {
-            qDebug() << "sig_GetDownLoadFilePath waitFlagTimeOut";
+            qCDebug(programLog) << "sig_GetDownLoadFilePath waitFlagTimeOut";
             emit sig_EndLoadingDialog();
             showWarningWithMessage(Warning::DownloadFailed, m_lastMessage);
         }

@@ -3,6 +3,7 @@
 #include "AddressPolicy.h"
 #include "LogHandler.h"
 #include "NetworkManagerRelease.h"
+#include "ProgramLog.h"
 #include "RequestPolicy.h"
 
 #include <QDebug>
@@ -28,7 +29,7 @@ QNetworkAccessManager* FileDownloader::manager()
 
 void FileDownloader::startDownlod(const QString& url)
 {
-    qDebug() << "FileDownloader::startDownlod" << QThread::currentThread();
+    qCDebug(programLog) << "FileDownloader::startDownlod" << QThread::currentThread();
     const QUrl address(url, QUrl::TolerantMode);
     if (!isAllowedOnlineAddress(address)) {
         qWarning() << "FileDownloader: the address is not allowed; nothing is fetched";

@@ -4,6 +4,7 @@
 #include "NetworkLimits.h"
 #include "NetworkManagerRelease.h"
 #include "OperateIni.h"
+#include "ProgramLog.h"
 #include "RequestPolicy.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,7 @@ GAnalyticsPrivate::GAnalyticsPrivate(GAnalytics* parent) : QObject(parent), q(pa
                     .arg(appName + QLatin1Char('_') + appVersion, appVersion,
                          GAnalytics::systemText(QOperatingSystemVersion::current()),
                          QLocale::system().name(), QStringLiteral("5.9.8"));
-    qDebug().noquote() << "-----------------:" << userAgent;
+    qCDebug(programLog).noquote() << "-----------------:" << userAgent;
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/x-www-form-urlencoded"));
     setHeaderValue(&request, "User-Agent", userAgent.toUtf8());
@@ -82,7 +83,7 @@ QString GAnalyticsPrivate::readOrCreateId(const QString& key, const char* logWor
     const QString line =
         QStringLiteral("%1 %2 %3").arg(created ? "create" : "get", QLatin1String(logWord), id);
     if (qstrcmp(logWord, "uid") == 0)
-        qDebug().noquote() << line;
+        qCDebug(programLog).noquote() << line;
     else
         logMessage(GAnalytics::Info, line);
     return id;
@@ -92,7 +93,7 @@ void GAnalyticsPrivate::logMessage(GAnalytics::LogLevel level, const QString& me
 {
     if (level < logLevel)
         return;
-    qDebug().noquote() << "[Analytics]" << message;
+    qCDebug(programLog).noquote() << "[Analytics]" << message;
 }
 
 bool GAnalyticsPrivate::sendingEnabled() const

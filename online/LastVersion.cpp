@@ -2,6 +2,7 @@
 
 #include "AddressPolicy.h"
 #include "OutsideText.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <QJsonObject>
@@ -35,7 +36,7 @@ void LastVersion::slots_onSigFinished(QNetworkReply* reply)
         qWarning() << "LastVersion: the download address is not allowed and is dropped";
         path.clear();
     }
-    qDebug().noquote() << "LastVersion: code" << result.code << "version"
+    qCDebug(programLog).noquote() << "LastVersion: code" << result.code << "version"
                        << OutsideText::escapedForLog(version) << "date"
                        << OutsideText::escapedForLog(versionDate);
     emit sigLastVersionRet(result.code, result.msg, version, path, versionDate);

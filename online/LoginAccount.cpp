@@ -1,5 +1,8 @@
 #include "LoginAccount.h"
 
+#include "ProgramLog.h"
+
+
 #include <QDebug>
 #include <QJsonObject>
 #include <QNetworkReply>
@@ -81,7 +84,7 @@ void LoginAccount::slots_onSigFinished(QNetworkReply* reply)
                 return;
             }
         } else {
-            qDebug() << "LoginAccount: the reply carries no usable token; nothing stored";
+            qCDebug(programLog) << "LoginAccount: the reply carries no usable token; nothing stored";
         }
     }
     emit sigLoginRet(result.code, text);

@@ -1,4 +1,5 @@
 #include "SupportWidget.h"
+#include "ProgramLog.h"
 #include "ui_SupportWidget.h"
 
 #include "AnalyticsEventNames.h"
@@ -108,7 +109,7 @@ void SupportWidget::showSoftwareVersion()
 void SupportWidget::setVersionNumber(int versionNumber)
 {
     firmwareVersionNumber = versionNumber;
-    qDebug() << "setVersionNumber" << versionNumber;
+    qCDebug(programLog) << "setVersionNumber" << versionNumber;
     const QString number = QStringLiteral("%1%2").arg(QStringLiteral("0.0.")).arg(versionNumber);
     setSupportVersionText(ui->VersionLabel, translatedText(204), number);
     // The two versions, one beside the other, read in one size.
@@ -147,7 +148,7 @@ void SupportWidget::slot_LastVersionRet(int rCode, const QString& rMsg, const QS
     ui->CheckUpdateButton->setEnabled(true);
     downloadPath.clear();
     downloadVersionDate.clear();
-    qDebug() << "slot_LastVersionRet" << rCode << rMsg << version << versionDate
+    qCDebug(programLog) << "slot_LastVersionRet" << rCode << rMsg << version << versionDate
              << firmwareVersionNumber;
     if (rCode != 0) {
         emit sig_ShowWarningWidgetWithSpecifyMessageOnSupportWidget(Warning::FirmwareCheckFailed,
@@ -171,14 +172,14 @@ void SupportWidget::slot_LastVersionRet(int rCode, const QString& rMsg, const QS
 
 void SupportWidget::slot_StartUpdateFirmWare()
 {
-    qDebug() << "slot_StartUpdateFirmWare";
+    qCDebug(programLog) << "slot_StartUpdateFirmWare";
     downloader->startDownlod(downloadPath);
     emit sig_ShowWarningWidgetOnSupportWidget(Warning::DownloadRunning);
 }
 
 void SupportWidget::slot_CancelFirmwareDownload()
 {
-    qDebug() << "slot_CancelFirmwareDownload";
+    qCDebug(programLog) << "slot_CancelFirmwareDownload";
     downloader->cancel();
 }
 
@@ -194,22 +195,22 @@ bool SupportWidget::storeFirmware(int mouseType, const QByteArray& bytes)
 void SupportWidget::slot_saveFile()
 {
     const int mouseType = m_downloadMouseType;
-    qDebug() << "slot_saveFile" << FirmwareFiles::firmwarePath(mouseType);
+    qCDebug(programLog) << "slot_saveFile" << FirmwareFiles::firmwarePath(mouseType);
     const QByteArray bytes = downloader->downloadedData();
     if (downloader->lastDownloadCancelled()) {
-        qDebug() << "slot_saveFile: the download was cancelled";
+        qCDebug(programLog) << "slot_saveFile: the download was cancelled";
         emit sig_closeUpdateWidget();
         return;
     }
     // A failed or refused download keeps the firmware stored before.
     if (!downloader->lastDownloadSucceeded() || bytes.size() < FirmwareFiles::kMinFirmwareBytes ||
         !storeFirmware(mouseType, bytes)) {
-        qDebug() << "slot_saveFile FAILED";
+        qCDebug(programLog) << "slot_saveFile FAILED";
         emit sig_ShowWarningWidgetOnSupportWidget(Warning::FirmwareCheckFailed);
         emit sig_closeUpdateWidget();
         return;
     }
-    qDebug() << "slot_saveFile TRUE";
+    qCDebug(programLog) << "slot_saveFile TRUE";
     emit sig_closeUpdateWidget();
     emit sig_ShowUpdateWidget(false, false, mouseType, false);
 }

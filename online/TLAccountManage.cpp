@@ -3,6 +3,7 @@
 #include "AddressPolicy.h"
 #include "NetworkLimits.h"
 #include "NetworkManagerRelease.h"
+#include "ProgramLog.h"
 #include "RefusedReply.h"
 #include "RequestPolicy.h"
 #include "ServiceAddresses.h"
@@ -86,7 +87,7 @@ QNetworkReply* TLAccountManage::PostJson(int index, const QByteArray& body)
     QNetworkRequest request = serviceRequest(index);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     setHeaderValue(&request, "Authorization", currentToken().toUtf8());
-    qDebug().noquote() << metaObject()->className() << "posts to" << endpointPath(index);
+    qCDebug(programLog).noquote() << metaObject()->className() << "posts to" << endpointPath(index);
     if (!isAllowedOnlineAddress(request.url()))
         return refuse(QNetworkAccessManager::PostOperation, request);
     return watch(manager()->post(request, body));
@@ -110,7 +111,7 @@ QNetworkReply* TLAccountManage::UploadMacroFilesZip(QIODevice* file)
 QNetworkReply* TLAccountManage::uploadZip(QIODevice* file, const QString& fileName)
 {
     const QNetworkRequest request = serviceRequest(UploadEndpoint);
-    qDebug().noquote() << metaObject()->className() << "uploads" << fileName;
+    qCDebug(programLog).noquote() << metaObject()->className() << "uploads" << fileName;
     if (!isAllowedOnlineAddress(request.url()))
         return refuse(QNetworkAccessManager::PostOperation, request);
 
@@ -139,7 +140,7 @@ QNetworkReply* TLAccountManage::refuse(QNetworkAccessManager::Operation operatio
     // No address is the program's default (nothing to warn of); an address
     // that is set but may not be used is a setting to mend.
     if (ServiceAddresses::webService().isEmpty())
-        qDebug().noquote() << metaObject()->className()
+        qCDebug(programLog).noquote() << metaObject()->className()
                            << "sends nothing: the web service address is not set";
     else
         qWarning().noquote() << metaObject()->className()
@@ -168,7 +169,7 @@ TLAccountManage::ServiceReply TLAccountManage::evaluateReply(QNetworkReply* repl
     }
     if (!replySucceeded(reply)) {
         result.msg = translated(networkText);
-        qDebug().noquote() << metaObject()->className() << "failed in transfer:" << reply->error()
+        qCDebug(programLog).noquote() << metaObject()->className() << "failed in transfer:" << reply->error()
                            << "status" << httpStatus(reply) << "cut off"
                            << int(replyCutOff(reply));
         return result;
@@ -178,7 +179,7 @@ TLAccountManage::ServiceReply TLAccountManage::evaluateReply(QNetworkReply* repl
     const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
         result.msg = translated(serverErrorText());
-        qDebug().noquote() << metaObject()->className() << "reply is not a JSON object";
+        qCDebug(programLog).noquote() << metaObject()->className() << "reply is not a JSON object";
         return result;
     }
     result.root = document.object();
@@ -186,6 +187,6 @@ TLAccountManage::ServiceReply TLAccountManage::evaluateReply(QNetworkReply* repl
     result.code = code.isDouble() ? code.toInt(defaultCode) : defaultCode;
     result.msg = result.root.value(QLatin1String("msg")).toString();
     result.data = result.root.value(QLatin1String("data")).toObject();
-    qDebug().noquote() << metaObject()->className() << "result code" << result.code;
+    qCDebug(programLog).noquote() << metaObject()->className() << "result code" << result.code;
     return result;
 }

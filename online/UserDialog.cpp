@@ -1,4 +1,5 @@
 #include "UserDialog.h"
+#include "ProgramLog.h"
 #include "ui_UserDialog.h"
 
 #include "AccountInputChecks.h"
@@ -145,7 +146,7 @@ void UserDialog::showText(QLabel* label, int number)
 
 void UserDialog::showReply(QLabel* label, const char* slot, int code, const QString& message)
 {
-    qDebug() << slot << code << message;
+    qCDebug(programLog) << slot << code << message;
     if (message == ServiceAddresses::notSetUpMessage()) {
         // Nothing was sent: the line says so, and the warning names the file.
         showText(label, kAccountServiceNotSetUpText);

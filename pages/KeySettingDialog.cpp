@@ -1,6 +1,7 @@
 // The key dialog's construction, texts and key names, its four pages and the
 // program-side page, and the usage events it sends.
 #include "KeySettingDialog.h"
+#include "ProgramLog.h"
 #include "ui_KeySettingDialog.h"
 
 #include "AnalyticsEventNames.h"
@@ -172,7 +173,7 @@ void KeySettingDialog::setTrueMouseValue(int changeType, int trueMouseValue, int
     clearChoices();
     // The box shows the key's state: ticked for a disabled key.
     ui->ForbidenPressKeyCheckBox->setChecked(changeType == MouseButtonChangeToForbidden);
-    qDebug() << "setTrueMouseValue changeType trueMouseValue " << changeType << trueMouseValue;
+    qCDebug(programLog) << "setTrueMouseValue changeType trueMouseValue " << changeType << trueMouseValue;
     switch (changeType) {
     case MouseButtonChangeToKey:
         showKeyCombination(modifyKey, trueMouseValue);

@@ -1,6 +1,7 @@
 // Key capture and the dialog's own buttons: a key combination typed, then OK,
 // Default or close.
 #include "KeySettingDialog.h"
+#include "ProgramLog.h"
 #include "ui_KeySettingDialog.h"
 
 #include "AnalyticsEventNames.h"
@@ -66,7 +67,7 @@ void KeySettingDialog::keyPressEvent(QKeyEvent* event)
 {
     const NativeKeyFacts facts = nativeKeyFacts(*event);
     const int code = windowsVirtualKeyCode(facts);
-    qDebug("keyPressEvent 0x%x (keycode %u, keysym 0x%x)", code, facts.nativeScanCode,
+    qCDebug(programLog, "keyPressEvent 0x%x (keycode %u, keysym 0x%x)", code, facts.nativeScanCode,
            facts.nativeVirtualKey);
     event->accept();
     const bool capturing = ui->stackedWidget->currentIndex() == kKeyPage && m_captureArmed;
@@ -154,13 +155,13 @@ void KeySettingDialog::on_OKButton_clicked()
         sendUIEvent(GA_CHANGE_KEY_NORMAL);
         m_modifyKey = uint(countModifyValue());
         if (m_keyCode != 0 || m_modifyKey != 0) {
-            qDebug() << QString::fromUtf8("改单键") << m_changedButton << m_keyCode;
+            qCDebug(programLog) << QString::fromUtf8("改单键") << m_changedButton << m_keyCode;
             emitKeyCombination();
         }
         break;
     case kMacroPage:
         sendUIEvent(GA_CHANGE_KEY_MACRO);
-        qDebug() << QString::fromUtf8("设置宏") << m_changedButton;
+        qCDebug(programLog) << QString::fromUtf8("设置宏") << m_changedButton;
         applyMacroChoice();
         break;
     case kBasicPage:

@@ -1,6 +1,7 @@
 // The macro page: the macro folders and their macros listed, a macro or a list
 // chosen for the button and sent.
 #include "KeySettingDialog.h"
+#include "ProgramLog.h"
 #include "ui_KeySettingDialog.h"
 
 #include "AnalyticsEventNames.h"
@@ -89,7 +90,7 @@ void KeySettingDialog::rememberMacros(int button, const QStringList& paths)
 
 void KeySettingDialog::loadMacroTitleListWidget()
 {
-    qDebug() << "loadMacroTitleListWidget";
+    qCDebug(programLog) << "loadMacroTitleListWidget";
     m_macroRootPath = MacroFilesDir() + QStringLiteral("/");
     const QStringList folders =
         QDir(m_macroRootPath)
@@ -136,7 +137,7 @@ void KeySettingDialog::on_MacroTitleListWidget_itemClicked(QListWidgetItem* item
 void KeySettingDialog::addMacroListWigetItem(QString text, QListWidget* listWidget,
                                              QString filePath)
 {
-    qDebug() << "addMacroListWigetItem";
+    qCDebug(programLog) << "addMacroListWigetItem";
     auto* item = new QListWidgetItem;
     item->setSizeHint(QSize(185, 28));
     auto* form = new Form;
@@ -161,7 +162,7 @@ void KeySettingDialog::deleteListWidgetAllItem(QListWidget* listWidget)
 
 void KeySettingDialog::slot_SetMacroListWidgetItemSelected(int row)
 {
-    qDebug() << "MacroListWidgetSelected" << row;
+    qCDebug(programLog) << "MacroListWidgetSelected" << row;
     ui->MacroNameListWidget->setCurrentRow(row);
 }
 
@@ -275,7 +276,7 @@ void KeySettingDialog::writeListMacro(const QStringList& list)
             return;
         }
     }
-    qDebug() << "writeListMacro copyPathList" << list.size();
+    qCDebug(programLog) << "writeListMacro copyPathList" << list.size();
     emit sig_WriteListMacro(list);
     rememberMacros(LeftKeyButton, list);
     sendOperationEvent(GA_CHANGE_KEY_MACRO, QString::fromUtf8("压枪宏"));

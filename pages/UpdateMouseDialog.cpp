@@ -1,4 +1,5 @@
 #include "UpdateMouseDialog.h"
+#include "ProgramLog.h"
 #include "ui_UpdateMouseDialog.h"
 
 #include "AnalyticsEventNames.h"
@@ -239,7 +240,7 @@ void UpdateMouseDialog::changeMouseType(int type)
         return;
     removeAllWidgeetInHorizontalLayout();
     m_layoutIndex = type;
-    qDebug() << "changeMouseType layout index" << m_layoutIndex;
+    qCDebug(programLog) << "changeMouseType layout index" << m_layoutIndex;
     setWidgetInHorizontalLayout();
 }
 

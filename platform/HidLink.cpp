@@ -1,6 +1,7 @@
 #include "HidLink.h"
 
 #include "HidSystem.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <QSet>
@@ -54,7 +55,7 @@ void logCollectionsOnce(const HidDeviceInfo& opened, const QList<HidDeviceInfo>&
     for (const HidDeviceInfo& info : all) {
         if (hidPathBackend(info.path) == hidPathBackend(opened.path) &&
             hidPathNode(info.path) == hidPathNode(opened.path))
-            qInfo().noquote() << "HID collection" << collectionText(info);
+            qCInfo(programLog).noquote() << "HID collection" << collectionText(info);
     }
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "ProgramLog.h"
 #include "ui_MainWindow.h"
 
 #include "AddressPolicy.h"
@@ -96,7 +97,10 @@ MainWindow::MainWindow(QWidget* parent, const std::function<void()>& prepareForP
     // Frameless from the start: a change of the flags later would create
     // the native window again and style every widget once more.
     setWindowFlags(Qt::FramelessWindowHint);
+    // Held until the pages are built (the end of the constructor); see
+    // initMouseDataHandle for the order it keeps.
     m_pageSteps = new StepQueue(this);
+    m_pageSteps->hold();
     m_findProcess = new FindProcess(this);
     // The device side first: a mouse already plugged in opens while the
     // pages below are built.
@@ -152,16 +156,9 @@ MainWindow::MainWindow(QWidget* parent, const std::function<void()>& prepareForP
     // vain): only the one recorded by the program is stopped.
     RestartHelper::stopStarted();
     checkTokenIsExit();
-    m_pagesBuilt = true;
-    const Arrival early = std::exchange(m_arrivalBeforePages, Arrival::None);
-    if (early == Arrival::UpdateDialog) {
-        // Its dialog runs modally: from the event loop, not inside the
-        // constructor.
-        QMetaObject::invokeMethod(
-            this, [this] { showArrival(Arrival::UpdateDialog); }, Qt::QueuedConnection);
-    } else {
-        showArrival(early);
-    }
+    // The pages are built: what the device side reported meanwhile (the
+    // first poll's arrival) takes its turn from the event loop on.
+    m_pageSteps->release();
 }
 
 MainWindow::~MainWindow()
@@ -538,7 +535,7 @@ void MainWindow::bringToFront()
 void MainWindow::slotMessageReceived(const QString& message)
 {
     bringToFront();
-    qDebug() << message;
+    qCDebug(programLog) << message;
     // The program's own notice, from the event loop once the message is read.
     emit sig_WarningTypeOnMainWindow(Warning::AlreadyRunning);
 }

@@ -369,10 +369,6 @@ private:
     // Device events (MainWindowDevice.cpp): the stages arrived since the
     // last successful open.
     bool m_stagesArrived = false;
-    // The pages exist (the end of the constructor); a found report before
-    // that waits in m_arrivalBeforePages.
-    bool m_pagesBuilt = false;
-    Arrival m_arrivalBeforePages = Arrival::None;
     // What the window still has to show of an open, a part per turn; a
     // queued call to the window (a device report, a worker's answer) and
     // every page value from m_pageBindings run what is left first, so that

@@ -9,6 +9,7 @@
 // that no device transfer or file rewrite is cut off and no worker outlives
 // the objects it talks to.
 #include "MainWindow.h"
+#include "ProgramLog.h"
 #include "ui_MainWindow.h"
 
 #include "BatteryLook.h"
@@ -121,9 +122,16 @@ void MainWindow::initMouseDataHandle()
     m_dataHandle = new DCDataHandle;
     m_dataHandleThread = new QThread;
     m_dataHandle->moveToThread(m_dataHandleThread);
-    // What the controller, the poller or a worker tells the window meets the
-    // open it follows shown (see showOpenedMouse); so does every page value,
-    // through the page bindings.
+    // The order of an open rests on the window's step queue alone. The
+    // device side starts first, so that a mouse plugged in before the start
+    // opens while the pages are built; nothing it reports reaches the window
+    // or a page before the queue's waiting steps have run: the queue is held
+    // until the constructor has built the pages, every queued call to the
+    // window (the controller's, the poller's, a worker's) and every page
+    // value (the page bindings) runs the waiting steps first, and the first
+    // poll's arrival, the one report made by a direct call, runs after them
+    // (runAfterWaiting). So each meets the window as if what came before it
+    // (the pages built, an open shown: showOpenedMouse) had been done at once.
     m_pageBindings = new PageBindings(m_dataHandle, m_pageSteps, this);
     m_pageSteps->flushBeforeQueuedCallsTo(this);
     connectDeviceToWindow();
@@ -333,9 +341,9 @@ bool MainWindow::exitWaitsForUpdate()
 
 void MainWindow::slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid)
 {
-    qDebug() << "slot_WarningDeviceNotInsert";
-    qDebug("vid %x, pid %x ", Vid, Pid);
-    qDebug() << "=======================";
+    qCDebug(programLog) << "slot_WarningDeviceNotInsert";
+    qCDebug(programLog, "vid %x, pid %x ", Vid, Pid);
+    qCDebug(programLog) << "=======================";
     m_currentPid = USHORT(Pid & 0xFFFF);
     // An open the window is still showing comes first.
     m_pageSteps->flush();
@@ -343,11 +351,9 @@ void MainWindow::slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid)
     if (isfind) {
         const Arrival arrival = answerArrival(Pid, Vid);
         // The first poll reports before the pages exist: they learn of the
-        // arrival once they are built.
-        if (m_pagesBuilt)
-            showArrival(arrival);
-        else
-            m_arrivalBeforePages = arrival;
+        // arrival once they are built, from the event loop (an update
+        // dialog runs modally, never inside the constructor).
+        m_pageSteps->runAfterWaiting([this, arrival] { showArrival(arrival); });
         return;
     }
 
@@ -405,13 +411,13 @@ bool MainWindow::checkIsVortaneMouseEnter(USHORT pid)
     if (pid != CheckDevice::kBootLoaderId)
         return false;
     const bool updaterRunning = m_findProcess->isRunning(UpdaterProgramName());
-    qDebug() << "checkIsVortaneMouseEnter" << updaterRunning;
+    qCDebug(programLog) << "checkIsVortaneMouseEnter" << updaterRunning;
     return !updaterRunning;
 }
 
 void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirelessState)
 {
-    qDebug() << "slot_OpenDeviceResult" << result << mouseType;
+    qCDebug(programLog) << "slot_OpenDeviceResult" << result << mouseType;
     // An earlier open's pages come first.
     m_pageSteps->flush();
     // The battery is read only from a wireless mouse that opened: for any
@@ -504,14 +510,14 @@ void MainWindow::startTimeCount()
     if (m_batteryTimerId != 0)
         stopTimeCount();
     m_batteryTimerId = startTimer(kBatteryPollMs, Qt::CoarseTimer);
-    qDebug() << "MainWindow::startTimeCount" << m_batteryTimerId;
+    qCDebug(programLog) << "MainWindow::startTimeCount" << m_batteryTimerId;
 }
 
 void MainWindow::stopTimeCount()
 {
     if (m_batteryTimerId != 0)
         killTimer(m_batteryTimerId);
-    qDebug() << "MainWindow::stopTimeCount" << m_batteryTimerId;
+    qCDebug(programLog) << "MainWindow::stopTimeCount" << m_batteryTimerId;
     m_batteryTimerId = 0;
 }
 
@@ -535,7 +541,7 @@ void MainWindow::timerEvent(QTimerEvent* event)
 
 void MainWindow::slot_BatteryPower(DWORD value)
 {
-    qDebug() << "slot_BatteryPower" << value;
+    qCDebug(programLog) << "slot_BatteryPower" << value;
     const BatteryLook look = batteryLookFor(value);
     ui->BatteryLabel->setText(look.text);
     ui->BattaryButton->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(look.picture));
@@ -545,7 +551,7 @@ void MainWindow::slot_BatteryPower(DWORD value)
 
 void MainWindow::slot_GetCurrentFirmVersion(int version)
 {
-    qDebug() << "slot_GetCurrentFirmVersion" << version;
+    qCDebug(programLog) << "slot_GetCurrentFirmVersion" << version;
     m_firmwareVersion = version;
     compareFirmWareVersion();
     showMouseInUpdateDialog(0, false);
@@ -553,12 +559,12 @@ void MainWindow::slot_GetCurrentFirmVersion(int version)
 
 void MainWindow::compareFirmWareVersion()
 {
-    qDebug() << "compareFirmWareVersion" << CurrentMouseType.load() << m_firmwareVersion;
+    qCDebug(programLog) << "compareFirmWareVersion" << CurrentMouseType.load() << m_firmwareVersion;
 }
 
 void MainWindow::slot_SetTalvoMouseBooltDescriptor(int mouseType)
 {
-    qDebug() << "slot_SetTalvoMouseBooltDescriptor" << mouseType;
+    qCDebug(programLog) << "slot_SetTalvoMouseBooltDescriptor" << mouseType;
     m_bootDescriptor = mouseType;
 }
 
@@ -606,7 +612,7 @@ void MainWindow::needDeviceDialogHide()
 void MainWindow::slot_startCode(bool ok)
 {
     if (ok) {
-        qDebug() << "切换界面";
+        qCDebug(programLog) << "切换界面";
         ui->CodePage->showCodePage2();
         return;
     }
@@ -619,7 +625,7 @@ void MainWindow::slot_finishCode(bool ok)
         pairingFailed();
         return;
     }
-    qDebug() << "对码完成 slot_finishCode";
+    qCDebug(programLog) << "对码完成 slot_finishCode";
     showMainSettingPage();
     setCurrentConfigure(1);
     emit sig_WarningTypeOnMainWindow(Warning::PairingDone);

@@ -13,6 +13,7 @@
 // the dialog as its receiver, never a lambda holding its address, so that a
 // close request arriving after the dialog has gone reaches nothing.
 #include "MainWindow.h"
+#include "ProgramLog.h"
 #include "ui_MainWindow.h"
 
 #include "AnalyticsEventNames.h"
@@ -210,7 +211,7 @@ void MainWindow::slot_askToDeleteMacro(QString path, QString name)
 void MainWindow::slot_ShowUpdateFirmwareWidget(bool isChangeable, bool isLocalUpdateState,
                                                int mouseType, bool isUpdateNow)
 {
-    qDebug() << "slot_ShowUpdateFirmwareWidget";
+    qCDebug(programLog) << "slot_ShowUpdateFirmwareWidget";
     // At most one update dialog: a mouse found in update mode while one is
     // up (or a second request) is shown in it, and one confirmation reaches
     // one dialog, so it starts one transfer.

@@ -3,6 +3,7 @@
 #include "AppDir.h"
 #include "ProcessControl.h"
 #include "ProgramLauncher.h"
+#include "ProgramLog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -61,11 +62,11 @@ bool RestartHelper::start()
     qint64 helper = 0;
     const LaunchResult result = launchProgram(helperPath(), added, &helper);
     if (result != LaunchResult::Started) {
-        qDebug() << "restart helper" << helperPath() << launchResultText(result);
+        qCDebug(programLog) << "restart helper" << helperPath() << launchResultText(result);
         return false;
     }
     if (helper > 0 && !recordProcessId(processIdFilePath(), helper))
-        qDebug() << "restart helper: cannot record its process id in" << processIdFilePath();
+        qCDebug(programLog) << "restart helper: cannot record its process id in" << processIdFilePath();
     return true;
 }
 
@@ -76,6 +77,6 @@ void RestartHelper::stopStarted()
         return;
     const qint64 helper = readRecordedProcessId(file);
     if (helper > 0 && runsHelper(helper) && !killProcessAndWait(helper, kStopWaitMs))
-        qDebug() << "restart helper" << helper << "did not end";
+        qCDebug(programLog) << "restart helper" << helper << "did not end";
     QFile::remove(file);
 }

@@ -3,6 +3,7 @@
 #include "AppDir.h"
 #include "JsonHandle.h"
 #include "Paths.h"
+#include "ProgramLog.h"
 #include "TranslateArray.h"
 
 #include <QDebug>
@@ -11,7 +12,6 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QList>
-#include <QLoggingCategory>
 
 #include <fontconfig/fontconfig.h>
 
@@ -20,30 +20,22 @@ bool argumentsRequestFileLog(const QStringList& arguments)
     return arguments.contains(QStringLiteral("-d"), Qt::CaseSensitive);
 }
 
-void applyMessageRules(bool fileLog)
-{
-    // Rules set here rank below the environment's, so a user or a test that
-    // asks for debug messages on the terminal still gets them.
-    QLoggingCategory::setFilterRules(fileLog ? QString()
-                                             : QStringLiteral("*.debug=false\n*.info=false"));
-}
-
 QFont loadFontFile(const QString& path)
 {
     const int id = QFontDatabase::addApplicationFont(path);
     if (id == -1) {
-        qDebug() << "error : addApplicationFont" << path;
+        qCDebug(programLog) << "error : addApplicationFont" << path;
         return QFont();
     }
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {
-        qDebug() << "error : QFontDatabase::applicationFontFamilies" << path;
-        qDebug() << "error : addApplicationFont" << path;
+        qCDebug(programLog) << "error : QFontDatabase::applicationFontFamilies" << path;
+        qCDebug(programLog) << "error : addApplicationFont" << path;
         return QFont();
     }
     QFont font(families.first());
     font.setWeight(50);
-    qDebug() << "Add Font : " << font.toString();
+    qCDebug(programLog) << "Add Font : " << font.toString();
     return font;
 }
 
@@ -88,7 +80,7 @@ void setLanguageRow(int row)
 void loadSysLanguage()
 {
     const QLocale::Language language = QLocale().language();
-    qDebug() << "loadSysLanguage" << int(language);
+    qCDebug(programLog) << "loadSysLanguage" << int(language);
     setLanguageRow(languageRowFor(language));
 }
 
@@ -117,6 +109,6 @@ QString readStyleSheet()
     QFile file(kStyleSheetResource);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    qDebug() << "open";
+    qCDebug(programLog) << "open";
     return QString::fromUtf8(file.readAll());
 }

@@ -17,11 +17,6 @@ inline const QString kStyleSheetResource = QStringLiteral(":/qss/qss/myStyle.qss
 // True when some argument is exactly "-d": messages then go to the log file.
 bool argumentsRequestFileLog(const QStringList& arguments);
 
-// Which messages are written. With the log file every message goes there.
-// Without it the terminal gets only warnings and errors: debug and info
-// messages are switched off by a filter rule, which QT_LOGGING_RULES (and
-// QT_LOGGING_CONF) can override, as Qt's convention has it.
-void applyMessageRules(bool fileLog);
 
 // Registers one font file; the font of its first family, or a default font.
 QFont loadFontFile(const QString& path);

@@ -1,5 +1,6 @@
 #include "LogHandler.h"
 #include "MainWindow.h"
+#include "ProgramLog.h"
 #include "QueuedTypes.h"
 #include "ReadyScreenshot.h"
 #include "SingleApplication.h"

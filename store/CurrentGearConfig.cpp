@@ -1,6 +1,7 @@
 #include "CurrentGearConfig.h"
 
 #include "GearHandle.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 
@@ -81,7 +82,7 @@ bool CurrentGearConfig::setGearCurrentValue(int mouseType, int configNumber, int
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!isOwnedBy(mouseType, configNumber)) {
-        qDebug() << "setGearCurrentValue for configuration" << configNumber
+        qCDebug(programLog) << "setGearCurrentValue for configuration" << configNumber
                  << "dropped: the current one is" << m_configNumber;
         return false;
     }
@@ -96,7 +97,7 @@ bool CurrentGearConfig::setGearEnable(int mouseType, int configNumber, int index
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!isOwnedBy(mouseType, configNumber)) {
-        qDebug() << "setGearEnable for configuration" << configNumber
+        qCDebug(programLog) << "setGearEnable for configuration" << configNumber
                  << "dropped: the current one is" << m_configNumber;
         return false;
     }

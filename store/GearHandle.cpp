@@ -3,6 +3,7 @@
 #include "JsonHandle.h"
 #include "MouseModels.h"
 #include "Paths.h"
+#include "ProgramLog.h"
 #include "StoreFileLock.h"
 
 #include <QDebug>
@@ -42,7 +43,7 @@ QJsonObject GearHandle::createDefaultGearObject(int mouseType) const
     for (int i = 0; i < kGearCount; ++i)
         rows.append(defaultGearRow(i));
     const QJsonObject object{{kGearVariable, isTalvoMouse(mouseType)}, {kGearData, rows}};
-    qDebug() << "++++++++++----------" << object;
+    qCDebug(programLog) << "++++++++++----------" << object;
     return object;
 }
 

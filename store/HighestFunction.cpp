@@ -2,6 +2,7 @@
 
 #include "ButtonNames.h"
 #include "IniDocument.h"
+#include "ProgramLog.h"
 #include "SettingsFilePaths.h"
 #include "StoreFileLock.h"
 
@@ -38,11 +39,11 @@ bool ReadHighestFunction(int button, int* function, QString* path)
 
 void deleteHighestFile()
 {
-    qDebug() << "deleteHighestFile";
+    qCDebug(programLog) << "deleteHighestFile";
     const QString file = highestFunctionIniPath();
     StoreFileLock lock(file);
     if (QFile::exists(file)) {
-        qDebug() << "deleteHighestFile ok";
+        qCDebug(programLog) << "deleteHighestFile ok";
         QFile::remove(file);
     }
 }

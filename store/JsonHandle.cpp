@@ -5,6 +5,7 @@
 #include "FactoryMouseData.h"
 #include "JsonFileCounters.h"
 #include "Paths.h"
+#include "ProgramLog.h"
 #include "StoreFileLock.h"
 
 #include <QDebug>
@@ -63,7 +64,7 @@ void JsonHandle::readTranslateArray(const QString& path, QJsonArray& target, int
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(readWholeFile(path), &error);
     if (document.isNull() || error.error != QJsonParseError::NoError) {
-        qDebug() << "NoArray";
+        qCDebug(programLog) << "NoArray";
         return;
     }
     if (document.isArray())
@@ -94,14 +95,14 @@ bool JsonHandle::replaceTopLevelMember(const QString& path, const QString& key,
 void JsonHandle::createAOriginalMouseDataFile_Talvo(MouseData_Talvo& destination,
                                                     int mouseType) const
 {
-    qDebug() << "createAOriginalMouseDataFile_Talvo";
+    qCDebug(programLog) << "createAOriginalMouseDataFile_Talvo";
     factoryMouseData_Talvo(mouseType, destination);
 }
 
 void JsonHandle::createAOriginalMouseDataFile_Vortane(MouseData_Vortane& destination,
                                                       int mouseType) const
 {
-    qDebug() << "createAOriginalMouseDataFile_Vortane";
+    qCDebug(programLog) << "createAOriginalMouseDataFile_Vortane";
     factoryMouseData_Vortane(mouseType, destination);
 }
 
@@ -109,7 +110,7 @@ void JsonHandle::fillRecordBytes(const QJsonObject& data, BYTE* bytes, int count
 {
     for (int i = 0; i < count; ++i) {
         bytes[i] = BYTE(data.value(QString::number(i)).toInt() & 0xFF);
-        qDebug() << i << bytes[i];
+        qCDebug(programLog) << i << bytes[i];
     }
 }
 
@@ -147,7 +148,7 @@ void JsonHandle::recordFromFile_Talvo(const QJsonObject& file, MouseData_Talvo& 
     const QJsonValue data = file.value(m_keyMouseData);
     if (!data.isObject())
         return;
-    qDebug() << "getMouseData_Talvo dataObject" << data.toObject();
+    qCDebug(programLog) << "getMouseData_Talvo dataObject" << data.toObject();
     fillRecordBytes(data.toObject(), reinterpret_cast<BYTE*>(&destination), sizeof destination);
 }
 
@@ -179,7 +180,7 @@ void JsonHandle::recordFromFile_Vortane(const QJsonObject& file, MouseData_Vorta
     const QJsonValue data = file.value(m_keyMouseData);
     if (!data.isObject())
         return; // the factory record stays
-    qDebug() << "getMouseData_Vortane dataObject" << data.toObject();
+    qCDebug(programLog) << "getMouseData_Vortane dataObject" << data.toObject();
     fillRecordBytes(data.toObject(), record.bytes, sizeof record.bytes);
 }
 
@@ -283,7 +284,7 @@ void JsonHandle::macroFromFile_Talvo(const QJsonObject& file, int position,
 QJsonObject JsonHandle::turnMacroDataToJsonObject_Talvo(const MacroData_Talvo& block) const
 {
     const int size = block.macroSize();
-    qDebug() << "turnMacroDataToJsonObject_Talvo macroData.MacroSize" << size;
+    qCDebug(programLog) << "turnMacroDataToJsonObject_Talvo macroData.MacroSize" << size;
     if (!MacroData_Talvo::isValidSize(size))
         return QJsonObject();
     QJsonArray bytes;
@@ -291,7 +292,7 @@ QJsonObject JsonHandle::turnMacroDataToJsonObject_Talvo(const MacroData_Talvo& b
         bytes.append(int(block.events()[i]));
     for (int e = 0; e + 2 < size - MacroData_Talvo::kHeaderSize; e += MacroData_Talvo::kEventSize) {
         const int word = block.events()[e] | block.events()[e + 1] << 8;
-        qDebug() << "turnMacroDataToJsonObject_Talvo LogMacroValue DelayTime State Keycode"
+        qCDebug(programLog) << "turnMacroDataToJsonObject_Talvo LogMacroValue DelayTime State Keycode"
                  << (word >> 1) << (word & 1) << block.events()[e + 2];
     }
     return QJsonObject{
@@ -301,7 +302,7 @@ QJsonObject JsonHandle::turnMacroDataToJsonObject_Talvo(const MacroData_Talvo& b
 bool JsonHandle::saveMacroData_Talvo(const MacroData_Talvo& block, int position, int mouseType,
                                      int configNumber) const
 {
-    qDebug() << "saveMacroData_Talvo" << position;
+    qCDebug(programLog) << "saveMacroData_Talvo" << position;
     return replaceMacroEntry(currentConfigJsonFilePath(mouseType, configNumber), position,
                              turnMacroDataToJsonObject_Talvo(block));
 }
@@ -396,14 +397,14 @@ QJsonObject JsonHandle::turnMacroDataToJsonObject_Vortane(const MacroData_Vortan
         bytes.append(int(event.second));
     }
     const QJsonObject entry{{m_keyRepeatTimes, macro.repeatCount()}, {m_keyMacro, bytes}};
-    qDebug() << "turnMacroDataToJsonObject_VorTANE" << entry;
+    qCDebug(programLog) << "turnMacroDataToJsonObject_VorTANE" << entry;
     return entry;
 }
 
 bool JsonHandle::saveMacroData_Vortane(const MacroData_Vortane& macro, int position, int mouseType,
                                        int configNumber) const
 {
-    qDebug() << "saveMacroData_Vortane" << position;
+    qCDebug(programLog) << "saveMacroData_Vortane" << position;
     return replaceMacroEntry(currentConfigJsonFilePath(mouseType, configNumber), position,
                              turnMacroDataToJsonObject_Vortane(macro));
 }
@@ -431,7 +432,7 @@ bool JsonHandle::setMacroFileValue(const QString& path, const QString& key, cons
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(readWholeFile(path), &error);
     if (document.isNull() || error.error != QJsonParseError::NoError) {
-        qDebug() << newFileMessage;
+        qCDebug(programLog) << newFileMessage;
         return writeJsonFile(path, QJsonObject{{key, value}});
     }
     if (!document.isObject())
@@ -491,7 +492,7 @@ int JsonHandle::getIgnoreDelayTime(const QString& path) const
 
 void JsonHandle::setIgnoreDelayTime(const QString& path, int ignoreDelayTime) const
 {
-    qDebug() << "setIgnoreDelayTime" << ignoreDelayTime;
+    qCDebug(programLog) << "setIgnoreDelayTime" << ignoreDelayTime;
     setMacroFileValue(path, m_keyIgnoreDelayTime, ignoreDelayTime, "no this");
 }
 
@@ -528,7 +529,7 @@ QList<MacroNode> JsonHandle::getMacroNodeList(const QString& path) const
         return nodes;
     const QJsonValue events = file.value(m_keyMacro);
     if (!events.isArray()) {
-        qDebug() << "isn't array";
+        qCDebug(programLog) << "isn't array";
         return nodes;
     }
     for (const QJsonValue& event : events.toArray()) {
@@ -552,7 +553,7 @@ QJsonObject JsonHandle::macroNodeToJsonObject(const MacroNode& node) const
 
 QJsonArray JsonHandle::TurnMacroNodeListToJsonArray(const QList<MacroNode>& nodes) const
 {
-    qDebug() << "TurnMacroNodeListToJsonArray";
+    qCDebug(programLog) << "TurnMacroNodeListToJsonArray";
     QJsonArray events;
     for (const MacroNode& node : nodes)
         events.append(macroNodeToJsonObject(node));

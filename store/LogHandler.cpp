@@ -2,6 +2,7 @@
 
 #include "AppDir.h"
 #include "OutsideText.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <QDir>
@@ -103,7 +104,7 @@ void installLogMessageHandler()
 
 bool logInfo(const QString& text)
 {
-    qDebug() << "loginfo = " << text;
+    qCDebug(programLog) << "loginfo = " << text;
     return true;
 }
 

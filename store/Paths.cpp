@@ -1,5 +1,8 @@
 #include "Paths.h"
 
+#include "ProgramLog.h"
+
+
 #include <QDebug>
 #include <QDir>
 #include <QHash>
@@ -59,14 +62,14 @@ QString currentConfigJsonFilePath(int mouseType, int configNumber)
     createFolderIfMissing(folder);
     const QString path =
         QStringLiteral("%1/%2%3%4").arg(folder, "Config").arg(configNumber).arg(".json");
-    qDebug() << "currentConfigJsonFilePath" << path;
+    qCDebug(programLog) << "currentConfigJsonFilePath" << path;
     return path;
 }
 
 QString currentConfigMouseLocalFilePath(int mouseType)
 {
     const QString path = QStringLiteral("%1/%2").arg(modelFolder(mouseType), "AFile");
-    qDebug() << "currentConfigMouseLocalFilePath " << path;
+    qCDebug(programLog) << "currentConfigMouseLocalFilePath " << path;
     return path;
 }
 
@@ -84,7 +87,7 @@ QString currentPicturePath(int mouseType, const QString& configNumber)
     const QString folder =
         QStringLiteral("%1/%2/%3").arg(modelFolder(mouseType), "AFile/PictureFile", configNumber);
     QDir().mkpath(folder); // creating an existing folder is a no-op
-    qDebug() << "currentPicturePath" << folder;
+    qCDebug(programLog) << "currentPicturePath" << folder;
     return QStringLiteral("%1/%2").arg(folder, "drawImage.BMP");
 }
 
@@ -93,7 +96,7 @@ QString currentDefaultPicturePath(int mouseType)
     const QString path = QStringLiteral("%1/%2/%3/%4/%5")
                              .arg(ConfigFilesDir(), "RecoverFile", "PictureFile",
                                   MouseTypeName(mouseType), "drawImage.BMP");
-    qDebug() << "currentDefaultPicturePath" << path;
+    qCDebug(programLog) << "currentDefaultPicturePath" << path;
     return path;
 }
 
@@ -126,6 +129,6 @@ QString currentFirmWareDate(int mouseType)
     const QString path =
         QStringLiteral("%1/%2/%3/%4")
             .arg(AppDirPath(), "Update/Clouds", MouseTypeName(mouseType), "versiondate.txt");
-    qDebug() << "currentFirmWareDate" << path;
+    qCDebug(programLog) << "currentFirmWareDate" << path;
     return path;
 }

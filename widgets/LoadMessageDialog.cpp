@@ -1,4 +1,5 @@
 #include "LoadMessageDialog.h"
+#include "ProgramLog.h"
 #include "ui_LoadMessageDialog.h"
 
 #include <QDebug>
@@ -43,7 +44,7 @@ void LoadMessageDialog::slot_StopDeviceWork()
 
 void LoadMessageDialog::startCover(bool clicksGoThrough)
 {
-    qDebug() << "slot_StartLoadingDialog";
+    qCDebug(programLog) << "slot_StartLoadingDialog";
     // Work under way keeps the window's controls from clicks; a brief sign
     // that a setting was taken lets the next click reach the control.
     setAttribute(Qt::WA_TransparentForMouseEvents, clicksGoThrough);
@@ -71,7 +72,7 @@ void LoadMessageDialog::stopUnlessHeld()
     m_stopPending = false;
     m_timer.stop();
     hide();
-    qDebug() << "-----------";
+    qCDebug(programLog) << "-----------";
 }
 
 void LoadMessageDialog::showBriefly()

@@ -14,12 +14,37 @@ StepQueue::StepQueue(QObject* parent) : QObject(parent)
 void StepQueue::add(std::function<void()> step)
 {
     m_steps.push_back(std::move(step));
-    if (!m_turn.isActive())
+    if (!m_held && !m_turn.isActive())
+        m_turn.start();
+}
+
+void StepQueue::runAfterWaiting(std::function<void()> step)
+{
+    if (m_held) {
+        add(std::move(step));
+        return;
+    }
+    flush();
+    step();
+}
+
+void StepQueue::hold()
+{
+    m_held = true;
+    m_turn.stop();
+}
+
+void StepQueue::release()
+{
+    m_held = false;
+    if (!m_steps.empty() && !m_turn.isActive())
         m_turn.start();
 }
 
 void StepQueue::flush()
 {
+    if (m_held)
+        return;
     m_turn.stop();
     while (!m_steps.empty()) {
         std::function<void()> step = std::move(m_steps.front());
@@ -42,7 +67,7 @@ bool StepQueue::eventFilter(QObject* watched, QEvent* event)
 
 void StepQueue::runNext()
 {
-    if (m_steps.empty())
+    if (m_held || m_steps.empty())
         return;
     std::function<void()> step = std::move(m_steps.front());
     m_steps.pop_front();
@@ -54,7 +79,7 @@ void StepQueue::runNext()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!m_steps.empty() && !m_turn.isActive())
+            if (!m_held && !m_steps.empty() && !m_turn.isActive())
                 m_turn.start();
         },
         Qt::QueuedConnection);

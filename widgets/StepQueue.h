@@ -15,6 +15,11 @@
 // at once; for a receiver of queued calls (a thread's reports), the queue
 // does so itself before each (flushBeforeQueuedCallsTo). Steps still
 // waiting when the queue is destroyed do not run.
+//
+// A queue made before what its steps touch exists is held (hold()) until
+// that is built (release()): meanwhile it runs nothing, not even on
+// flush(), and what is to run after the waiting steps (runAfterWaiting)
+// waits with them.
 class StepQueue : public QObject
 {
     Q_OBJECT
@@ -27,6 +32,14 @@ public:
     // Runs every waiting step now, in order (those they add as well).
     void flush();
     bool isEmpty() const { return m_steps.empty(); }
+    // Runs the step now, after the steps waiting; while the queue is held,
+    // queues it after them instead.
+    void runAfterWaiting(std::function<void()> step);
+    // While held nothing runs; release() lets the waiting steps take their
+    // turns, from the next turn of the event loop on (never at once).
+    void hold();
+    void release();
+    bool isHeld() const { return m_held; }
     // Every queued call (a queued signal, a queued invokeMethod) to the
     // receiver, of this queue's thread, flushes the queue before it runs.
     void flushBeforeQueuedCallsTo(QObject* receiver);
@@ -38,6 +51,7 @@ private:
     void runNext();
 
     std::deque<std::function<void()>> m_steps;
+    bool m_held = false;
     // A zero-interval timer, not a posted call: its events take their turn
     // with the window system's and the paints, where posted calls would
     // all run in the same pass ahead of the paint that waits.

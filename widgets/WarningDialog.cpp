@@ -1,4 +1,5 @@
 #include "WarningDialog.h"
+#include "ProgramLog.h"
 #include "ui_WarningDialog.h"
 
 #include "AnalyticsEventNames.h"
@@ -101,7 +102,7 @@ WarningDialog::~WarningDialog()
 
 void WarningDialog::SetPid(ushort pid)
 {
-    qDebug() << "SetPid" << pid;
+    qCDebug(programLog) << "SetPid" << pid;
     m_pid = pid;
 }
 
@@ -311,7 +312,7 @@ void WarningDialog::on_BusyCancelButton_clicked()
 
 void WarningDialog::setWarningMessage(int type, const QString& message)
 {
-    qDebug() << "setWarningMessage" << message;
+    qCDebug(programLog) << "setWarningMessage" << message;
     // A request that was never sent for want of an address says so, in
     // place of a network failure it never had.
     if (message == ServiceAddresses::notSetUpMessage()) {

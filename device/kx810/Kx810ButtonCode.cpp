@@ -4,6 +4,7 @@
 #include "Kx810KeyCodeTable.h"
 #include "LogHandler.h"
 #include "ModifyKeyMask.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 
@@ -111,7 +112,7 @@ DWORD Kx810ButtonCode::build(int changeType, uint key, int modifyKey, DWORD curr
 
 DWORD Kx810ButtonCode::fixedCode(int changeType, DWORD current)
 {
-    qDebug() << "setPhiysicalButtonToAnotherMouseButton" << changeType;
+    qCDebug(programLog) << "setPhiysicalButtonToAnotherMouseButton" << changeType;
     logInfo(QStringLiteral("setPhiysicalButtonToAnotherMouseButton ") +
             QString::number(changeType));
     for (const Kx810FixedCode& fixed : kKx810FixedCodes) {
@@ -164,7 +165,7 @@ bool Kx810ButtonCode::decode(DWORD word, ButtonTrueValue* report)
 
 int Kx810ButtonCode::shortcutRow(int modifier, int usage)
 {
-    qDebug() << "findTheMultiMediaTYPE_Kyeboard modifyKey hidCode " << modifier << usage;
+    qCDebug(programLog) << "findTheMultiMediaTYPE_Kyeboard modifyKey hidCode " << modifier << usage;
     const int vk = DeviceKeyToVk(usage);
     for (const ShortcutRow& row : kShortcutRows) {
         if (row.modifier == modifier && row.vk == vk)

@@ -1,6 +1,7 @@
 #include "Kx810ButtonTable.h"
 
 #include "MouseModels.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 
@@ -96,7 +97,7 @@ BYTE Kx810ButtonTable::macroAddress(int button)
         if (row.button == button)
             return row.address;
     }
-    qDebug() << QStringLiteral("getButtonMacroAddress:%1").arg(button, 0, 16);
+    qCDebug(programLog) << QStringLiteral("getButtonMacroAddress:%1").arg(button, 0, 16);
     return BYTE(button);
 }
 

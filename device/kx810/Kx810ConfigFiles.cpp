@@ -5,6 +5,7 @@
 #include "Kx810OldConfigFile.h"
 #include "LogHandler.h"
 #include "Paths.h"
+#include "ProgramLog.h"
 #include "StoreFileLock.h"
 
 #include <QDebug>
@@ -52,14 +53,14 @@ void Kx810ConfigFiles::saveFormerFile(int n, const Kx810Configuration& configura
     StoreFileLock lock(path);
     logInfo(QStringLiteral("saveConfigFile") + path);
     const QByteArray bytes = Kx810OldConfigFile::write(configuration);
-    qDebug() << "file len:" << bytes.size();
+    qCDebug(programLog) << "file len:" << bytes.size();
     if (!writeFileAtomically(path, bytes))
-        qDebug() << "saveConfigFile failed" << path;
+        qCDebug(programLog) << "saveConfigFile failed" << path;
 }
 
 int Kx810ConfigFiles::turnFormerFilesToNew() const
 {
-    qDebug() << "TurnOldTxtFileToNewJsonFile";
+    qCDebug(programLog) << "TurnOldTxtFileToNewJsonFile";
     if (!QFile::exists(formerFilePath(1)))
         return 0;
     {
@@ -77,7 +78,7 @@ int Kx810ConfigFiles::turnFormerFilesToNew() const
             continue;
         const QByteArray bytes = file.readAll();
         file.close();
-        qDebug() << "file get:" << bytes.size();
+        qCDebug(programLog) << "file get:" << bytes.size();
         Kx810Configuration configuration;
         if (!Kx810OldConfigFile::read(bytes, &configuration)) {
             // A cut-off file (a broken download) would become an all-zero

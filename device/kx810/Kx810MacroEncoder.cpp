@@ -2,6 +2,7 @@
 
 #include "Kx810KeyCodeTable.h"
 #include "LogHandler.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 
@@ -43,14 +44,14 @@ void Kx810MacroEncoder::appendKeyEvent(QVector<MacroEvent_Vortane>& out, const M
     const int usage = VkToDeviceKey(node.KeyValue);
     const BYTE release = node.State == kRelease ? kReleaseBit : 0;
     const int delay = (ignoreDelays || node.TimeLapse <= 0) ? 1 : node.TimeLapse;
-    qDebug() << QStringLiteral("werwrawrfwfwf,%1").arg(usage, 0, 16);
+    qCDebug(programLog) << QStringLiteral("werwrawrfwfwf,%1").arg(usage, 0, 16);
     if (delay <= kLongestShortDelay) {
         out.append(event(delay | release, usage));
         return;
     }
     const int rest = delay % kDelayUnit ? delay % kDelayUnit : 1;
     const int hundreds = qMin(delay / kDelayUnit, kMaxWord);
-    qDebug() << QStringLiteral("valueSplit2BYTE:value %1 low %2 high%3")
+    qCDebug(programLog) << QStringLiteral("valueSplit2BYTE:value %1 low %2 high%3")
                     .arg(hundreds, 0, 16)
                     .arg(hundreds & 0xFF, 0, 16)
                     .arg(hundreds >> 8, 0, 16);
@@ -68,10 +69,10 @@ void Kx810MacroEncoder::appendPointerEvent(QVector<MacroEvent_Vortane>& out, con
     out.append(event(0x00, 0x02));
     out.append(event(node.CoordinateX & 0xFF, (-node.CoordinateY) & 0xFF));
     const int delay = wordDelay(node.TimeLapse);
-    qDebug() << "SpecialCoordinate time" << delay;
+    qCDebug(programLog) << "SpecialCoordinate time" << delay;
     if (ignoreDelays || delay < 1)
         return;
-    qDebug() << QStringLiteral("SpecialCoordinate high %1 low %2")
+    qCDebug(programLog) << QStringLiteral("SpecialCoordinate high %1 low %2")
                     .arg(delay >> 8, 0, 16)
                     .arg(delay & 0xFF, 0, 16);
     out.append(event(0x00, 0x03));

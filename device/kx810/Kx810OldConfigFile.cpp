@@ -1,5 +1,8 @@
 #include "Kx810OldConfigFile.h"
 
+#include "ProgramLog.h"
+
+
 #include <QDebug>
 #include <cstring>
 
@@ -40,23 +43,23 @@ QByteArray Kx810OldConfigFile::write(const Kx810Configuration& configuration)
     QByteArray out(reinterpret_cast<const char*>(configuration.record.bytes), kRecordBytes);
     for (int i = 0; i < Kx810Configuration::kMacroCount; ++i) {
         if (!configuration.macros[i].events.isEmpty())
-            qDebug() << "list != 0" << i;
+            qCDebug(programLog) << "list != 0" << i;
         appendMacroBlock(out, configuration.macros[i]);
     }
-    qDebug() << "ba len:" << out.size() << "sumByte" << out.size() - kRecordBytes;
+    qCDebug(programLog) << "ba len:" << out.size() << "sumByte" << out.size() - kRecordBytes;
     return out;
 }
 
 bool Kx810OldConfigFile::read(const QByteArray& bytes, Kx810Configuration* configuration)
 {
     if (!configuration || bytes.size() < kRecordBytes) {
-        qDebug() << "get file error: shorter than the record" << bytes.size();
+        qCDebug(programLog) << "get file error: shorter than the record" << bytes.size();
         return false;
     }
     std::memcpy(configuration->record.bytes, bytes.constData(), kRecordBytes);
     const int remainder = (bytes.size() - kRecordBytes) % 2;
     if (remainder)
-        qDebug() << "get file error"
+        qCDebug(programLog) << "get file error"
                  << "ErrorPostion" << remainder;
     int index = 0;
     bool expectRepeat = true;
@@ -65,11 +68,11 @@ bool Kx810OldConfigFile::read(const QByteArray& bytes, Kx810Configuration* confi
             break;
         MacroData_Vortane& macro = configuration->macros[index];
         if (isPair(bytes, at, 0xFF, 0xFF)) {
-            qDebug() << "Find start of Positon " << at;
+            qCDebug(programLog) << "Find start of Positon " << at;
             continue;
         }
         if (isPair(bytes, at, 0x00, 0x00)) {
-            qDebug() << "Find The End of Macro At Position " << at;
+            qCDebug(programLog) << "Find The End of Macro At Position " << at;
             if (!macro.events.isEmpty())
                 macro.events.append(MacroEvent_Vortane{0, 0});
             ++index;
@@ -78,7 +81,7 @@ bool Kx810OldConfigFile::read(const QByteArray& bytes, Kx810Configuration* confi
         }
         const MacroEvent_Vortane pair{BYTE(bytes[at]), BYTE(bytes[at + 1])};
         if (expectRepeat) {
-            qDebug() << "reapeat " << pair.first << pair.second;
+            qCDebug(programLog) << "reapeat " << pair.first << pair.second;
             macro.header[0] = pair.first;
             macro.header[1] = pair.second;
             macro.events.clear();

@@ -1,5 +1,8 @@
 #include "Kx810ScreenPicture.h"
 
+#include "ProgramLog.h"
+
+
 #include <QDebug>
 #include <cstring>
 
@@ -13,11 +16,11 @@ QImage Kx810ScreenPicture::loadOneBit(const QString& path)
 
 bool Kx810ScreenPicture::pack(const QImage& image, BYTE* out, int len)
 {
-    qDebug() << "ImageToByteArr" << image.sizeInBytes() << len;
+    qCDebug(programLog) << "ImageToByteArr" << image.sizeInBytes() << len;
     const bool fits = image.format() == QImage::Format_MonoLSB && image.width() == kWidth &&
                       image.height() == kHeight && image.sizeInBytes() == kBytes;
     if (!out || len != kBytes || !fits) {
-        qDebug() << "ImageToByteArr 参数长度不正确,必须为4*128个字节";
+        qCDebug(programLog) << "ImageToByteArr 参数长度不正确,必须为4*128个字节";
         return false;
     }
     BYTE packed[kBytes] = {};

@@ -4,6 +4,7 @@
 #include "DeviceClock.h"
 #include "HidSystem.h"
 #include "Kx810ProfileCheck.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <cstring>
@@ -88,7 +89,7 @@ USHORT USBDriver_810::channelReportId(const HidDeviceInfo& info)
     if (info.usage != kVendorUsage || info.usagePage != kVendorUsagePage)
         return 0;
     for (BYTE id : info.featureReportIds)
-        qDebug() << QStringLiteral("out Usage: %1, UsagePage: %2")
+        qCDebug(programLog) << QStringLiteral("out Usage: %1, UsagePage: %2")
                         .arg(info.usage, 0, 16)
                         .arg(info.usagePage, 0, 16)
                  << QStringLiteral("out  report id:%1 count:%2").arg(id, 0, 16).arg(1);
@@ -111,7 +112,7 @@ void USBDriver_810::probeCollection(const HidDeviceInfo& info)
     HidError error = HidError::None;
     std::unique_ptr<HidHandle> probe = HidSystem::open(info.path, HidAccess::Probe, &error);
     if (!probe) {
-        qDebug() << "INVALID_HANDLE_VALUE" << info.path << int(error);
+        qCDebug(programLog) << "INVALID_HANDLE_VALUE" << info.path << int(error);
         return;
     }
     // The product string as the name check reads it: UTF-16 in a zeroed
@@ -120,22 +121,22 @@ void USBDriver_810::probeCollection(const HidDeviceInfo& info)
     const QString product = info.productString.left(kProductStringBytes / 2 - 1);
     std::memcpy(name.data(), product.utf16(), size_t(product.size()) * 2);
     const QString productName = deviceStringToQString(bytes(name), kProductStringBytes);
-    qDebug() << "name:" << productName;
-    qDebug() << QStringLiteral("Attributes: %1 %2 %3 %4")
+    qCDebug(programLog) << "name:" << productName;
+    qCDebug(programLog) << QStringLiteral("Attributes: %1 %2 %3 %4")
                     .arg(info.vendorId, 0, 16)
                     .arg(info.productId, 0, 16)
                     .arg(m_vid, 0, 16)
                     .arg(m_pid, 0, 16);
     if (info.vendorId != m_vid || info.productId != m_pid)
         return;
-    qDebug() << "Usage" << info.usage << "UsagePage" << info.usagePage << "lengths"
+    qCDebug(programLog) << "Usage" << info.usage << "UsagePage" << info.usagePage << "lengths"
              << info.inputReportLength << info.outputReportLength << info.featureReportLength;
     if (info.featureReportIds.isEmpty()) {
-        qDebug() << "NumberFeatureValueCaps == 0";
+        qCDebug(programLog) << "NumberFeatureValueCaps == 0";
         return;
     }
     if (info.usage != kVendorUsage && info.usagePage != kVendorUsagePage) {
-        qDebug() << "Usage  UsagePage  error";
+        qCDebug(programLog) << "Usage  UsagePage  error";
         return;
     }
     const USHORT reportId = channelReportId(info);
@@ -144,7 +145,7 @@ void USBDriver_810::probeCollection(const HidDeviceInfo& info)
     std::unique_ptr<HidHandle> readHandle = HidSystem::open(info.path, HidAccess::Read);
     std::unique_ptr<HidHandle> writeHandle = HidSystem::open(info.path, HidAccess::ReadWrite);
     if (!readHandle || !writeHandle) {
-        qDebug() << "open channel failed" << info.path;
+        qCDebug(programLog) << "open channel failed" << info.path;
         return;
     }
     Channel* channel = nullptr;
@@ -171,7 +172,7 @@ BOOL USBDriver_810::SetFeature(Channel* channel, BYTE* buf, int len)
     report[0] = char(channel->reportId);
     std::memcpy(report.data() + 1, buf, size_t(len));
     if (!channel->writeHandle->setFeatureReport(bytes(report), report.size())) {
-        qDebug() << "HidD_SetFeature fail: " << int(channel->writeHandle->lastError());
+        qCDebug(programLog) << "HidD_SetFeature fail: " << int(channel->writeHandle->lastError());
         return false;
     }
     return true;
@@ -185,14 +186,14 @@ BOOL USBDriver_810::GetFeature(Channel* channel, BYTE* buf, int len)
     report[0] = char(channel->reportId);
     int received = 0;
     if (!channel->readHandle->getFeatureReport(bytes(report), report.size(), &received)) {
-        qDebug() << QStringLiteral("HidD_GetFeature Failed, Error Code %1\n")
+        qCDebug(programLog) << QStringLiteral("HidD_GetFeature Failed, Error Code %1\n")
                         .arg(int(channel->readHandle->lastError()));
         return false;
     }
     // A report shorter than the caller needs is no answer: its missing
     // bytes would be read as zeros.
     if (received < len) {
-        qDebug() << "HidD_GetFeature: a report of" << received << "bytes for" << len;
+        qCDebug(programLog) << "HidD_GetFeature: a report of" << received << "bytes for" << len;
         return false;
     }
     std::memcpy(buf, report.constData(), size_t(len));
@@ -207,7 +208,7 @@ BOOL USBDriver_810::WriteReport(Channel* channel, BYTE* buf, int len)
     report[0] = char(channel->reportId);
     std::memcpy(report.data() + 1, buf, size_t(len));
     if (!channel->writeHandle->writeOutputReport(bytes(report), report.size())) {
-        qDebug() << QStringLiteral("WriteFile Failed, Error Code %1\n")
+        qCDebug(programLog) << QStringLiteral("WriteFile Failed, Error Code %1\n")
                         .arg(int(channel->writeHandle->lastError()));
         return false;
     }
@@ -222,7 +223,7 @@ BOOL USBDriver_810::ReadReport(Channel* channel, BYTE* buf, int len)
     report[0] = char(channel->reportId);
     int received = 0;
     if (!channel->readHandle->readInputReport(bytes(report), report.size(), 0, &received)) {
-        qDebug() << QStringLiteral("HidD_GetInputReport Failed, Error Code %1\n")
+        qCDebug(programLog) << QStringLiteral("HidD_GetInputReport Failed, Error Code %1\n")
                         .arg(int(channel->readHandle->lastError()));
         return false;
     }
@@ -273,7 +274,7 @@ QByteArray USBDriver_810::longWriteHeader(BYTE command, BYTE sub, BYTE lengthHig
 
 BOOL USBDriver_810::GetStatus(BYTE* status, int index)
 {
-    qDebug() << "GetStatus";
+    qCDebug(programLog) << "GetStatus";
     if (!status || index < 1 || index > 6)
         return false;
     for (int poll = 0; poll < kStatusPolls; ++poll) {
@@ -311,7 +312,7 @@ BOOL USBDriver_810::GetProfileData(BYTE* profile)
     deviceSleep(kProfileReadDelayMs);
     if (!sendCommand(QByteArray("\x83\x00", 2)))
         return false;
-    qDebug() << "GetProfileData len:" << m_long.length;
+    qCDebug(programLog) << "GetProfileData len:" << m_long.length;
     QByteArray reply(kLongLength, '\0');
     if (!readReply(bytes(reply), reply.size()))
         return false;
@@ -323,7 +324,7 @@ BOOL USBDriver_810::GetProfileData(BYTE* profile)
     std::memcpy(profile, m_image, kProfileLength);
     m_checkA = m_image[Kx810ProfileCheck::kCheckByteA];
     m_checkB = m_image[Kx810ProfileCheck::kCheckByteB];
-    qDebug() << "SetProfileData+++++";
+    qCDebug(programLog) << "SetProfileData+++++";
     // The model whose profile need not pass the model check still keeps
     // the trailer its firmware checks: a profile whose trailer does not
     // match its record is no profile the mouse holds.
@@ -339,13 +340,13 @@ BOOL USBDriver_810::SetProfileData(BYTE* profile)
         return false;
     if (!m_haveProfile) {
         // The model data and the trailing bytes come from the last read.
-        qDebug() << "SetProfileData refused: no profile read yet";
+        qCDebug(programLog) << "SetProfileData refused: no profile read yet";
         return false;
     }
     std::memcpy(m_image, profile, kProfileLength);
     QByteArray request = longWriteHeader(0x03, 0x00, 0x02);
     request.append(reinterpret_cast<const char*>(m_image), Kx810ProfileCheck::kExchangedSize);
-    qDebug() << "SetProfileData+++++";
+    qCDebug(programLog) << "SetProfileData+++++";
     BYTE* written = bytes(request) + kLongWriteHeader;
     if (!CheckProfileCrc(written)) {
         if (!isUncheckedModel())
@@ -413,28 +414,28 @@ USBDriver_810::MacroRead USBDriver_810::readMacro(int addr, MacroData_Vortane* o
 
 void USBDriver_810::pollStatusOnce()
 {
-    qDebug() << "GetStatus";
+    qCDebug(programLog) << "GetStatus";
     BYTE reply[8] = {0x82};
     // A status poll between reads: a missed answer only means no status.
     if (!sendCommand(QByteArray(1, char(0x82))) || !readReply(reply, int(sizeof reply)))
-        qDebug() << "GetStatus: no answer";
+        qCDebug(programLog) << "GetStatus: no answer";
 }
 
 BOOL USBDriver_810::SetMacroStruct(const MacroData_Vortane& record, BYTE addr)
 {
     if (record.events.size() > kMaxMacroItems) {
-        qDebug() << "SetMacroStruct refused: items" << record.events.size();
+        qCDebug(programLog) << "SetMacroStruct refused: items" << record.events.size();
         return false;
     }
     QByteArray request = longWriteHeader(0x04, addr, 0x04);
     request.append(char(record.header[0]));
     request.append(char(record.header[1]));
     for (const MacroEvent_Vortane& item : record.events) {
-        qDebug() << QStringLiteral("item: %1 %2").arg(item.first, 0, 16).arg(item.second, 0, 16);
+        qCDebug(programLog) << QStringLiteral("item: %1 %2").arg(item.first, 0, 16).arg(item.second, 0, 16);
         request.append(char(item.first));
         request.append(char(item.second));
     }
-    qDebug() << "SetMacroStruct"
+    qCDebug(programLog) << "SetMacroStruct"
              << "MacroItemLength" << record.events.size() * 2;
     request = request.leftJustified(kMacroWriteLength, '\0');
     if (!writeLong(request))
@@ -498,7 +499,7 @@ bool USBDriver_810::CheckProfileCrc(BYTE* profile)
     if (!Kx810ProfileCheck::modelMatches(profile, m_checkA, m_checkB, CurrentMouseType))
         return false;
     Kx810ProfileCheck::stamp(profile, m_checkA, m_checkB);
-    qDebug() << QStringLiteral("ccrNumber %1 %2")
+    qCDebug(programLog) << QStringLiteral("ccrNumber %1 %2")
                     .arg(profile[Kx810ProfileCheck::kTrailerLow], 0, 16)
                     .arg(profile[Kx810ProfileCheck::kTrailerHigh], 0, 16);
     return true;

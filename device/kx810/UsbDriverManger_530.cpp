@@ -2,6 +2,7 @@
 
 #include "Kx810CpiCodes.h"
 #include "MouseData_Vortane.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 
@@ -19,7 +20,7 @@ void UsbDriverManger_530::SetCPIStageMatrix(int, int cpi, BYTE* low, BYTE* high)
 
 int UsbDriverManger_530::returnDefaultDPIGear()
 {
-    qDebug() << "UsbDriverManger_530::returnDefaultDPIGear" << kDefaultDpiGear530;
+    qCDebug(programLog) << "UsbDriverManger_530::returnDefaultDPIGear" << kDefaultDpiGear530;
     return kDefaultDpiGear530;
 }
 

@@ -2,6 +2,7 @@
 // battery and extra values, and the mirror (record and macros) as one configuration.
 #include "UsbDriverManger_810.h"
 
+#include "ProgramLog.h"
 #include "USBDriver_810.h"
 
 #include <QDebug>
@@ -11,7 +12,7 @@ using R = MouseData_Vortane;
 UsbDriverManger_810::UsbDriverManger_810(QObject* parent)
     : USBDriverManger(parent), m_json(new JsonHandle)
 {
-    qDebug() << metaObject()->className();
+    qCDebug(programLog) << metaObject()->className();
     setMirrorState(MirrorState::Unread);
 }
 

@@ -8,6 +8,7 @@
 #include "Kx810ButtonCode.h"
 #include "LogHandler.h"
 #include "MouseButtonNumber.h"
+#include "ProgramLog.h"
 #include "WarningType.h"
 
 #include <QDebug>
@@ -68,7 +69,7 @@ BOOL UsbDriverManger_810::SetChangeButtonToKey(int button, uint key, int modifyK
                                                int)
 {
     return runChange([&]() -> bool {
-        qDebug() << QStringLiteral("SetChangeButtonToKey key %1 modify %2")
+        qCDebug(programLog) << QStringLiteral("SetChangeButtonToKey key %1 modify %2")
                         .arg(key, 0, 16)
                         .arg(modifyKey, 0, 16)
                  << "SetChangeButtonToKey";

@@ -4,6 +4,7 @@
 
 #include "CurrentMouseType.h"
 #include "Kx810ButtonCode.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 
@@ -18,12 +19,12 @@ constexpr int kFirstComparedByte = 11;
 BOOL UsbDriverManger_810::WriteProfileIntoMouseAndSaveConfigFile()
 {
     if (!writeProfile()) {
-        qDebug() << "WriteProfileIntoMouseAndSaveConfigFile failed";
+        qCDebug(programLog) << "WriteProfileIntoMouseAndSaveConfigFile failed";
         return false;
     }
     if (!saveChangeIntoCurrentConfiguration())
         return false;
-    qDebug() << "WriteProfileIntoMouseAndSaveConfigFile ok";
+    qCDebug(programLog) << "WriteProfileIntoMouseAndSaveConfigFile ok";
     return true;
 }
 
@@ -41,9 +42,9 @@ BOOL UsbDriverManger_810::CompareMouseAndLocalFileData(int* configNumber)
         readConfigFile(i, &stored);
         bool same = stored.record.bytes[0] == m_record.bytes[0];
         for (int b = 0; b < int(sizeof m_record.bytes); ++b) {
-            qDebug() << "test compare value" << b << stored.record.bytes[b] << m_record.bytes[b];
+            qCDebug(programLog) << "test compare value" << b << stored.record.bytes[b] << m_record.bytes[b];
             if (b >= kFirstComparedByte && stored.record.bytes[b] != m_record.bytes[b]) {
-                qDebug() << "compareValue" << b;
+                qCDebug(programLog) << "compareValue" << b;
                 same = false;
             }
         }
@@ -57,7 +58,7 @@ BOOL UsbDriverManger_810::CompareMouseAndLocalFileData(int* configNumber)
         m_configNumber = i;
         if (configNumber)
             *configNumber = i;
-        qDebug() << "find  the config" << i;
+        qCDebug(programLog) << "find  the config" << i;
         if (m_record.bytes[R::CurrentCpiStage] != returnDefaultDPIGear()) {
             // The mirror takes the default stage only once the mouse is on it.
             const BYTE stage = m_record.bytes[R::CurrentCpiStage];
@@ -67,7 +68,7 @@ BOOL UsbDriverManger_810::CompareMouseAndLocalFileData(int* configNumber)
         }
         return true;
     }
-    qDebug() << "didnt find  the config";
+    qCDebug(programLog) << "didnt find  the config";
     return false;
 }
 
@@ -94,7 +95,7 @@ bool UsbDriverManger_810::playsTheSameMacros(const Kx810Configuration& stored) c
         const MacroData_Vortane& read = m_macros[i];
         if (read.events != events ||
             (!events.isEmpty() && read.repeatCount() != stored.macros[i].repeatCount())) {
-            qDebug() << "compareMacro" << i;
+            qCDebug(programLog) << "compareMacro" << i;
             return false;
         }
     }
@@ -125,7 +126,7 @@ bool UsbDriverManger_810::storeConfiguration(int n)
     // Also the user's own save (or the factory reset): what the mirror holds
     // becomes configuration n, once it holds what the mouse holds.
     if (!BringMirrorInStep()) {
-        qDebug() << "SaveConfigFileByConfigureNumber: not saved, the mouse could not be read";
+        qCDebug(programLog) << "SaveConfigFileByConfigureNumber: not saved, the mouse could not be read";
         return false;
     }
     Kx810Configuration configuration = mirror();
@@ -136,7 +137,7 @@ bool UsbDriverManger_810::storeConfiguration(int n)
 
 BOOL UsbDriverManger_810::LoadConfigFileByNumber(int n)
 {
-    qDebug() << "UsbDriverManger_810 LoadConfigFileByNumber number" << n;
+    qCDebug(programLog) << "UsbDriverManger_810 LoadConfigFileByNumber number" << n;
     Kx810Configuration configuration;
     readConfigFile(n, &configuration);
     if (n == 0)

@@ -5,6 +5,7 @@
 #include "Kx810MacroEncoder.h"
 #include "LogHandler.h"
 #include "MouseButtonNumber.h"
+#include "ProgramLog.h"
 #include "WarningType.h"
 
 #include <QDebug>
@@ -28,14 +29,14 @@ MacroData_Vortane UsbDriverManger_810::defineLocalMacro(const QString& path) con
     MacroData_Vortane record;
     record.setRepeatCount(m_json->getRepeatTimes(path));
     record.events = Kx810MacroEncoder::encode(nodes, ignoreDelays);
-    qDebug() << "defineLocalMacro"
+    qCDebug(programLog) << "defineLocalMacro"
              << "宏的长度" << nodes.size() << record.events.size();
     return record;
 }
 
 bool UsbDriverManger_810::DriverWriteIntoMouse(const MacroData_Vortane& record, BYTE address)
 {
-    qDebug() << "DriverWriteIntoMouse";
+    qCDebug(programLog) << "DriverWriteIntoMouse";
     if (!m_driver)
         return false;
     if (!m_driver->SetMacroStruct(record, address)) {
@@ -70,7 +71,7 @@ BOOL UsbDriverManger_810::SetChangeButtonToMacro(int button, int, int macroType)
     return runChange([&]() -> bool {
         Kx810ButtonSlot slot;
         if (button == BackKeyButton)
-            qDebug() << "SetChangeButtonToMacro BackKeyChange_Left";
+            qCDebug(programLog) << "SetChangeButtonToMacro BackKeyChange_Left";
         if (findButton(button, &slot))
             setWord(slot.recordByte,
                     Kx810ButtonCode::macroCode(macroType, getButtonMacroAddress(button)));
@@ -89,7 +90,7 @@ BOOL UsbDriverManger_810::WriteListMacro(QStringList macroList)
             logInfo(QStringLiteral("slot_WriteListMacro   ") + macroList[k]);
             const MacroData_Vortane record = defineLocalMacro(macroList[k]);
             const BYTE address = Kx810ButtonTable::listMacroAddress(k);
-            qDebug() << QStringLiteral("getMulitpulMacroAddress:%1").arg(address, 0, 16);
+            qCDebug(programLog) << QStringLiteral("getMulitpulMacroAddress:%1").arg(address, 0, 16);
             if (m_opened && !DriverWriteIntoMouse(record, address))
                 return false;
         }
@@ -103,7 +104,7 @@ BOOL UsbDriverManger_810::WriteListMacro(QStringList macroList)
 
 void UsbDriverManger_810::clearCorrespondingMacro(int button)
 {
-    qDebug() << "clearCorrespondingMacro" << button;
+    qCDebug(programLog) << "clearCorrespondingMacro" << button;
     if (button == LeftKeyButton && wordAt(R::ButtonCodes) == Kx810ButtonCode::kMacroListCode) {
         for (int i = T::kFirstListMirrorIndex; i < kMacroCount; ++i)
             m_macros[i].events.clear();

@@ -6,6 +6,7 @@
 #include "Kx810ButtonCode.h"
 #include "Kx810ReadCheck.h"
 #include "MouseModels.h"
+#include "ProgramLog.h"
 #include "USBDriver_810.h"
 
 #include <QDebug>
@@ -34,10 +35,10 @@ BOOL UsbDriverManger_810::GetProfileData()
     if (!m_driver || !m_driver->GetProfileData(profile) || !readMacrosFromMouse(read) ||
         !isPossibleRecord(profile)) {
         ++m_readErrors;
-        qDebug() << "Failure";
+        qCDebug(programLog) << "Failure";
         return false;
     }
-    qDebug() << metaObject()->className() << "::GetProfileData" << profile[256];
+    qCDebug(programLog) << metaObject()->className() << "::GetProfileData" << profile[256];
     m_readErrors = 0;
     m_profileRead = true;
     std::memcpy(m_profile, profile, sizeof m_profile);
@@ -48,7 +49,7 @@ BOOL UsbDriverManger_810::GetProfileData()
     m_macrosInDoubt.clear();
     m_profileInDoubt = false;
     setMirrorState(MirrorState::InStep);
-    qDebug() << "Succseed";
+    qCDebug(programLog) << "Succseed";
     return true;
 }
 
@@ -59,7 +60,7 @@ bool UsbDriverManger_810::isPossibleRecord(const BYTE* profile)
     const bool possible = Kx810ReadCheck::isRecord(
         record, CurrentMouseType, [this](BYTE low, BYTE high) { return buildDPIValue(low, high); });
     if (!possible)
-        qDebug() << "GetProfileData: the mouse answered with a record it cannot hold";
+        qCDebug(programLog) << "GetProfileData: the mouse answered with a record it cannot hold";
     return possible;
 }
 
@@ -75,7 +76,7 @@ bool UsbDriverManger_810::readMacrosFromMouse(Kx810Configuration& read) const
             macro.events.clear(); // no events; the repeat bytes stay
             break;
         case USBDriver_810::MacroRead::Failed:
-            qDebug() << "Error Macro Number" << i + 1;
+            qCDebug(programLog) << "Error Macro Number" << i + 1;
             return false;
         }
     }
@@ -97,7 +98,7 @@ bool UsbDriverManger_810::writeProfile()
         return false;
     if (!m_profileRead) {
         // The profile image holds the mouse's model data only after a read.
-        qDebug() << "WriteProfileIntoMouse: no profile read yet";
+        qCDebug(programLog) << "WriteProfileIntoMouse: no profile read yet";
         return false;
     }
     std::memcpy(m_profile + kRecordInProfile, m_record.bytes, sizeof m_record.bytes);

@@ -2,6 +2,8 @@
 // mirror, and a load's writes, written again whole before the next change.
 #include "UsbDriverManger_810.h"
 
+#include "ProgramLog.h"
+
 #include <QDebug>
 
 using T = Kx810ButtonTable;
@@ -27,7 +29,7 @@ bool UsbDriverManger_810::writeAllMacros()
 {
     for (int i = 0; i < kMacroCount; ++i) {
         const bool written = m_driver && m_driver->SetMacroStruct(m_macros[i], T::mirrorAddress(i));
-        qDebug() << "????" << written;
+        qCDebug(programLog) << "????" << written;
         if (!written)
             return false;
     }

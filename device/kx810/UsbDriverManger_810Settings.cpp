@@ -4,6 +4,7 @@
 
 #include "CurrentMouseType.h"
 #include "Kx810CpiCodes.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 
@@ -148,7 +149,7 @@ BOOL UsbDriverManger_810::SetMouseColor(bool isWheelLightChange, QList<COLORREF>
 BOOL UsbDriverManger_810::SetMouseLightMode(bool isWheelLightChange, int mode, int)
 {
     return runChange([&]() -> bool {
-        qDebug() << "SetMouseLightMode" << isWheelLightChange << mode;
+        qCDebug(programLog) << "SetMouseLightMode" << isWheelLightChange << mode;
         BYTE* b = m_record.bytes;
         if (mode == 2)
             b[R::WheelColourClear2] = 0;
@@ -165,7 +166,7 @@ BOOL UsbDriverManger_810::SetMouseLightMode(bool isWheelLightChange, int mode, i
 BOOL UsbDriverManger_810::slot_MouseContinueLightDegree(bool isWheelLightChange, int degree, int)
 {
     return runChange([&]() -> bool {
-        qDebug() << "slot_MouseContinueLightDegree" << degree;
+        qCDebug(programLog) << "slot_MouseContinueLightDegree" << degree;
         m_record.bytes[isWheelLightChange ? R::WheelBrightness : R::LogoBrightness] = BYTE(degree);
         return WriteProfileIntoMouseAndSaveConfigFile();
     });
@@ -184,7 +185,7 @@ int UsbDriverManger_810::buildDPIValue(BYTE low, BYTE high)
 {
     const Kx810CpiCodes::Scale scale = Kx810CpiCodes::scaleOf(CurrentMouseType);
     if (scale == Kx810CpiCodes::TableA)
-        qDebug() << QStringLiteral("buildDPIValue %1").arg(low, 0, 16);
+        qCDebug(programLog) << QStringLiteral("buildDPIValue %1").arg(low, 0, 16);
     return Kx810CpiCodes::codesToCpi(scale, low, high);
 }
 
@@ -192,7 +193,7 @@ void UsbDriverManger_810::SetCPIStageMatrix(int mouseType, int cpi, BYTE* low, B
 {
     const Kx810CpiCodes::Scale scale = Kx810CpiCodes::scaleOf(mouseType);
     if (scale == Kx810CpiCodes::TableA)
-        qDebug() << "SetCPIStageMatrix 300CPIValue" << cpi;
+        qCDebug(programLog) << "SetCPIStageMatrix 300CPIValue" << cpi;
     Kx810CpiCodes::cpiToCodes(scale, cpi, low, high);
 }
 

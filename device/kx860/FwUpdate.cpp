@@ -4,6 +4,7 @@
 #include "HidLink.h"
 #include "Kx860Transport.h"
 #include "LogHandler.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <QFile>
@@ -52,7 +53,7 @@ void FwUpdate::SetDeviceIds(const QString& normalId, const QString& bootId)
 
 void FwUpdate::logLine(const QString& text)
 {
-    qDebug() << text;
+    qCDebug(programLog) << text;
     logInfo(text);
 }
 
@@ -116,7 +117,7 @@ bool FwUpdate::waitForBootLoader()
     for (int attempt = 0; attempt < kBootLoaderTries; ++attempt) {
         deviceSleep(kBootLoaderTryIntervalMs);
         m_bootHandle = HidLink::OpenHidDevice(0, 0, m_bootId);
-        qDebug() << QStringLiteral("m_hBoot = %1").arg(handleText(m_bootHandle.get()));
+        qCDebug(programLog) << QStringLiteral("m_hBoot = %1").arg(handleText(m_bootHandle.get()));
         if (m_bootHandle)
             break;
     }
@@ -350,7 +351,7 @@ void FwUpdate::slotUpdate(QString path)
         logLine(QStringLiteral(" FW no enter updatemode "));
         return;
     }
-    qDebug() << path;
+    qCDebug(programLog) << path;
     if (!transferFile(path)) {
         emit sigUpdateResult(false);
         logLine(QStringLiteral("update fw file failed"));

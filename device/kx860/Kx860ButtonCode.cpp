@@ -2,6 +2,7 @@
 
 #include "ButtonChangeType.h"
 #include "Kx860KeyCodeTable.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 
@@ -227,7 +228,7 @@ bool Kx860ButtonCode::isHeldCode(DWORD word)
 int Kx860ButtonCode::FindTheCombinationKeyboardType(BYTE deviceModifiers, BYTE usage)
 {
     const BYTE vk = Kx860KeyCodeTable::HidToVk(usage);
-    qDebug() << "FindTheCombinationKeyboardType modifyKey  vkcode" << deviceModifiers << vk;
+    qCDebug(programLog) << "FindTheCombinationKeyboardType modifyKey  vkcode" << deviceModifiers << vk;
     for (const Shortcut& s : kShortcuts) {
         if (s.deviceModifiers == deviceModifiers && s.vk == vk)
             return s.row;

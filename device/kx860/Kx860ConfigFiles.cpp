@@ -4,6 +4,7 @@
 #include "JsonHandle.h"
 #include "Kx860OldConfigFile.h"
 #include "Paths.h"
+#include "ProgramLog.h"
 #include "StoreFileLock.h"
 
 #include <QDebug>
@@ -61,7 +62,7 @@ QString Kx860ConfigFiles::formerFilePath(int n) const
     const QString path =
         QStringLiteral("%1/%2%3%4")
             .arg(folder, QStringLiteral("Config"), QString::number(n), QStringLiteral(".txt"));
-    qDebug() << "getConfigFilePath " << path;
+    qCDebug(programLog) << "getConfigFilePath " << path;
     return path;
 }
 
@@ -89,12 +90,12 @@ bool Kx860ConfigFiles::convertFormerFile(int n) const
     if (!file.exists())
         return false;
     if (!file.open(QIODevice::ReadWrite)) {
-        qDebug() << "open failed" << path;
+        qCDebug(programLog) << "open failed" << path;
         return false;
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    qDebug() << "file get:" << bytes.size() << 128;
+    qCDebug(programLog) << "file get:" << bytes.size() << 128;
     auto image = std::make_unique<TalvoConfigImage>();
     QString reason;
     if (!Kx860OldConfigFile::toImage(bytes, *image, &reason)) {
@@ -111,7 +112,7 @@ bool Kx860ConfigFiles::convertFormerFile(int n) const
 
 void Kx860ConfigFiles::turnFormerFilesToNew() const
 {
-    qDebug() << "TurnOldTxtFileToNewJsonFile";
+    qCDebug(programLog) << "TurnOldTxtFileToNewJsonFile";
     if (!QFile::exists(formerFilePath(kFirstConfiguration)))
         return;
     {

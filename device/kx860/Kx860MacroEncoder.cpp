@@ -2,6 +2,7 @@
 
 #include "JsonHandle.h"
 #include "Kx860KeyCodeTable.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <cstdlib>
@@ -84,8 +85,8 @@ QVector<quint32> Kx860MacroEncoder::nodesToIntermediate(const QList<MacroNode>& 
             const quint32 step = node.State == 1 ? kStepReleased : kStepPressed;
             words << Kx860StandardMacro::word(step, quint32(node.KeyValue) & 0xFF);
         } else if (node.ValueType == MacroNode::PointerPosition) {
-            qDebug() << "SpecialCoordinateDelayTime" << delay;
-            qDebug() << "SpecialCoordinate" << node.CoordinateX << node.CoordinateY;
+            qCDebug(programLog) << "SpecialCoordinateDelayTime" << delay;
+            qCDebug(programLog) << "SpecialCoordinate" << node.CoordinateX << node.CoordinateY;
             words << Kx860StandardMacro::word(kStepPointer,
                                               pointerValue(node.CoordinateX, node.CoordinateY));
         } else {
@@ -123,7 +124,7 @@ QVector<quint32> Kx860MacroEncoder::intermediateToStandard(const QVector<quint32
             break;
         }
     }
-    qDebug() << "pMacro number:" << result.size();
+    qCDebug(programLog) << "pMacro number:" << result.size();
     return result;
 }
 
@@ -143,7 +144,7 @@ std::optional<Kx860StandardMacro> Kx860MacroEncoder::JsonMacroToStandard(const J
     const QList<MacroNode> nodes = json.getMacroNodeList(path);
     if (nodes.isEmpty())
         return std::nullopt;
-    qDebug() << "node len:" << nodes.size();
+    qCDebug(programLog) << "node len:" << nodes.size();
     return nodesToStandard(nodes, json.getIgnoreDelayTime(path) == kIgnoreDelays,
                            json.getMacroType(path), json.getRepeatTimes(path));
 }

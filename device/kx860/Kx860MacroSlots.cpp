@@ -1,6 +1,7 @@
 #include "Kx860MacroSlots.h"
 
 #include "Kx860ReadCheck.h"
+#include "ProgramLog.h"
 #include "USBDriver860.h"
 
 #include <QDebug>
@@ -18,9 +19,9 @@ bool Kx860MacroSlots::readLengthWord(UINT address, UINT size, int* length)
     if (!m_driver->ReadEEPROM(address, size, head))
         return false;
     *length = qFromLittleEndian<quint16>(head);
-    qDebug().noquote() << QString::asprintf("LEN %0x", unsigned(*length));
+    qCDebug(programLog).noquote() << QString::asprintf("LEN %0x", unsigned(*length));
     if (!Kx860ReadCheck::isMacroLength(*length)) {
-        qDebug() << "macro slot" << Qt::hex << address << "answers a length no macro has";
+        qCDebug(programLog) << "macro slot" << Qt::hex << address << "answers a length no macro has";
         return false;
     }
     return true;
@@ -69,11 +70,11 @@ bool Kx860MacroSlots::readFromMouse()
         else if (i - kFirstListBlock < listCount)
             read = readSlot(Kx860Memory::listMacroSlot(i - kFirstListBlock), false, block);
         if (!read) {
-            qDebug() << "GetProfileData: macro" << i << "could not be read";
+            qCDebug(programLog) << "GetProfileData: macro" << i << "could not be read";
             return false;
         }
         m_mirror.macroLengths[i] = DWORD(block.macroSize());
-        qDebug() << "GetProfileData  m_MACRO_CONFIGFILE.macroData[i].MacroSize"
+        qCDebug(programLog) << "GetProfileData  m_MACRO_CONFIGFILE.macroData[i].MacroSize"
                  << block.macroSize();
     }
     return true;
@@ -85,7 +86,7 @@ bool Kx860MacroSlots::clearSlot(MacroData_Talvo& block, DWORD& length, UINT addr
     block.clear();
     BYTE empty[2] = {0, 0};
     const bool ok = m_driver && m_driver->WriteEEPROM(address, 2, empty);
-    qDebug() << (ok ? "ClearSingleMacroData ok" : "ClearSingleMacroData failed");
+    qCDebug(programLog) << (ok ? "ClearSingleMacroData ok" : "ClearSingleMacroData failed");
     return ok;
 }
 
@@ -111,25 +112,25 @@ void Kx860MacroSlots::put(int block, const MacroData_Talvo& converted)
 {
     m_mirror.macroBlocks[block] = converted;
     m_mirror.macroLengths[block] = DWORD(converted.macroSize());
-    qDebug() << "getmacroid:" << block << converted.macroSize();
+    qCDebug(programLog) << "getmacroid:" << block << converted.macroSize();
 }
 
 bool Kx860MacroSlots::writeBlock(int block, UINT address)
 {
     const DWORD length = m_mirror.macroLengths[block];
     if (length == 0) {
-        qDebug() << "size == 0 i:" << block;
+        qCDebug(programLog) << "size == 0 i:" << block;
         return true;
     }
     const bool ok = m_driver && length <= DWORD(MacroData_Talvo::kBlockSize) &&
                     m_driver->WriteEEPROM(address, UINT(length), m_mirror.macroBlocks[block].bytes);
-    qDebug() << "i:" << block << ok << QString::number(address, 16) << length;
+    qCDebug(programLog) << "i:" << block << ok << QString::number(address, 16) << length;
     return ok;
 }
 
 bool Kx860MacroSlots::writeButtonSlots()
 {
-    qDebug() << "SetNormalMacroDataToMouse";
+    qCDebug(programLog) << "SetNormalMacroDataToMouse";
     bool all = true;
     for (int i = 0; i < Kx860Memory::kButtonMacroSlots; ++i)
         all = writeBlock(i, Kx860Memory::buttonMacroSlot(i)) && all;

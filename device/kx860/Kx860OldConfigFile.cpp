@@ -1,5 +1,8 @@
 #include "Kx860OldConfigFile.h"
 
+#include "ProgramLog.h"
+
+
 #include <QDebug>
 #include <QtEndian>
 #include <cstring>
@@ -26,7 +29,7 @@ QByteArray Kx860OldConfigFile::fromImage(const TalvoConfigImage& image)
         if (kept)
             blocks.append(reinterpret_cast<const char*>(image.macroBlocks[i].bytes), int(length));
     }
-    qDebug() << "MOUSE DATA LEN:" << kHeadSize << 128;
+    qCDebug(programLog) << "MOUSE DATA LEN:" << kHeadSize << 128;
     return head + blocks;
 }
 
@@ -43,7 +46,7 @@ bool Kx860OldConfigFile::toImage(const QByteArray& bytes, TalvoConfigImage& imag
         const quint32 length =
             qFromLittleEndian<quint32>(bytes.constData() + kLengthsOffset + 4 * i);
         const qint64 left = bytes.size() - at;
-        qDebug() << "len macro:" << i << length << left;
+        qCDebug(programLog) << "len macro:" << i << length << left;
         if (length == 0)
             continue;
         if (length > quint32(MacroData_Talvo::kBlockSize)) {
@@ -62,6 +65,6 @@ bool Kx860OldConfigFile::toImage(const QByteArray& bytes, TalvoConfigImage& imag
         image.macroLengths[i] = DWORD(block.macroSize());
         at += length;
     }
-    qDebug() << "end getLocalGunShootProfileByConfigureNumber";
+    qCDebug(programLog) << "end getLocalGunShootProfileByConfigureNumber";
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "DeviceClock.h"
 #include "HidLink.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <cstring>
@@ -16,7 +17,7 @@ void Kx860Transport::close()
 {
     if (m_device) {
         m_device.reset();
-        qDebug() << "UnInitDevice CloseHandle";
+        qCDebug(programLog) << "UnInitDevice CloseHandle";
     }
 }
 
@@ -34,7 +35,7 @@ bool Kx860Transport::sendReport(const BYTE* cmd, UINT len, bool wired)
     report[1] = wired ? kTargetCable : kTargetReceiver;
     std::memcpy(report + 2, cmd, len);
     if (!m_device->writeOutputReport(report, kReportLength)) {
-        qDebug().noquote() << QString::asprintf("WriteFile Failed, Error Code %d\n", errorCode());
+        qCDebug(programLog).noquote() << QString::asprintf("WriteFile Failed, Error Code %d\n", errorCode());
         return false;
     }
     return true;
@@ -48,7 +49,7 @@ bool Kx860Transport::sendRawReport(const BYTE* bytes, UINT len)
     report[0] = kReportId;
     std::memcpy(report + 1, bytes, len);
     if (!m_device->writeOutputReport(report, kReportLength)) {
-        qDebug().noquote() << QString::asprintf("WriteFile Failed, Error Code %d\n", errorCode());
+        qCDebug(programLog).noquote() << QString::asprintf("WriteFile Failed, Error Code %d\n", errorCode());
         return false;
     }
     return true;
@@ -61,12 +62,12 @@ bool Kx860Transport::receiveRawReport(BYTE* dst, UINT len)
     BYTE buffer[kReportLength] = {kReportId};
     int delivered = 0;
     if (!HidLink::GetInputReport(m_device.get(), buffer, kReportLength, &delivered)) {
-        qDebug().noquote() << QString::asprintf("GetInputReport Failed, Error Code %d\n",
+        qCDebug(programLog).noquote() << QString::asprintf("GetInputReport Failed, Error Code %d\n",
                                                 errorCode());
         return false;
     }
     if (delivered < int(len)) {
-        qDebug() << "GetInputReport: a report of" << delivered << "bytes for" << len;
+        qCDebug(programLog) << "GetInputReport: a report of" << delivered << "bytes for" << len;
         return false;
     }
     std::memcpy(dst, buffer, len);
@@ -82,14 +83,14 @@ Kx860Transport::PollAnswer Kx860Transport::poll(BYTE* buf, UINT replyLen)
         BYTE buffer[kReportLength] = {kReportId};
         int delivered = 0;
         if (!HidLink::GetInputReport(m_device.get(), buffer, kReportLength, &delivered)) {
-            qDebug().noquote() << QString::asprintf("GetInputReport Failed, Error Code %d\n",
+            qCDebug(programLog).noquote() << QString::asprintf("GetInputReport Failed, Error Code %d\n",
                                                     errorCode());
             continue;
         }
         if (delivered < 1)
             continue;
         if (buffer[0] == PollDone && delivered < int(replyLen)) {
-            qDebug() << "GetInputReport: an answer of" << delivered << "bytes for" << replyLen;
+            qCDebug(programLog) << "GetInputReport: an answer of" << delivered << "bytes for" << replyLen;
             return PollShort;
         }
         std::memcpy(buf, buffer, replyLen);
@@ -109,12 +110,12 @@ bool Kx860Transport::exchange(BYTE* buf, UINT sendLen, UINT replyLen, bool wired
     std::memcpy(command, buf, sendLen);
     buf[0] = 0;
     for (int attempt = 0; attempt < m_attemptCount; ++attempt) {
-        qDebug() << "ReapeatCount:" << attempt << buf[0] << m_attemptCount;
+        qCDebug(programLog) << "ReapeatCount:" << attempt << buf[0] << m_attemptCount;
         PollAnswer answer;
         if (buf[0] == PollRefused) {
-            qDebug().noquote() << QString::asprintf("write func: %d", command[0]);
+            qCDebug(programLog).noquote() << QString::asprintf("write func: %d", command[0]);
             if (!sendReport(command, sendLen, wired)) {
-                qDebug() << "wFunc error";
+                qCDebug(programLog) << "wFunc error";
                 continue;
             }
             answer = poll(buf, replyLen);

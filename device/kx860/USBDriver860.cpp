@@ -5,6 +5,7 @@
 #include "DeviceClock.h"
 #include "HidLink.h"
 #include "Kx860MemoryMap.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <QtEndian>
@@ -42,22 +43,22 @@ bool USBDriver860::isSettingsCopy(int profile)
 
 BOOL USBDriver860::FindHIDDevice()
 {
-    qDebug() << "FindHIDDevice";
+    qCDebug(programLog) << "FindHIDDevice";
     UnInitDevice();
     s_libraryLoaded = HidLink::load();
     if (!s_libraryLoaded) {
-        qDebug() << "load dll failed.";
+        qCDebug(programLog) << "load dll failed.";
         return false;
     }
     QString id;
     if (m_connectionKind == WiredConnection) {
-        qDebug() << "DeviceWiredDefault";
+        qCDebug(programLog) << "DeviceWiredDefault";
         id = m_wiredId;
     } else if (m_connectionKind == WirelessConnection) {
-        qDebug() << "DeviceWireless24G";
+        qCDebug(programLog) << "DeviceWireless24G";
         id = m_wirelessId;
     } else {
-        qDebug() << "DeviceWireless error";
+        qCDebug(programLog) << "DeviceWireless error";
         return false;
     }
     return m_transport.open(kVendorUsagePage, kVendorUsage, id);
@@ -65,16 +66,16 @@ BOOL USBDriver860::FindHIDDevice()
 
 void USBDriver860::UnInitDevice()
 {
-    qDebug() << "UnInitDevice";
+    qCDebug(programLog) << "UnInitDevice";
     m_transport.close();
     if (s_libraryLoaded.exchange(false)) {
-        qDebug() << "UnInitDevice FreeLibrary Result" << true;
+        qCDebug(programLog) << "UnInitDevice FreeLibrary Result" << true;
     }
 }
 
 void USBDriver860::SetWiredWirelessString(QString wired, QString wireless)
 {
-    qDebug() << "SetWiredWirelessString";
+    qCDebug(programLog) << "SetWiredWirelessString";
     m_wiredId = wired;
     m_wirelessId = wireless;
 }
@@ -195,7 +196,7 @@ BOOL USBDriver860::GetBatteryPowerDirect(DWORD* v)
         deviceSleep(m_transport.pollInterval());
         // A report not received leaves the buffer as it was: the next poll.
         if (!ReceiveRawReport(buffer, 4))
-            qDebug() << "GetBatteryPowerDirect: no report yet";
+            qCDebug(programLog) << "GetBatteryPowerDirect: no report yet";
     }
     return false;
 }

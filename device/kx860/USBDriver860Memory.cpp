@@ -4,6 +4,7 @@
 #include "CurrentMouseType.h"
 #include "Kx860MemoryMap.h"
 #include "Kx860ReadCheck.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <QtEndian>
@@ -31,7 +32,7 @@ bool isHeldSettingsWord(UINT address, const BYTE word[4])
     const UINT offset = address % kCopyStride - kSettingsBlock % kCopyStride;
     const bool held = Kx860ReadCheck::isSettingsWord(CurrentMouseType, offset, word);
     if (!held)
-        qDebug().noquote() << QString::asprintf(
+        qCDebug(programLog).noquote() << QString::asprintf(
             "the mouse answered %02x %02x %02x %02x at %x, which it cannot hold", word[0], word[1],
             word[2], word[3], address);
     return held;
@@ -40,7 +41,7 @@ bool isHeldSettingsWord(UINT address, const BYTE word[4])
 
 BOOL USBDriver860::ReadEEPROM(UINT address, UINT len, BYTE* dst)
 {
-    qDebug().noquote() << QString::asprintf("ReadEEPROM %x", address);
+    qCDebug(programLog).noquote() << QString::asprintf("ReadEEPROM %x", address);
     if (!dst || len == 0 || (address < kWordAlignedBelow && len % 4 != 0))
         return false;
     UINT remaining = len;
@@ -55,7 +56,7 @@ BOOL USBDriver860::ReadEEPROM(UINT address, UINT len, BYTE* dst)
         std::memcpy(buf, command.constData(), 6);
         if (!ExchangeCommand(buf, 6, piece + 4)) {
             const char* rest = full ? "bytestoread" : "BytesOfRest";
-            qDebug().noquote() << QString::asprintf(
+            qCDebug(programLog).noquote() << QString::asprintf(
                 "ReadEEPROM Failed, FW return 0, Addr=%x, %s=%d", address, rest, piece);
             emit sigMsg(QStringLiteral("ReadEEPROM Failed, FW return 0, Addr=%1, %2=%3")
                             .arg(hexText(address), QString::fromLatin1(rest))
@@ -76,7 +77,7 @@ BOOL USBDriver860::ReadEEPROM(UINT address, UINT len, BYTE* dst)
 
 BOOL USBDriver860::WriteEEPROM(UINT address, UINT len, const BYTE* src)
 {
-    qDebug().noquote() << QString::asprintf("WriteEEPROM %x", address);
+    qCDebug(programLog).noquote() << QString::asprintf("WriteEEPROM %x", address);
     if (!src || len == 0 || (address < kWordAlignedBelow && len % 4 != 0))
         return false;
     ++m_writesStarted;
@@ -90,7 +91,7 @@ BOOL USBDriver860::WriteEEPROM(UINT address, UINT len, const BYTE* src)
         qToLittleEndian<quint32>(address, buf + 2);
         std::memcpy(buf + 6, src, piece);
         if (!ExchangeCommand(buf, 6 + piece, 1)) {
-            qDebug().noquote() << QString::asprintf(
+            qCDebug(programLog).noquote() << QString::asprintf(
                 "WriteEEPROM Failed, Addr=%x, bytestowrite=%d\n", address, piece);
             if (full)
                 emit sigMsg(
@@ -116,7 +117,7 @@ BOOL USBDriver860::WriteEEPROM(UINT address, UINT len, const BYTE* src)
             const QString text = QStringLiteral("WriteEEPROM OK, dwAddr= %1, bytestowrite= %2,\n")
                                      .arg(hexText(address))
                                      .arg(piece);
-            qDebug().noquote() << text;
+            qCDebug(programLog).noquote() << text;
             emit sigMsg(text);
         }
         address += piece;

@@ -4,6 +4,7 @@
 
 #include "Kx860MacroEncoder.h"
 #include "Kx860MemoryMap.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <QThread>
@@ -14,13 +15,13 @@ using namespace Kx860Memory;
 
 BOOL USBDriver860::GetProfileData(BYTE* record)
 {
-    qDebug() << metaObject()->className() << " GetProfileData currentThreadId"
+    qCDebug(programLog) << metaObject()->className() << " GetProfileData currentThreadId"
              << QThread::currentThreadId();
     if (!record)
         return false;
     // The results of these three do not stop the read.
     if (!GetCurrentProfile(record))
-        qDebug() << "GetProfileData: the profile number was not read";
+        qCDebug(programLog) << "GetProfileData: the profile number was not read";
     WORD profileWord = 0;
     if (GetProfileWord(&profileWord))
         qToLittleEndian<quint16>(profileWord, record + 8);
@@ -30,7 +31,7 @@ BOOL USBDriver860::GetProfileData(BYTE* record)
     // The profile number picks a copy of the settings memory; a number the
     // memory has no copy for would read elsewhere.
     if (!isSettingsCopy(m_currentProfile)) {
-        qDebug() << "GetProfileData: no settings copy for profile" << m_currentProfile;
+        qCDebug(programLog) << "GetProfileData: no settings copy for profile" << m_currentProfile;
         return false;
     }
     return ReadEEPROMData(record + 16, kButtonBlockSize, m_currentProfile, kButtonBlock) &&
@@ -49,7 +50,7 @@ BOOL USBDriver860::SetProfileData(BYTE* record)
 
 BOOL USBDriver860::GetMousePidBytes(BYTE* lo, BYTE* hi)
 {
-    qDebug() << "GetMousePid";
+    qCDebug(programLog) << "GetMousePid";
     BYTE word[4];
     if (!lo || !hi || !readWord(kProductId, word))
         return false;
@@ -82,7 +83,7 @@ BYTE* USBDriver860::ReadMacro(BYTE* dst, int i, bool list)
     if (!ReadEEPROM(address, 4, head))
         return dst;
     const UINT length = qFromLittleEndian<quint16>(head);
-    qDebug().noquote() << QString::asprintf("LEN %0x", length);
+    qCDebug(programLog).noquote() << QString::asprintf("LEN %0x", length);
     if (length >= 1 && length <= kMacroSlotSize && !ReadEEPROM(address, length, dst))
         std::memset(dst, 0, kMacroSlotSize); // a half-read macro is no macro
     return dst;
@@ -96,15 +97,15 @@ BOOL USBDriver860::StandardToHardware(const Kx860StandardMacro& macro, MacroData
 BOOL USBDriver860::WriteMacro(int index, const Kx860StandardMacro& macro, bool list)
 {
     if (index < 0 || index >= kButtonMacroSlots) {
-        qDebug().noquote() << QString::asprintf("TotalSize = 0x%x", unsigned(index));
+        qCDebug(programLog).noquote() << QString::asprintf("TotalSize = 0x%x", unsigned(index));
         return false;
     }
     MacroData_Talvo block;
     if (!StandardToHardware(macro, block)) {
-        qDebug().noquote() << QString::asprintf("StandardToHardware = 0x%x", 0u);
+        qCDebug(programLog).noquote() << QString::asprintf("StandardToHardware = 0x%x", 0u);
         return false;
     }
     const UINT address = list ? listMacroSlot(index) : buttonMacroSlot(index);
-    qDebug().noquote() << QString::asprintf("macro addr:%0x %d %d", address, int(list), index);
+    qCDebug(programLog).noquote() << QString::asprintf("macro addr:%0x %d %d", address, int(list), index);
     return WriteEEPROM(address, UINT(block.macroSize()), block.bytes);
 }

@@ -3,6 +3,7 @@
 #include "USBDriver860.h"
 
 #include "Kx860MemoryMap.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <cstring>
@@ -105,14 +106,14 @@ BOOL USBDriver860::SetPictureByNumber(int n, BYTE* data384)
 
 BOOL USBDriver860::GetPictureByNumber(int n, BYTE* data384)
 {
-    qDebug() << "read picture addr " << QString::number(picture(n), 16);
+    qCDebug(programLog) << "read picture addr " << QString::number(picture(n), 16);
     return ReadEEPROM(picture(n), kPictureSize, data384);
 }
 
 bool USBDriver860::ByteArrToImage(QImage* image, const BYTE* data, int len)
 {
     if (!image || !data || len != int(kPictureSize)) {
-        qDebug() << "ByteArrToImage: the data must be 6 x 64 bytes";
+        qCDebug(programLog) << "ByteArrToImage: the data must be 6 x 64 bytes";
         return false;
     }
     QImage picture(64, 48, QImage::Format_MonoLSB);
@@ -132,10 +133,10 @@ bool USBDriver860::ImageToByteArr(const QImage* image, BYTE* data, int len)
     if (!image || !data || image->sizeInBytes() != qsizetype(kPictureSize) ||
         len != int(kPictureSize) || image->depth() != 1 || image->width() != 64 ||
         image->height() != 48) {
-        qDebug() << "ImageToByteArr: the picture must be 64 x 48 pixels of 1 bit, 6 x 64 bytes";
+        qCDebug(programLog) << "ImageToByteArr: the picture must be 64 x 48 pixels of 1 bit, 6 x 64 bytes";
         return false;
     }
-    qDebug() << "ImageToByteArr image.byteCount()  imageDataLen" << image->size()
+    qCDebug(programLog) << "ImageToByteArr image.byteCount()  imageDataLen" << image->size()
              << image->sizeInBytes() << len;
     std::memset(data, 0, kPictureSize);
     for (int y = 0; y < 48; ++y) {

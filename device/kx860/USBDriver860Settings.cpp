@@ -3,6 +3,7 @@
 #include "USBDriver860.h"
 
 #include "Kx860MemoryMap.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <QtEndian>
@@ -90,7 +91,7 @@ BOOL USBDriver860::SetDpiStageMatrix(WORD* stages, UINT len, int dwMode)
         // caller's byte there, so it does not go ahead.
         BYTE word[4];
         if (!readSettingsWord(inCopy(kStageCountWord, 1), word)) {
-            qDebug() << "SetDpiStageMatrix: the stage count could not be read";
+            qCDebug(programLog) << "SetDpiStageMatrix: the stage count could not be read";
             return false;
         }
         table[14] = word[2];
@@ -108,7 +109,7 @@ BOOL USBDriver860::SetDpiStageTable(WORD* table8, BYTE expectedLast, int dwMode)
     if (!readSettingsWord(inCopy(kStageCountWord, 1), word))
         return false;
     if (word[2] != expectedLast) {
-        qDebug() << "SetDpiStageTable: the mouse answered stage count" << word[2] << "for"
+        qCDebug(programLog) << "SetDpiStageTable: the mouse answered stage count" << word[2] << "for"
                  << expectedLast;
         return false;
     }
@@ -228,7 +229,7 @@ BOOL USBDriver860::SetLedColor(DWORD colour, UINT byteOffset, int dwMode)
 
 BOOL USBDriver860::SetLedColorMatrixAll(DWORD* colours, UINT count, int dwMode)
 {
-    qDebug().noquote() << QString::asprintf("SetLedColorMatrixAll %x", inCopy(kLedColors, 1));
+    qCDebug(programLog).noquote() << QString::asprintf("SetLedColorMatrixAll %x", inCopy(kLedColors, 1));
     // The block holds three colours; more would overwrite what follows it.
     if (!colours || count == 0 || count > kLedColorCount || !isCopy(dwMode))
         return false;
@@ -240,7 +241,7 @@ BOOL USBDriver860::SetLedColorMatrixAll(DWORD* colours, UINT count, int dwMode)
 
 BOOL USBDriver860::GetLedColorMatrixAll(DWORD* colours, UINT count, int dwMode)
 {
-    qDebug().noquote() << QString::asprintf("GetLedColorMatrixAll %x", inCopy(kLedColors, dwMode));
+    qCDebug(programLog).noquote() << QString::asprintf("GetLedColorMatrixAll %x", inCopy(kLedColors, dwMode));
     if (!colours || count == 0 || count > kLedColorCount || !isCopy(dwMode))
         return false;
     BYTE bytes[4 * kLedColorCount];

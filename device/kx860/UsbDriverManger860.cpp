@@ -3,6 +3,7 @@
 #include "UsbDriverManger860.h"
 
 #include "Kx860ValueCodes.h"
+#include "ProgramLog.h"
 #include "USBDriver860.h"
 
 #include <QDebug>
@@ -72,7 +73,7 @@ BOOL UsbDriverManger860::GetMousePid(int* pid)
     if (!pid || !m_driver || !m_driver->GetMousePidBytes(&lo, &hi))
         return false;
     *pid = hi * 256 + lo;
-    qDebug() << "GetMousePid" << lo << hi << *pid;
+    qCDebug(programLog) << "GetMousePid" << lo << hi << *pid;
     return true;
 }
 

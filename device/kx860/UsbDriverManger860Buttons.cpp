@@ -5,6 +5,7 @@
 #include "ButtonChangeType.h"
 #include "Kx860ButtonCode.h"
 #include "Kx860KeyCodeTable.h"
+#include "ProgramLog.h"
 #include "WarningType.h"
 
 #include <QDebug>
@@ -42,20 +43,20 @@ int UsbDriverManger860::MacroIndexOfButton(int button)
 bool UsbDriverManger860::isLeftClickButton(int button) const
 {
     const int entry = entryOfButton(button);
-    qDebug() << "checkCurrentButtonIsLeftButton" << button;
+    qCDebug(programLog) << "checkCurrentButtonIsLeftButton" << button;
     return entry >= 0 &&
            Kx860ButtonCode::isLeftClick(m_mirror.record.buttonCodes[slotOfEntry(entry)]);
 }
 
 bool UsbDriverManger860::checkIsChangeOnlyLeftButton(int button)
 {
-    qDebug() << "checkIsChangeOnlyLeftButton";
+    qCDebug(programLog) << "checkIsChangeOnlyLeftButton";
     int leftButtons = 0;
     for (int b = Kx860ButtonLayout::kFirstButton; b <= Kx860ButtonLayout::kLastButton; ++b) {
         if (isLeftClickButton(b))
             ++leftButtons;
     }
-    qDebug() << "checkIsChangeOnlyLeftButton LeftKeyNumber " << leftButtons;
+    qCDebug(programLog) << "checkIsChangeOnlyLeftButton LeftKeyNumber " << leftButtons;
     return leftButtons == 1 && isLeftClickButton(button);
 }
 
@@ -123,7 +124,7 @@ BOOL UsbDriverManger860::PrivateChangeButton(int button, int offset, const DWORD
     Kx860ButtonCode::Bytes bytes = Kx860ButtonCode::toBytes(code);
     if (!m_driver->WriteEEPROMData(bytes.data(), 4, copy, offset))
         return false;
-    qDebug().noquote() << QString::asprintf("PrivateChangeButton %x %x %x %x", bytes[0], bytes[1],
+    qCDebug(programLog).noquote() << QString::asprintf("PrivateChangeButton %x %x %x %x", bytes[0], bytes[1],
                                             bytes[2], bytes[3]);
     m_mirror.record.buttonCodes[(offset - int(Kx860Memory::kButtonBlock)) / 4] = code;
     return saveChangeIntoCurrentConfiguration();
@@ -143,7 +144,7 @@ bool UsbDriverManger860::changeButtonToMacro(int button, int macroIndex, int mac
         return false;
     const int offset = m_layout.offset(entry);
     const DWORD code = Kx860ButtonCode::macroCode(macroIndex);
-    qDebug() << "SetChangeButtonToMacro:" << button << macroIndex << macroType << dwMode
+    qCDebug(programLog) << "SetChangeButtonToMacro:" << button << macroIndex << macroType << dwMode
              << QString::number(offset, 16);
     Kx860ButtonCode::Bytes bytes = Kx860ButtonCode::toBytes(code);
     // The record takes the code only once the mouse holds it.
@@ -168,7 +169,7 @@ void UsbDriverManger860::reportButton(int button, int& listCount)
     if (original)
         return;
     const Kx860ButtonCode::Bytes bytes = Kx860ButtonCode::toBytes(code);
-    qDebug() << "checkButton++++" << bytes[0];
+    qCDebug(programLog) << "checkButton++++" << bytes[0];
     const bool leftClick = bytes[0] == 3 && bytes[2] == 1 && bytes[3] != 1;
     ButtonTrueValue report;
     if (Kx860ButtonCode::decode(code, leftClick ? countOnMouse() : 0, &report))

@@ -4,6 +4,7 @@
 
 #include "CurrentMouseType.h"
 #include "MouseModels.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <QThread>
@@ -30,10 +31,10 @@ bool UsbDriverManger860::storeConfiguration(int n)
     // Also the user's own save (and the factory reset): the mirror becomes
     // configuration n, once it holds what the mouse holds.
     if (!BringMirrorInStep()) {
-        qDebug() << "SaveConfigFileByConfigureNumber: not saved, the mouse could not be read";
+        qCDebug(programLog) << "SaveConfigFileByConfigureNumber: not saved, the mouse could not be read";
         return false;
     }
-    qDebug() << metaObject()->className() << " SaveConfigFileByConfigureNumber currentThreadId"
+    qCDebug(programLog) << metaObject()->className() << " SaveConfigFileByConfigureNumber currentThreadId"
              << QThread::currentThreadId();
     // Record and macros in one rewrite of the file.
     const bool stored = configFiles().save(n, m_mirror);
@@ -66,7 +67,7 @@ void UsbDriverManger860::ReadConfigImage(int n, TalvoConfigImage& image) const
 
 BOOL UsbDriverManger860::LoadConfigFileByNumber(int n)
 {
-    qDebug() << metaObject()->className() << " LoadConfigFileByNumber number" << n;
+    qCDebug(programLog) << metaObject()->className() << " LoadConfigFileByNumber number" << n;
     if (!readBeforeLoad())
         return false;
     // A factory reset that did not go in is undone: the mouse gets back
@@ -84,8 +85,8 @@ BOOL UsbDriverManger860::LoadConfigFileByNumber(int n)
         m_pictureToWrite = pictureBefore;
     }
     checkAllMouseButtonIsOriginalMouseButton();
-    qDebug() << "LoadConfigNumber OLEDPictureNumber" << m_mirror.record.settings.pictureSource;
-    qDebug() << "LoadConfigNumber currentPictureIndex" << m_mirror.record.settings.screenWord[1];
+    qCDebug(programLog) << "LoadConfigNumber OLEDPictureNumber" << m_mirror.record.settings.pictureSource;
+    qCDebug(programLog) << "LoadConfigNumber currentPictureIndex" << m_mirror.record.settings.screenWord[1];
     return ok;
 }
 
@@ -136,7 +137,7 @@ BOOL UsbDriverManger860::CompareMouseAndLocalFileData(int* configNumber)
         const bool equal = Kx860ConfigFiles::sameSettings(m_mirror.record, image->record) &&
                            mouseHoldsStoredMacros(*image) &&
                            mouseHoldsStoredPicture(n, image->record, &mousePicture);
-        qDebug() << "CompareMouseAndLocalFileData ret" << !equal << 128;
+        qCDebug(programLog) << "CompareMouseAndLocalFileData ret" << !equal << 128;
         if (!equal)
             continue;
         m_currentConfiguration = n;
@@ -156,7 +157,7 @@ BOOL UsbDriverManger860::CompareMouseAndLocalFileData(int* configNumber)
         return true;
     }
     // No match: the mirror keeps the stage the mouse is on.
-    qDebug() << "didnt find  the config";
+    qCDebug(programLog) << "didnt find  the config";
     return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "ButtonChangeType.h"
 #include "Kx860MacroEncoder.h"
+#include "ProgramLog.h"
 #include "USBDriver860.h"
 #include "WarningType.h"
 
@@ -20,13 +21,13 @@ constexpr int kFirstListBlock = Kx860MacroSlots::kFirstListBlock; // mirror bloc
 void UsbDriverManger860::ClearSingleMacroData(int i)
 {
     if (!macroSlots().clearButtonSlot(i))
-        qDebug() << "ClearSingleMacroData: slot" << i << "not cleared";
+        qCDebug(programLog) << "ClearSingleMacroData: slot" << i << "not cleared";
 }
 
 void UsbDriverManger860::ClearListMacroData()
 {
     if (!macroSlots().clearListSlots())
-        qDebug() << "ClearListMacroData: not every list slot cleared";
+        qCDebug(programLog) << "ClearListMacroData: not every list slot cleared";
 }
 
 bool UsbDriverManger860::convertMacroFile(const QString& path, Kx860StandardMacro& macro,
@@ -35,12 +36,12 @@ bool UsbDriverManger860::convertMacroFile(const QString& path, Kx860StandardMacr
     const std::optional<Kx860StandardMacro> standard =
         Kx860MacroEncoder::JsonMacroToStandard(*m_jsonHandle, path);
     if (!standard) {
-        qDebug() << "WriteSingleMacro macro";
+        qCDebug(programLog) << "WriteSingleMacro macro";
         return false;
     }
     macro = *standard;
     if (!USBDriver860::StandardToHardware(macro, block)) {
-        qDebug() << "StandardToHardware failed" << path;
+        qCDebug(programLog) << "StandardToHardware failed" << path;
         return false;
     }
     return true;
@@ -53,7 +54,7 @@ BOOL UsbDriverManger860::slot_WriteSingleMacro(int button, QString path)
 
 bool UsbDriverManger860::writeSingleMacro(int button, const QString& path)
 {
-    qDebug() << "slot_WriteSingleMacro" << m_jsonHandle->getName(path);
+    qCDebug(programLog) << "slot_WriteSingleMacro" << m_jsonHandle->getName(path);
     if (checkIsChangeOnlyLeftButton(button)) {
         emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
         return true;
@@ -62,7 +63,7 @@ bool UsbDriverManger860::writeSingleMacro(int button, const QString& path)
     if (entryOfButton(button) < 0 || !m_driver)
         return false;
     const int macroType = m_jsonHandle->getMacroType(path);
-    qDebug() << "WriteSingleMacro" << path;
+    qCDebug(programLog) << "WriteSingleMacro" << path;
     // Converted into a block of its own: a macro that cannot be converted
     // leaves mirror, mouse and file as they were.
     Kx860StandardMacro macro;
@@ -70,11 +71,11 @@ bool UsbDriverManger860::writeSingleMacro(int button, const QString& path)
     if (!convertMacroFile(path, macro, *converted))
         return false;
     const int i = MacroIndexOfButton(button);
-    qDebug() << " WriteSingleMacro macro index id:" << i;
+    qCDebug(programLog) << " WriteSingleMacro macro index id:" << i;
     if (!m_driver->WriteMacro(i, macro, false))
         return false;
     macroSlots().put(i, *converted);
-    qDebug() << "fill macro";
+    qCDebug(programLog) << "fill macro";
     return changeButtonToMacro(button, i, macroType, 1);
 }
 
@@ -96,7 +97,7 @@ BOOL UsbDriverManger860::WriteListMacro(QStringList macroList)
 
 bool UsbDriverManger860::writeListMacro(const QStringList& macroList)
 {
-    qDebug() << metaObject()->className() << "::WriteListMacro macroListLength" << macroList.size();
+    qCDebug(programLog) << metaObject()->className() << "::WriteListMacro macroListLength" << macroList.size();
     if (macroList.size() == 1)
         return writeSingleMacro(Kx860ButtonLayout::kLeftButton, macroList.first());
     if (!m_driver)
@@ -107,8 +108,8 @@ bool UsbDriverManger860::writeListMacro(const QStringList& macroList)
     QVector<Kx860StandardMacro> macros(paths.size());
     std::vector<MacroData_Talvo> blocks(size_t(paths.size()));
     for (int k = 0; k < paths.size(); ++k) {
-        qDebug() << "WriteListMacroPath" << paths[k];
-        qDebug() << "slot_WriteSingleMacromacroType" << m_jsonHandle->getMacroType(paths[k]);
+        qCDebug(programLog) << "WriteListMacroPath" << paths[k];
+        qCDebug(programLog) << "slot_WriteSingleMacromacroType" << m_jsonHandle->getMacroType(paths[k]);
         if (!convertMacroFile(paths[k], macros[k], blocks[size_t(k)]))
             return false;
     }
@@ -124,15 +125,15 @@ bool UsbDriverManger860::writeListMacro(const QStringList& macroList)
         return false;
     int written = 0;
     for (int k = 0; k < paths.size(); ++k) {
-        qDebug() << metaObject()->className() << "::WriteListMacro macroId " << kFirstListBlock + k;
-        qDebug() << "macro id:" << k;
+        qCDebug(programLog) << metaObject()->className() << "::WriteListMacro macroId " << kFirstListBlock + k;
+        qCDebug(programLog) << "macro id:" << k;
         // Slots are filled in order, so the count names only slots that hold a macro.
         if (!m_driver->WriteMacro(k, macros[k], true))
             break;
         macroSlots().put(kFirstListBlock + k, blocks[size_t(k)]);
         ++written;
     }
-    qDebug() << "WriteListMacro" << written;
+    qCDebug(programLog) << "WriteListMacro" << written;
     // Only a whole list is saved as written.
     if (written != paths.size() || !setListMacroCount(written) || !SetGunFireMode(0, 1))
         return false;

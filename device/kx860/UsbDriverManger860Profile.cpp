@@ -4,13 +4,14 @@
 
 #include "CurrentMouseType.h"
 #include "Kx860ReadCheck.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <QThread>
 
 BOOL UsbDriverManger860::GetProfileData()
 {
-    qDebug() << metaObject()->className() << " GetProfileData currentThreadId"
+    qCDebug(programLog) << metaObject()->className() << " GetProfileData currentThreadId"
              << QThread::currentThreadId();
     // The mirror takes every piece the mouse answers. Until the whole read
     // has succeeded it counts as unread: nothing of it is written back or
@@ -19,11 +20,11 @@ BOOL UsbDriverManger860::GetProfileData()
     if (!m_driver)
         return false;
     if (!m_driver->GetProfileData(m_mirror.recordBytes())) {
-        qDebug() << "wwww";
+        qCDebug(programLog) << "wwww";
         return false;
     }
     if (!Kx860ReadCheck::isRecord(m_mirror.record, CurrentMouseType)) {
-        qDebug() << "GetProfileData: the mouse answered with settings it cannot hold";
+        qCDebug(programLog) << "GetProfileData: the mouse answered with settings it cannot hold";
         return false;
     }
     // The buttons are reported from the record before the macro slots are

@@ -3,6 +3,7 @@
 #include "UsbDriverManger860.h"
 
 #include "Kx860ValueCodes.h"
+#include "ProgramLog.h"
 #include "USBDriver860.h"
 
 #include "CurrentMouseType.h"
@@ -165,7 +166,7 @@ BOOL UsbDriverManger860::SetScreenParameters(int, int, int, int, int, int p5, in
     // Only the first screen byte is sent; the answer says the parameters
     // did not go in as given.
     if (m_driver && !m_driver->SetScreenByte(0, BYTE(p5), dwMode))
-        qDebug() << "SetScreenParameters: the screen byte was refused";
+        qCDebug(programLog) << "SetScreenParameters: the screen byte was refused";
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "Kx860ReadCheck.h"
 #include "Kx860ValueCodes.h"
 #include "LightLimits.h"
+#include "ProgramLog.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -29,7 +30,7 @@ BOOL UsbDriverManger860::GetUsbReportRate(int* index, int dwMode)
     if (!index || !m_driver || !m_driver->GetReportRate(&code, dwMode))
         return false;
     if (!Kx860ReadCheck::isReportRateCode(code)) {
-        qDebug() << "GetUsbReportRate: the mouse answered with no report rate" << code;
+        qCDebug(programLog) << "GetUsbReportRate: the mouse answered with no report rate" << code;
         return false;
     }
     *index = Kx860ValueCodes::reportRateCodeToIndex(code);
@@ -72,7 +73,7 @@ BOOL UsbDriverManger860::SetSilentHeight(int height, int dwMode)
 BOOL UsbDriverManger860::GetCPIStageMatrix(DWORD cpi[7], int dwMode)
 {
     const int type = CurrentMouseType;
-    qDebug() << "GetCPIStageMatrix" << type;
+    qCDebug(programLog) << "GetCPIStageMatrix" << type;
     WORD table[kStageTableEntries] = {};
     if (!cpi || !m_driver || !m_driver->GetDpiStageMatrix(table, 16, dwMode))
         return false;
@@ -144,7 +145,7 @@ bool UsbDriverManger860::restoreStages(int dwMode)
     bool restored = m_driver->SetDpiStageCount(s.lastStageIndex, 1);
     restored = m_driver->SetDpiStageTable(table, s.lastStageIndex, dwMode) && restored;
     restored = m_driver->SetCurrentDpiStage(s.lightWord[0], 1) && restored;
-    qDebug() << (restored ? "CPI stages restored" : "CPI stages could not be restored");
+    qCDebug(programLog) << (restored ? "CPI stages restored" : "CPI stages could not be restored");
     return restored;
 }
 
@@ -167,7 +168,7 @@ BOOL UsbDriverManger860::SetCPIListValue(QList<DWORD> cpiList, int dwMode)
         // could not be put back the mouse is written again whole before the
         // next change (runChange).
         if (!restoreStages(dwMode))
-            qDebug() << "SetCPIListValue: the stages were not put back";
+            qCDebug(programLog) << "SetCPIListValue: the stages were not put back";
         return false;
     });
 }
@@ -185,14 +186,14 @@ bool UsbDriverManger860::writeOneStage(int cpi, int stage, int dwMode)
     const bool hundreds = Kx860ValueCodes::usesHundredSteps(type);
     const bool removal = hundreds ? cpi <= 200 : cpi == 0;
     const int value = Kx860ValueCodes::cpiToRawStage(type, DWORD(cpi));
-    qDebug() << "SetDPIStageMatrix index" << stage;
+    qCDebug(programLog) << "SetDPIStageMatrix index" << stage;
 
     int i = stage - 1;
     BYTE lastByte = 0;
     if (!m_driver->GetDpiStageCount(&lastByte, 1))
         return false;
     int last = lastByte == 0xFF ? 0 : lastByte;
-    qDebug() << "SetDPIStageMatrix dpiCount" << last;
+    qCDebug(programLog) << "SetDPIStageMatrix dpiCount" << last;
     if (last >= kStageTableEntries)
         return false; // no such stage table
     const MouseData_Talvo before = m_mirror.record;
@@ -204,7 +205,7 @@ bool UsbDriverManger860::writeOneStage(int cpi, int stage, int dwMode)
             return false;
         m_mirror.record.settings.lastStageIndex = BYTE(last);
         i = last;
-        qDebug() << "afterIndex " << i;
+        qCDebug(programLog) << "afterIndex " << i;
     }
     WORD table[kStageTableEntries] = {};
     if (!m_driver->GetDpiStageMatrix(table, 16, dwMode)) {
@@ -216,7 +217,7 @@ bool UsbDriverManger860::writeOneStage(int cpi, int stage, int dwMode)
             table[k] = table[k + 1];
         table[last] = 0;
         last -= 1;
-        qDebug() << " SetDPIStageMatrix dpiCount" << last;
+        qCDebug(programLog) << " SetDPIStageMatrix dpiCount" << last;
         if (!m_driver->SetDpiStageCount(BYTE(last), 1)) {
             m_mirror.record = before;
             return false;
@@ -231,9 +232,9 @@ bool UsbDriverManger860::writeOneStage(int cpi, int stage, int dwMode)
     }
     std::memcpy(m_mirror.recordBytes() + kRecordCpiTable, table, 16);
     const int current = Kx860ValueCodes::defaultCurrentStage(type, last);
-    qDebug() << "SetDPIStageMatrix CurrentDpiCount" << current;
+    qCDebug(programLog) << "SetDPIStageMatrix CurrentDpiCount" << current;
     if (m_driver->SetCurrentDpiStage(BYTE(current), 1)) {
-        qDebug() << "CurrentDPI" << current;
+        qCDebug(programLog) << "CurrentDPI" << current;
         m_mirror.record.settings.lightWord[0] = BYTE(current);
     }
     return saveChangeIntoCurrentConfiguration();

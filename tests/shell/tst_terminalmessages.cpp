@@ -3,6 +3,7 @@
 // file, and Qt's logging rules from the environment rank above the
 // program's own.
 #include "ControllerOnThread.h"
+#include "ProgramLog.h"
 #include "ProgramOnSimulatedMouse.h"
 #include "SimBusFixture.h"
 #include "SimKx860Mouse.h"

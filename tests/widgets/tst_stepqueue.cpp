@@ -123,6 +123,40 @@ private slots:
         QCOMPARE(ran, (QStringList{"step 1", "step 2", "watched"}));
     }
 
+    // A held queue (made before what its steps touch exists) runs nothing,
+    // on its turns, on a flush or on a queued call to a watched receiver;
+    // what is to run after the waiting steps waits behind them. Released,
+    // they run in order from the next turn, never at once; after that
+    // runAfterWaiting runs the waiting steps and then its own at once.
+    void aHeldQueueRunsNothingUntilReleased()
+    {
+        StepQueue queue;
+        QObject watched;
+        queue.flushBeforeQueuedCallsTo(&watched);
+        QStringList ran;
+        queue.hold();
+        QVERIFY(queue.isHeld());
+        queue.add([&ran] { ran << QStringLiteral("step"); });
+        queue.runAfterWaiting([&ran] { ran << QStringLiteral("after"); });
+        queue.flush();
+        QMetaObject::invokeMethod(&watched, [&ran] { ran << QStringLiteral("watched"); },
+                                  Qt::QueuedConnection);
+        QTRY_VERIFY(ran.contains(QStringLiteral("watched")));
+        QTest::qWait(20);
+        QCOMPARE(ran, QStringList{QStringLiteral("watched")});
+
+        queue.release();
+        QVERIFY(!queue.isHeld());
+        QCOMPARE(ran, QStringList{QStringLiteral("watched")});
+        QTRY_VERIFY(queue.isEmpty());
+        QCOMPARE(ran, (QStringList{"watched", "step", "after"}));
+
+        queue.add([&ran] { ran << QStringLiteral("waiting"); });
+        queue.runAfterWaiting([&ran] { ran << QStringLiteral("now"); });
+        QCOMPARE(ran, (QStringList{"watched", "step", "after", "waiting", "now"}));
+        QVERIFY(queue.isEmpty());
+    }
+
     // Steps still waiting when the queue goes do not run.
     void stepsOfADestroyedQueueDoNotRun()
     {

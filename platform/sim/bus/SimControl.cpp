@@ -1,5 +1,6 @@
 #include "SimControl.h"
 
+#include "ProgramLog.h"
 #include "SimDeviceCatalog.h"
 #include "SimHidBus.h"
 #include "SimKx860BootLoader.h"
@@ -305,7 +306,7 @@ void SimControlWatcher::executeLine(const QByteArray& line)
     QString message;
     if (SimControl::execute(QString::fromUtf8(line), &message)) {
         if (!message.isEmpty())
-            qDebug().noquote() << "Simulated devices:" << message;
+            qCDebug(programLog).noquote() << "Simulated devices:" << message;
     } else {
         qWarning().noquote() << "Simulated devices:" << message;
     }
