@@ -1,13 +1,29 @@
 // The device controller's construction and its manager: the family's manager and
 // driver made for a device table row, installed (its model the program's) and
-// dropped, and the current configuration asked of it.
+// dropped, the current configuration asked of it; and what every request
+// uses: the loading cover, the manager's answers and the read/write warning,
+// the mirror brought in step, the usage events.
+//
+// The controller's cut files call one way, each only files after it: the
+// requests (Settings, Configurations, Wireless, Firmware; none calls
+// another), the open and its profile read (Open), what shows the mouse on
+// the pages (Pages), and this file, which calls none of them. Only signals
+// wired to slots run the other way (here the pairing timer's and the
+// firmware runner's; the open's relays of the manager's signals).
 #include "DCDataHandle.h"
 
+#include "AnalyticsEventNames.h"
 #include "CurrentMouseType.h"
 #include "FamilyManagerFactory.h"
 #include "FirmwareUpdateRunner.h"
+#include "Paths.h"
+#include "WarningType.h"
 
 #include <QTimer>
+
+namespace {
+const QString kActionReadWriteFailed = QStringLiteral("读取或写入鼠标数据失败");
+} // namespace
 
 DCDataHandle::DCDataHandle()
     : m_pairingTimer(new QTimer(this)), m_gearHandle(this),
@@ -98,4 +114,63 @@ void DCDataHandle::createATalvoInitObject(TalvoUSBDriver*, int mosueType, const 
     const FamilyManager made = makeKx860Manager(mosueType, QString::fromWCharArray(mouseId),
                                                 QString::fromWCharArray(receiverId), isWireless);
     installManager(made.manager, made.receiverDriver);
+}
+
+// ------------------------------------------------------- what requests use
+
+QString DCDataHandle::modelKey() const
+{
+    return MouseTypeName(CurrentMouseType);
+}
+
+void DCDataHandle::sendOperationEvent(QString action, QString label)
+{
+    label = label.isEmpty() ? action : action + "_" + label;
+    emit sig_SendOperationEventMessageToGA(GA_OPERATION_EVENT, action, label, QString());
+}
+
+DCDataHandle::LoadingCover::LoadingCover(DCDataHandle* controller) : m_controller(controller)
+{
+    if (m_controller->m_coverDepth++ == 0)
+        emit m_controller->sig_ShowLoadingDialog();
+}
+
+DCDataHandle::LoadingCover::~LoadingCover()
+{
+    if (--m_controller->m_coverDepth == 0)
+        emit m_controller->sig_EndLoadingDialog();
+}
+
+bool DCDataHandle::deviceAnswer(bool ok)
+{
+    if (!ok)
+        warningReadOrWriteError();
+    return ok;
+}
+
+void DCDataHandle::warningReadOrWriteError()
+{
+    // Said once: the battery reads that fail after it do not say it again.
+    m_answersStopped = true;
+    m_batteryFilter.requireSteadyReadings();
+    emit sig_ShowWarningDialog(Warning::ReadOrWriteError);
+    if (m_manager && m_manager->GetReadErrorCount() >= kUpdateOfferReadErrors)
+        emit sig_ShowUpdateWidget(true, true, CurrentMouseType, false);
+    sendOperationEvent(kActionReadWriteFailed, modelKey());
+}
+
+bool DCDataHandle::mirrorAnswer(bool ok, const USBDriverManger::MirrorSteps& steps)
+{
+    // A profile read that failed gave the warning itself.
+    return steps.failedReads ? ok : deviceAnswer(ok);
+}
+
+bool DCDataHandle::mirrorInStep(USBDriverManger::MirrorSteps* steps)
+{
+    const USBDriverManger::MirrorSteps before = m_manager->mirrorSteps();
+    const bool inStep = m_manager->BringMirrorInStep();
+    const USBDriverManger::MirrorSteps taken = m_manager->mirrorSteps().since(before);
+    if (steps)
+        *steps = taken;
+    return mirrorAnswer(inStep, taken);
 }

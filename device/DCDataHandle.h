@@ -229,20 +229,22 @@ private:
     void refreshScreenLightIntensity();
     void sendReceiverMismatchCommands();
     void reportMissingRights(USHORT pid, USHORT vid);
-    // The loading overlay around one manager operation; a false answer
-    // becomes the read/write warning.
+    // The loading overlay around one manager operation (which brings the
+    // mirror in step first); a false answer becomes the read/write warning.
     template <typename Operation> void runSetting(Operation operation);
-    // Before a change or a save: a mirror out of step with the mouse is
-    // brought in step first. After a failed read that is what OK on the
-    // read/write warning does (the read matched against the stored
-    // configurations as every read is); after a change or a load that went
-    // in part-way the mirror is written into the mouse again. False, with
-    // the warning given, when the mouse could not be read or written.
-    // *broughtInStep tells whether it had to be: the pages are then shown
-    // what the mouse holds once the change has gone through or failed
-    // (refreshPagesAfter).
-    bool mirrorInStep(bool* broughtInStep = nullptr);
-    void refreshPagesAfter(bool broughtInStep);
+    // The profile read of the open (GetProfileFromMouse), answering whether
+    // the mouse was read; the manager's reader of an unread mirror.
+    bool readProfile();
+    // Before a save, or once the mouse answers again: the manager brings the
+    // mirror in step (BringMirrorInStep: an unread one read as the open
+    // reads it, one a change or a load left part-way written into the mouse
+    // again). False, with the warning given, when the mouse could not be
+    // read or written; *steps tells what it took.
+    bool mirrorInStep(USBDriverManger::MirrorSteps* steps = nullptr);
+    // The answer of work that brought the mirror in step first (steps: what
+    // that took): a false one becomes the read/write warning, unless the
+    // profile read failed, which gave it. Returns the answer.
+    bool mirrorAnswer(bool ok, const USBDriverManger::MirrorSteps& steps);
     // The stages, report rate and lighting the mirror holds go to the pages,
     // without a read of the mouse (after an open whose profile matched no
     // configuration, after a change the mouse refused). While the mirror is
@@ -250,6 +252,9 @@ private:
     bool showMirrorOnPages();
     // The mirror's values as the pages now show them, kept for the above.
     void keepMirroredPageValues();
+    // The buttons as the mirror holds them go to the pages, unless it is
+    // unread.
+    void showMirroredButtons();
     // A battery read of a wireless mouse failed: the first failure after it
     // answered is the read/write warning, once, until it answers again (a
     // read/write warning given already counts).

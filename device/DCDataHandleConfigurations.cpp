@@ -1,5 +1,6 @@
 // Stored configurations: a configuration loaded into the mouse, the first one
-// saved from it, the factory reset and the former files.
+// saved from it, the factory reset and the former files. Calls Open, Pages
+// and DCDataHandle.cpp.
 #include "DCDataHandle.h"
 
 #include "CurrentGearConfig.h"
@@ -8,7 +9,6 @@
 #include "MouseModels.h"
 #include "Paths.h"
 #include "ProgramLog.h"
-#include "WarningType.h"
 
 #include <QDebug>
 #include <QDir>
@@ -17,7 +17,6 @@
 #include <QImage>
 
 namespace {
-const QString kActionReadWriteFailed = QStringLiteral("读取或写入鼠标数据失败");
 const QString kActionFactoryReset = QStringLiteral("恢复出厂设置");
 } // namespace
 
@@ -157,15 +156,4 @@ void DCDataHandle::slot_removeOldTxtFile()
 {
     if (m_manager)
         m_manager->removeOldTxtFile();
-}
-
-void DCDataHandle::warningReadOrWriteError()
-{
-    // Said once: the battery reads that fail after it do not say it again.
-    m_answersStopped = true;
-    m_batteryFilter.requireSteadyReadings();
-    emit sig_ShowWarningDialog(Warning::ReadOrWriteError);
-    if (m_manager && m_manager->GetReadErrorCount() >= kUpdateOfferReadErrors)
-        emit sig_ShowUpdateWidget(true, true, CurrentMouseType, false);
-    sendOperationEvent(kActionReadWriteFailed, modelKey());
 }

@@ -1,4 +1,5 @@
-// A firmware update: the transfer run and its result reported.
+// A firmware update: the transfer run and its result reported. Calls
+// DCDataHandle.cpp.
 #include "DCDataHandle.h"
 
 #include "AnalyticsEventNames.h"

@@ -1,13 +1,12 @@
 // The open of a device: the receiver checked against its mouse, the profile read
-// and every page filled from what the mouse holds.
+// and every page filled from what the mouse holds; the same read brings an
+// unread mirror in step for the manager. Calls Pages and DCDataHandle.cpp.
 #include "DCDataHandle.h"
 
-#include "AnalyticsEventNames.h"
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
 #include "HidSystem.h"
 #include "MouseModels.h"
-#include "Paths.h"
 #include "ProgramLog.h"
 #include "WarningType.h"
 
@@ -21,25 +20,13 @@ const QString kActionReceiverMismatch = QStringLiteral("接收器与鼠标不匹
 const QString kActionProfileRead = QStringLiteral("从鼠标读取数据");
 const QString kLabelWired = QStringLiteral("有线");
 const QString kLabelWireless = QStringLiteral("无线");
-constexpr int kCpiStageCount = 7;
 } // namespace
 
 // ------------------------------------------------------------------ opening
 
-QString DCDataHandle::modelKey() const
-{
-    return MouseTypeName(CurrentMouseType);
-}
-
 QString DCDataHandle::connectionLabel() const
 {
     return m_isWireless ? kLabelWireless : kLabelWired;
-}
-
-void DCDataHandle::sendOperationEvent(QString action, QString label)
-{
-    label = label.isEmpty() ? action : action + "_" + label;
-    emit sig_SendOperationEventMessageToGA(GA_OPERATION_EVENT, action, label, QString());
 }
 
 void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
@@ -63,6 +50,9 @@ void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
     }
     const QString label = connectionLabel() + modelKey();
     m_manager->SetPidVid(Pid, Vid);
+    // An unread mirror that a change or a save needs in step is read as the
+    // open reads it.
+    m_manager->setMirrorReader([this] { return readProfile(); });
     // Mouse type, model key and product id are set: the GUI thread may convert.
     publishFormerFileConversion(m_manager->formerFileConversion());
     qCDebug(programLog) << "openDevice" << modelKey();
@@ -189,11 +179,16 @@ void DCDataHandle::readFirmwareVersion()
 
 void DCDataHandle::GetProfileFromMouse()
 {
-    if (!m_manager)
-        return;
+    if (m_manager)
+        static_cast<void>(readProfile()); // it warns itself when the read fails
+}
+
+bool DCDataHandle::readProfile()
+{
     const LoadingCover cover(this);
     qCDebug(programLog) << "GetProfileFromMouse";
-    if (m_manager->GetProfileData()) {
+    const bool read = m_manager->GetProfileData();
+    if (read) {
         readFirmwareVersion();
         turnOldTxtFileToNewJsonFile();
         int matching = configNumber();
@@ -225,65 +220,10 @@ void DCDataHandle::GetProfileFromMouse()
     m_batteryFilter.restart();
     refreshScreenLightIntensity();
     sendOperationEvent(kActionProfileRead, modelKey());
+    return read;
 }
 
 void DCDataHandle::loadGearFileForConfig(int n)
 {
     CurrentConfigObject.loadConfig(CurrentMouseType, n);
-}
-
-void DCDataHandle::refreshAllPages()
-{
-    setCPIValueOnPage();
-    int rate = 0;
-    if (deviceAnswer(m_manager->GetUsbReportRate(&rate, m_dwMode)))
-        emit sig_SetCurrentReportRate(rate);
-    setLightParameterOnPage();
-    setMouseButtonOnPage();
-}
-
-void DCDataHandle::setCPIValueOnPage()
-{
-    if (!m_manager)
-        return;
-    DWORD cpi[kCpiStageCount] = {};
-    if (!deviceAnswer(m_manager->GetCPIStageMatrix(cpi, m_dwMode))) {
-        qCDebug(programLog) << "DCDataHandle setDPIValueOnPage false";
-        return;
-    }
-    QList<DWORD> list;
-    for (DWORD value : cpi)
-        list << value;
-    emit sig_SetCurrentCpiListValueOnPage(list);
-    qCDebug(programLog) << "DCDataHandle setDPIValueOnPage" << list;
-}
-
-void DCDataHandle::setUsbReportRateOnPage()
-{
-    if (!m_manager)
-        return;
-    int rate = 0;
-    if (deviceAnswer(m_manager->GetUsbReportRate(&rate, m_dwMode)))
-        emit sig_SetCurrentReportRate(rate);
-}
-
-void DCDataHandle::setLightParameterOnPage()
-{
-    if (!m_manager)
-        return;
-    const LoadingCover cover(this);
-    // A light record the mouse did not give is not shown as if it had.
-    LightColorParam read = m_lightParameters;
-    if (deviceAnswer(m_manager->GetLightParameter(&read, m_dwMode))) {
-        m_lightParameters = read;
-        emit sig_SetLightParameterOnPage(m_lightParameters);
-    }
-}
-
-void DCDataHandle::setMouseButtonOnPage()
-{
-    if (!m_manager)
-        return;
-    const LoadingCover cover(this);
-    m_manager->checkAllMouseButtonIsOriginalMouseButton();
 }

@@ -1,5 +1,6 @@
 // The pages' changes of the settings, buttons, macros and the screen, each run
-// with the mirror in step and the loading cover shown.
+// with the loading cover shown; the manager brings the mirror in step first.
+// Calls Pages and DCDataHandle.cpp.
 #include "DCDataHandle.h"
 
 #include "CurrentGearConfig.h"
@@ -10,58 +11,6 @@
 
 #include <QDebug>
 
-bool DCDataHandle::mirrorInStep(bool* broughtInStep)
-{
-    using State = USBDriverManger::MirrorState;
-    if (broughtInStep)
-        *broughtInStep = false;
-    const State state = m_manager->mirrorState();
-    if (state == State::InStep)
-        return true;
-    if (state == State::Unread) {
-        GetProfileFromMouse(); // warns itself when the read fails
-        const bool read = m_manager && m_manager->mirrorState() == State::InStep;
-        if (broughtInStep)
-            *broughtInStep = read;
-        return read;
-    }
-    if (!m_manager->BringMirrorInStep()) {
-        warningReadOrWriteError();
-        return false;
-    }
-    if (broughtInStep)
-        *broughtInStep = true;
-    return true;
-}
-
-void DCDataHandle::refreshPagesAfter(bool broughtInStep)
-{
-    // The pages were last shown the mouse before it was brought in step (or
-    // by the read that did it, before the change): they now show what the
-    // change left.
-    if (broughtInStep && m_manager)
-        refreshAllPages();
-}
-
-DCDataHandle::LoadingCover::LoadingCover(DCDataHandle* controller) : m_controller(controller)
-{
-    if (m_controller->m_coverDepth++ == 0)
-        emit m_controller->sig_ShowLoadingDialog();
-}
-
-DCDataHandle::LoadingCover::~LoadingCover()
-{
-    if (--m_controller->m_coverDepth == 0)
-        emit m_controller->sig_EndLoadingDialog();
-}
-
-bool DCDataHandle::deviceAnswer(bool ok)
-{
-    if (!ok)
-        warningReadOrWriteError();
-    return ok;
-}
-
 template <typename Operation> void DCDataHandle::runSetting(Operation operation)
 {
     if (!m_manager) {
@@ -69,50 +18,27 @@ template <typename Operation> void DCDataHandle::runSetting(Operation operation)
         return;
     }
     const LoadingCover cover(this);
-    bool broughtInStep = false;
-    const bool inStep = mirrorInStep(&broughtInStep); // warns itself when it fails
-    const bool done = inStep && operation();
+    // The manager brings the mirror in step before it changes the mouse
+    // (runChange); what that took tells what the pages need.
+    const USBDriverManger::MirrorSteps before = m_manager->mirrorSteps();
+    const bool done = operation();
+    const USBDriverManger::MirrorSteps steps = m_manager->mirrorSteps().since(before);
     if (done) {
         // After the mirror was brought in step the pages were last shown
-        // what the mouse held before the change: they now show the change.
-        if (broughtInStep)
-            refreshPagesAfter(broughtInStep);
+        // what the mouse held before the change (by the read that did it,
+        // or before the work cut part-way was written again): they now show
+        // the change.
+        if (steps.reads || steps.rewrites)
+            refreshAllPages();
         keepMirroredPageValues();
     } else {
         // The page goes back to what the mouse holds, which is what the
-        // mirror holds after a refused change.
+        // mirror holds after a refused change; the buttons too (a macro or
+        // a list the mouse did not take).
         showMirrorOnPages();
-        // The buttons too (a macro or a list the mouse did not take).
-        if (m_manager->mirrorState() != USBDriverManger::MirrorState::Unread)
-            m_manager->checkAllMouseButtonIsOriginalMouseButton();
+        showMirroredButtons();
     }
-    // The mirror's warning was given already when it could not be brought in step.
-    if (inStep)
-        deviceAnswer(done);
-}
-
-void DCDataHandle::keepMirroredPageValues()
-{
-    USBDriverManger::MirroredPageValues values;
-    values.light = m_lightParameters;
-    if (m_manager && m_manager->mirroredPageValues(&values))
-        m_shownMirror = values;
-}
-
-bool DCDataHandle::showMirrorOnPages()
-{
-    keepMirroredPageValues();
-    if (!m_shownMirror)
-        return false;
-    const USBDriverManger::MirroredPageValues& values = *m_shownMirror;
-    QList<DWORD> stages;
-    for (DWORD cpi : values.cpi)
-        stages << cpi;
-    emit sig_SetCurrentCpiListValueOnPage(stages);
-    emit sig_SetCurrentReportRate(values.reportRate);
-    m_lightParameters = values.light;
-    emit sig_SetLightParameterOnPage(m_lightParameters);
-    return true;
+    mirrorAnswer(done, steps);
 }
 
 void DCDataHandle::slot_setCPIListValueOnMouse(QList<DWORD> dwordList)

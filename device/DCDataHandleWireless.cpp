@@ -1,5 +1,6 @@
-// A wireless mouse: its battery level, read on a timer and filtered, and the
-// receiver's pairing.
+// A wireless mouse: its battery level, read on a timer and filtered, the mouse
+// answering again, and the receiver's pairing. Calls Pages and
+// DCDataHandle.cpp.
 #include "DCDataHandle.h"
 
 #include "CurrentMouseType.h"
@@ -49,24 +50,21 @@ void DCDataHandle::mouseAnswersAgain()
     m_answersStopped = false;
     m_noticeFromBatteryRead = false;
     emit sig_RemoveReloadWidget();
-    using State = USBDriverManger::MirrorState;
-    const State state = m_manager->mirrorState();
     const LoadingCover cover(this);
-    if (state == State::InStep) {
+    USBDriverManger::MirrorSteps steps;
+    if (!mirrorInStep(&steps))
+        return;
+    // An unread mirror was read whole, matched against the stored
+    // configurations (the question when none matches), the pages filled.
+    if (steps.reads)
+        return;
+    if (!steps.rewrites) {
         // Only reads failed: the pages are read again.
         refreshAllPages();
         return;
     }
-    if (state == State::Unread) {
-        // Read whole, matched against the stored configurations (the
-        // question when none matches), the pages filled.
-        GetProfileFromMouse();
-        return;
-    }
     // A change or a switch went in part-way: it is finished now, and the
     // pages and the current configuration show what the mouse then holds.
-    if (!deviceAnswer(m_manager->BringMirrorInStep()))
-        return;
     emit sig_SetCurrentConfigure(configNumber());
     refreshAllPages();
     keepMirroredPageValues();

@@ -251,12 +251,17 @@ BOOL USBDriverManger::BringMirrorInStep()
     switch (m_mirrorState) {
     case MirrorState::InStep:
         return true;
-    case MirrorState::Unread:
-        return GetProfileData() && m_mirrorState == MirrorState::InStep;
+    case MirrorState::Unread: {
+        const bool read = (m_mirrorReader ? m_mirrorReader() : bool(GetProfileData())) &&
+                          m_mirrorState == MirrorState::InStep;
+        ++(read ? m_mirrorSteps.reads : m_mirrorSteps.failedReads);
+        return read;
+    }
     case MirrorState::Unwritten:
         if (!writeMirrorAgain())
             return false;
         m_mirrorState = MirrorState::InStep;
+        ++m_mirrorSteps.rewrites;
         return true;
     }
     return false;

@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <utility>
 
 class USBDriverManger : public QObject
 {
@@ -176,9 +177,34 @@ public:
                   // state the mouse is to have (as it was before a change)
     };
     MirrorState mirrorState() const { return m_mirrorState; }
-    // Unread: reads the profile again; unwritten: writes the mirror into the
-    // mouse again. True once the mirror is in step.
+    // The one place that decides how the mirror comes in step: every change
+    // (runChange), every save of the mirror (storeConfiguration) and the
+    // device controller come here. Unread: reads the profile again, through
+    // the installed reader; unwritten: writes the mirror into the mouse
+    // again. True once the mirror is in step.
     [[nodiscard]] BOOL BringMirrorInStep();
+    // Reads the profile of an unread mirror; true when the mirror took a
+    // whole read. The device controller installs its profile read (the
+    // read matched against the stored configurations, the question when
+    // none matches, the pages filled, the warning when the read fails);
+    // without one, GetProfileData.
+    using MirrorReader = std::function<bool()>;
+    void setMirrorReader(MirrorReader reader) { m_mirrorReader = std::move(reader); }
+    // What BringMirrorInStep has done, counted: a caller compares the counts
+    // before and after a change or a save to learn whether the mirror had
+    // to be brought in step first, and how.
+    struct MirrorSteps
+    {
+        quint64 reads = 0;       // an unread mirror read whole
+        quint64 failedReads = 0; // an unread mirror the read could not read
+        quint64 rewrites = 0;    // an unwritten mirror written into the mouse again
+        MirrorSteps since(const MirrorSteps& before) const
+        {
+            return {reads - before.reads, failedReads - before.failedReads,
+                    rewrites - before.rewrites};
+        }
+    };
+    MirrorSteps mirrorSteps() const { return m_mirrorSteps; }
 
 signals:
     // Button 4..17 carries its own function (true) or another one (false).
@@ -236,4 +262,6 @@ private:
     int m_mouseType = 0;
     int m_configNumber = kStartConfiguration;
     MirrorState m_mirrorState = MirrorState::InStep;
+    MirrorReader m_mirrorReader;
+    MirrorSteps m_mirrorSteps;
 };

@@ -1,9 +1,9 @@
 #include "DrawBorderWidget.h"
-#include "ProgramLog.h"
 #include "ui_DrawBorderWidget.h"
 
 #include "AtomicFile.h"
 #include "Paths.h"
+#include "ProgramLog.h"
 
 #include <QFile>
 #include <QMouseEvent>

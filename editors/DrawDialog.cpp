@@ -1,10 +1,11 @@
 #include "DrawDialog.h"
-#include "ProgramLog.h"
 #include "ui_DrawDialog.h"
 
 #include "AnalyticsEventNames.h"
 #include "DrawBorderWidget.h"
 #include "DrawDialogLayouts.h"
+#include "ProgramLog.h"
+#include "StyleSheetChange.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 #include "WarningType.h"
@@ -99,7 +100,8 @@ void DrawDialog::applyLayout(int mouseType)
         if (auto* widget = findChild<QWidget*>(place.objectName))
             widget->setGeometry(place.geometry);
     }
-    ui->DrawOutsideWidget->setStyleSheet(
+    setStyleSheetWhenChanged(
+        ui->DrawOutsideWidget,
         QStringLiteral("#DrawOutsideWidget{border-image:url(%1);}").arg(layout.framePicture));
     const QSize canvas = screenCanvasSize(mouseType);
     ui->DrawWidget->setCanvasSize(canvas.width(), canvas.height());

@@ -6,6 +6,7 @@
 #include "AnalyticsEventNames.h"
 #include "LightingRules.h"
 #include "MouseModels.h"
+#include "StyleSheetChange.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 
@@ -92,9 +93,10 @@ void LightSettingWidget::initPalette()
     for (int n = 1; n <= kPaletteSize; ++n) {
         auto* button = findChild<QPushButton*>(QStringLiteral("colorButton%1").arg(n));
         button->setGeometry(paletteColumnX(n), paletteRowY(n), 28, 28);
-        button->setStyleSheet(QStringLiteral("QPushButton{border:none;border-image:url(%1);}"
-                                             "QPushButton:hover{border:1px solid white;}")
-                                  .arg(paletteSwatchPath(n)));
+        setStyleSheetWhenChanged(button,
+                                 QStringLiteral("QPushButton{border:none;border-image:url(%1);}"
+                                                "QPushButton:hover{border:1px solid white;}")
+                                     .arg(paletteSwatchPath(n)));
     }
 }
 
@@ -203,10 +205,11 @@ void LightSettingWidget::showZone(int zone, int shownMode)
 void LightSettingWidget::isWheelLightChange(bool wheel)
 {
     isWheelZone = wheel;
-    ui->WheelLightButton->setStyleSheet(
+    setStyleSheetWhenChanged(
+        ui->WheelLightButton,
         QString::fromLatin1(wheel ? kSelectedZoneStyle : kUnselectedZoneStyle));
-    ui->LogoLightButton->setStyleSheet(
-        QString::fromLatin1(wheel ? kUnselectedZoneStyle : kSelectedZoneStyle));
+    setStyleSheetWhenChanged(ui->LogoLightButton, QString::fromLatin1(wheel ? kUnselectedZoneStyle
+                                                                            : kSelectedZoneStyle));
 }
 
 void LightSettingWidget::switchLightMode(int lightMode)

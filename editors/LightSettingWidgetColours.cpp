@@ -5,6 +5,7 @@
 
 #include "AnalyticsEventNames.h"
 #include "LightingRules.h"
+#include "StyleSheetChange.h"
 #include "TextFit.h"
 
 #include <QMouseEvent>
@@ -60,10 +61,11 @@ void LightSettingWidget::setShowColorButton(int& redValue, int& greenValue, int&
     redValue = ui->Red_Slider->value();
     greenValue = ui->Green_Slider->value();
     blueValue = ui->Blue_Slider->value();
-    ui->ShowColor_Button->setStyleSheet(
+    setStyleSheetWhenChanged(
+        ui->ShowColor_Button,
         QStringLiteral("QPushButton{border:0px;background:rgb(") +
-        QStringLiteral("%1,%2,%3").arg(redValue).arg(greenValue).arg(blueValue) +
-        QStringLiteral(");}"));
+            QStringLiteral("%1,%2,%3").arg(redValue).arg(greenValue).arg(blueValue) +
+            QStringLiteral(");}"));
 }
 
 void LightSettingWidget::setMouseColorParameter(int red, int green, int blue)

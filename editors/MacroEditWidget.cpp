@@ -1,7 +1,6 @@
 // The macro page's construction and texts, its list of events and its usage
 // events (MacroEditWidgetFiles.cpp holds the macro list and the file writes).
 #include "MacroEditWidget.h"
-#include "ProgramLog.h"
 #include "ui_MacroEditWidget.h"
 
 #include "AnalyticsEventNames.h"
@@ -13,6 +12,8 @@
 #include "MacroRecorder.h"
 #include "OutsideText.h"
 #include "Paths.h"
+#include "ProgramLog.h"
+#include "StyleSheetChange.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 
@@ -104,7 +105,8 @@ void MacroEditWidget::setMouseType(int type)
 {
     m_mouseType = type;
     if (const std::optional<QString> picture = macroMousePicture(type))
-        ui->MouseWidget->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(*picture));
+        setStyleSheetWhenChanged(ui->MouseWidget,
+                                 QStringLiteral("border-image: url(%1);").arg(*picture));
 }
 
 // ------------------------------------------------------------ the event list

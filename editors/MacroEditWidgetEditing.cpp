@@ -1,7 +1,6 @@
 // The editing of a macro's events: a key, a delay or a pointer move added,
 // changed or removed.
 #include "MacroEditWidget.h"
-#include "ProgramLog.h"
 #include "ui_MacroEditWidget.h"
 
 #include "AnalyticsEventNames.h"
@@ -9,6 +8,7 @@
 #include "MacroEventRows.h"
 #include "MacroPageTexts.h"
 #include "MacroRecorder.h"
+#include "ProgramLog.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 #include "WarningType.h"

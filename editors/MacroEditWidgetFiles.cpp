@@ -2,7 +2,6 @@
 // (MacroEditWidgetRecording.cpp and MacroEditWidgetEditing.cpp hold the
 // recording and the editing of the events).
 #include "MacroEditWidget.h"
-#include "ProgramLog.h"
 #include "ui_MacroEditWidget.h"
 
 #include "AnalyticsEventNames.h"
@@ -14,6 +13,7 @@
 #include "MacroPageTexts.h"
 #include "OutsideText.h"
 #include "Paths.h"
+#include "ProgramLog.h"
 #include "TranslateArray.h"
 #include "WarningType.h"
 

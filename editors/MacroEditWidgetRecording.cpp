@@ -1,7 +1,6 @@
 // The recording of a macro: keys and the three on-screen mouse buttons, with
 // the pauses between them.
 #include "MacroEditWidget.h"
-#include "ProgramLog.h"
 #include "ui_MacroEditWidget.h"
 
 #include "KeyTranslator.h"
@@ -9,6 +8,7 @@
 #include "MacroEventRows.h"
 #include "MacroPageTexts.h"
 #include "MacroRecorder.h"
+#include "ProgramLog.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 #include "WarningType.h"

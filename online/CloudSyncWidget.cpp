@@ -1,13 +1,13 @@
 // The cloud page's construction, texts and threads, the password change, its
 // buttons, and the warnings and usage events it sends.
 #include "CloudSyncWidget.h"
-#include "ProgramLog.h"
 #include "ui_CloudSyncWidget.h"
 
 #include "AccountInputChecks.h"
 #include "AnalyticsEventNames.h"
 #include "OperateToken.h"
 #include "OutsideText.h"
+#include "ProgramLog.h"
 #include "ServiceAddresses.h"
 #include "TextFit.h"
 #include "TranslateArray.h"

@@ -1,5 +1,4 @@
 #include "SupportWidget.h"
-#include "ProgramLog.h"
 #include "ui_SupportWidget.h"
 
 #include "AnalyticsEventNames.h"
@@ -10,6 +9,7 @@
 #include "MouseModels.h"
 #include "NetworkLimits.h"
 #include "Paths.h"
+#include "ProgramLog.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 #include "WarningType.h"

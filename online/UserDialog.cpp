@@ -1,5 +1,4 @@
 #include "UserDialog.h"
-#include "ProgramLog.h"
 #include "ui_UserDialog.h"
 
 #include "AccountInputChecks.h"
@@ -7,6 +6,7 @@
 #include "FindPasswd.h"
 #include "LoginAccount.h"
 #include "NewPassword.h"
+#include "ProgramLog.h"
 #include "RegisterAccount.h"
 #include "ServiceAddresses.h"
 #include "TextFit.h"

@@ -3,6 +3,7 @@
 
 #include "AnalyticsEventNames.h"
 #include "PageStack.h"
+#include "StyleSheetChange.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 
@@ -34,7 +35,7 @@ CodeWidget::CodeWidget(QWidget* parent) : QWidget(parent), ui(new Ui::CodeWidget
     // below shows a step, which styles what it holds).
     for (QLabel* picture : {ui->label, ui->label_3, ui->label_4, ui->label_2, ui->label_5}) {
         m_pictureSheets.append({picture, picture->styleSheet()});
-        picture->setStyleSheet(QString());
+        setStyleSheetWhenChanged(picture, QString());
     }
     // Its pages are made inside the stack (see PageStack); the second one is
     // the form's first on show.
@@ -50,7 +51,7 @@ CodeWidget::CodeWidget(QWidget* parent) : QWidget(parent), ui(new Ui::CodeWidget
 void CodeWidget::showEvent(QShowEvent* event)
 {
     for (const auto& sheet : std::exchange(m_pictureSheets, {}))
-        sheet.first->setStyleSheet(sheet.second);
+        setStyleSheetWhenChanged(sheet.first, sheet.second);
     QWidget::showEvent(event);
 }
 

@@ -1,7 +1,6 @@
 // The key dialog's construction, texts and key names, its four pages and the
 // program-side page, and the usage events it sends.
 #include "KeySettingDialog.h"
-#include "ProgramLog.h"
 #include "ui_KeySettingDialog.h"
 
 #include "AnalyticsEventNames.h"
@@ -15,6 +14,8 @@
 #include "ModifyKeyMask.h"
 #include "MouseButtonNumber.h"
 #include "MouseModels.h"
+#include "ProgramLog.h"
+#include "StyleSheetChange.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 
@@ -275,8 +276,8 @@ void KeySettingDialog::setPageButtonStyles(int page)
     QPushButton* const buttons[] = {ui->ConbinationKeyButton, ui->MarcoEditButton,
                                     ui->BasicFunctionButton, ui->HighestFunctionButton};
     for (int i = 0; i < 4; ++i)
-        buttons[i]->setStyleSheet(
-            QString::fromLatin1(i == page ? kChosenPageButtonStyle : kPageButtonStyle));
+        setStyleSheetWhenChanged(
+            buttons[i], QString::fromLatin1(i == page ? kChosenPageButtonStyle : kPageButtonStyle));
 }
 
 void KeySettingDialog::setPage(int type)

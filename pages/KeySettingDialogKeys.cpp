@@ -1,7 +1,6 @@
 // Key capture and the dialog's own buttons: a key combination typed, then OK,
 // Default or close.
 #include "KeySettingDialog.h"
-#include "ProgramLog.h"
 #include "ui_KeySettingDialog.h"
 
 #include "AnalyticsEventNames.h"
@@ -13,6 +12,7 @@
 #include "KeySettingDialogIds.h"
 #include "KeyTranslator.h"
 #include "ModifyKeyMask.h"
+#include "ProgramLog.h"
 #include "TranslateArray.h"
 
 #include <QDebug>

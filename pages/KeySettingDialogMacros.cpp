@@ -1,7 +1,6 @@
 // The macro page: the macro folders and their macros listed, a macro or a list
 // chosen for the button and sent.
 #include "KeySettingDialog.h"
-#include "ProgramLog.h"
 #include "ui_KeySettingDialog.h"
 
 #include "AnalyticsEventNames.h"
@@ -16,6 +15,7 @@
 #include "MouseModels.h"
 #include "OutsideText.h"
 #include "Paths.h"
+#include "ProgramLog.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 #include "WarningType.h"

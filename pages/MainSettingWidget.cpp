@@ -12,6 +12,7 @@
 #include "MouseModels.h"
 #include "MyPushButton.h"
 #include "Paths.h"
+#include "StyleSheetChange.h"
 #include "SystemPointerSettings.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
@@ -208,10 +209,11 @@ void MainSettingWidget::setMouseTypePart(int type, int part)
 void MainSettingWidget::setMouseWidgetOnPage(int type)
 {
     const QString family = MouseFamilyName(type);
-    ui->MouseWidget->setStyleSheet(QStringLiteral("%1%2%3%4%5")
-                                       .arg(QStringLiteral("border-image: url(:/picture/"), family,
-                                            QStringLiteral("/picture/"), family.toUpper(),
-                                            QStringLiteral("/bg_main_mouse.png);")));
+    setStyleSheetWhenChanged(ui->MouseWidget,
+                             QStringLiteral("%1%2%3%4%5")
+                                 .arg(QStringLiteral("border-image: url(:/picture/"), family,
+                                      QStringLiteral("/picture/"), family.toUpper(),
+                                      QStringLiteral("/bg_main_mouse.png);")));
     const PageLayoutFamily layout = pageLayoutFamily(type);
     if (layout == PageLayoutFamily::None)
         return;
@@ -227,7 +229,7 @@ void MainSettingWidget::setMouseWidgetOnPage(int type)
 void MainSettingWidget::setKeyLabelNumber(QWidget* label, int number)
 {
     if (label)
-        label->setStyleSheet(markerStyle(number));
+        setStyleSheetWhenChanged(label, markerStyle(number));
 }
 
 void MainSettingWidget::setKeyButtonLayout(int type)

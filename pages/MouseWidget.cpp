@@ -2,6 +2,7 @@
 #include "ui_MouseWidget.h"
 
 #include "Paths.h"
+#include "StyleSheetChange.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 
@@ -75,14 +76,15 @@ void MouseWidget::setSelected(bool selected)
     m_selected = selected;
     const QString titleSuffix = selected ? QString() : QStringLiteral(" copy");
     const QString pictureSuffix = selected ? QString() : QStringLiteral("_ash");
-    ui->mouseTitleLabel->setStyleSheet(
+    setStyleSheetWhenChanged(
+        ui->mouseTitleLabel,
         QStringLiteral("border-image: url(:/picture/picture/main_icon_title_biaoti%1.png)")
             .arg(titleSuffix));
-    ui->mousePictureLabel->setStyleSheet(
-        QStringLiteral("border-image: url(:/picture/picture/%1%2.png);")
-            .arg(familyPictureKey(m_mouseType), pictureSuffix));
-    ui->mouseNameLabel->setStyleSheet(selected ? QStringLiteral("color:white;")
-                                               : QStringLiteral("color:gray;"));
+    setStyleSheetWhenChanged(ui->mousePictureLabel,
+                             QStringLiteral("border-image: url(:/picture/picture/%1%2.png);")
+                                 .arg(familyPictureKey(m_mouseType), pictureSuffix));
+    setStyleSheetWhenChanged(ui->mouseNameLabel, selected ? QStringLiteral("color:white;")
+                                                          : QStringLiteral("color:gray;"));
     ui->warningLabel->setVisible(selected);
 }
 

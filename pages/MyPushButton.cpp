@@ -2,6 +2,7 @@
 
 #include "KeyButtonLooks.h"
 #include "MouseButtonNumber.h"
+#include "StyleSheetChange.h"
 #include "TextFit.h"
 
 #include <QEvent>
@@ -38,9 +39,9 @@ void MyPushButton::setMouseType(int type)
     const KeyButtonLook look = keyButtonLook(family, m_key);
     if (look.pictures != KeyPictureSet::None) {
         resize(look.width, kKeyButtonHeight);
-        setStyleSheet(unchangedKeyStyle(look.pictures));
+        setStyleSheetWhenChanged(this, unchangedKeyStyle(look.pictures));
     } else {
-        setStyleSheet(QString());
+        setStyleSheetWhenChanged(this, QString());
     }
     // "Wheel up" and "Wheel down" stay apart however short they get.
     QStringList familyTexts;
@@ -64,7 +65,7 @@ void MyPushButton::setMouseButtonStyleSheetIsOriginal(bool state)
     const KeyPictureSet pictures = keyStatePictureSet(m_mouseType, m_key);
     if (pictures == KeyPictureSet::None)
         return; // a key the family does not show
-    setStyleSheet(state ? unchangedKeyStyle(pictures) : changedKeyStyle(pictures));
+    setStyleSheetWhenChanged(this, state ? unchangedKeyStyle(pictures) : changedKeyStyle(pictures));
 }
 
 void MyPushButton::slot_SendShowKeySettingMessage()

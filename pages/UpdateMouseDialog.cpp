@@ -1,5 +1,4 @@
 #include "UpdateMouseDialog.h"
-#include "ProgramLog.h"
 #include "ui_UpdateMouseDialog.h"
 
 #include "AnalyticsEventNames.h"
@@ -10,6 +9,8 @@
 #include "MouseWidget.h"
 #include "Paths.h"
 #include "ProgramLauncher.h"
+#include "ProgramLog.h"
+#include "StyleSheetChange.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 #include "WarningType.h"
@@ -153,8 +154,8 @@ void UpdateMouseDialog::initText()
     // A language without a banner of its own shows the English one.
     if (!QFile::exists(bannerPath(language)))
         language = QStringLiteral("English");
-    ui->UpdateWarningLabel->setStyleSheet(
-        QStringLiteral("border-image: url(%1);").arg(bannerPath(language)));
+    setStyleSheetWhenChanged(ui->UpdateWarningLabel,
+                             QStringLiteral("border-image: url(%1);").arg(bannerPath(language)));
     // The Korean notice needs two lines.
     ui->UpdateWarningLabel->setFixedSize(712, language == QLatin1String("Korean") ? 60 : 37);
 }
@@ -368,7 +369,7 @@ QString UpdateMouseDialog::updateFolder() const
 void UpdateMouseDialog::disableUpdateButton()
 {
     ui->updateFirmwareButton->setEnabled(false);
-    ui->updateFirmwareButton->setStyleSheet(QString::fromLatin1(kDisabledButtonStyle));
+    setStyleSheetWhenChanged(ui->updateFirmwareButton, QString::fromLatin1(kDisabledButtonStyle));
     ui->closeButton->hide();
 }
 
@@ -376,7 +377,7 @@ void UpdateMouseDialog::slot_UpdateButtonEnable()
 {
     m_updateRunning = false;
     ui->updateFirmwareButton->setEnabled(true);
-    ui->updateFirmwareButton->setStyleSheet(QString::fromLatin1(kEnabledButtonStyle));
+    setStyleSheetWhenChanged(ui->updateFirmwareButton, QString::fromLatin1(kEnabledButtonStyle));
     ui->closeButton->show();
 }
 

@@ -1,5 +1,4 @@
 #include "MainWindow.h"
-#include "ProgramLog.h"
 #include "ui_MainWindow.h"
 
 #include "AddressPolicy.h"
@@ -12,9 +11,11 @@
 #include "LogHandler.h"
 #include "MacroAssignments.h"
 #include "ProcessExit.h"
+#include "ProgramLog.h"
 #include "RestartHelper.h"
 #include "ServiceAddresses.h"
 #include "StepQueue.h"
+#include "StyleSheetChange.h"
 #include "SystemPointerSettings.h"
 #include "SystemTrayPresence.h"
 #include "TextFit.h"
@@ -249,7 +250,8 @@ void MainWindow::SetMenuButtonStyleSheet(int button)
                         {ui->SupportButton, "tab_btn_centre"},
                         {ui->CloudSyncButton, "tab_btn_right"}};
     for (int i = 0; i < int(std::size(tabs)); ++i)
-        tabs[i].button->setStyleSheet(tabStyle(QLatin1String(tabs[i].picture), i == button));
+        setStyleSheetWhenChanged(tabs[i].button,
+                                 tabStyle(QLatin1String(tabs[i].picture), i == button));
     if (button != kCloudTab)
         ui->CloudSyncPage->clearPasswordEdits();
     setBottomButtonShowOrHide(button);
@@ -275,7 +277,7 @@ void MainWindow::showMainSettingPage()
     ui->stackedWidget->setCurrentIndex(0);
     ui->HideTopButtonWidget->hide();
     ui->HideBottomButtonWidget->hide();
-    ui->HideTopButtonWidget->setStyleSheet(QStringLiteral("background-color:black;"));
+    setStyleSheetWhenChanged(ui->HideTopButtonWidget, QStringLiteral("background-color:black;"));
 }
 
 void MainWindow::on_MainSettingButton_clicked()
@@ -347,7 +349,8 @@ void MainWindow::styleConfigureButtons(int selected)
                                     ui->ConfigureButton_3, ui->ConfigureButton_4,
                                     ui->ConfigureButton_5};
     for (int i = 0; i < 5; ++i)
-        buttons[i]->setStyleSheet(
+        setStyleSheetWhenChanged(
+            buttons[i],
             configureStyle(QLatin1String(i < 4 ? "set_btn_1" : "set_btn_2"), i + 1 == selected));
 }
 
@@ -391,9 +394,9 @@ void MainWindow::slot_BanTopButtonClick(bool state, bool isTransparent)
 {
     ui->HideTopButtonWidget->setVisible(state);
     ui->HideBottomButtonWidget->setVisible(state);
-    ui->HideTopButtonWidget->setStyleSheet(isTransparent
-                                               ? QStringLiteral("background-color:transparent;")
-                                               : QStringLiteral("background-color:black;"));
+    setStyleSheetWhenChanged(ui->HideTopButtonWidget,
+                             isTransparent ? QStringLiteral("background-color:transparent;")
+                                           : QStringLiteral("background-color:black;"));
 }
 
 void MainWindow::slot_SetHeaderButtonEnabled(bool state)
@@ -410,7 +413,7 @@ void MainWindow::slot_GoToMatchCodePage()
         m_pageBeforePairing = ui->stackedWidget->currentIndex();
     ui->HideTopButtonWidget->show();
     ui->HideBottomButtonWidget->show();
-    ui->HideTopButtonWidget->setStyleSheet(QStringLiteral("background-color:black;"));
+    setStyleSheetWhenChanged(ui->HideTopButtonWidget, QStringLiteral("background-color:black;"));
     ui->stackedWidget->setCurrentIndex(kPairingPage);
     ui->CodePage->showCodePage1();
 }

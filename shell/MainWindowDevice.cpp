@@ -9,7 +9,6 @@
 // that no device transfer or file rewrite is cut off and no worker outlives
 // the objects it talks to.
 #include "MainWindow.h"
-#include "ProgramLog.h"
 #include "ui_MainWindow.h"
 
 #include "BatteryLook.h"
@@ -29,9 +28,11 @@
 #include "Paths.h"
 #include "ProcessExit.h"
 #include "ProductTable.h"
+#include "ProgramLog.h"
 #include "QueuedTypes.h"
 #include "SoftwareVersionReply.h"
 #include "StepQueue.h"
+#include "StyleSheetChange.h"
 #include "SupportWidget.h"
 #include "WarningType.h"
 
@@ -489,16 +490,17 @@ void MainWindow::applyMouseTypeToOtherPages(int mouseType)
     ui->SupportPage->setMouseType(mouseType);
     ui->CloudSyncPage->setMouseType(mouseType);
     const QString family = MouseFamilyName(mouseType);
-    ui->TitleLabel->setStyleSheet(
-        QStringLiteral("border-image: url(:/picture/%1/picture/%2/logo_talvo.png);")
-            .arg(family, family.toUpper()));
+    setStyleSheetWhenChanged(
+        ui->TitleLabel, QStringLiteral("border-image: url(:/picture/%1/picture/%2/logo_talvo.png);")
+                            .arg(family, family.toUpper()));
 }
 
 void MainWindow::wiredMouseOnSupportPage(bool isWirelessState)
 {
     ui->BattaryButton->setVisible(isWirelessState);
     ui->BatteryLabel->setVisible(isWirelessState);
-    ui->WiredWidget->setStyleSheet(
+    setStyleSheetWhenChanged(
+        ui->WiredWidget,
         QStringLiteral("background:transparent;border-image: url(:/picture/picture/KX860/%1);")
             .arg(isWirelessState ? QStringLiteral("wireless.png") : QStringLiteral("wire.png")));
 }
@@ -544,7 +546,8 @@ void MainWindow::slot_BatteryPower(DWORD value)
     qCDebug(programLog) << "slot_BatteryPower" << value;
     const BatteryLook look = batteryLookFor(value);
     ui->BatteryLabel->setText(look.text);
-    ui->BattaryButton->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(look.picture));
+    setStyleSheetWhenChanged(ui->BattaryButton,
+                             QStringLiteral("border-image: url(%1);").arg(look.picture));
 }
 
 // ------------------------------------------------------ other device events

@@ -13,7 +13,6 @@
 // the dialog as its receiver, never a lambda holding its address, so that a
 // close request arriving after the dialog has gone reaches nothing.
 #include "MainWindow.h"
-#include "ProgramLog.h"
 #include "ui_MainWindow.h"
 
 #include "AnalyticsEventNames.h"
@@ -25,12 +24,13 @@
 #include "KeySettingDialog.h"
 #include "LoadMessageDialog.h"
 #include "LogHandler.h"
-#include "MouseModels.h"
 #include "MainSettingWidget.h"
+#include "MouseModels.h"
 #include "NeedDeviceDialog.h"
 #include "NoLongerRemind.h"
 #include "OutsideText.h"
 #include "PageBindings.h"
+#include "ProgramLog.h"
 #include "RestartHelper.h"
 #include "SoftwareVersionReply.h"
 #include "SupportWidget.h"

@@ -77,16 +77,22 @@ void ReadyScreenshot::becomeReady(bool waitingForAnswer)
         finish(kWindowGone, QStringLiteral("No screenshot: the window is gone"));
         return;
     }
-    // The frame that shows the ready state is the next one painted.
-    m_window->update();
+    // The frame that shows the ready state is the next one the window
+    // paints: it paints what changed since the last (the page values), so
+    // one pixel of the window is enough to ask for it (the picture renders
+    // the whole window anew).
+    m_window->update(QRect(0, 0, 1, 1));
 }
 
 bool ReadyScreenshot::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::Paint && m_ready && !m_pictureQueued &&
-        !m_finished) {
-        // The paint runs after this filter: the picture is taken once the
-        // whole frame, children included, has been painted.
+    // A frame of the window: its update request, which paints every part
+    // of it that changed (the window's own paint event comes only where
+    // none of its children covers what changed).
+    if (watched == m_window && event->type() == QEvent::UpdateRequest && m_ready &&
+        !m_pictureQueued && !m_finished) {
+        // The frame is painted after this filter: the picture is taken once
+        // the whole frame, children included, has been painted.
         m_pictureQueued = true;
         QMetaObject::invokeMethod(this, &ReadyScreenshot::takePicture, Qt::QueuedConnection);
     }

@@ -8,8 +8,9 @@
 // is on show and ends. The start-up benchmark times the "Window shown" line
 // printed at that frame.
 //
-// After windowReady the window is repainted; once that frame has been
-// painted the line is printed, the window is grabbed (with its child
+// After windowReady the window's next frame is asked for (it paints what
+// changed since the last); once that frame has been painted the line is
+// printed, the window is grabbed (with its child
 // overlays) and saved atomically, and the end function runs with the status.
 // Without windowReady within the time limit the end function runs with
 // kTimedOut and no file is written.

@@ -93,7 +93,13 @@ FontConfigurationWarmUp::FontConfigurationWarmUp()
 
 FontConfigurationWarmUp::~FontConfigurationWarmUp()
 {
-    m_thread.join();
+    waitUntilLoaded();
+}
+
+void FontConfigurationWarmUp::waitUntilLoaded()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 static void initShellResources()

@@ -39,6 +39,11 @@ class FontConfigurationWarmUp
 public:
     FontConfigurationWarmUp();
     ~FontConfigurationWarmUp();
+    // Waits until the configuration is loaded. The first widget asks for a
+    // font; were the load not done by then, the library would build a
+    // second configuration of its own on the asking thread, the whole work
+    // again, where waiting for the rest of the first costs less.
+    void waitUntilLoaded();
     FontConfigurationWarmUp(const FontConfigurationWarmUp&) = delete;
     FontConfigurationWarmUp& operator=(const FontConfigurationWarmUp&) = delete;
 

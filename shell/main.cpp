@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
     TerminationSignals::catchEarly();
     // The system's font configuration loads while the application object
     // is made (the first widget would otherwise wait for it).
-    const FontConfigurationWarmUp fontWarmUp;
+    FontConfigurationWarmUp fontWarmUp;
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 
     QStringList arguments;
@@ -45,6 +45,8 @@ int main(int argc, char* argv[])
     registerQueuedTypes();
     QCoreApplication::setApplicationName(kApplicationName);
     QCoreApplication::setApplicationVersion(kApplicationVersion);
+    // The window is the first widget, and its making asks for a font.
+    fontWarmUp.waitUntilLoaded();
 
     // The fonts, texts and style sheet of the pages are set up while a mouse
     // already plugged in opens; the sheet is the application's before any

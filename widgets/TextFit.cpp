@@ -1,5 +1,6 @@
 #include "TextFit.h"
 
+#include "StyleSheetChange.h"
 #include "TranslateArray.h"
 
 #include <QAbstractButton>
@@ -276,7 +277,7 @@ private:
         m_fitted = true;
         if (sheet != m_fittedSheet) {
             m_applying = true;
-            widget->setStyleSheet(m_fittedSheet);
+            setStyleSheetWhenChanged(widget, m_fittedSheet);
             m_applying = false;
         }
         if (m_kind == Kind::Button)

@@ -1,11 +1,11 @@
 #include "WarningDialog.h"
-#include "ProgramLog.h"
 #include "ui_WarningDialog.h"
 
 #include "AnalyticsEventNames.h"
 #include "MouseModels.h"
 #include "NoLongerRemind.h"
 #include "OutsideText.h"
+#include "ProgramLog.h"
 #include "ServiceAddresses.h"
 #include "TextFit.h"
 #include "TranslateArray.h"

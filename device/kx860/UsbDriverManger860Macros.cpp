@@ -83,10 +83,14 @@ BOOL UsbDriverManger860::WriteListMacro(QStringList macroList)
 {
     // A list that did not go in whole leaves the mirror as it was before it
     // (the list the configuration holds), which the next change writes into
-    // the mouse again first; nothing of it is saved.
-    auto before = std::make_unique<TalvoConfigImage>(m_mirror);
-    const bool ok = runChange([&]() -> bool { return writeListMacro(macroList); });
-    if (!ok)
+    // the mouse again first; nothing of it is saved. The mirror before it
+    // is taken once it is in step (a read may come first).
+    std::unique_ptr<TalvoConfigImage> before;
+    const bool ok = runChange([&]() -> bool {
+        before = std::make_unique<TalvoConfigImage>(m_mirror);
+        return writeListMacro(macroList);
+    });
+    if (!ok && before)
         m_mirror = *before;
     return ok;
 }

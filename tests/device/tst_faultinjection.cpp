@@ -31,6 +31,7 @@
 // the matrix hold the faults that once left the user stuck.
 #include "FamilyRig.h"
 #include "JsonHandle.h"
+#include "Kx860ValueCodes.h"
 #include "Paths.h"
 #include "SanitizedRun.h"
 
@@ -551,6 +552,88 @@ private slots:
         QCOMPARE(rig->mouse.contents(), mouse);
         // As the save after an open without faults leaves them.
         QCOMPARE(settingsOf(rig->files()), settingsOf(faultFree(Family(family), Save).files));
+    }
+
+    // A profile read that fails at the open leaves the mirror unread: the
+    // next change reads the mouse first as the open reads it (matched
+    // against the stored configurations, the question when none matches),
+    // once, whether it comes through the controller or straight to the
+    // manager; while the mouse cannot be read it writes nothing and warns
+    // once.
+    void aChangeAfterAFailedOpenReadsTheMouseOnce_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<bool>("matches");
+        QTest::addColumn<bool>("throughController");
+        for (int f : {Kx860, Kx810}) {
+            for (bool matches : {true, false}) {
+                for (bool through : {true, false}) {
+                    QTest::addRow("%s, %s, %s", kFamilyNames[f],
+                                  matches ? "configuration 1 matches" : "nothing matches",
+                                  through ? "through the controller" : "straight to the manager")
+                        << f << matches << through;
+                }
+            }
+        }
+    }
+    void aChangeAfterAFailedOpenReadsTheMouseOnce()
+    {
+        QFETCH(int, family);
+        QFETCH(bool, matches);
+        QFETCH(bool, throughController);
+        auto rig = rigAtStart(Family(family), Open);
+        DCDataHandle& c = *rig->controller;
+        Mouse& mouse = rig->mouse;
+        // The settings block (KX860) or the profile (KX810) is not answered.
+        mouse.device().addFault(
+            family == Kx860
+                ? SimFault(SimFault::FailRead, 0xA4, SimFault::kForever).atAddress(0x880)
+                : SimFault(SimFault::FailRead, 0x83, SimFault::kForever));
+        rig->open();
+        const auto change = [&] {
+            if (!throughController)
+                return bool(c.manager()->SetUsbReportRate(1, 1));
+            c.slot_ChangeUsbReportRate(1);
+            return true;
+        };
+        const auto reads = [](const SignalLog& log) {
+            return log.matching(QStringLiteral("GA 从鼠标读取数据")).size();
+        };
+
+        mouse.clearCommands();
+        SignalLog refused(&c);
+        QVERIFY(!change() || throughController);
+        QCOMPARE(reads(refused), 1);
+        QCOMPARE(refused.count(QStringLiteral("warning %1").arg(int(Warning::ReadOrWriteError))),
+                 1);
+        for (const Command& command : mouse.commands())
+            QVERIFY2(command.code != 0xA5 && (command.code < 0x03 || command.code > 0x05),
+                     qPrintable("written while unread: " + commandText(command)));
+
+        mouse.device().clearFaults();
+        // A report rate of 125 Hz, which no stored configuration holds.
+        if (!matches && mouse.kx860)
+            mouse.kx860->writeMemory(Mouse::kSettingsBlock, QByteArray(1, char(
+                Kx860ValueCodes::reportRateIndexToCode(0))));
+        if (!matches && mouse.kx810) {
+            QByteArray image = mouse.kx810->image();
+            image[SimKx810Mouse::kRecordOffset] = 0;
+            mouse.kx810->setImage(image);
+        }
+        SignalLog log(&c);
+        QVERIFY(change());
+        QCOMPARE(reads(log), 1);
+        QVERIFY(!warns(log, Warning::ReadOrWriteError));
+        QCOMPARE(log.matching("config "), matches ? QStringList{"config 1"} : QStringList{});
+        QCOMPARE(log.count(QStringLiteral("warning %1").arg(int(Warning::NoMatchingConfiguration))),
+                 matches ? 0 : 1);
+        const int rate = mouse.kx860 ? Kx860ValueCodes::reportRateCodeToIndex(
+                                           BYTE(mouse.kx860->readMemory(Mouse::kSettingsBlock, 1)[0]))
+                                     : BYTE(mouse.kx810->record()[0]);
+        QCOMPARE(rate, 1);
+        // The pages follow the change through the controller.
+        if (throughController)
+            QCOMPARE(log.matching("rate ").last(), QStringLiteral("rate 1"));
     }
 
     // A CPI change on the QZR07 that fails after the stage count went in:

@@ -3,6 +3,7 @@
 // conversion leaves behind.
 #include "Kx860ButtonCode.h"
 #include "Kx860MacroEncoder.h"
+#include "Kx860ValueCodes.h"
 #include "Kx860ManagerFixture.h"
 
 #include <QSignalSpy>
@@ -223,6 +224,34 @@ private slots:
         QCOMPARE(x.m->mirrorState(), USBDriverManger::MirrorState::Unwritten);
         QVERIFY(!QFile::exists(x.configPath(1)));
         QVERIFY(x.f->mouse->listMacroSlot(2).isEmpty());
+    }
+
+    // A list cut part-way just after the read that brought an unread mirror
+    // in step: the mirror goes back to what that read gave, not to what it
+    // held unread, so that writing it again gives the mouse only what it
+    // holds.
+    void aListCutAfterTheReadKeepsWhatTheReadGave()
+    {
+        K x;
+        const QString a = x.writeMacroFile("a", {K::keyNode('A', 0, 5)});
+        const QString b = x.writeMacroFile("b", {K::keyNode('B', 0, 5)});
+        const QString c = x.writeMacroFile("c", {K::keyNode('C', 0, 5)});
+        // The mouse works at 125 Hz now, but the read that would tell fails:
+        // the mirror is unread and still holds the rate before.
+        const QByteArray rate(1, char(Kx860ValueCodes::reportRateIndexToCode(0)));
+        QVERIFY(x.f->mouse->readMemory(0x880, 1) != rate);
+        x.f->mouse->writeMemory(0x880, rate);
+        x.f->mouse->addFault(
+            SimFault(SimFault::FailRead, 0xA4, SimFault::kForever).atAddress(0x880));
+        QVERIFY(!x.m->GetProfileData());
+        x.f->mouse->clearFaults();
+        x.f->mouse->addFault(
+            SimFault(SimFault::Refuse, 0xA5, SimFault::kForever).atAddress(0x11000, 8));
+        QVERIFY(!x.m->WriteListMacro({a, b, c}));
+        QCOMPARE(x.m->mirrorState(), USBDriverManger::MirrorState::Unwritten);
+        x.f->mouse->clearFaults();
+        QVERIFY(x.m->BringMirrorInStep());
+        QCOMPARE(x.f->mouse->readMemory(0x880, 1).toHex(), rate.toHex());
     }
 
     void profileReadKeepsTheListMacros()

@@ -1,0 +1,98 @@
+// The pages shown what the mouse holds: every page filled from the manager's
+// answers, and the values and buttons the mirror holds shown without a read.
+// Calls DCDataHandle.cpp only; the open and the requests use it.
+#include "DCDataHandle.h"
+
+#include "ProgramLog.h"
+
+#include <QDebug>
+
+namespace {
+constexpr int kCpiStageCount = 7;
+} // namespace
+
+void DCDataHandle::refreshAllPages()
+{
+    setCPIValueOnPage();
+    setUsbReportRateOnPage();
+    setLightParameterOnPage();
+    setMouseButtonOnPage();
+}
+
+void DCDataHandle::setCPIValueOnPage()
+{
+    if (!m_manager)
+        return;
+    DWORD cpi[kCpiStageCount] = {};
+    if (!deviceAnswer(m_manager->GetCPIStageMatrix(cpi, m_dwMode))) {
+        qCDebug(programLog) << "DCDataHandle setDPIValueOnPage false";
+        return;
+    }
+    QList<DWORD> list;
+    for (DWORD value : cpi)
+        list << value;
+    emit sig_SetCurrentCpiListValueOnPage(list);
+    qCDebug(programLog) << "DCDataHandle setDPIValueOnPage" << list;
+}
+
+void DCDataHandle::setUsbReportRateOnPage()
+{
+    if (!m_manager)
+        return;
+    int rate = 0;
+    if (deviceAnswer(m_manager->GetUsbReportRate(&rate, m_dwMode)))
+        emit sig_SetCurrentReportRate(rate);
+}
+
+void DCDataHandle::setLightParameterOnPage()
+{
+    if (!m_manager)
+        return;
+    const LoadingCover cover(this);
+    // A light record the mouse did not give is not shown as if it had.
+    LightColorParam read = m_lightParameters;
+    if (deviceAnswer(m_manager->GetLightParameter(&read, m_dwMode))) {
+        m_lightParameters = read;
+        emit sig_SetLightParameterOnPage(m_lightParameters);
+    }
+}
+
+void DCDataHandle::setMouseButtonOnPage()
+{
+    if (!m_manager)
+        return;
+    const LoadingCover cover(this);
+    m_manager->checkAllMouseButtonIsOriginalMouseButton();
+}
+
+void DCDataHandle::keepMirroredPageValues()
+{
+    USBDriverManger::MirroredPageValues values;
+    values.light = m_lightParameters;
+    if (m_manager && m_manager->mirroredPageValues(&values))
+        m_shownMirror = values;
+}
+
+bool DCDataHandle::showMirrorOnPages()
+{
+    keepMirroredPageValues();
+    if (!m_shownMirror)
+        return false;
+    const USBDriverManger::MirroredPageValues& values = *m_shownMirror;
+    QList<DWORD> stages;
+    for (DWORD cpi : values.cpi)
+        stages << cpi;
+    emit sig_SetCurrentCpiListValueOnPage(stages);
+    emit sig_SetCurrentReportRate(values.reportRate);
+    m_lightParameters = values.light;
+    emit sig_SetLightParameterOnPage(m_lightParameters);
+    return true;
+}
+
+void DCDataHandle::showMirroredButtons()
+{
+    // An unread mirror may hold part of a failed read: its buttons are not
+    // shown.
+    if (m_manager->mirrorState() != USBDriverManger::MirrorState::Unread)
+        m_manager->checkAllMouseButtonIsOriginalMouseButton();
+}
