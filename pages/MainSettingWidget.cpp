@@ -186,24 +186,22 @@ void MainSettingWidget::setMouseTypePart(int type, int part)
     case 1:
         setKeyButtonLayout(type);
         return;
-    case 2:
-        // The rows' sliders and boxes are made anew for the model, the
-        // largest piece of the adaptation: in two parts.
-        setCpiRowsMouseType(type, 0, kCpiRowCount / 2);
-        return;
-    case 3: {
-        setCpiRowsMouseType(type, kCpiRowCount / 2, kCpiRowCount);
-        setCPITitleAndLayout(type);
-        // What the mouse holds is read after the open: until then, nothing.
-        showUnread();
-        const bool screen = hasOledScreen(type);
-        ui->DrawButton->setVisible(screen);
-        ui->OLEDLabel->setVisible(screen);
-        return;
-    }
     default:
-        return;
+        break;
     }
+    // The rows' sliders and boxes, the largest piece of the adaptation.
+    const int firstRow = (part - 2) * kCpiRowsPerPart;
+    if (part < 2 || firstRow >= kCpiRowCount)
+        return;
+    setCpiRowsMouseType(type, firstRow, qMin(firstRow + kCpiRowsPerPart, kCpiRowCount));
+    if (part != kMouseTypeParts - 1)
+        return;
+    setCPITitleAndLayout(type);
+    // What the mouse holds is read after the open: until then, nothing.
+    showUnread();
+    const bool screen = hasOledScreen(type);
+    ui->DrawButton->setVisible(screen);
+    ui->OLEDLabel->setVisible(screen);
 }
 
 void MainSettingWidget::setMouseWidgetOnPage(int type)

@@ -13,6 +13,7 @@
 // stage is ticked, the CPI entries show a dash and no report rate is chosen.
 // A change made then asks for the mouse to be read (the read says when the
 // mouse does not answer) and the page stays unread until values arrive.
+#include "MainPageLayouts.h"
 #include "WinTypes.h"
 
 #include <QList>
@@ -41,10 +42,13 @@ public:
     void setMouseType(int type);
     // setMouseType in parts that may run apart (a window that leaves its
     // event loop free between them), in order: 0 the picture and markers,
-    // 1 the key buttons, 2 the first CPI rows' sliders and boxes, 3 the
-    // others', the rows' layout and the screen button. The page is adapted
-    // once the last part has run.
-    static constexpr int kMouseTypeParts = 4;
+    // 1 the key buttons, then the CPI rows' sliders and boxes, made anew for
+    // the model, kCpiRowsPerPart rows a part (some 1 ms of the window's
+    // thread a row), the last with the rows' layout and the screen button.
+    // The page is adapted once the last part has run.
+    static constexpr int kCpiRowsPerPart = 2;
+    static constexpr int kMouseTypeParts =
+        2 + (kCpiRowCount + kCpiRowsPerPart - 1) / kCpiRowsPerPart;
     void setMouseTypePart(int type, int part);
     // The configuration (1..5) whose gear file the page's edits go to: the
     // one the window shows as current, as the device controller reported it.
