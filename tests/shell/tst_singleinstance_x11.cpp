@@ -50,11 +50,26 @@ int noticesOpened(QProcess* first, QByteArray* output)
     return int(output->count("SetPid"));
 }
 
+// What the first said of its notices, for a failure's message.
+QByteArray noticeLines(const QByteArray& output, int expected)
+{
+    QByteArray lines = "expected " + QByteArray::number(expected) + " notices, saw " +
+                       QByteArray::number(output.count("SetPid")) + ":";
+    for (const QByteArray& line : output.split('\n')) {
+        if (!line.startsWith("qt.") && !line.startsWith("Adding font") &&
+            !line.trimmed().isEmpty())
+            lines += ' ' + line.left(100) + " |";
+    }
+    lines = lines.right(2500);
+    return lines;
+}
+
 // Waits for the first's notice and closes it with Escape, as the user does:
 // the notice has the keyboard of the window, which is on show.
 void answerNotice(QProcess* first, QByteArray* output, int notices)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(noticesOpened(first, output) == notices, kStartMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(noticesOpened(first, output) == notices,
+                              noticeLines(*output, notices).constData(), kStartMs);
     QTRY_VERIFY_WITH_TIMEOUT(!programWindows().isEmpty(), kStartMs);
     const QString window = programWindows().split(QLatin1Char('\n')).first();
     XServerSession* session = XServerSession::current();
@@ -96,6 +111,11 @@ private slots:
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
         // Its debug messages on the terminal: they tell when a notice opens.
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=true"));
+        // No mouse on its simulated bus: a mouse that opens with no stored
+        // configuration brings the first start's question, a notice of its
+        // own, which would come before or after the second start's as the
+        // machine's timing has it.
+        environment.insert(QStringLiteral("QZR07_SIM_DEVICES"), QString());
         first.setProcessEnvironment(environment);
         first.start(kExecutable, QStringList());
         QVERIFY(first.waitForStarted());
