@@ -262,8 +262,7 @@ int main(int argc, char** argv)
     std::printf("fixed sleep    %lld ms (the open needs %d ms)\n",
                 static_cast<long long>(r.sleptMs), floorSleepMs);
     const double slept = std::max<double>(1, double(r.sleptMs));
-    std::printf("wall time      %.1f ms (%.2f x the fixed sleep; %s)\n", r.wallMs,
-                r.wallMs / slept,
+    std::printf("wall time      %.1f ms (%.2f x the fixed sleep; %s)\n", r.wallMs, r.wallMs / slept,
                 !retimed          ? "the traced open"
                 : timedOpens == 2 ? "an untraced open after the traced one"
                                   : qPrintable(QStringLiteral("the fastest of %1 untraced opens "

@@ -39,8 +39,8 @@
 #include "QueuedTypes.h"
 #include "ReadyScreenshot.h"
 #include "SimHidBus.h"
-#include "ThreadCalls.h"
 #include "SimKx860Mouse.h"
+#include "ThreadCalls.h"
 #include "USpinBox.h"
 
 #include <QApplication>

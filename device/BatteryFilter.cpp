@@ -2,7 +2,6 @@
 
 #include "ProgramLog.h"
 
-
 #include <QDebug>
 #include <cstdlib>
 
@@ -39,8 +38,8 @@ bool BatteryFilter::addStartReading(int value, int* shown)
         return false;
     m_shown = value;
     m_firstReading = false;
-    qCDebug(programLog) << "+++FilterTheQuantityOfElectricCharge getCorrectValue+++" << m_oldest << m_middle
-             << m_newest;
+    qCDebug(programLog) << "+++FilterTheQuantityOfElectricCharge getCorrectValue+++" << m_oldest
+                        << m_middle << m_newest;
     *shown = value;
     return true;
 }

@@ -36,9 +36,10 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
         return;
     const LoadingCover cover(this);
     const int before = configNumber();
-    qCDebug(programLog) << (withMacros ? "slot_LoadLocalConfigFileAndWriteIntoMouse m_configNumber"
-                            : "slot_LoadOnlyLocalMouseConfigFileAndWriteIntoMouse m_configNumber")
-             << number;
+    qCDebug(programLog)
+        << (withMacros ? "slot_LoadLocalConfigFileAndWriteIntoMouse m_configNumber"
+                       : "slot_LoadOnlyLocalMouseConfigFileAndWriteIntoMouse m_configNumber")
+        << number;
     loadGearFileForConfig(number);
 
     bool loaded = deviceAnswer(m_manager->SetConfigureNumber(number));
@@ -49,8 +50,8 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
     // switch is done only once the picture is in too.
     if (loaded && !m_manager->loadWritesScreenPicture() && hasOledScreen(CurrentMouseType) &&
         m_manager->GetOLEDScreenBehaviour() == DeviceValueCodes::kScreenUploadedPicture)
-        loaded = deviceAnswer(m_manager->slot_WriteImageToMouse(
-            CurrentMouseType, QString::number(number), 0, 1));
+        loaded = deviceAnswer(
+            m_manager->slot_WriteImageToMouse(CurrentMouseType, QString::number(number), 0, 1));
     // A switch cut part-way is not shown as done: the pages keep what they
     // showed until the mouse answers again and the switch is finished
     // (mouseAnswersAgain) or the next change finishes it first.
@@ -63,7 +64,8 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
         // configuration the mouse works on is still the one before.
         loadGearFileForConfig(before);
         if (!m_manager->SetConfigureNumber(before))
-            qCDebug(programLog) << "loadConfiguration: the number before could not be put back" << before;
+            qCDebug(programLog) << "loadConfiguration: the number before could not be put back"
+                                << before;
     }
     refreshScreenLightIntensity();
 }

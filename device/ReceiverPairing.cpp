@@ -102,8 +102,10 @@ void ReceiverPairing::sendMismatchCommands()
 {
     BYTE enter[sizeof kCommandEnterPairing];
     std::copy(std::begin(kCommandEnterPairing), std::end(kCommandEnterPairing), enter);
-    qCDebug(programLog) << "checkReceiverMatchesMouse A0 81" << sendCommand(enter, int(sizeof enter));
+    qCDebug(programLog) << "checkReceiverMatchesMouse A0 81"
+                        << sendCommand(enter, int(sizeof enter));
     BYTE leave[sizeof kCommandLeavePairing];
     std::copy(std::begin(kCommandLeavePairing), std::end(kCommandLeavePairing), leave);
-    qCDebug(programLog) << "checkReceiverMatchesMouse A1 81" << sendCommand(leave, int(sizeof leave));
+    qCDebug(programLog) << "checkReceiverMatchesMouse A1 81"
+                        << sendCommand(leave, int(sizeof leave));
 }

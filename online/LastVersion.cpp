@@ -37,7 +37,7 @@ void LastVersion::slots_onSigFinished(QNetworkReply* reply)
         path.clear();
     }
     qCDebug(programLog).noquote() << "LastVersion: code" << result.code << "version"
-                       << OutsideText::escapedForLog(version) << "date"
-                       << OutsideText::escapedForLog(versionDate);
+                                  << OutsideText::escapedForLog(version) << "date"
+                                  << OutsideText::escapedForLog(versionDate);
     emit sigLastVersionRet(result.code, result.msg, version, path, versionDate);
 }

@@ -2,7 +2,6 @@
 
 #include "ProgramLog.h"
 
-
 #include <QDebug>
 #include <QJsonObject>
 #include <QNetworkReply>
@@ -84,7 +83,8 @@ void LoginAccount::slots_onSigFinished(QNetworkReply* reply)
                 return;
             }
         } else {
-            qCDebug(programLog) << "LoginAccount: the reply carries no usable token; nothing stored";
+            qCDebug(programLog)
+                << "LoginAccount: the reply carries no usable token; nothing stored";
         }
     }
     emit sigLoginRet(result.code, text);

@@ -149,7 +149,7 @@ void SupportWidget::slot_LastVersionRet(int rCode, const QString& rMsg, const QS
     downloadPath.clear();
     downloadVersionDate.clear();
     qCDebug(programLog) << "slot_LastVersionRet" << rCode << rMsg << version << versionDate
-             << firmwareVersionNumber;
+                        << firmwareVersionNumber;
     if (rCode != 0) {
         emit sig_ShowWarningWidgetWithSpecifyMessageOnSupportWidget(Warning::FirmwareCheckFailed,
                                                                     rMsg);

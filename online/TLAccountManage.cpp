@@ -140,8 +140,8 @@ QNetworkReply* TLAccountManage::refuse(QNetworkAccessManager::Operation operatio
     // No address is the program's default (nothing to warn of); an address
     // that is set but may not be used is a setting to mend.
     if (ServiceAddresses::webService().isEmpty())
-        qCDebug(programLog).noquote() << metaObject()->className()
-                           << "sends nothing: the web service address is not set";
+        qCDebug(programLog).noquote()
+            << metaObject()->className() << "sends nothing: the web service address is not set";
     else
         qWarning().noquote() << metaObject()->className()
                              << "sends nothing: the web service address is not allowed";
@@ -169,9 +169,9 @@ TLAccountManage::ServiceReply TLAccountManage::evaluateReply(QNetworkReply* repl
     }
     if (!replySucceeded(reply)) {
         result.msg = translated(networkText);
-        qCDebug(programLog).noquote() << metaObject()->className() << "failed in transfer:" << reply->error()
-                           << "status" << httpStatus(reply) << "cut off"
-                           << int(replyCutOff(reply));
+        qCDebug(programLog).noquote()
+            << metaObject()->className() << "failed in transfer:" << reply->error() << "status"
+            << httpStatus(reply) << "cut off" << int(replyCutOff(reply));
         return result;
     }
     result.failedInTransfer = false;

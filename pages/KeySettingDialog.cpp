@@ -174,7 +174,8 @@ void KeySettingDialog::setTrueMouseValue(int changeType, int trueMouseValue, int
     clearChoices();
     // The box shows the key's state: ticked for a disabled key.
     ui->ForbidenPressKeyCheckBox->setChecked(changeType == MouseButtonChangeToForbidden);
-    qCDebug(programLog) << "setTrueMouseValue changeType trueMouseValue " << changeType << trueMouseValue;
+    qCDebug(programLog) << "setTrueMouseValue changeType trueMouseValue " << changeType
+                        << trueMouseValue;
     switch (changeType) {
     case MouseButtonChangeToKey:
         showKeyCombination(modifyKey, trueMouseValue);

@@ -68,7 +68,7 @@ void KeySettingDialog::keyPressEvent(QKeyEvent* event)
     const NativeKeyFacts facts = nativeKeyFacts(*event);
     const int code = windowsVirtualKeyCode(facts);
     qCDebug(programLog, "keyPressEvent 0x%x (keycode %u, keysym 0x%x)", code, facts.nativeScanCode,
-           facts.nativeVirtualKey);
+            facts.nativeVirtualKey);
     event->accept();
     const bool capturing = ui->stackedWidget->currentIndex() == kKeyPage && m_captureArmed;
     // Escape is a key to capture only while a capture runs; otherwise it

@@ -66,7 +66,8 @@ bool RestartHelper::start()
         return false;
     }
     if (helper > 0 && !recordProcessId(processIdFilePath(), helper))
-        qCDebug(programLog) << "restart helper: cannot record its process id in" << processIdFilePath();
+        qCDebug(programLog) << "restart helper: cannot record its process id in"
+                            << processIdFilePath();
     return true;
 }
 

@@ -83,7 +83,7 @@ bool CurrentGearConfig::setGearCurrentValue(int mouseType, int configNumber, int
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!isOwnedBy(mouseType, configNumber)) {
         qCDebug(programLog) << "setGearCurrentValue for configuration" << configNumber
-                 << "dropped: the current one is" << m_configNumber;
+                            << "dropped: the current one is" << m_configNumber;
         return false;
     }
     if (m_inFile && GearHandle::holdsGearCurrentValue(m_object, index, value))
@@ -98,7 +98,7 @@ bool CurrentGearConfig::setGearEnable(int mouseType, int configNumber, int index
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!isOwnedBy(mouseType, configNumber)) {
         qCDebug(programLog) << "setGearEnable for configuration" << configNumber
-                 << "dropped: the current one is" << m_configNumber;
+                            << "dropped: the current one is" << m_configNumber;
         return false;
     }
     if (m_inFile && GearHandle::holdsGearEnable(m_object, index, enable))

@@ -292,8 +292,9 @@ QJsonObject JsonHandle::turnMacroDataToJsonObject_Talvo(const MacroData_Talvo& b
         bytes.append(int(block.events()[i]));
     for (int e = 0; e + 2 < size - MacroData_Talvo::kHeaderSize; e += MacroData_Talvo::kEventSize) {
         const int word = block.events()[e] | block.events()[e + 1] << 8;
-        qCDebug(programLog) << "turnMacroDataToJsonObject_Talvo LogMacroValue DelayTime State Keycode"
-                 << (word >> 1) << (word & 1) << block.events()[e + 2];
+        qCDebug(programLog)
+            << "turnMacroDataToJsonObject_Talvo LogMacroValue DelayTime State Keycode"
+            << (word >> 1) << (word & 1) << block.events()[e + 2];
     }
     return QJsonObject{
         {m_keyMacroSize, size}, {m_keyRepeatTimes, block.repeatCount()}, {m_keyMacro, bytes}};

@@ -2,7 +2,6 @@
 
 #include "ProgramLog.h"
 
-
 #include <QDebug>
 #include <QDir>
 #include <QHash>

@@ -52,9 +52,9 @@ void Kx810MacroEncoder::appendKeyEvent(QVector<MacroEvent_Vortane>& out, const M
     const int rest = delay % kDelayUnit ? delay % kDelayUnit : 1;
     const int hundreds = qMin(delay / kDelayUnit, kMaxWord);
     qCDebug(programLog) << QStringLiteral("valueSplit2BYTE:value %1 low %2 high%3")
-                    .arg(hundreds, 0, 16)
-                    .arg(hundreds & 0xFF, 0, 16)
-                    .arg(hundreds >> 8, 0, 16);
+                               .arg(hundreds, 0, 16)
+                               .arg(hundreds & 0xFF, 0, 16)
+                               .arg(hundreds >> 8, 0, 16);
     out.append(event(rest | release, usage));
     out.append(event(0x00, 0x01));
     out.append(event(hundreds >> 8, hundreds & 0xFF));
@@ -73,8 +73,8 @@ void Kx810MacroEncoder::appendPointerEvent(QVector<MacroEvent_Vortane>& out, con
     if (ignoreDelays || delay < 1)
         return;
     qCDebug(programLog) << QStringLiteral("SpecialCoordinate high %1 low %2")
-                    .arg(delay >> 8, 0, 16)
-                    .arg(delay & 0xFF, 0, 16);
+                               .arg(delay >> 8, 0, 16)
+                               .arg(delay & 0xFF, 0, 16);
     out.append(event(0x00, 0x03));
     out.append(event(delay >> 8, delay & 0xFF));
 }

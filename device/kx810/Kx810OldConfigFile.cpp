@@ -2,7 +2,6 @@
 
 #include "ProgramLog.h"
 
-
 #include <QDebug>
 #include <cstring>
 
@@ -60,7 +59,7 @@ bool Kx810OldConfigFile::read(const QByteArray& bytes, Kx810Configuration* confi
     const int remainder = (bytes.size() - kRecordBytes) % 2;
     if (remainder)
         qCDebug(programLog) << "get file error"
-                 << "ErrorPostion" << remainder;
+                            << "ErrorPostion" << remainder;
     int index = 0;
     bool expectRepeat = true;
     for (int at = kRecordBytes; at + 1 < bytes.size(); at += 2) {

@@ -84,9 +84,9 @@ USHORT USBDriver_810::channelReportId(const HidDeviceInfo& info)
         return 0;
     for (BYTE id : info.featureReportIds)
         qCDebug(programLog) << QStringLiteral("out Usage: %1, UsagePage: %2")
-                        .arg(info.usage, 0, 16)
-                        .arg(info.usagePage, 0, 16)
-                 << QStringLiteral("out  report id:%1 count:%2").arg(id, 0, 16).arg(1);
+                                   .arg(info.usage, 0, 16)
+                                   .arg(info.usagePage, 0, 16)
+                            << QStringLiteral("out  report id:%1 count:%2").arg(id, 0, 16).arg(1);
     return info.featureReportIds.last();
 }
 
@@ -117,14 +117,15 @@ void USBDriver_810::probeCollection(const HidDeviceInfo& info)
     const QString productName = deviceStringToQString(bytes(name), kProductStringBytes);
     qCDebug(programLog) << "name:" << productName;
     qCDebug(programLog) << QStringLiteral("Attributes: %1 %2 %3 %4")
-                    .arg(info.vendorId, 0, 16)
-                    .arg(info.productId, 0, 16)
-                    .arg(m_vid, 0, 16)
-                    .arg(m_pid, 0, 16);
+                               .arg(info.vendorId, 0, 16)
+                               .arg(info.productId, 0, 16)
+                               .arg(m_vid, 0, 16)
+                               .arg(m_pid, 0, 16);
     if (info.vendorId != m_vid || info.productId != m_pid)
         return;
     qCDebug(programLog) << "Usage" << info.usage << "UsagePage" << info.usagePage << "lengths"
-             << info.inputReportLength << info.outputReportLength << info.featureReportLength;
+                        << info.inputReportLength << info.outputReportLength
+                        << info.featureReportLength;
     if (info.featureReportIds.isEmpty()) {
         qCDebug(programLog) << "NumberFeatureValueCaps == 0";
         return;
@@ -181,7 +182,7 @@ BOOL USBDriver_810::GetFeature(Channel* channel, BYTE* buf, int len)
     int received = 0;
     if (!channel->readHandle->getFeatureReport(bytes(report), report.size(), &received)) {
         qCDebug(programLog) << QStringLiteral("HidD_GetFeature Failed, Error Code %1\n")
-                        .arg(int(channel->readHandle->lastError()));
+                                   .arg(int(channel->readHandle->lastError()));
         return false;
     }
     // A report shorter than the caller needs is no answer: its missing
@@ -203,7 +204,7 @@ BOOL USBDriver_810::WriteReport(Channel* channel, BYTE* buf, int len)
     std::memcpy(report.data() + 1, buf, size_t(len));
     if (!channel->writeHandle->writeOutputReport(bytes(report), report.size())) {
         qCDebug(programLog) << QStringLiteral("WriteFile Failed, Error Code %1\n")
-                        .arg(int(channel->writeHandle->lastError()));
+                                   .arg(int(channel->writeHandle->lastError()));
         return false;
     }
     return true;
@@ -218,7 +219,7 @@ BOOL USBDriver_810::ReadReport(Channel* channel, BYTE* buf, int len)
     int received = 0;
     if (!channel->readHandle->readInputReport(bytes(report), report.size(), 0, &received)) {
         qCDebug(programLog) << QStringLiteral("HidD_GetInputReport Failed, Error Code %1\n")
-                        .arg(int(channel->readHandle->lastError()));
+                                   .arg(int(channel->readHandle->lastError()));
         return false;
     }
     if (received < len)
@@ -322,8 +323,8 @@ BOOL USBDriver_810::GetProfileData(BYTE* profile)
     // The model whose profile need not pass the model check still keeps
     // the trailer its firmware checks: a profile whose trailer does not
     // match its record is no profile the mouse holds.
-    const bool good = CheckProfileCrc(m_image) ||
-                      (mouseType() == kUncheckedModel && Kx810ProfileCheck::trailerMatches(m_image));
+    const bool good = CheckProfileCrc(m_image) || (mouseType() == kUncheckedModel &&
+                                                   Kx810ProfileCheck::trailerMatches(m_image));
     m_haveProfile = good;
     return good;
 }
@@ -425,12 +426,13 @@ BOOL USBDriver_810::SetMacroStruct(const MacroData_Vortane& record, BYTE addr)
     request.append(char(record.header[0]));
     request.append(char(record.header[1]));
     for (const MacroEvent_Vortane& item : record.events) {
-        qCDebug(programLog) << QStringLiteral("item: %1 %2").arg(item.first, 0, 16).arg(item.second, 0, 16);
+        qCDebug(programLog)
+            << QStringLiteral("item: %1 %2").arg(item.first, 0, 16).arg(item.second, 0, 16);
         request.append(char(item.first));
         request.append(char(item.second));
     }
     qCDebug(programLog) << "SetMacroStruct"
-             << "MacroItemLength" << record.events.size() * 2;
+                        << "MacroItemLength" << record.events.size() * 2;
     request = request.leftJustified(kMacroWriteLength, '\0');
     if (!writeLong(request))
         return false;
@@ -494,7 +496,7 @@ bool USBDriver_810::CheckProfileCrc(BYTE* profile)
         return false;
     Kx810ProfileCheck::stamp(profile, m_checkA, m_checkB);
     qCDebug(programLog) << QStringLiteral("ccrNumber %1 %2")
-                    .arg(profile[Kx810ProfileCheck::kTrailerLow], 0, 16)
-                    .arg(profile[Kx810ProfileCheck::kTrailerHigh], 0, 16);
+                               .arg(profile[Kx810ProfileCheck::kTrailerLow], 0, 16)
+                               .arg(profile[Kx810ProfileCheck::kTrailerHigh], 0, 16);
     return true;
 }

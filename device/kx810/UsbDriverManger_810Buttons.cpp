@@ -69,9 +69,9 @@ BOOL UsbDriverManger_810::SetChangeButtonToKey(int button, uint key, int modifyK
 {
     return runChange([&]() -> bool {
         qCDebug(programLog) << QStringLiteral("SetChangeButtonToKey key %1 modify %2")
-                        .arg(key, 0, 16)
-                        .arg(modifyKey, 0, 16)
-                 << "SetChangeButtonToKey";
+                                   .arg(key, 0, 16)
+                                   .arg(modifyKey, 0, 16)
+                            << "SetChangeButtonToKey";
         clearCorrespondingMacro(button);
         Kx810ButtonSlot slot;
         if (button == RightKeyButton)

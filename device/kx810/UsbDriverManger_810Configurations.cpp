@@ -41,7 +41,8 @@ BOOL UsbDriverManger_810::CompareMouseAndLocalFileData(int* configNumber)
         readConfigFile(i, &stored);
         bool same = stored.record.bytes[0] == m_record.bytes[0];
         for (int b = 0; b < int(sizeof m_record.bytes); ++b) {
-            qCDebug(programLog) << "test compare value" << b << stored.record.bytes[b] << m_record.bytes[b];
+            qCDebug(programLog) << "test compare value" << b << stored.record.bytes[b]
+                                << m_record.bytes[b];
             if (b >= kFirstComparedByte && stored.record.bytes[b] != m_record.bytes[b]) {
                 qCDebug(programLog) << "compareValue" << b;
                 same = false;
@@ -125,7 +126,8 @@ bool UsbDriverManger_810::storeConfiguration(int n)
     // Also the user's own save (or the factory reset): what the mirror holds
     // becomes configuration n, once it holds what the mouse holds.
     if (!BringMirrorInStep()) {
-        qCDebug(programLog) << "SaveConfigFileByConfigureNumber: not saved, the mouse could not be read";
+        qCDebug(programLog)
+            << "SaveConfigFileByConfigureNumber: not saved, the mouse could not be read";
         return false;
     }
     Kx810Configuration configuration = mirror();

@@ -30,7 +30,7 @@ MacroData_Vortane UsbDriverManger_810::defineLocalMacro(const QString& path) con
     record.setRepeatCount(m_json->getRepeatTimes(path));
     record.events = Kx810MacroEncoder::encode(nodes, ignoreDelays);
     qCDebug(programLog) << "defineLocalMacro"
-             << "宏的长度" << nodes.size() << record.events.size();
+                        << "宏的长度" << nodes.size() << record.events.size();
     return record;
 }
 

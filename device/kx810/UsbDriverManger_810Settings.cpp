@@ -61,8 +61,7 @@ BOOL UsbDriverManger_810::SetCPIListValue(QList<DWORD> cpiList, int)
         for (int k = 0; k < R::kCpiStageCount; ++k) {
             BYTE low = 0;
             BYTE high = 0;
-            SetCPIStageMatrix(mouseType(), k < cpiList.size() ? int(cpiList[k]) : 0, &low,
-                              &high);
+            SetCPIStageMatrix(mouseType(), k < cpiList.size() ? int(cpiList[k]) : 0, &low, &high);
             m_record.bytes[R::CpiLow + k] = m_record.bytes[R::CpiLowCopy + k] = low;
             m_record.bytes[R::CpiHigh + k] = m_record.bytes[R::CpiHighCopy + k] = high;
         }

@@ -228,7 +228,8 @@ bool Kx860ButtonCode::isHeldCode(DWORD word)
 int Kx860ButtonCode::FindTheCombinationKeyboardType(BYTE deviceModifiers, BYTE usage)
 {
     const BYTE vk = Kx860KeyCodeTable::HidToVk(usage);
-    qCDebug(programLog) << "FindTheCombinationKeyboardType modifyKey  vkcode" << deviceModifiers << vk;
+    qCDebug(programLog) << "FindTheCombinationKeyboardType modifyKey  vkcode" << deviceModifiers
+                        << vk;
     for (const Shortcut& s : kShortcuts) {
         if (s.deviceModifiers == deviceModifiers && s.vk == vk)
             return s.row;

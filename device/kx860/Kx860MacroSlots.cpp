@@ -21,7 +21,8 @@ bool Kx860MacroSlots::readLengthWord(UINT address, UINT size, int* length)
     *length = qFromLittleEndian<quint16>(head);
     qCDebug(programLog).noquote() << QString::asprintf("LEN %0x", unsigned(*length));
     if (!Kx860ReadCheck::isMacroLength(*length)) {
-        qCDebug(programLog) << "macro slot" << Qt::hex << address << "answers a length no macro has";
+        qCDebug(programLog) << "macro slot" << Qt::hex << address
+                            << "answers a length no macro has";
         return false;
     }
     return true;
@@ -75,7 +76,7 @@ bool Kx860MacroSlots::readFromMouse()
         }
         m_mirror.macroLengths[i] = DWORD(block.macroSize());
         qCDebug(programLog) << "GetProfileData  m_MACRO_CONFIGFILE.macroData[i].MacroSize"
-                 << block.macroSize();
+                            << block.macroSize();
     }
     return true;
 }

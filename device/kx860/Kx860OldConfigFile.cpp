@@ -2,7 +2,6 @@
 
 #include "ProgramLog.h"
 
-
 #include <QDebug>
 #include <QtEndian>
 #include <cstring>

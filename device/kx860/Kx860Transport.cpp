@@ -35,7 +35,8 @@ bool Kx860Transport::sendReport(const BYTE* cmd, UINT len, bool wired)
     report[1] = wired ? kTargetCable : kTargetReceiver;
     std::memcpy(report + 2, cmd, len);
     if (!m_device->writeOutputReport(report, kReportLength)) {
-        qCDebug(programLog).noquote() << QString::asprintf("WriteFile Failed, Error Code %d\n", errorCode());
+        qCDebug(programLog).noquote()
+            << QString::asprintf("WriteFile Failed, Error Code %d\n", errorCode());
         return false;
     }
     return true;
@@ -49,7 +50,8 @@ bool Kx860Transport::sendRawReport(const BYTE* bytes, UINT len)
     report[0] = kReportId;
     std::memcpy(report + 1, bytes, len);
     if (!m_device->writeOutputReport(report, kReportLength)) {
-        qCDebug(programLog).noquote() << QString::asprintf("WriteFile Failed, Error Code %d\n", errorCode());
+        qCDebug(programLog).noquote()
+            << QString::asprintf("WriteFile Failed, Error Code %d\n", errorCode());
         return false;
     }
     return true;
@@ -62,8 +64,8 @@ bool Kx860Transport::receiveRawReport(BYTE* dst, UINT len)
     BYTE buffer[kReportLength] = {kReportId};
     int delivered = 0;
     if (!HidLink::GetInputReport(m_device.get(), buffer, kReportLength, &delivered)) {
-        qCDebug(programLog).noquote() << QString::asprintf("GetInputReport Failed, Error Code %d\n",
-                                                errorCode());
+        qCDebug(programLog).noquote()
+            << QString::asprintf("GetInputReport Failed, Error Code %d\n", errorCode());
         return false;
     }
     if (delivered < int(len)) {
@@ -83,14 +85,15 @@ Kx860Transport::PollAnswer Kx860Transport::poll(BYTE* buf, UINT replyLen)
         BYTE buffer[kReportLength] = {kReportId};
         int delivered = 0;
         if (!HidLink::GetInputReport(m_device.get(), buffer, kReportLength, &delivered)) {
-            qCDebug(programLog).noquote() << QString::asprintf("GetInputReport Failed, Error Code %d\n",
-                                                    errorCode());
+            qCDebug(programLog).noquote()
+                << QString::asprintf("GetInputReport Failed, Error Code %d\n", errorCode());
             continue;
         }
         if (delivered < 1)
             continue;
         if (buffer[0] == PollDone && delivered < int(replyLen)) {
-            qCDebug(programLog) << "GetInputReport: an answer of" << delivered << "bytes for" << replyLen;
+            qCDebug(programLog) << "GetInputReport: an answer of" << delivered << "bytes for"
+                                << replyLen;
             return PollShort;
         }
         std::memcpy(buf, buffer, replyLen);

@@ -16,7 +16,7 @@ using namespace Kx860Memory;
 BOOL USBDriver860::GetProfileData(BYTE* record)
 {
     qCDebug(programLog) << metaObject()->className() << " GetProfileData currentThreadId"
-             << QThread::currentThreadId();
+                        << QThread::currentThreadId();
     if (!record)
         return false;
     // The results of these three do not stop the read.
@@ -106,6 +106,7 @@ BOOL USBDriver860::WriteMacro(int index, const Kx860StandardMacro& macro, bool l
         return false;
     }
     const UINT address = list ? listMacroSlot(index) : buttonMacroSlot(index);
-    qCDebug(programLog).noquote() << QString::asprintf("macro addr:%0x %d %d", address, int(list), index);
+    qCDebug(programLog).noquote() << QString::asprintf("macro addr:%0x %d %d", address, int(list),
+                                                       index);
     return WriteEEPROM(address, UINT(block.macroSize()), block.bytes);
 }

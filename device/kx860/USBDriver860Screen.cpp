@@ -133,11 +133,12 @@ bool USBDriver860::ImageToByteArr(const QImage* image, BYTE* data, int len)
     if (!image || !data || image->sizeInBytes() != qsizetype(kPictureSize) ||
         len != int(kPictureSize) || image->depth() != 1 || image->width() != 64 ||
         image->height() != 48) {
-        qCDebug(programLog) << "ImageToByteArr: the picture must be 64 x 48 pixels of 1 bit, 6 x 64 bytes";
+        qCDebug(programLog)
+            << "ImageToByteArr: the picture must be 64 x 48 pixels of 1 bit, 6 x 64 bytes";
         return false;
     }
     qCDebug(programLog) << "ImageToByteArr image.byteCount()  imageDataLen" << image->size()
-             << image->sizeInBytes() << len;
+                        << image->sizeInBytes() << len;
     std::memset(data, 0, kPictureSize);
     for (int y = 0; y < 48; ++y) {
         for (int x = 0; x < 64; ++x) {

@@ -109,8 +109,8 @@ BOOL USBDriver860::SetDpiStageTable(WORD* table8, BYTE expectedLast, int dwMode)
     if (!readSettingsWord(inCopy(kStageCountWord, 1), word))
         return false;
     if (word[2] != expectedLast) {
-        qCDebug(programLog) << "SetDpiStageTable: the mouse answered stage count" << word[2] << "for"
-                 << expectedLast;
+        qCDebug(programLog) << "SetDpiStageTable: the mouse answered stage count" << word[2]
+                            << "for" << expectedLast;
         return false;
     }
     table[14] = word[2];
@@ -229,7 +229,8 @@ BOOL USBDriver860::SetLedColor(DWORD colour, UINT byteOffset, int dwMode)
 
 BOOL USBDriver860::SetLedColorMatrixAll(DWORD* colours, UINT count, int dwMode)
 {
-    qCDebug(programLog).noquote() << QString::asprintf("SetLedColorMatrixAll %x", inCopy(kLedColors, 1));
+    qCDebug(programLog).noquote() << QString::asprintf("SetLedColorMatrixAll %x",
+                                                       inCopy(kLedColors, 1));
     // The block holds three colours; more would overwrite what follows it.
     if (!colours || count == 0 || count > kLedColorCount || !isCopy(dwMode))
         return false;
@@ -241,7 +242,8 @@ BOOL USBDriver860::SetLedColorMatrixAll(DWORD* colours, UINT count, int dwMode)
 
 BOOL USBDriver860::GetLedColorMatrixAll(DWORD* colours, UINT count, int dwMode)
 {
-    qCDebug(programLog).noquote() << QString::asprintf("GetLedColorMatrixAll %x", inCopy(kLedColors, dwMode));
+    qCDebug(programLog).noquote() << QString::asprintf("GetLedColorMatrixAll %x",
+                                                       inCopy(kLedColors, dwMode));
     if (!colours || count == 0 || count > kLedColorCount || !isCopy(dwMode))
         return false;
     BYTE bytes[4 * kLedColorCount];

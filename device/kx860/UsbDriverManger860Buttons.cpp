@@ -124,8 +124,8 @@ BOOL UsbDriverManger860::PrivateChangeButton(int button, int offset, const DWORD
     Kx860ButtonCode::Bytes bytes = Kx860ButtonCode::toBytes(code);
     if (!m_driver->WriteEEPROMData(bytes.data(), 4, copy, offset))
         return false;
-    qCDebug(programLog).noquote() << QString::asprintf("PrivateChangeButton %x %x %x %x", bytes[0], bytes[1],
-                                            bytes[2], bytes[3]);
+    qCDebug(programLog).noquote() << QString::asprintf("PrivateChangeButton %x %x %x %x", bytes[0],
+                                                       bytes[1], bytes[2], bytes[3]);
     m_mirror.record.buttonCodes[(offset - int(Kx860Memory::kButtonBlock)) / 4] = code;
     return saveChangeIntoCurrentConfiguration();
 }
@@ -145,7 +145,7 @@ bool UsbDriverManger860::changeButtonToMacro(int button, int macroIndex, int mac
     const int offset = m_layout.offset(entry);
     const DWORD code = Kx860ButtonCode::macroCode(macroIndex);
     qCDebug(programLog) << "SetChangeButtonToMacro:" << button << macroIndex << macroType << dwMode
-             << QString::number(offset, 16);
+                        << QString::number(offset, 16);
     Kx860ButtonCode::Bytes bytes = Kx860ButtonCode::toBytes(code);
     // The record takes the code only once the mouse holds it.
     if (!m_driver->WriteEEPROMData(bytes.data(), 4, dwMode, offset))

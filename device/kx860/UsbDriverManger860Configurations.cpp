@@ -30,11 +30,13 @@ bool UsbDriverManger860::storeConfiguration(int n)
     // Also the user's own save (and the factory reset): the mirror becomes
     // configuration n, once it holds what the mouse holds.
     if (!BringMirrorInStep()) {
-        qCDebug(programLog) << "SaveConfigFileByConfigureNumber: not saved, the mouse could not be read";
+        qCDebug(programLog)
+            << "SaveConfigFileByConfigureNumber: not saved, the mouse could not be read";
         return false;
     }
-    qCDebug(programLog) << metaObject()->className() << " SaveConfigFileByConfigureNumber currentThreadId"
-             << QThread::currentThreadId();
+    qCDebug(programLog) << metaObject()->className()
+                        << " SaveConfigFileByConfigureNumber currentThreadId"
+                        << QThread::currentThreadId();
     // Record and macros in one rewrite of the file.
     const bool stored = configFiles().save(n, m_mirror);
     if (!stored)
@@ -84,8 +86,10 @@ BOOL UsbDriverManger860::LoadConfigFileByNumber(int n)
         m_pictureToWrite = pictureBefore;
     }
     checkAllMouseButtonIsOriginalMouseButton();
-    qCDebug(programLog) << "LoadConfigNumber OLEDPictureNumber" << m_mirror.record.settings.pictureSource;
-    qCDebug(programLog) << "LoadConfigNumber currentPictureIndex" << m_mirror.record.settings.screenWord[1];
+    qCDebug(programLog) << "LoadConfigNumber OLEDPictureNumber"
+                        << m_mirror.record.settings.pictureSource;
+    qCDebug(programLog) << "LoadConfigNumber currentPictureIndex"
+                        << m_mirror.record.settings.screenWord[1];
     return ok;
 }
 

@@ -97,7 +97,8 @@ BOOL UsbDriverManger860::WriteListMacro(QStringList macroList)
 
 bool UsbDriverManger860::writeListMacro(const QStringList& macroList)
 {
-    qCDebug(programLog) << metaObject()->className() << "::WriteListMacro macroListLength" << macroList.size();
+    qCDebug(programLog) << metaObject()->className() << "::WriteListMacro macroListLength"
+                        << macroList.size();
     if (macroList.size() == 1)
         return writeSingleMacro(Kx860ButtonLayout::kLeftButton, macroList.first());
     if (!m_driver)
@@ -109,7 +110,8 @@ bool UsbDriverManger860::writeListMacro(const QStringList& macroList)
     std::vector<MacroData_Talvo> blocks(size_t(paths.size()));
     for (int k = 0; k < paths.size(); ++k) {
         qCDebug(programLog) << "WriteListMacroPath" << paths[k];
-        qCDebug(programLog) << "slot_WriteSingleMacromacroType" << m_jsonHandle->getMacroType(paths[k]);
+        qCDebug(programLog) << "slot_WriteSingleMacromacroType"
+                            << m_jsonHandle->getMacroType(paths[k]);
         if (!convertMacroFile(paths[k], macros[k], blocks[size_t(k)]))
             return false;
     }
@@ -125,7 +127,8 @@ bool UsbDriverManger860::writeListMacro(const QStringList& macroList)
         return false;
     int written = 0;
     for (int k = 0; k < paths.size(); ++k) {
-        qCDebug(programLog) << metaObject()->className() << "::WriteListMacro macroId " << kFirstListBlock + k;
+        qCDebug(programLog) << metaObject()->className() << "::WriteListMacro macroId "
+                            << kFirstListBlock + k;
         qCDebug(programLog) << "macro id:" << k;
         // Slots are filled in order, so the count names only slots that hold a macro.
         if (!m_driver->WriteMacro(k, macros[k], true))

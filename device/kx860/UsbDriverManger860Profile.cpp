@@ -11,7 +11,7 @@
 BOOL UsbDriverManger860::GetProfileData()
 {
     qCDebug(programLog) << metaObject()->className() << " GetProfileData currentThreadId"
-             << QThread::currentThreadId();
+                        << QThread::currentThreadId();
     // The mirror takes every piece the mouse answers. Until the whole read
     // has succeeded it counts as unread: nothing of it is written back or
     // saved, and the next change reads the mouse again first.

@@ -6,7 +6,6 @@
 #include "ProgramLog.h"
 #include "USBDriver860.h"
 
-
 #include <QFile>
 
 namespace {

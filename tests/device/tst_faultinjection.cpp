@@ -613,8 +613,9 @@ private slots:
         mouse.device().clearFaults();
         // A report rate of 125 Hz, which no stored configuration holds.
         if (!matches && mouse.kx860)
-            mouse.kx860->writeMemory(Mouse::kSettingsBlock, QByteArray(1, char(
-                Kx860ValueCodes::reportRateIndexToCode(0))));
+            mouse.kx860->writeMemory(
+                Mouse::kSettingsBlock,
+                QByteArray(1, char(Kx860ValueCodes::reportRateIndexToCode(0))));
         if (!matches && mouse.kx810) {
             QByteArray image = mouse.kx810->image();
             image[SimKx810Mouse::kRecordOffset] = 0;
@@ -627,8 +628,8 @@ private slots:
         QCOMPARE(log.matching("config "), matches ? QStringList{"config 1"} : QStringList{});
         QCOMPARE(log.count(QStringLiteral("warning %1").arg(int(Warning::NoMatchingConfiguration))),
                  matches ? 0 : 1);
-        const int rate = mouse.kx860 ? Kx860ValueCodes::reportRateCodeToIndex(
-                                           BYTE(mouse.kx860->readMemory(Mouse::kSettingsBlock, 1)[0]))
+        const int rate = mouse.kx860 ? Kx860ValueCodes::reportRateCodeToIndex(BYTE(
+                                           mouse.kx860->readMemory(Mouse::kSettingsBlock, 1)[0]))
                                      : BYTE(mouse.kx810->record()[0]);
         QCOMPARE(rate, 1);
         // The pages follow the change through the controller.

@@ -56,8 +56,7 @@ QByteArray noticeLines(const QByteArray& output, int expected)
     QByteArray lines = "expected " + QByteArray::number(expected) + " notices, saw " +
                        QByteArray::number(output.count("SetPid")) + ":";
     for (const QByteArray& line : output.split('\n')) {
-        if (!line.startsWith("qt.") && !line.startsWith("Adding font") &&
-            !line.trimmed().isEmpty())
+        if (!line.startsWith("qt.") && !line.startsWith("Adding font") && !line.trimmed().isEmpty())
             lines += ' ' + line.left(100) + " |";
     }
     lines = lines.right(2500);

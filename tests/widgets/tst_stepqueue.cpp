@@ -139,8 +139,8 @@ private slots:
         queue.add([&ran] { ran << QStringLiteral("step"); });
         queue.runAfterWaiting([&ran] { ran << QStringLiteral("after"); });
         queue.flush();
-        QMetaObject::invokeMethod(&watched, [&ran] { ran << QStringLiteral("watched"); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &watched, [&ran] { ran << QStringLiteral("watched"); }, Qt::QueuedConnection);
         QTRY_VERIFY(ran.contains(QStringLiteral("watched")));
         QTest::qWait(20);
         QCOMPARE(ran, QStringList{QStringLiteral("watched")});

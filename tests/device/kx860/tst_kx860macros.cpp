@@ -3,8 +3,8 @@
 // conversion leaves behind.
 #include "Kx860ButtonCode.h"
 #include "Kx860MacroEncoder.h"
-#include "Kx860ValueCodes.h"
 #include "Kx860ManagerFixture.h"
+#include "Kx860ValueCodes.h"
 
 #include <QSignalSpy>
 #include <QtTest>
