@@ -4,18 +4,19 @@
 #include <QVariant>
 #include <QVariantMap>
 
-class GAnalytics;
+class AnalyticsClient;
 
 // What the program calls to report usage: forwards events and page views to
-// the analytics client with the tracking id it was given.
+// the analytics client with the tracking id it was given. Without a client
+// (the program found none, see AnalyticsClientSource) nothing is sent.
 class GoogleAnalyticsAdaptor : public QObject
 {
     Q_OBJECT
 public:
-    // Uses the program's analytics client (GAnalytics::instance()).
+    // Uses the program's analytics client (AnalyticsClientSource::client()).
     explicit GoogleAnalyticsAdaptor(const QString& trackingId, QObject* parent = nullptr);
-    // Uses the given client (tests).
-    GoogleAnalyticsAdaptor(GAnalytics* client, const QString& trackingId,
+    // Uses the given client (tests); it may be null.
+    GoogleAnalyticsAdaptor(AnalyticsClient* client, const QString& trackingId,
                            QObject* parent = nullptr);
 
     // The view title is not sent.
@@ -27,8 +28,8 @@ public:
                         const QVariantMap& customValues = {});
     void setSendInterval(int milliseconds);
 
-    GAnalytics* client() const { return m_client; }
+    AnalyticsClient* client() const { return m_client; }
 
 private:
-    GAnalytics* m_client;
+    AnalyticsClient* m_client;
 };

@@ -13,11 +13,17 @@
 #include <QHash>
 #include <QList>
 
+#include <cstring>
 #include <fontconfig/fontconfig.h>
 
-bool argumentsRequestFileLog(const QStringList& arguments)
+bool argumentsRequestFileLog(int argc, const char* const argv[])
 {
-    return arguments.contains(QStringLiteral("-d"), Qt::CaseSensitive);
+    // Compared as bytes: "-d" reads the same in every locale's encoding, and
+    // no text is decoded before the application object sets the locale up.
+    for (int i = 0; i < argc; ++i)
+        if (argv[i] && std::strcmp(argv[i], "-d") == 0)
+            return true;
+    return false;
 }
 
 QFont loadFontFile(const QString& path)

@@ -15,7 +15,7 @@ inline const QString kApplicationVersion = QStringLiteral("0.9.013950.0311");
 inline const QString kStyleSheetResource = QStringLiteral(":/qss/qss/myStyle.qss");
 
 // True when some argument is exactly "-d": messages then go to the log file.
-bool argumentsRequestFileLog(const QStringList& arguments);
+bool argumentsRequestFileLog(int argc, const char* const argv[]);
 
 
 // Registers one font file; the font of its first family, or a default font.

@@ -1,3 +1,4 @@
+#include "HidSystem.h"
 #include "LogHandler.h"
 #include "MainWindow.h"
 #include "ProgramLog.h"
@@ -21,10 +22,7 @@ int main(int argc, char* argv[])
     FontConfigurationWarmUp fontWarmUp;
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const bool fileLog = argumentsRequestFileLog(arguments);
+    const bool fileLog = argumentsRequestFileLog(argc, argv);
     applyMessageRules(fileLog);
     if (fileLog)
         installLogMessageHandler();
@@ -45,6 +43,9 @@ int main(int argc, char* argv[])
     registerQueuedTypes();
     QCoreApplication::setApplicationName(kApplicationName);
     QCoreApplication::setApplicationVersion(kApplicationVersion);
+    // The bus is listed once while the fonts load: the window's first poll,
+    // which starts the open, then finds the listing made.
+    HidSystem::enumerate();
     // The window is the first widget, and its making asks for a font.
     fontWarmUp.waitUntilLoaded();
 

@@ -1,6 +1,7 @@
 // The analytics client: the hits, the timed queue and its age limit, the
 // replies that drop or keep a hit, the ids file and the user agent.
 #include "GAnalytics.h"
+#include "GAnalyticsClient.h"
 #include "GoogleAnalyticsAdaptor.h"
 #include "OnlineFixture.h"
 #include "OperateIni.h"
@@ -373,7 +374,8 @@ private slots:
     void theAdaptorForwardsEventsAndScreens()
     {
         AnalyticsFixture analytics(QString(), "");
-        GoogleAnalyticsAdaptor adaptor(analytics.client.get(), "UA-9-9");
+        GAnalyticsClient client(analytics.client.get());
+        GoogleAnalyticsAdaptor adaptor(&client, "UA-9-9");
         QCOMPARE(analytics.client->trackingID(), QString("UA-9-9"));
         adaptor.sendEvent("Main page", "UI Event", "Save", "Main page_label");
         adaptor.sendScreenView("Lighting", "lighting screen");

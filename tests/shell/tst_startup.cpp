@@ -26,7 +26,13 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(bool, log);
-        QCOMPARE(argumentsRequestFileLog(arguments), log);
+        QList<QByteArray> bytes;
+        for (const QString& argument : arguments)
+            bytes << argument.toLocal8Bit();
+        QVector<const char*> argv;
+        for (const QByteArray& argument : bytes)
+            argv << argument.constData();
+        QCOMPARE(argumentsRequestFileLog(argv.size(), argv.constData()), log);
     }
 
     void languageRows_data()
