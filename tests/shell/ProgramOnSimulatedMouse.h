@@ -4,6 +4,8 @@
 // screenshot to the given file (after which it ends through its orderly exit).
 #include "ReadyScreenshot.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -16,4 +18,17 @@ inline QProcessEnvironment programOnSimulatedMouse(const QString& appDir, const 
     environment.insert("QZR07_SIM_DEVICES", "kx860");
     environment.insert(ReadyScreenshot::kEnvironmentName, screenshot);
     return environment;
+}
+
+// Everything the program wrote to its log files in that directory (with -d).
+inline QString logFilesText(const QString& appDir)
+{
+    QString text;
+    const QDir log(appDir + QStringLiteral("/Log"));
+    for (const QString& name : log.entryList(QDir::Files)) {
+        QFile file(log.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
 }

@@ -21,18 +21,6 @@ const QString kProgram = QStringLiteral(QZR07_EXECUTABLE);
 const QString kModule = QFileInfo(kProgram).absolutePath() + QLatin1Char('/') +
                         QLatin1String(AnalyticsClientSource::kModuleFileName);
 
-QString logFilesText(const QString& appDir)
-{
-    QString text;
-    const QDir log(appDir + QStringLiteral("/Log"));
-    for (const QString& name : log.entryList(QDir::Files)) {
-        QFile file(log.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
-}
-
 struct Run
 {
     int exitCode = -1;

@@ -41,17 +41,6 @@ QStringList linesOfKind(const QByteArray& err, const QString& kind)
     return lines;
 }
 
-QString logFilesText(const QString& appDir)
-{
-    QString text;
-    const QDir log(appDir + QStringLiteral("/Log"));
-    for (const QString& name : log.entryList(QDir::Files)) {
-        QFile file(log.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
-}
 } // namespace
 
 class TstTerminalMessages : public QObject
