@@ -1,6 +1,7 @@
 #include "AnalyticsClientSource.h"
 
 #include "ProgramLog.h"
+#include "ServiceAddresses.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -55,8 +56,16 @@ AnalyticsClient* AnalyticsClientSource::client()
         return s.client;
     s.tried = true;
     AnalyticsClientEntry entry = s.linkedEntry;
-    if (!entry)
+    if (!entry) {
+        // A client without an endpoint or a tracking id sends nothing and
+        // keeps nothing: the module (and Qt Qml) is then not loaded at all.
+        if (ServiceAddresses::analyticsEndpoint().isEmpty() ||
+            ServiceAddresses::analyticsTrackingId().isEmpty()) {
+            qCDebug(programLog) << "analytics not set up: no client";
+            return nullptr;
+        }
         entry = loadModuleEntry(modulePath(), &s.failure);
+    }
     if (entry)
         s.client = entry();
     else
@@ -79,9 +88,4 @@ QString AnalyticsClientSource::modulePath()
     // installed beside it.
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') +
            QLatin1String(kModuleFileName);
-}
-
-QString AnalyticsClientSource::failure()
-{
-    return state().failure;
 }

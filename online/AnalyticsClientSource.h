@@ -7,8 +7,11 @@
 // program itself (the tests, which link the client's library), else the
 // analytics module beside the program's executable (libqzr07-analytics.so,
 // built and installed with it), loaded once by its full path and never
-// through a link. Without either the program sends no usage reports,
-// and says once why.
+// through a link. The module is loaded only where the settings name an
+// analytics endpoint and a tracking id (ServiceAddresses): without them the
+// client would send nothing. Without a client the program sends no usage
+// reports; a module that the settings ask for and that cannot be loaded is
+// said once on the terminal.
 class AnalyticsClientSource
 {
 public:
@@ -25,7 +28,4 @@ public:
 
     // The module's full path, in the executable's folder.
     static QString modulePath();
-
-    // Why the module gave no client, empty when it did or was not tried.
-    static QString failure();
 };

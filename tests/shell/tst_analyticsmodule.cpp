@@ -1,13 +1,15 @@
 // The program's analytics client comes from the module beside its
-// executable, loaded while the window is built: the program as built loads
-// it (every symbol it asks of the program is there); a program without it,
-// or with a link in its place, still opens the mouse and says once on the
-// terminal why it sends no usage reports.
+// executable, loaded while the window is built where the settings set the
+// analytics up: the program as built loads it (every symbol it asks of the
+// program is there); a program without it, or with a link in its place,
+// still opens the mouse and says once on the terminal why it sends no usage
+// reports; without the settings nothing is loaded and nothing said.
 #include "AnalyticsClientSource.h"
 #include "ControllerOnThread.h"
 #include "ProgramOnSimulatedMouse.h"
 #include "SimBusFixture.h"
 #include "SimKx860Mouse.h"
+#include "TestUserConfigDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,11 +30,22 @@ struct Run
     QString log;
 };
 
+enum class Analytics
+{
+    NotSetUp,
+    SetUp, // an endpoint (on this machine, never answering) and a tracking id
+};
+
 // The program at the given path on a simulated QZR07 that matches
 // configuration 1, until its ready window is saved.
-Run runProgram(const QString& program, const QStringList& arguments)
+Run runProgram(const QString& program, const QStringList& arguments, Analytics analytics)
 {
     SimBusFixture bus(SimBusFixture::Time::Real);
+    const TestUserConfigDir userConfig; // the client's ids file
+    if (analytics == Analytics::SetUp)
+        bus.appDir.writeFile("ServiceAddresses.ini",
+                             "[Analytics]\nEndpoint=http://127.0.0.1:9/collect\n"
+                             "TrackingId=UA-9-9\n");
     ControllerOnThread::storeMatchingConfiguration(std::make_shared<SimKx860Mouse>(0x4130),
                                                    0x4130);
     QProcess process;
@@ -61,7 +74,7 @@ private slots:
     void theProgramLoadsItsModule()
     {
         QVERIFY2(QFileInfo(kModule).isFile(), qPrintable(kModule));
-        const Run run = runProgram(kProgram, {QStringLiteral("-d")});
+        const Run run = runProgram(kProgram, {QStringLiteral("-d")}, Analytics::SetUp);
         QCOMPARE(run.exitCode, int(ReadyScreenshot::kSaved));
         QVERIFY2(!run.err.contains("No usage reports"), run.err.constData());
         QVERIFY2(run.log.contains(QStringLiteral("analytics client ") +
@@ -90,12 +103,24 @@ private slots:
         if (linkToModule)
             QVERIFY(QFile::link(kModule, module));
 
-        const Run run = runProgram(copy, {});
+        const Run run = runProgram(copy, {}, Analytics::SetUp);
         QCOMPARE(run.exitCode, int(ReadyScreenshot::kSaved));
         const QByteArray why = "No usage reports: the analytics module cannot be loaded: " +
                                QFile::encodeName(module) + ": no such regular file";
         QVERIFY2(run.err.contains(why), run.err.constData());
         QCOMPARE(run.err.count("No usage reports"), 1);
+    }
+
+    // Without an endpoint and a tracking id the client would send nothing:
+    // the program then loads neither the module nor Qt Qml, and says nothing.
+    void withoutAnalyticsSettingsTheModuleIsNotLoaded()
+    {
+        const Run run = runProgram(kProgram, {QStringLiteral("-d")}, Analytics::NotSetUp);
+        QCOMPARE(run.exitCode, int(ReadyScreenshot::kSaved));
+        QVERIFY2(run.log.contains(QStringLiteral("analytics not set up: no client")),
+                 qPrintable(run.log.left(3000)));
+        QVERIFY(!run.log.contains(QStringLiteral("analytics client ")));
+        QVERIFY(!run.log.contains(QStringLiteral("No usage reports")));
     }
 };
 
