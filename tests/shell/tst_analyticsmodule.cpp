@@ -46,8 +46,7 @@ Run runProgram(const QString& program, const QStringList& arguments, Analytics a
         bus.appDir.writeFile("ServiceAddresses.ini",
                              "[Analytics]\nEndpoint=http://127.0.0.1:9/collect\n"
                              "TrackingId=UA-9-9\n");
-    ControllerOnThread::storeMatchingConfiguration(std::make_shared<SimKx860Mouse>(0x4130),
-                                                   0x4130);
+    ControllerOnThread::storeMatchingConfiguration(std::make_shared<SimKx860Mouse>(0x4130), 0x4130);
     QProcess process;
     process.setProcessEnvironment(
         programOnSimulatedMouse(bus.appDir.path(), bus.appDir.filePath("shot.png")));
