@@ -150,7 +150,11 @@ private slots:
         old.end();
         QVERIFY(helper.waitForFinished(10000));
         QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(helper.exitCode(), 0);
+        // What the helper says of a refusal is the clue to it.
+        QVERIFY2(helper.exitCode() == 0,
+                 qPrintable(QStringLiteral("exit code %1: %2")
+                                .arg(helper.exitCode())
+                                .arg(QString::fromLocal8Bit(helper.readAllStandardError()))));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("started.txt"))), 10000);
         const QStringList started =
             QString::fromLocal8Bit(dir.readFile(QStringLiteral("started.txt")))
