@@ -68,9 +68,10 @@ int main(int argc, char* argv[])
     }
     switch (classifyWaitedProcess(oldInstance)) {
     case WaitedProcess::Refused:
-        qWarning("restart helper: process %lld is not an instance of this installation; "
-                 "nothing restarted",
-                 oldInstance);
+        qWarning("restart helper: process %lld (%s) is not an instance of this installation "
+                 "(%s); nothing restarted",
+                 oldInstance, qPrintable(processProgramPath(oldInstance)),
+                 qPrintable(QFileInfo(ProgramDirPath()).canonicalFilePath()));
         return 2;
     case WaitedProcess::Running:
         if (!waitForProcessEnd(oldInstance, waitBoundMs())) {
