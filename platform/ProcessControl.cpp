@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QThread>
 
 #include <cerrno>
@@ -17,19 +18,32 @@ QString procPath(qint64 processId, const char* entry)
     return QStringLiteral("/proc/%1/%2").arg(processId).arg(QLatin1String(entry));
 }
 
+// The fields of /proc/<id>/stat after the name ("pid (name) S ppid ..."): the
+// state first. The name may hold any character, so they follow its last ')'.
+// Empty when the process is gone (or its entry cannot be read).
+QList<QByteArray> statFieldsAfterName(qint64 processId)
+{
+    QFile stat(procPath(processId, "stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.read(4096);
+    const int close = line.lastIndexOf(')');
+    return close < 0 ? QList<QByteArray>() : line.mid(close + 1).simplified().split(' ');
+}
+
+// The kernel's mark of a process that has begun to end (PF_EXITING, in the
+// flags, the seventh field after the name).
+constexpr quint64 kExitingFlag = 0x4;
+constexpr int kFlagsField = 6;
+
 // A process that ended but was not yet collected by its parent still has an
 // id; for whoever waits for it, it has ended.
 bool isZombieOrGone(qint64 processId)
 {
     if (::kill(pid_t(processId), 0) != 0 && errno == ESRCH)
         return true;
-    QFile stat(procPath(processId, "stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    // "pid (name) S ...": the state follows the last ')', the name may hold any.
-    const QByteArray line = stat.read(4096);
-    const int close = line.lastIndexOf(')');
-    return close >= 0 && close + 2 < line.size() && line.at(close + 2) == 'Z';
+    const QList<QByteArray> fields = statFieldsAfterName(processId);
+    return fields.isEmpty() || fields.first() == "Z";
 }
 
 // Polls where the kernel has no process descriptors (before Linux 5.3).
@@ -62,6 +76,16 @@ QString processProgramPath(qint64 processId)
     if (processId <= 0)
         return QString();
     return QFileInfo(procPath(processId, "exe")).symLinkTarget();
+}
+
+bool processIsEnding(qint64 processId)
+{
+    if (processId <= 0)
+        return false;
+    const QList<QByteArray> fields = statFieldsAfterName(processId);
+    bool ok = false;
+    const quint64 flags = fields.value(kFlagsField).toULongLong(&ok);
+    return ok && (flags & kExitingFlag) != 0;
 }
 
 bool waitForProcessEnd(qint64 processId, int timeoutMs)

@@ -13,6 +13,10 @@ qint64 parseProcessId(const QString& text);
 // such process exists (or it may not be looked at).
 QString processProgramPath(qint64 processId);
 
+// Whether the process has begun to end: it gives up its memory (and with it
+// the link to its program) before its end is reported. A zombie has.
+bool processIsEnding(qint64 processId);
+
 // Waits until the process has ended (a zombie counts as ended). A negative
 // timeout waits as long as it takes. True when it ended or never existed.
 bool waitForProcessEnd(qint64 processId, int timeoutMs);

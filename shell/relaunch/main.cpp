@@ -29,6 +29,9 @@ constexpr char kWaitedProcessSetting[] = "QZR07_RESTART_AFTER_PID";
 constexpr char kWaitBoundSetting[] = "QZR07_RESTART_WAIT_SECONDS";
 constexpr int kWaitBoundSeconds = 60;
 
+// How long a process that has begun to end is given to be gone.
+constexpr int kEndingWaitMs = 5000;
+
 enum class WaitedProcess { Running, Ended, Refused };
 
 WaitedProcess classifyWaitedProcess(qint64 processId)
@@ -42,6 +45,12 @@ WaitedProcess classifyWaitedProcess(qint64 processId)
     if (!program.isEmpty() && !folder.isEmpty() &&
         program.startsWith(folder + QLatin1Char('/')))
         return WaitedProcess::Running;
+    // An ending process gives up its memory, and with it the link to its
+    // program, before its end is reported: the old instance, which starts
+    // this helper just before it ends, may be met so. Its end is at hand.
+    if (program.isEmpty() && processIsEnding(processId))
+        return waitForProcessEnd(processId, kEndingWaitMs) ? WaitedProcess::Ended
+                                                           : WaitedProcess::Refused;
     // Its program may have gone with it in the meantime.
     return waitForProcessEnd(processId, 0) ? WaitedProcess::Ended : WaitedProcess::Refused;
 }

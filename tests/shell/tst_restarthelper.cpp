@@ -9,6 +9,9 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 const QString kHelperName = QFileInfo(QStringLiteral(QZR07_RESTART_HELPER)).fileName();
 
@@ -284,6 +287,24 @@ private slots:
         dir.writeFile(QFileInfo(RestartHelper::processIdFilePath()).fileName(), contents);
         RestartHelper::stopStarted();
         QVERIFY(!QFile::exists(RestartHelper::processIdFilePath()));
+    }
+
+    // A process that has begun to end (here one that ended and is not yet
+    // collected) is told from one that runs, whoever's it is, and from an id
+    // no process has: the helper waits for the first kind only.
+    void aProcessThatHasBegunToEndIsToldApart()
+    {
+        QVERIFY(!processIsEnding(QCoreApplication::applicationPid()));
+        QVERIFY(!processIsEnding(1));
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0)
+            ::_exit(0);
+        // Not collected: the child stays a zombie until waitpid.
+        QTRY_VERIFY_WITH_TIMEOUT(processProgramPath(child).isEmpty() && processIsEnding(child),
+                                 10000);
+        QVERIFY(::waitpid(child, nullptr, 0) == child);
+        QVERIFY(!processIsEnding(child));
     }
 
     // An id that names no instance of this installation is refused at once:
