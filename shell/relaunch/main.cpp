@@ -8,7 +8,8 @@
 //
 // Only an instance of this installation is waited for: a process other than
 // the helper whose program lies in the program folder. An id that
-// names no process any more is an instance that has already ended. The wait
+// names no process any more is an instance that has already ended, and so is
+// one met while it ends (its program's link already gone). The wait
 // is bounded; an instance that has not ended by then is left alone and
 // nothing is started.
 //
@@ -34,6 +35,12 @@ constexpr int kEndingWaitMs = 5000;
 
 enum class WaitedProcess { Running, Ended, Refused };
 
+// The program folder, links resolved: what an instance's program path starts with.
+QString canonicalProgramFolder()
+{
+    return QFileInfo(ProgramDirPath()).canonicalFilePath();
+}
+
 WaitedProcess classifyWaitedProcess(qint64 processId)
 {
     if (processId == QCoreApplication::applicationPid())
@@ -41,7 +48,7 @@ WaitedProcess classifyWaitedProcess(qint64 processId)
     if (waitForProcessEnd(processId, 0))
         return WaitedProcess::Ended;
     const QString program = processProgramPath(processId);
-    const QString folder = QFileInfo(ProgramDirPath()).canonicalFilePath();
+    const QString folder = canonicalProgramFolder();
     if (!program.isEmpty() && !folder.isEmpty() &&
         program.startsWith(folder + QLatin1Char('/')))
         return WaitedProcess::Running;
@@ -80,7 +87,7 @@ int main(int argc, char* argv[])
         qWarning("restart helper: process %lld (%s) is not an instance of this installation "
                  "(%s); nothing restarted",
                  oldInstance, qPrintable(processProgramPath(oldInstance)),
-                 qPrintable(QFileInfo(ProgramDirPath()).canonicalFilePath()));
+                 qPrintable(canonicalProgramFolder()));
         return 2;
     case WaitedProcess::Running:
         if (!waitForProcessEnd(oldInstance, waitBoundMs())) {
