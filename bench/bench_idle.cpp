@@ -5,16 +5,27 @@
 // application directory of the benchmark's own that holds a configuration
 // equal to the mouse, so that the open fills the page and asks nothing). Once
 // the HID trace shows the open finished and has stayed quiet, the benchmark
-// sleeps through the measured span and reads, for every thread of the child,
-// the processor time and the number of times it was scheduled in
-// (/proc/<pid>/task/<tid>/schedstat) before and after it. The presence
-// poller's thread (named after its worker, CheckDevice) scans the HID devices
-// once a second; the rest of the program is what the target is about.
+// moves every thread of the child to one processor, sleeps through the
+// measured span and reads, for every thread, the processor time and the
+// number of times it was scheduled in (/proc/<pid>/task/<tid>/schedstat)
+// before and after it. The presence poller's thread (named after its worker,
+// CheckDevice) scans the HID devices once a second; the rest of the program
+// is what the target is about.
 //
-// Fails (exit 1) when the program's processor time beside the poller's thread
-// exceeds 0.1 % of the span (30 ms in 30 s), or when the idle program makes
-// any HID transfer. --seconds <n> sets the span (default 30); --no-limit
-// prints the figures without checking them (the CTest smoke run).
+// The yardstick, a bare Qt widgets window with one worker thread that wakes
+// once a second, is measured the same way. The two alternate on each of the
+// first two processors the benchmark may use (program, bare on the first,
+// then on the second): a thread's wake costs differ between the processors
+// of a virtual machine, for minutes at a time.
+//
+// Fails (exit 1) when the program takes more than 1.2 times the bare
+// program's processor time (summed over the processors, the least of the runs
+// on each), when its threads beside the poller's exceed 0.1 % of the span
+// (30 ms in 30 s), or when the idle program makes any HID transfer.
+// --seconds <n> sets the span (default 30), --runs <n> the runs on each
+// processor (default 1); --no-limit prints the figures without checking them
+// (the CTest smoke run). It prints how many threads ended within a span: the
+// processor time of their last wakes cannot be read.
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
@@ -30,8 +41,10 @@
 #include <csignal>
 #include <cstdio>
 #include <limits>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 const QString kProgram = QStringLiteral(QZR07_PROGRAM);
@@ -39,7 +52,7 @@ const QString kTranslations = QStringLiteral(QZR07_TRANSLATIONS);
 const QString kBareWindow = QStringLiteral(QZR07_BARE_WINDOW);
 
 constexpr int kDefaultSeconds = 30;
-constexpr int kDefaultRuns = 2;
+constexpr int kDefaultRuns = 1; // on each processor
 constexpr double kShareLimitPercent = 0.1;
 // The whole program's processor time against the bare program's.
 constexpr double kRatioLimit = 1.2;
@@ -47,6 +60,9 @@ constexpr double kRatioLimit = 1.2;
 constexpr int kQuietMs = 2000;
 // Time for the last frames and the deferred work of the start to end.
 constexpr int kSettleMs = 3000;
+// After its threads are moved to the measured processor, time for each of
+// them to wake there once (the first wake after a move is a migration).
+constexpr int kPinSettleMs = 1500;
 constexpr int kOpenLimitMs = 30000;
 // The QZR07's open: 29 command exchanges, each one output report.
 constexpr int kOpenOutputReports = 29;
@@ -164,6 +180,34 @@ void endChild(pid_t pid)
     }
 }
 
+// The processors this benchmark may run on, in order.
+std::vector<int> allowedCpus()
+{
+    std::vector<int> cpus;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &set))
+            cpus.push_back(cpu);
+    }
+    return cpus;
+}
+
+// Moves every thread of the process to the one processor.
+bool pinProcess(pid_t pid, int cpu)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    bool all = true;
+    const QString taskDir = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& tid : QDir(taskDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        all = sched_setaffinity(pid_t(tid.toInt()), sizeof set, &set) == 0 && all;
+    return all;
+}
+
 struct Share
 {
     qint64 runNs = 0;
@@ -194,11 +238,12 @@ struct IdleRun
     Share total;
     Share poller;
     int transfers = 0;
+    int threadsEnded = 0;
     double seconds = 0;
 };
 
 bool measureChild(const QString& program, const QMap<QByteArray, QByteArray>& settings,
-                  const QString& tracePath, const QString& stderrPath, int seconds,
+                  const QString& tracePath, const QString& stderrPath, int seconds, int cpu,
                   IdleRun* run)
 {
     const pid_t pid = BenchSupport::spawnChild(program, settings, -1, stderrPath);
@@ -220,6 +265,17 @@ bool measureChild(const QString& program, const QMap<QByteArray, QByteArray>& se
         return false;
     }
     QThread::msleep(kSettleMs);
+    // The whole span on one processor: on a virtual machine the cost of a
+    // wake differs from one virtual processor to the other by up to twice,
+    // for minutes at a time, and a thread tends to stay where it last ran.
+    if (cpu >= 0) {
+        if (!pinProcess(pid, cpu)) {
+            endChild(pid);
+            std::printf("FAIL: the child's threads could not be moved to processor %d\n", cpu);
+            return false;
+        }
+        QThread::msleep(kPinSettleMs);
+    }
 
     const int transfersBefore = tracePath.isEmpty() ? 0 : transferLines(tracePath);
     const QMap<int, ThreadTimes> before = threadTimes(pid);
@@ -235,6 +291,12 @@ bool measureChild(const QString& program, const QMap<QByteArray, QByteArray>& se
         std::printf("FAIL: the program ended during the measurement\n%s\n",
                     readProcFile(stderrPath).right(2000).constData());
         return false;
+    }
+    // A thread that ended within the span took processor time that is no
+    // longer to be read: the figure would be too low.
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (!after.contains(it.key()))
+            ++run->threadsEnded;
     }
     for (auto it = after.begin(); it != after.end(); ++it) {
         const ThreadTimes earlier = before.value(it.key());
@@ -276,59 +338,90 @@ int main(int argc, char** argv)
         {"QT_QPA_PLATFORM", platform}, {"QZR07_BARE_WORKER", "1"}, {"QZR07_SCREENSHOT", ""}};
     const QString stderrPath = work.filePath(QStringLiteral("program.err"));
 
-    // The program and the bare one alternate, so that a busy stretch of the
-    // machine meets both; the least processor time of each counts.
-    IdleRun program;
-    IdleRun bare;
-    program.total.runNs = bare.total.runNs = std::numeric_limits<qint64>::max();
+    // The program and the bare one alternate on each processor in turn
+    // (program, bare on the first; program, bare on the second ...), each
+    // child's whole span on that one processor, so that both meet the same
+    // processors for the same time. Per processor the least processor time
+    // of each over the runs counts; the figures are the sums over the
+    // processors.
+    std::vector<int> cpus = allowedCpus();
+    if (cpus.size() > 2)
+        cpus.resize(2);
+    if (cpus.empty())
+        cpus.push_back(-1);
+    QMap<int, IdleRun> programOn;
+    QMap<int, IdleRun> bareOn;
     int transfers = 0;
+    int threadsEnded = 0;
     Share rest;
     double restPercent = 1e9;
+    int measured = 0;
     for (int i = 0; i < runs; ++i) {
-        // A new trace for each run: the quiet open is read from it.
-        const QString tracePath = work.filePath(QStringLiteral("trace%1.txt").arg(i));
-        QMap<QByteArray, QByteArray> settings{{"QT_QPA_PLATFORM", platform},
-                                              {"QZR07_APP_DIR", QFile::encodeName(appDir)},
-                                              {"QZR07_HID", "sim"},
-                                              {"QZR07_SIM_DEVICES", "kx860:ready"},
-                                              {"QZR07_HID_TRACE", QFile::encodeName(tracePath)},
-                                              {"QZR07_SCREENSHOT", ""}};
-        IdleRun one;
-        std::printf("program, run %d of %d: its window shown and the mouse open "
-                    "(processor time from schedstat, share of one core, utime + stime)\n",
-                    i + 1, runs);
-        if (!measureChild(kProgram, settings, tracePath, stderrPath, seconds, &one))
-            return 1;
-        transfers = std::max(transfers, one.transfers);
-        const Share beside{one.total.runNs - one.poller.runNs,
-                           one.total.timesScheduled - one.poller.timesScheduled,
-                           one.total.ticks - one.poller.ticks};
-        printThread(QStringLiteral("beside poller"), 0, beside, one.seconds);
-        const double besidePercent = double(beside.runNs) / (one.seconds * 1e7);
-        if (besidePercent < restPercent) {
-            restPercent = besidePercent;
-            rest = beside;
-        }
-        if (one.total.runNs < program.total.runNs)
-            program = one;
+        for (int cpu : cpus) {
+            // A new trace for each run: the quiet open is read from it.
+            const QString tracePath = work.filePath(QStringLiteral("trace%1.txt").arg(measured++));
+            QMap<QByteArray, QByteArray> settings{
+                {"QT_QPA_PLATFORM", platform},
+                {"QZR07_APP_DIR", QFile::encodeName(appDir)},
+                {"QZR07_HID", "sim"},
+                {"QZR07_SIM_DEVICES", "kx860:ready"},
+                {"QZR07_HID_TRACE", QFile::encodeName(tracePath)},
+                {"QZR07_SCREENSHOT", ""}};
+            IdleRun one;
+            std::printf("program, run %d of %d on processor %d: its window shown and the mouse "
+                        "open (processor time from schedstat, share of one core, utime + stime)\n",
+                        i + 1, runs, cpu);
+            if (!measureChild(kProgram, settings, tracePath, stderrPath, seconds, cpu, &one))
+                return 1;
+            transfers = std::max(transfers, one.transfers);
+            threadsEnded += one.threadsEnded;
+            const Share beside{one.total.runNs - one.poller.runNs,
+                               one.total.timesScheduled - one.poller.timesScheduled,
+                               one.total.ticks - one.poller.ticks};
+            printThread(QStringLiteral("beside poller"), 0, beside, one.seconds);
+            const double besidePercent = double(beside.runNs) / (one.seconds * 1e7);
+            if (besidePercent < restPercent) {
+                restPercent = besidePercent;
+                rest = beside;
+            }
+            if (!programOn.contains(cpu) || one.total.runNs < programOn[cpu].total.runNs)
+                programOn[cpu] = one;
 
-        IdleRun oneBare;
-        std::printf("bare window with a worker thread that wakes once a second, run %d of %d\n",
-                    i + 1, runs);
-        if (!measureChild(kBareWindow, bareSettings, QString(), stderrPath, seconds, &oneBare))
-            return 1;
-        if (oneBare.total.runNs < bare.total.runNs)
-            bare = oneBare;
+            IdleRun oneBare;
+            std::printf("bare window with a worker thread that wakes once a second, run %d of "
+                        "%d on processor %d\n",
+                        i + 1, runs, cpu);
+            if (!measureChild(kBareWindow, bareSettings, QString(), stderrPath, seconds, cpu,
+                              &oneBare))
+                return 1;
+            threadsEnded += oneBare.threadsEnded;
+            if (!bareOn.contains(cpu) || oneBare.total.runNs < bareOn[cpu].total.runNs)
+                bareOn[cpu] = oneBare;
+        }
+    }
+    IdleRun program;
+    IdleRun bare;
+    for (int cpu : cpus) {
+        program.total.add(programOn[cpu].total);
+        bare.total.add(bareOn[cpu].total);
     }
 
     const double ratio = double(program.total.runNs) / double(std::max<qint64>(1, bare.total.runNs));
-    std::printf("idle, %d s, the least of %d runs each\n", seconds, runs);
+    std::printf("idle, %d s on each of %d processors, the least of %d runs each\n", seconds,
+                int(cpus.size()), runs);
+    for (int cpu : cpus)
+        std::printf("  processor %2d  program %9.2f ms, bare program %9.2f ms\n", cpu,
+                    double(programOn[cpu].total.runNs) / 1e6,
+                    double(bareOn[cpu].total.runNs) / 1e6);
     std::printf("  program       %9.2f ms\n", double(program.total.runNs) / 1e6);
     std::printf("  bare program  %9.2f ms\n", double(bare.total.runNs) / 1e6);
     std::printf("  ratio         %9.2f x (limit %.2f x)\n", ratio, kRatioLimit);
     std::printf("  beside the poller %.2f ms (%.3f %% of a core; limit %.2f %%)\n",
                 double(rest.runNs) / 1e6, restPercent, kShareLimitPercent);
     std::printf("  HID transfers while idle: %d\n", transfers);
+    std::printf("  threads that ended within a span (their last processor time is not read): "
+                "%d\n",
+                threadsEnded);
     if (!limit)
         std::printf("  (limits not checked in this run)\n");
 

@@ -12,6 +12,9 @@
 inline const QString kApplicationId = QStringLiteral("KX810");
 inline const QString kApplicationName = QStringLiteral("IronmantisQZR07Driver");
 inline const QString kApplicationVersion = QStringLiteral("0.9.013950.0311");
+// How long a thread of Qt's global thread pool waits for a task before it
+// ends (Qt's own default is 30 s).
+inline constexpr int kPoolThreadExpiryMs = 2000;
 inline const QString kStyleSheetResource = QStringLiteral(":/qss/qss/myStyle.qss");
 
 // True when some argument is exactly "-d": messages then go to the log file.

@@ -9,6 +9,7 @@
 #include "TerminationSignals.h"
 
 #include <QSessionManager>
+#include <QThreadPool>
 #include <memory>
 
 int main(int argc, char* argv[])
@@ -40,6 +41,10 @@ int main(int argc, char* argv[])
     // is heard when the loop starts.
     TerminationSignals termination;
 
+    // Qt converts the start's large pictures on its global thread pool; its
+    // threads then end soon after their last task, within the start, instead
+    // of waking to end half a minute later in the idle program.
+    QThreadPool::globalInstance()->setExpiryTimeout(kPoolThreadExpiryMs);
     registerQueuedTypes();
     QCoreApplication::setApplicationName(kApplicationName);
     QCoreApplication::setApplicationVersion(kApplicationVersion);
