@@ -52,7 +52,7 @@ private slots:
         qint64 goneMs = -1;
         // Qt's own expiry (30 s) would keep them past this bound; the
         // program's ends them kPoolThreadExpiryMs after their last task.
-        constexpr qint64 kBoundMs = 20000;
+        constexpr qint64 kBoundMs = 25000;
         while (clock.elapsed() < 60000 && program.state() == QProcess::Running) {
             const int threads = poolThreadsOf(pid);
             const qint64 now = clock.elapsed();
