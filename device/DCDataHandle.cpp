@@ -70,6 +70,7 @@ void DCDataHandle::dropManager()
     m_relays.clear();
     m_screenLightIntensity = 0;
     m_shownMirror.reset();
+    m_loadUnfinished = false;
     m_answersStopped = false;
     m_noticeFromBatteryRead = false;
     delete old; // deletes its driver, whose destructor closes the device
@@ -172,5 +173,14 @@ bool DCDataHandle::mirrorInStep(USBDriverManger::MirrorSteps* steps)
     const USBDriverManger::MirrorSteps taken = m_manager->mirrorSteps().since(before);
     if (steps)
         *steps = taken;
+    mirrorStepsTaken(taken);
     return mirrorAnswer(inStep, taken);
+}
+
+void DCDataHandle::mirrorStepsTaken(const USBDriverManger::MirrorSteps& steps)
+{
+    if (steps.reads || steps.rewrites)
+        m_loadUnfinished = false;
+    if (steps.rewrites)
+        emit sig_SetCurrentConfigure(configNumber());
 }

@@ -250,11 +250,17 @@ private:
     // configuration, after a change the mouse refused). While the mirror is
     // unread, the values last shown from it. False when there are none.
     bool showMirrorOnPages();
-    // The mirror's values as the pages now show them, kept for the above.
+    // The mirror's values as the pages now show them, kept for the above;
+    // not while a load is unfinished (the mirror then holds the
+    // configuration the mouse is still to get, which the pages do not show).
     void keepMirroredPageValues();
     // The buttons as the mirror holds them go to the pages, unless it is
-    // unread.
+    // unread or holds an unfinished load.
     void showMirroredButtons();
+    // What bringing the mirror in step took: a load or change written in
+    // again leaves the mouse on the mirror's configuration, which the window
+    // then marks as current.
+    void mirrorStepsTaken(const USBDriverManger::MirrorSteps& steps);
     // A battery read of a wireless mouse failed: the first failure after it
     // answered is the read/write warning, once, until it answers again (a
     // read/write warning given already counts).
@@ -269,6 +275,10 @@ private:
     int m_dwMode = kDwMode;
     LightColorParam m_lightParameters{};
     std::optional<USBDriverManger::MirroredPageValues> m_shownMirror;
+    // A switch to another configuration went in part-way (or not at all):
+    // the window still marks and shows the configuration before it, until
+    // the mirror is written in again or read.
+    bool m_loadUnfinished = false;
     // The read/write warning was given and the mouse has not answered since;
     // a battery read found it not answering while the notice stands (the
     // notice goes once the mouse answers).

@@ -6,6 +6,8 @@
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
 #include "DeviceValueCodes.h"
+#include "HighestFunction.h"
+#include "MacroAssignments.h"
 #include "MouseModels.h"
 #include "Paths.h"
 #include "ProgramLog.h"
@@ -57,8 +59,14 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
     // (mouseAnswersAgain) or the next change finishes it first.
     if (loaded) {
         // Current once it went into the mouse: the window marks it now.
+        m_loadUnfinished = false;
         emit sig_SetCurrentConfigure(number);
         refreshAllPages();
+        keepMirroredPageValues();
+    } else if (m_manager->mirrorState() == USBDriverManger::MirrorState::Unwritten) {
+        // The mouse may hold part of it; the mirror holds all of it, to be
+        // written again before the next change.
+        m_loadUnfinished = true;
     } else if (m_manager->mirrorState() == USBDriverManger::MirrorState::Unread) {
         // Nothing was written (the mouse was not even read): the
         // configuration the mouse works on is still the one before.
@@ -126,7 +134,14 @@ void DCDataHandle::slot_ResetConfigToOriginal()
     const LoadingCover cover(this);
     if (!deviceAnswer(m_manager->LoadConfigFileByNumber(0)))
         return;
+    // The mouse holds the factory's configuration now (a reset that did not
+    // go in leaves the mirror as it was).
+    m_loadUnfinished = false;
     const int type = CurrentMouseType;
+    // No button of a factory configuration plays a macro; nor is the
+    // highest function kept.
+    MacroAssignments::forgetAll(type);
+    deleteHighestFile();
     bool stored = true;
     for (int i = 1; i <= kUserConfigurations; ++i) {
         stored = m_manager->storeConfiguration(i) && stored;
@@ -143,6 +158,7 @@ void DCDataHandle::slot_ResetConfigToOriginal()
     if (isKX810(type))
         deviceAnswer(m_manager->slot_WriteImageToMouse(3, QStringLiteral("0"), 0, 1));
     refreshAllPages();
+    keepMirroredPageValues();
 }
 
 void DCDataHandle::slot_TurnNewFileToOldFile()

@@ -67,6 +67,8 @@ void DCDataHandle::setMouseButtonOnPage()
 
 void DCDataHandle::keepMirroredPageValues()
 {
+    if (m_loadUnfinished)
+        return;
     USBDriverManger::MirroredPageValues values;
     values.light = m_lightParameters;
     if (m_manager && m_manager->mirroredPageValues(&values))
@@ -93,6 +95,6 @@ void DCDataHandle::showMirroredButtons()
 {
     // An unread mirror may hold part of a failed read: its buttons are not
     // shown.
-    if (m_manager->mirrorState() != USBDriverManger::MirrorState::Unread)
+    if (m_manager->mirrorState() != USBDriverManger::MirrorState::Unread && !m_loadUnfinished)
         m_manager->checkAllMouseButtonIsOriginalMouseButton();
 }

@@ -23,6 +23,7 @@ template <typename Operation> void DCDataHandle::runSetting(Operation operation)
     const USBDriverManger::MirrorSteps before = m_manager->mirrorSteps();
     const bool done = operation();
     const USBDriverManger::MirrorSteps steps = m_manager->mirrorSteps().since(before);
+    mirrorStepsTaken(steps);
     if (done) {
         // After the mirror was brought in step the pages were last shown
         // what the mouse held before the change (by the read that did it,

@@ -64,8 +64,8 @@ void DCDataHandle::mouseAnswersAgain()
         return;
     }
     // A change or a switch went in part-way: it is finished now, and the
-    // pages and the current configuration show what the mouse then holds.
-    emit sig_SetCurrentConfigure(configNumber());
+    // pages and the current configuration (marked as the mirror was brought
+    // in step) show what the mouse then holds.
     refreshAllPages();
     keepMirroredPageValues();
 }

@@ -3,13 +3,10 @@
 
 #include "AddressPolicy.h"
 #include "AnalyticsEventNames.h"
-#include "CurrentMouseType.h"
 #include "FindProcess.h"
 #include "GoogleAnalyticsAdaptor.h"
-#include "HighestFunction.h"
 #include "LoadMessageDialog.h"
 #include "LogHandler.h"
-#include "MacroAssignments.h"
 #include "ProcessExit.h"
 #include "ProgramLog.h"
 #include "RestartHelper.h"
@@ -384,10 +381,9 @@ void MainWindow::on_ResetToOriginalButton_clicked()
 void MainWindow::slot_ResetMouseToOriginal()
 {
     logInfo(QStringLiteral("ResetMouse"));
+    // The controller forgets the buttons' macros and the highest function
+    // once the mouse took the factory's configuration.
     emit sig_ResetAllConfigFile();
-    deleteHighestFile();
-    // No button of a factory configuration plays a macro.
-    MacroAssignments::forgetAll(CurrentMouseType.load());
 }
 
 void MainWindow::slot_BanTopButtonClick(bool state, bool isTransparent)
@@ -554,7 +550,8 @@ void MainWindow::slot_needDeviceDialogClienk()
 
 void MainWindow::setCurrentConfigButton(int configureButton)
 {
-    showCurrentConfigButton(configureButton);
+    // Marked once the controller has loaded it (its sig_SetCurrentConfigure),
+    // as a click on the button is.
     emit sig_LoadFileAndeWriteIntoMouse(configureButton);
 }
 

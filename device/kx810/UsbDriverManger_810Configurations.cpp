@@ -160,8 +160,11 @@ BOOL UsbDriverManger_810::LoadOnlyMouseConfigFileByNumber(int n)
     Kx810Configuration configuration;
     readConfigFile(n, &configuration);
     setMirror(configuration);
-    checkAllMouseButtonIsOriginalMouseButton();
-    return writeLoad(false);
+    // The buttons go to the pages once the mouse holds them.
+    const bool written = writeLoad(false);
+    if (written)
+        checkAllMouseButtonIsOriginalMouseButton();
+    return written;
 }
 
 void UsbDriverManger_810::takeOwnCpiCodes(MouseData_Vortane&) {}

@@ -85,7 +85,9 @@ BOOL UsbDriverManger860::LoadConfigFileByNumber(int n)
         m_mirror = *before;
         m_pictureToWrite = pictureBefore;
     }
-    checkAllMouseButtonIsOriginalMouseButton();
+    // The buttons go to the pages once the mouse holds them.
+    if (ok)
+        checkAllMouseButtonIsOriginalMouseButton();
     qCDebug(programLog) << "LoadConfigNumber OLEDPictureNumber"
                         << m_mirror.record.settings.pictureSource;
     qCDebug(programLog) << "LoadConfigNumber currentPictureIndex"
@@ -100,8 +102,10 @@ BOOL UsbDriverManger860::LoadOnlyMouseConfigFileByNumber(int n)
     ReadConfigImage(n, m_mirror);
     m_saveAfterRewrite = false;
     m_pictureToWrite = pictureOfLoad(n);
-    checkAllMouseButtonIsOriginalMouseButton();
-    return writeLoad(false);
+    const bool ok = writeLoad(false);
+    if (ok)
+        checkAllMouseButtonIsOriginalMouseButton();
+    return ok;
 }
 
 bool UsbDriverManger860::mouseHoldsStoredMacros(const TalvoConfigImage& stored) const

@@ -2,8 +2,10 @@
 #include "CurrentMouseType.h"
 #include "FakeManager.h"
 #include "GearHandle.h"
+#include "MacroAssignments.h"
 #include "MouseModels.h"
 #include "Paths.h"
+#include "SettingsFilePaths.h"
 #include "SignalLog.h"
 #include "TestAppDir.h"
 
@@ -355,9 +357,16 @@ private slots:
         c.fake()->calls.clear();
         m_appDir->writeFile(QString(currentPicturePath(11, "2")).mid(m_appDir->path().size() + 1),
                             "picture");
+        m_appDir->writeFile(QStringLiteral("keysetting/HighestFunction.ini"),
+                            "[Button1]\nstate=1\n");
+        const QString macro = MacroFilesDir() + QStringLiteral("/PlayerCustom/Macro1.json");
+        QVERIFY(MacroAssignments::setMacros(11, 2, 4, {macro}));
         c.slot_ResetConfigToOriginal();
         QCOMPARE(c.fake()->calls, QStringList{"LoadConfig 0"});
         QVERIFY(QFile::exists(currentPicturePath(11, "2")));
+        // The mouse still plays its macros and keeps its functions.
+        QCOMPARE(MacroAssignments::macrosOf(11, 2, 4), QStringList{macro});
+        QVERIFY(QFile::exists(highestFunctionIniPath()));
     }
 
     void aResetRewritesEveryConfiguration()
@@ -368,9 +377,17 @@ private slots:
         c.slot_setCPIListValueOnMouse({800, 0, 0, 0, 0, 0, 0});
         const QString picture = currentPicturePath(11, "2");
         m_appDir->writeFile(picture.mid(m_appDir->path().size() + 1), "picture");
+        m_appDir->writeFile(QStringLiteral("keysetting/HighestFunction.ini"),
+                            "[Button1]\nstate=1\n");
+        QVERIFY(MacroAssignments::setMacros(
+            11, 2, 4, {MacroFilesDir() + QStringLiteral("/PlayerCustom/Macro1.json")}));
         c.fake()->calls.clear();
         SignalLog log(&c);
         c.slot_ResetConfigToOriginal();
+        // No button of the factory's configuration plays a macro or keeps a
+        // function of its own.
+        QVERIFY(MacroAssignments::macrosOf(11, 2, 4).isEmpty());
+        QVERIFY(!QFile::exists(highestFunctionIniPath()));
         QCOMPARE(c.fake()->calls.mid(0, 6),
                  (QStringList{"LoadConfig 0", "SaveConfig 1", "SaveConfig 2", "SaveConfig 3",
                               "SaveConfig 4", "SaveConfig 5"}));

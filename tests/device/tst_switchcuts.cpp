@@ -256,6 +256,65 @@ private slots:
         QCOMPARE(rig->files(), r.files);
     }
 
+    // A switch the mouse on its cable refuses part-way: the window keeps
+    // marking and showing configuration 1, also when the next change is
+    // refused as well; the change after that writes configuration 2 in again
+    // whole, and the window then marks and shows it (or, where nothing of
+    // the switch went in, neither).
+    void aRefusedSwitchIsShownOnlyOnceItIsFinished_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<Command> commands = spreadOver(reference(0).switchCommands, 6);
+        for (int i = 0; i < commands.size(); ++i)
+            QTest::addRow("refused from %s", qPrintable(commandText(commands[i])))
+                << reference(0).switchCommands.indexOf(commands[i]);
+    }
+    void aRefusedSwitchIsShownOnlyOnceItIsFinished()
+    {
+        QFETCH(int, index);
+        const Reference& r = reference(0);
+        const Command at = r.switchCommands.at(index);
+        auto rig = rigAtStart(0);
+        DCDataHandle& c = *rig->controller;
+        const QString stagesOfTwo = QStringLiteral("cpi 400,800,1600,3200,0,0,0");
+        const QString macroButtonOfTwo = QStringLiteral("button %1 0").arg(kOtherMacroButton);
+
+        rig->mouse.device().addFault(faultOn(SimFault::Refuse, at, SimFault::kForever));
+        SignalLog refused(&c);
+        c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
+        QVERIFY(warns(refused, Warning::ReadOrWriteError));
+        // Marked only where all of it went in (a read refused after it).
+        if (matchedConfiguration(refused) == 2) {
+            QCOMPARE(rig->mouse.contents(), r.config2);
+            return;
+        }
+        QVERIFY2(!refused.entries().contains(stagesOfTwo) &&
+                     !refused.entries().contains(macroButtonOfTwo),
+                 qPrintable(refused.entries().join(" | ")));
+
+        // The next change is refused too: the page goes back to what it
+        // showed, configuration 1's values, not to the unfinished switch's.
+        SignalLog refusedChange(&c);
+        c.slot_ChangeUsbReportRate(1);
+        QVERIFY(warns(refusedChange, Warning::ReadOrWriteError));
+        QVERIFY2(refusedChange.matching("config ").isEmpty() &&
+                     !refusedChange.entries().contains(stagesOfTwo) &&
+                     !refusedChange.entries().contains(macroButtonOfTwo),
+                 qPrintable(refusedChange.entries().join(" | ")));
+
+        rig->mouse.device().clearFaults();
+        SignalLog finishing(&c);
+        c.slot_ChangeUsbReportRate(1);
+        QVERIFY(!warns(finishing, Warning::ReadOrWriteError));
+        // Configuration 2 in all but the settings, which hold the new rate.
+        const auto besideSettings = [](const QByteArray& contents) {
+            return contents.left(44) + contents.mid(44 + 68);
+        };
+        const bool holdsTwo = besideSettings(rig->mouse.contents()) == besideSettings(r.config2);
+        QCOMPARE(matchedConfiguration(finishing) == 2, holdsTwo);
+        QCOMPARE(finishing.entries().contains(stagesOfTwo), holdsTwo);
+    }
+
     // A picture the mouse refuses, or a cable pulled part-way through it:
     // the user is warned, and the picture the editor saved goes in whole
     // with the next change (or the reopen asks).

@@ -209,6 +209,19 @@ private slots:
         QCOMPARE(selectedConfigurations(), selected);
     }
 
+    // A configuration downloaded from the cloud is loaded, and marked only
+    // once the controller has loaded it (no mouse here: the mark stays).
+    void aDownloadedConfigurationIsMarkedOnceLoaded()
+    {
+        m_window->showCurrentConfigButton(3);
+        QSignalSpy loads(m_window.get(), &MainWindow::sig_LoadFileAndeWriteIntoMouse);
+        m_window->slot_LoadConfigFileAfterDownloadSucced(1);
+        QCOMPARE(loads.count(), 1);
+        QCOMPARE(loads.at(0).at(0).toInt(), 1);
+        QCOMPARE(m_window->currentConfiguration(), 3);
+        QCOMPARE(selectedConfigurations(), QStringLiteral("00100"));
+    }
+
     void configurationOutsideTheRowSelectsNone()
     {
         m_window->showCurrentConfigButton(7);
@@ -261,7 +274,7 @@ private slots:
         QCOMPARE(exits.codes(), QList<int>{0});
     }
 
-    void resetAsksFirstThenResetsTheFilesAndForgetsTheButtonFunctions()
+    void resetAsksFirstThenAsksTheControllerToReset()
     {
         QTest::mouseClick(button("SupportButton"), Qt::LeftButton);
         QSignalSpy warnings(m_window.get(), &MainWindow::sig_WarningTypeOnMainWindow);
@@ -275,7 +288,10 @@ private slots:
                                 "[Button1]\nstate=1\n");
         m_window->slot_ResetMouseToOriginal();
         QCOMPARE(resets.count(), 1);
-        QVERIFY(!QFile::exists(
+        // No mouse took the reset: what the buttons do is kept (the
+        // controller forgets it once a reset went in).
+        QTest::qWait(50);
+        QVERIFY(QFile::exists(
             m_bus->appDir.filePath(QStringLiteral("keysetting/HighestFunction.ini"))));
     }
 

@@ -40,6 +40,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QSemaphore>
 #include <QtTest>
 
 #include <memory>
@@ -478,16 +479,14 @@ private slots:
             QCOMPARE(reached.at(0).at(0).toInt(), 1);
     }
 
-    void warning0OkForgetsTheButtonFunctions()
+    void warning0OkAsksForTheReset()
     {
-        m_bus->appDir.writeFile(QStringLiteral("keysetting/HighestFunction.ini"),
-                                "[Button1]\nstate=1\n");
+        QSignalSpy resets(window(), &MainWindow::sig_ResetAllConfigFile);
         DialogDriver driver;
         driver.click("WarningDialog", QStringLiteral("OkButton"));
         window()->slot_showWarningDialog(Warning::ResetToFactory);
         QVERIFY(driver.done());
-        QVERIFY(!QFile::exists(
-            m_bus->appDir.filePath(QStringLiteral("keysetting/HighestFunction.ini"))));
+        QCOMPARE(resets.count(), 1);
     }
 
     void warning33GoesToPairingAndWarning35ToSupport()
@@ -1016,9 +1015,16 @@ private slots:
         DialogDriver driver;
         driver.act("UpdateMouseDialog", [&](QDialog* dialog) {
             QSignalSpy said(window(), &MainWindow::sig_ExitWaitsForUpdate);
+            // The device thread is held until both ends were asked for: on
+            // the virtual clock the whole update could be over before.
+            QSemaphore held;
+            QMetaObject::invokeMethod(
+                window()->deviceController(), [&held] { held.acquire(); },
+                Qt::QueuedConnection);
             emit window()->sig_UpdateFirmwareNow(); // the user's confirmation
             window()->on_exitAppAction();
             window()->slot_needDeviceDialogClienk(); // the cover's exit
+            held.release();
             QCOMPARE(exits.codes(), QList<int>());
             QCOMPARE(said.count(), 2);
             QVERIFY(dialog->isVisible()); // nothing closes it meanwhile
