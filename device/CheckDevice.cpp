@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <QTimerEvent>
+#include <utility>
 
 namespace {
 // The boot loader of a wired-only model reports the model's product id as its
@@ -61,6 +62,12 @@ void CheckDevice::startTheTimer()
 {
     qCDebug(programLog) << "startTheTimer";
     m_timerId = startTimer(kPollMs, Qt::CoarseTimer);
+}
+
+void CheckDevice::reportAgain()
+{
+    qCDebug(programLog) << "reportAgain";
+    m_reportAgain = true;
 }
 
 void CheckDevice::stopTheTimer()
@@ -158,7 +165,7 @@ void CheckDevice::tick()
     if (!ScanHidDevices())
         return;
     const bool foundNow = chooseCurrentId();
-    if (foundNow == m_lastFound) {
+    if (foundNow == m_lastFound && !std::exchange(m_reportAgain, false)) {
         // A switch to another device is reported as a loss first; the next
         // tick reports the new one.
         if (m_reportedId != m_currentId) {

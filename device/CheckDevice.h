@@ -35,6 +35,12 @@ public:
 public slots:
     void startTheTimer();
     void stopTheTimer();
+    // The next poll reports what it finds, found or not, even where that is
+    // what was reported last: the owner no longer holds the device it was
+    // told of (a firmware update that failed may have switched the mouse
+    // into its boot loader and back, and the connection opened before is
+    // gone).
+    void reportAgain();
 
 signals:
     void sigFound(bool found, uint pid, uint vid);
@@ -57,6 +63,7 @@ private:
     quint64 m_scannedListing = 0;
     QList<int> m_bootDescriptors;
     bool m_lastFound = false;
+    bool m_reportAgain = false;
     QList<int> m_presentIds;
     QList<int> m_knownIds;
     int m_currentId = 0;

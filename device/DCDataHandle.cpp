@@ -71,6 +71,9 @@ void DCDataHandle::dropManager()
     m_screenLightIntensity = 0;
     m_shownMirror.reset();
     m_loadUnfinished = false;
+    // No device is open: a mouse in update mode found next is not taken for
+    // one behind the receiver opened before.
+    m_isWireless = false;
     m_answersStopped = false;
     m_noticeFromBatteryRead = false;
     delete old; // deletes its driver, whose destructor closes the device

@@ -162,6 +162,9 @@ signals:
     void sig_CloseUpdateMouseDialog();
     void sig_StartCheckDeviceTimer();
     void sig_StopCheckDeviceTimer();
+    // The open device was let go after a firmware update that failed: the
+    // presence poller reports what it finds at its next poll.
+    void sig_ReportPresenceAgain();
     void sig_ShowLoadingDialog();
     void sig_EndLoadingDialog();
     void sig_TrueMouseValue(int currentButton, int changeType, int trueMouseValue, int modifyKey);
@@ -182,6 +185,8 @@ protected:
 
     // The update-running flag of the firmware update.
     std::atomic<bool> m_updateRunning{false};
+    // The result of the transfer last run (on this thread only).
+    bool m_firmwareUpdated = false;
 
 private:
     // The loading cover of one piece of work: the outermost scope of a

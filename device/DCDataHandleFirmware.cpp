@@ -50,8 +50,18 @@ void DCDataHandle::runFirmwareUpdate(QString path, QString modelKey)
     qCDebug(programLog) << "FirmwareUpdate" << path;
     emit sig_ShowWarningDialog(Warning::FirmwareTransferRunning);
     m_firmwareRunner->prepare(modelKey);
+    m_firmwareUpdated = false;
     // The transfer lives on this thread: it runs inside this emit.
     emit sig_Update(path);
+    if (m_firmwareUpdated)
+        return;
+    // The transfer may have switched the mouse into its boot loader and back
+    // (or the user pulled the cable meanwhile): the connection opened before
+    // it may be gone, and the mouse would answer nothing through it. It is
+    // let go, and the mouse opened anew once the poller finds it.
+    dropManager();
+    m_openProductId = 0;
+    emit sig_ReportPresenceAgain();
 }
 
 void DCDataHandle::onFirmwarePercent(int percent)
@@ -67,6 +77,7 @@ void DCDataHandle::FirmWareUpdateResult(bool result)
     m_firmwareRunner->expectStepWithin(kUpdateResultSettleMs + kUpdateRestartSettleMs);
     deviceSleep(kUpdateResultSettleMs);
     emit sig_closeUpdatingWidget();
+    m_firmwareUpdated = result;
     if (result) {
         logInfo(QStringLiteral("firmWareUpdateResult TRUE"));
         emit sig_ShowWarningDialog(Warning::FirmwareUpdateDone);

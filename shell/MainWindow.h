@@ -78,11 +78,17 @@ public:
     UpdateMouseDialog* updateDialog() const;
 
     // Every end the user or the desktop asks for (the close without a tray,
-    // the tray's Exit, the overlay's exit, SIGTERM, the session's end) asks
-    // this first: while a firmware update is asked for or runs, the end
-    // waits until it is over (the busy notice says so, again at each later
-    // request) and true is returned; the program then ends by itself.
+    // the tray's Exit, the overlay's exit, SIGTERM, a session's end that
+    // cannot be refused) asks this first: while a firmware update is asked
+    // for or runs, the end waits until it is over (the busy notice says so,
+    // again at each later request) and true is returned; the program then
+    // ends by itself.
     bool exitWaitsForUpdate();
+    // The session manager asks the program to save its data before the
+    // session may end (a logout, or only a checkpoint). True: an update runs
+    // and the end is to be refused (the program goes on). Where it cannot
+    // be refused, the program ends once the update is over.
+    bool refusesSessionEnd(bool allowsInteraction);
 
 signals:
     void QuitTheApplication();

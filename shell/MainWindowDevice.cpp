@@ -285,6 +285,8 @@ void MainWindow::initCheckDevice()
             &CheckDevice::startTheTimer);
     connect(m_dataHandle, &DCDataHandle::sig_StopCheckDeviceTimer, m_checkDevice,
             &CheckDevice::stopTheTimer);
+    connect(m_dataHandle, &DCDataHandle::sig_ReportPresenceAgain, m_checkDevice,
+            &CheckDevice::reportAgain);
     connect(m_checkDevice, &CheckDevice::sigBlootDescriptor, this,
             &MainWindow::slot_SetTalvoMouseBooltDescriptor);
     // The first poll is made here on the GUI thread, before the poller moves
@@ -336,6 +338,20 @@ bool MainWindow::exitWaitsForUpdate()
     raise();
     emit sig_ExitWaitsForUpdate();
     return true;
+}
+
+bool MainWindow::refusesSessionEnd(bool allowsInteraction)
+{
+    if (!m_dataHandle || !m_dataHandle->isFirmwareUpdateBusy())
+        return false;
+    // The session's end is refused where it may be, and the program goes
+    // on (the request may also be only a checkpoint, or the logout may be
+    // given up): the update's result is shown as ever.
+    if (allowsInteraction)
+        return true;
+    // It cannot be refused: the program ends once the update is over.
+    exitWaitsForUpdate();
+    return false;
 }
 
 // ------------------------------------------------------- arrival and loss

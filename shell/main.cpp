@@ -85,7 +85,7 @@ int main(int argc, char* argv[])
                      });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager& manager) {
-                         if (window.exitWaitsForUpdate() && manager.allowsInteraction())
+                         if (window.refusesSessionEnd(manager.allowsInteraction()))
                              manager.cancel();
                      });
     window.show();

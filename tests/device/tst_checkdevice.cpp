@@ -82,6 +82,32 @@ private slots:
         QCOMPARE(foundSignals(found), (QList<Found>{{false, 0x4130, 0x3F7C}}));
     }
 
+    // Told to report again (its owner let go of the device), the next poll
+    // reports what it finds, found or not, once; the polls after it report
+    // changes only.
+    void aReportAgainIsMadeByTheNextPollOnce()
+    {
+        CheckDevice check;
+        QSignalSpy found(&check, &CheckDevice::sigFound);
+        const Device mouse = makeDevice(0x3F7C, 0x4130);
+        SimHidBus::instance().plug(mouse);
+        check.tick();
+        check.reportAgain();
+        check.tick();
+        check.tick();
+        QCOMPARE(foundSignals(found),
+                 (QList<Found>{{true, 0x4130, 0x3F7C}, {true, 0x4130, 0x3F7C}}));
+
+        found.clear();
+        SimHidBus::instance().unplug(mouse);
+        check.tick();
+        check.reportAgain();
+        check.tick();
+        check.tick();
+        QCOMPARE(foundSignals(found),
+                 (QList<Found>{{false, 0x4130, 0x3F7C}, {false, 0x4130, 0x3F7C}}));
+    }
+
     // A poll is one listing of the bus: it opens no device (each open would
     // list the bus again and show in the HID trace).
     void aPollOpensNoDevice()

@@ -135,6 +135,7 @@ private slots:
         DCDataHandle controller;
         controller.slot_OpenDevice(kMousePid, 0x3F7C);
         SignalLog log(&controller);
+        QSignalSpy reportAgain(&controller, &DCDataHandle::sig_ReportPresenceAgain);
 
         SimFault fault(SimFault::Kind(kind), command, times);
         if (packet >= 0)
@@ -179,6 +180,12 @@ private slots:
                 .arg(Warning::FirmwareUpdateFailed)));
         QCOMPARE(results.size(), 1);
         const bool saidUpdated = results.first().endsWith(QString::number(Warning::FirmwareUpdateDone));
+        // After a failure the connection opened before the update is let go
+        // (it may lead nowhere now), and the poller is asked to report the
+        // mouse again, so that it is opened anew; after a success the
+        // warning's OK opens it.
+        QCOMPARE(controller.manager() == nullptr, !saidUpdated);
+        QCOMPARE(reportAgain.count(), saidUpdated ? 0 : 1);
 
         // The cut is over; the user plugs the cable in again where it was
         // pulled.
@@ -202,11 +209,15 @@ private slots:
             return;
         }
         QVERIFY(simBus.devices().contains(mouse));
-        DCDataHandle reopened;
-        reopened.slot_OpenDevice(kMousePid, 0x3F7C);
-        QVERIFY(reopened.manager());
-        reopened.GetProfileFromMouse();
-        const bool updated = DWORD(reopened.firmwareVersion()) > versionBefore;
+        // The same controller, as the window's next open uses it.
+        controller.slot_OpenDevice(kMousePid, 0x3F7C);
+        QVERIFY(controller.manager());
+        SignalLog reopened(&controller);
+        controller.GetProfileFromMouse();
+        QVERIFY2(!reopened.entries().contains(
+                     QStringLiteral("warning %1").arg(Warning::ReadOrWriteError)),
+                 qPrintable(reopened.entries().join(" | ")));
+        const bool updated = DWORD(controller.firmwareVersion()) > versionBefore;
         if (saidUpdated)
             QVERIFY2(updated, "said updated, yet the mouse has its old firmware");
         // An image that went in whole comes back as the new firmware; a

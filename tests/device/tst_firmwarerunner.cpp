@@ -152,6 +152,30 @@ private slots:
         QCOMPARE(steps, (QStringList{"stop", "start", "close"}));
         QCOMPARE(mouse->switchReportCount(), 0);
     }
+
+    // The receiver went away; the mouse is then plugged in on its cable in
+    // update mode, and the update it is offered is not refused as one
+    // through the receiver opened before.
+    void aReceiverGoneIsNoLongerInTheWay()
+    {
+        SimBusFixture bus;
+        const TestAppDir& app = bus.appDir;
+        auto mouse = std::make_shared<SimKx860UpdatableMouse>(0x4130);
+        const auto receiver = std::make_shared<SimKx860Receiver>(0x1804, mouse);
+        SimHidBus::instance().plug(receiver);
+        app.writeFile("fw.bin", imageOf(100));
+        DCDataHandle controller;
+        controller.slot_OpenDevice(0x1804, 0x3F7C);
+        QVERIFY(controller.isWireless());
+        SimHidBus::instance().unplug(receiver);
+        controller.destroyUselessThings(); // the loss, as the window reports it
+        QVERIFY(!controller.isWireless());
+        SimHidBus::instance().plug(mouse);
+        SignalLog log(&controller);
+        controller.slot_UpdateFirmwareTalvo(app.filePath("fw.bin"), "kx860");
+        QVERIFY(!log.matching("warning").contains("warning 40"));
+        QCOMPARE(mouse->switchReportCount(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstFirmwareRunner)

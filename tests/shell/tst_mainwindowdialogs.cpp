@@ -1052,6 +1052,54 @@ private slots:
         QVERIFY(note->parentWidget()->rect().contains(note->geometry()));
     }
 
+    // The session manager asks the program to save while the firmware is
+    // written: where the user can be asked, the end is refused and nothing
+    // is set to end (a checkpoint, or a logout given up, goes on with the
+    // program and the update's result); where not, the program ends after
+    // the update.
+    void aSessionRequestDuringTheUpdate_data()
+    {
+        QTest::addColumn<bool>("allowsInteraction");
+        QTest::newRow("the end may be refused") << true;
+        QTest::newRow("the end cannot be refused") << false;
+    }
+    void aSessionRequestDuringTheUpdate()
+    {
+        QFETCH(bool, allowsInteraction);
+        qputenv("QZR07_SIM_BOOTLOADER_PACKET_MS", "0");
+        auto mouse = std::make_shared<SimKx860UpdatableMouse>(0x4130);
+        const auto bootLoader = mouse->bootLoader();
+        qunsetenv("QZR07_SIM_BOOTLOADER_PACKET_MS");
+        m_bus->appDir.writeFile(QStringLiteral("Update/Local/kx860/Nuc123.bin"),
+                                QByteArray(300, char(0x42)));
+        SimHidBus::instance().plug(bootLoader); // the mouse in update mode
+        ExitRecorder exits;
+        DialogDriver driver;
+        driver.act("UpdateMouseDialog", [&](QDialog* dialog) {
+            QSignalSpy said(window(), &MainWindow::sig_ExitWaitsForUpdate);
+            QSemaphore held; // the device thread, until the request was answered
+            QMetaObject::invokeMethod(
+                window()->deviceController(), [&held] { held.acquire(); },
+                Qt::QueuedConnection);
+            emit window()->sig_UpdateFirmwareNow(); // the user's confirmation
+            QCOMPARE(window()->refusesSessionEnd(allowsInteraction), allowsInteraction);
+            QCOMPARE(said.count(), allowsInteraction ? 0 : 1);
+            QCOMPARE(exits.codes(), QList<int>());
+            // (The test then ends the program itself, as the tray's Exit
+            // would, so that the update's result needs no answer here.)
+            if (allowsInteraction)
+                window()->on_exitAppAction();
+            held.release();
+            QTRY_COMPARE_WITH_TIMEOUT(exits.codes(), QList<int>{0}, 60000);
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        window()->slot_ShowUpdateFirmwareWidget(true, true, 11, true);
+        QVERIFY(driver.done());
+        // Without an update nothing is refused.
+        QVERIFY(!window()->refusesSessionEnd(true));
+    }
+
     void warning47OkShowsTheOverlayAgain()
     {
         auto* overlay = window()->findChild<NeedDeviceDialog*>();
