@@ -6,10 +6,23 @@
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
 #include "MacroAssignments.h"
+#include "MouseButtonNumber.h"
 #include "ProgramLog.h"
 #include "WarningType.h"
 
 #include <QDebug>
+
+namespace {
+// The mouse keeps a copy of a macro, not its file: the link, recorded once
+// the mouse took the button's new function, lets the button's line name
+// the macro and the macro page see who plays it. No macros: the link is
+// forgotten.
+void recordButtonMacros(int mouseType, int config, int button, const QStringList& paths)
+{
+    if (config >= 1 && !MacroAssignments::setMacros(mouseType, config, button, paths))
+        qWarning() << "The macro assignments could not be recorded";
+}
+} // namespace
 
 template <typename Operation> void DCDataHandle::runSetting(Operation operation)
 {
@@ -98,7 +111,9 @@ void DCDataHandle::slot_ChangeButtonToKey(int button, uint vkCode, int modifyKey
     runSetting([&] {
         const bool ok =
             m_manager->SetChangeButtonToKey(button, vkCode, modifyKey, changeType, m_dwMode);
-        if (!ok)
+        if (ok)
+            recordButtonMacros(CurrentMouseType, configNumber(), button, {});
+        else
             qCDebug(programLog) << "slot_ChangeButtonToKey failed";
         return ok;
     });
@@ -106,7 +121,12 @@ void DCDataHandle::slot_ChangeButtonToKey(int button, uint vkCode, int modifyKey
 
 void DCDataHandle::slot_WriteSingleMacro(int button, QString path)
 {
-    runSetting([&] { return m_manager->slot_WriteSingleMacro(button, path); });
+    runSetting([&] {
+        const bool ok = m_manager->slot_WriteSingleMacro(button, path);
+        if (ok)
+            recordButtonMacros(CurrentMouseType, configNumber(), button, {path});
+        return ok;
+    });
 }
 
 void DCDataHandle::slot_WriteListMacro(QStringList macroList)
@@ -117,7 +137,12 @@ void DCDataHandle::slot_WriteListMacro(QStringList macroList)
     bool written = false;
     // A list the mouse did not take whole warns and the page goes back to
     // what the mouse holds (runSetting); only a whole list is announced.
-    runSetting([&] { return written = m_manager->WriteListMacro(macroList); });
+    runSetting([&] {
+        written = m_manager->WriteListMacro(macroList);
+        if (written)
+            recordButtonMacros(CurrentMouseType, configNumber(), LeftKeyButton, macroList);
+        return written;
+    });
     if (written)
         emit sig_ShowWarningDialog(Warning::MacroListWritten);
 }

@@ -122,8 +122,6 @@ private:
     void showMacroAssignment();
     void showMacroFolderOf(const QString& path);
     bool selectBasicRow(int rowCode);
-    // Records the macro files the button now plays (none: forgets them).
-    void rememberMacros(int button, const QStringList& paths);
     void emitKeyCombination();
     void emitBasicFunction(int trueValue, int modifyKey, int changeType);
     void applyMacroChoice();

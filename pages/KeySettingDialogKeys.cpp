@@ -180,14 +180,12 @@ void KeySettingDialog::on_OKButton_clicked()
 void KeySettingDialog::disableButton()
 {
     emit sig_ButtonChangeToKey(m_changedButton, 0, 0, MouseButtonChangeToForbidden);
-    rememberMacros(m_changedButton, {});
     sendOperationEvent(GA_CHANGE_KEY, QString::fromUtf8("禁用按键"));
 }
 
 void KeySettingDialog::emitKeyCombination()
 {
     emit sig_ButtonChangeToKey(m_changedButton, m_keyCode, m_modifyKey, MouseButtonChangeToKey);
-    rememberMacros(m_changedButton, {});
     QString detail;
     if (m_modifyKey != 0)
         detail = getModifyKeyName(int(m_modifyKey));
@@ -215,7 +213,6 @@ void KeySettingDialog::setKeyToBasicFunction()
 void KeySettingDialog::emitBasicFunction(int trueValue, int modifyKey, int changeType)
 {
     emit sig_ButtonChangeToKey(m_changedButton, uint(trueValue), uint(modifyKey), changeType);
-    rememberMacros(m_changedButton, {});
     sendOperationEvent(GA_CHANGE_KEY_BASIC, getFunctionName(changeType));
 }
 
@@ -223,7 +220,6 @@ void KeySettingDialog::setKeyToHighestFunction()
 {
     emit sig_ButtonChangeToKey(m_changedButton, m_keyCode, m_modifyKey,
                                MouseButtonChangeToOriginal);
-    rememberMacros(m_changedButton, {});
 }
 
 void KeySettingDialog::on_BackToDefalutButton_clicked()
@@ -237,7 +233,6 @@ void KeySettingDialog::restoreDefault()
 {
     emit sig_ButtonChangeToKey(m_changedButton, m_keyCode, m_modifyKey,
                                MouseButtonChangeToOriginal);
-    rememberMacros(m_changedButton, {});
     sendOperationEvent(GA_CHANGE_KEY, QString::fromUtf8("恢复默认"));
 }
 

@@ -79,15 +79,6 @@ void KeySettingDialog::showMacroFolderOf(const QString& path)
     }
 }
 
-void KeySettingDialog::rememberMacros(int button, const QStringList& paths)
-{
-    // The mouse keeps a copy of a macro, not its file: the link lets the
-    // button's line name the macro and the macro page see who plays it.
-    const int config = CurrentConfigObject.configNumber();
-    if (config >= 1 && !MacroAssignments::setMacros(m_mouseType, config, button, paths))
-        qWarning() << "The macro assignments could not be recorded";
-}
-
 void KeySettingDialog::loadMacroTitleListWidget()
 {
     qCDebug(programLog) << "loadMacroTitleListWidget";
@@ -263,7 +254,6 @@ void KeySettingDialog::writeSingleMacro(int button, const QString& path)
         return;
     }
     emit sig_WriteSingleMacro(button, path);
-    rememberMacros(button, {path});
     sendOperationEvent(GA_CHANGE_KEY_MACRO, QString::fromUtf8("单宏"));
 }
 
@@ -278,6 +268,5 @@ void KeySettingDialog::writeListMacro(const QStringList& list)
     }
     qCDebug(programLog) << "writeListMacro copyPathList" << list.size();
     emit sig_WriteListMacro(list);
-    rememberMacros(LeftKeyButton, list);
     sendOperationEvent(GA_CHANGE_KEY_MACRO, QString::fromUtf8("压枪宏"));
 }

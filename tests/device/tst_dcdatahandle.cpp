@@ -349,6 +349,39 @@ private slots:
         QVERIFY(log.matching("cpi").isEmpty());
     }
 
+    // The link of a button to the macro files it plays is recorded once the
+    // mouse took the button's new function; a refused write leaves the link
+    // of what the mouse still plays.
+    void theMacroLinksFollowWhatTheMouseTook_data()
+    {
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("taken") << true;
+        QTest::newRow("refused") << false;
+    }
+    void theMacroLinksFollowWhatTheMouseTook()
+    {
+        QFETCH(bool, taken);
+        FakeController c;
+        c.answers.matchingConfig = 2;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        c.fake()->answers().setting = taken;
+        c.fake()->answers().macroList = taken;
+        const QString before = MacroFilesDir() + QStringLiteral("/Group/before.json");
+        const QString chosen = MacroFilesDir() + QStringLiteral("/Group/chosen.json");
+        QVERIFY(MacroAssignments::setMacros(11, 2, 7, {before}));
+        QVERIFY(MacroAssignments::setMacros(11, 2, 4, {before}));
+
+        c.slot_WriteSingleMacro(7, chosen);
+        QCOMPARE(MacroAssignments::macrosOf(11, 2, 7), QStringList{taken ? chosen : before});
+        c.slot_WriteListMacro({chosen, before});
+        QCOMPARE(MacroAssignments::macrosOf(11, 2, 4),
+                 taken ? (QStringList{chosen, before}) : QStringList{before});
+        c.slot_ChangeButtonToKey(7, 0, 0, 0);
+        QCOMPARE(MacroAssignments::macrosOf(11, 2, 7).isEmpty(), taken);
+        // Another configuration's links are not touched.
+        QVERIFY(MacroAssignments::macrosOf(11, 1, 7).isEmpty());
+    }
+
     void aFailedResetTouchesNoFile()
     {
         FakeController c;

@@ -689,13 +689,15 @@ private slots:
         CurrentConfigObject.clear();
     }
 
-    // What the dialog sends is what the record then holds: a macro chosen
-    // links the button to its file (a list, to each), any other choice
-    // forgets the link.
-    void remembersTheMacroAButtonPlays()
+    // The dialog sends the button's new function; the link of the button to
+    // its macro files is recorded by the controller once the mouse took it
+    // (a refused write leaves the link the mouse still plays), never here.
+    void leavesTheMacroLinksToTheController()
     {
         CurrentConfigObject.replace(11, 3, QJsonObject());
         const QString path = writeMacro("Group", "a.json", "Recoil", 4);
+        const QString other = writeMacro("Group", "b.json", "Other", 4);
+        QVERIFY(MacroAssignments::setMacros(11, 3, 7, {other}));
         {
             Dialog d(7);
             d.page("MarcoEditButton");
@@ -704,8 +706,7 @@ private slots:
             d.ok();
             QCOMPARE(d.singles.count(), 1);
         }
-        QCOMPARE(MacroAssignments::macrosOf(11, 3, 7), QStringList{path});
-        QCOMPARE(MacroAssignments::usesOf(11, path).size(), 1);
+        QCOMPARE(MacroAssignments::macrosOf(11, 3, 7), QStringList{other});
         {
             Dialog d(7);
             d.dialog.setTrueMouseValue(33, 0, 0);
@@ -714,8 +715,7 @@ private slots:
             d.ok();
             QCOMPARE(d.keys.count(), 1);
         }
-        QVERIFY(MacroAssignments::macrosOf(11, 3, 7).isEmpty());
-        QVERIFY(MacroAssignments::usesOf(11, path).isEmpty());
+        QCOMPARE(MacroAssignments::macrosOf(11, 3, 7), QStringList{other});
         CurrentConfigObject.clear();
     }
 
