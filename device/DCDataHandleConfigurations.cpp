@@ -60,6 +60,7 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
     if (loaded) {
         // Current once it went into the mouse: the window marks it now.
         m_loadUnfinished = false;
+        m_manager->setMatchesNoConfiguration(false);
         emit sig_SetCurrentConfigure(number);
         refreshAllPages();
         keepMirroredPageValues();
@@ -92,8 +93,10 @@ void DCDataHandle::slot_SaveProfileToConfig1()
     bool kept = deviceAnswer(m_manager->SetConfigureNumber(1));
     if (kept)
         kept = deviceAnswer(m_manager->storeConfiguration(1));
-    if (kept)
+    if (kept) {
+        m_manager->setMatchesNoConfiguration(false);
         keepMouseStagesAndPicture();
+    }
     emit sig_SetCurrentConfigure(1);
     if (kept)
         deviceAnswer(m_manager->WriteProfileIntoMouse());
@@ -135,8 +138,9 @@ void DCDataHandle::slot_ResetConfigToOriginal()
     if (!deviceAnswer(m_manager->LoadConfigFileByNumber(0)))
         return;
     // The mouse holds the factory's configuration now (a reset that did not
-    // go in leaves the mirror as it was).
+    // go in leaves the mirror as it was), as every stored one will.
     m_loadUnfinished = false;
+    m_manager->setMatchesNoConfiguration(false);
     const int type = CurrentMouseType;
     // No button of a factory configuration plays a macro; nor is the
     // highest function kept.

@@ -195,11 +195,15 @@ bool DCDataHandle::readProfile()
         // A match makes the matching configuration the manager's current
         // one, so that the next change is saved to it and to its gear file.
         if (m_manager->CompareMouseAndLocalFileData(&matching)) {
+            m_manager->setMatchesNoConfiguration(false);
             emit sig_SetCurrentConfigure(matching);
             loadGearFileForConfig(matching);
             refreshAllPages();
             keepMirroredPageValues();
         } else {
+            // Until the user answers the question, a change goes into the
+            // mouse and into no stored configuration.
+            m_manager->setMatchesNoConfiguration(true);
             CurrentConfigObject.replace(CurrentMouseType, configNumber(),
                                         m_gearHandle.createDefaultGearObject(CurrentMouseType));
             // The question is judged against what the mouse holds: the pages

@@ -205,6 +205,11 @@ public:
         }
     };
     MirrorSteps mirrorSteps() const { return m_mirrorSteps; }
+    // The mouse holds none of the stored configurations and the user has not
+    // said yet which it is to be (the question at the open): a change goes
+    // into the mouse and into no stored configuration meanwhile.
+    void setMatchesNoConfiguration(bool none) { m_matchesNoConfiguration = none; }
+    bool matchesNoConfiguration() const { return m_matchesNoConfiguration; }
 
 signals:
     // Button 4..17 carries its own function (true) or another one (false).
@@ -264,4 +269,5 @@ private:
     MirrorState m_mirrorState = MirrorState::InStep;
     MirrorReader m_mirrorReader;
     MirrorSteps m_mirrorSteps;
+    bool m_matchesNoConfiguration = false;
 };

@@ -31,6 +31,8 @@ bool UsbDriverManger_810::saveChangeIntoCurrentConfiguration()
 {
     // Changes run with the mirror in step (runChange): what is saved is what
     // the mouse holds.
+    if (matchesNoConfiguration())
+        return true;
     return storeConfiguration(configNumber());
 }
 

@@ -20,7 +20,7 @@ bool UsbDriverManger860::saveChangeIntoCurrentConfiguration()
     // Changes run with the mirror in step (runChange), so what is saved is
     // what the mouse holds. A step of a longer change saves nothing: the
     // change saves once it went in whole.
-    if (m_savesDeferred)
+    if (m_savesDeferred || matchesNoConfiguration())
         return true;
     return storeConfiguration(configNumber());
 }

@@ -621,11 +621,16 @@ private slots:
             image[SimKx810Mouse::kRecordOffset] = 0;
             mouse.kx810->setImage(image);
         }
+        const auto storedBefore = rig->files();
         SignalLog log(&c);
         QVERIFY(change());
         QCOMPARE(reads(log), 1);
         QVERIFY(!warns(log, Warning::ReadOrWriteError));
+        // Nothing matches: until the user answers the question the change
+        // goes into no stored configuration.
         QCOMPARE(log.matching("config "), matches ? QStringList{"config 1"} : QStringList{});
+        if (!matches)
+            QCOMPARE(rig->files(), storedBefore);
         QCOMPARE(log.count(QStringLiteral("warning %1").arg(int(Warning::NoMatchingConfiguration))),
                  matches ? 0 : 1);
         const int rate = mouse.kx860 ? Kx860ValueCodes::reportRateCodeToIndex(BYTE(

@@ -502,10 +502,19 @@ private:
         QCOMPARE(playWord, repeat);
     }
 
+    // Opens the mouse; where it holds none of the stored configurations the
+    // user answers the question with Keep, so that changes go into
+    // configuration 1 from then on.
     void openTheMouse()
     {
         m_device->open(0x4130);
         QCOMPARE(CurrentMouseType, 11);
+        if (m_device->warnings.contains(int(Warning::NoMatchingConfiguration))) {
+            const int ended = m_device->loadingEnded;
+            ThreadCalls::runQueued(m_controller,
+                                   [this] { m_controller->slot_SaveProfileToConfig1(); });
+            m_device->waitForTheDevice(ended);
+        }
         m_device->warnings.clear();
     }
 
