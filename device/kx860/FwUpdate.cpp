@@ -145,15 +145,14 @@ FwUpdate::ImageError FwUpdate::readImageFile(const QString& path, QByteArray* im
     return ImageError::None;
 }
 
-bool FwUpdate::transferFile(const QString& path)
+bool FwUpdate::readImage(const QString& path, QByteArray* image)
 {
-    QByteArray image;
-    const ImageError error = readImageFile(path, &image);
+    const ImageError error = readImageFile(path, image);
     if (error != ImageError::None) {
         logLine(QStringLiteral("firmware file refused (%1): %2").arg(int(error)).arg(path));
         return false;
     }
-    return transfer(image);
+    return true;
 }
 
 // ---- packets --------------------------------------------------------------
@@ -346,13 +345,20 @@ void FwUpdate::reportFinalSteps()
 
 void FwUpdate::slotUpdate(QString path)
 {
+    // The image is read and checked before the mouse leaves its normal
+    // mode: a file that cannot be read would leave it in its boot loader.
+    QByteArray image;
+    if (!readImage(path, &image)) {
+        emit sigUpdateResult(false);
+        return;
+    }
     if (!EnterUpdateMode()) {
         emit sigUpdateResult(false);
         logLine(QStringLiteral(" FW no enter updatemode "));
         return;
     }
     qCDebug(programLog) << path;
-    if (!transferFile(path)) {
+    if (!transfer(image)) {
         emit sigUpdateResult(false);
         logLine(QStringLiteral("update fw file failed"));
         return;

@@ -125,7 +125,8 @@ public slots:
 private:
     bool openNormalDeviceAndSwitch();
     bool waitForBootLoader();
-    bool transferFile(const QString& path);
+    // Reads and checks the image file; false (logged) when it is refused.
+    bool readImage(const QString& path, QByteArray* image);
     bool transfer(const QByteArray& image);
     bool sendDataPieces(const QByteArray& image, int sent);
     bool runApplication();

@@ -3,6 +3,7 @@
 #include "AnalyticsEventNames.h"
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
+#include "FirmwareFile.h"
 #include "SignalLog.h"
 #include "SimBusFixture.h"
 #include "SimHidBus.h"
@@ -70,6 +71,34 @@ private slots:
         QVERIFY(!percents.isEmpty());
         QCOMPARE(percents.last(), 100);
         QVERIFY(!controller.isUpdatingFirmware());
+    }
+
+    // An image that cannot be flashed (missing, empty, too large) is refused
+    // before the mouse is switched: it stays in its normal mode, and the
+    // user is told the update failed.
+    void anImageThatCannotBeFlashedLeavesTheMouseAsItWas_data()
+    {
+        QTest::addColumn<int>("size"); // -1: no file
+        QTest::newRow("missing") << -1;
+        QTest::newRow("empty") << 0;
+        QTest::newRow("too large") << int(kFirmwareImageMaxBytes) + 1;
+    }
+    void anImageThatCannotBeFlashedLeavesTheMouseAsItWas()
+    {
+        QFETCH(int, size);
+        SimBusFixture bus;
+        const TestAppDir& app = bus.appDir;
+        auto mouse = std::make_shared<SimKx860UpdatableMouse>(0x4130);
+        SimHidBus::instance().plug(mouse);
+        if (size >= 0)
+            app.writeFile("Update/fw.bin", imageOf(size));
+        DCDataHandle controller;
+        controller.slot_OpenDevice(0x4130, 0x3F7C);
+        SignalLog log(&controller);
+        controller.slot_UpdateFirmwareTalvo(app.filePath("Update/fw.bin"), "kx860");
+        QCOMPARE(log.matching("warning"), (QStringList{"warning 13", "warning 7"}));
+        QCOMPARE(mouse->switchReportCount(), 0);
+        QVERIFY(SimHidBus::instance().devices().contains(mouse));
     }
 
     void theModelKeyChoosesTheDeviceIds_data()
