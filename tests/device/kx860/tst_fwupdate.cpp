@@ -423,10 +423,13 @@ private slots:
         const UpdateRun run = runUpdate(path);
         QCOMPARE(run.results, QList<bool>{sent});
         QCOMPARE(m_bootLoader->receivedPackets().isEmpty(), !sent);
-        // A refused file still finds the mouse switched: it stays in update mode.
-        QCOMPARE(isOnBus(m_bootLoader), !sent);
-        if (!sent)
+        // A refused file is refused before the switch: the mouse stays in its
+        // normal mode.
+        if (!sent) {
+            QVERIFY(!isOnBus(m_bootLoader));
+            QVERIFY(isOnBus(m_mouse));
             QCOMPARE(run.percents, QList<uint>{});
+        }
     }
 
     void readImageFileSaysWhy_data()
