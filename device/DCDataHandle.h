@@ -165,6 +165,9 @@ signals:
     // The open device was let go after a firmware update that failed: the
     // presence poller reports what it finds at its next poll.
     void sig_ReportPresenceAgain();
+    // The screen's brightness the mouse holds after a change of it (the
+    // value before, where the mouse refused the change).
+    void sig_ScreenLightIntensity(int intensity);
     void sig_ShowLoadingDialog();
     void sig_EndLoadingDialog();
     void sig_TrueMouseValue(int currentButton, int changeType, int trueMouseValue, int modifyKey);

@@ -174,6 +174,9 @@ void DCDataHandle::slot_SetOLEDScreenLightIntensity(int intensity)
 {
     runSetting([&] { return m_manager->SetOLEDScreenLightIntensity(intensity); });
     refreshScreenLightIntensity();
+    // The screen dialog's slider shows what the mouse holds now.
+    if (m_manager)
+        emit sig_ScreenLightIntensity(m_screenLightIntensity);
 }
 
 void DCDataHandle::slot_WriteImageToMouse(QString configNumber)

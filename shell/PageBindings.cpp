@@ -170,4 +170,6 @@ void PageBindings::bindDrawDialog(DrawDialog* dialog, DCDataHandle* controller)
             &DCDataHandle::slot_OLEDScreenpParameter);
     connect(dialog, &DrawDialog::sig_OLEDScreenLightIntensity, controller,
             &DCDataHandle::slot_SetOLEDScreenLightIntensity);
+    connect(controller, &DCDataHandle::sig_ScreenLightIntensity, dialog,
+            &DrawDialog::setOLEDScreenLightIntensity);
 }

@@ -555,6 +555,27 @@ private slots:
         QCOMPARE(c.getOLEDScreenLightIntensity(), 0);
     }
 
+    // After a change of the screen's brightness the screen dialog is told
+    // what the mouse holds: the new value, or the one before where the
+    // mouse refused it.
+    void theScreenBrightnessShownIsTheMouses_data()
+    {
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("taken") << true;
+        QTest::newRow("refused") << false;
+    }
+    void theScreenBrightnessShownIsTheMouses()
+    {
+        QFETCH(bool, taken);
+        FakeController c;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        c.fake()->answers().setting = taken;
+        QSignalSpy shown(&c, &DCDataHandle::sig_ScreenLightIntensity);
+        c.slot_SetOLEDScreenLightIntensity(80);
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(shown.at(0).at(0).toInt(), taken ? 80 : 50);
+    }
+
     void openingAgainUsesTheLastId()
     {
         FakeController c;
