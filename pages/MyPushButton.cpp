@@ -33,6 +33,11 @@ void MyPushButton::setMouseType(int type)
 {
     setButtonFont();
     m_mouseType = type;
+    // The look below is the key's own function: so is what a click sends,
+    // until the mouse reports the key (an earlier mouse's assignment is not
+    // this one's).
+    m_isDefault = true;
+    m_changeType = m_trueValue = m_modifyKey = -1;
     const KeyStyleFamily family = keyStyleFamily(type);
     if (family == KeyStyleFamily::None)
         return;

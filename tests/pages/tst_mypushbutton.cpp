@@ -63,6 +63,16 @@ private slots:
         button.setButtonTrueValue(29, 65, 1);
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(asked.takeFirst(), (QList<QVariant>{7, -1, -1, -1}));
+
+        // A model set again (a mouse opened anew) gives the key its own look
+        // and function until the mouse reports it: the earlier assignment
+        // is not sent.
+        button.setMouseButtonStyleSheetIsOriginal(false);
+        button.setButtonTrueValue(33, -1, 0);
+        button.setMouseType(11);
+        QCOMPARE(ownerStyleSheet(&button), unchangedKeyStyle(KeyPictureSet::Key1));
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(asked.takeFirst(), (QList<QVariant>{7, -1, -1, -1}));
     }
 
     void familyLooksAndTexts_data()
