@@ -27,6 +27,14 @@ QList<bool> gearEnables(int type, int n)
     return enables;
 }
 
+// A table of two rows: the mouse took the change, or refused it.
+void addTakenAndRefusedRows()
+{
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("taken") << true;
+    QTest::newRow("refused") << false;
+}
+
 using SettingCall = std::function<void(DCDataHandle&)>;
 const QList<SettingCall>& settingCalls()
 {
@@ -354,9 +362,7 @@ private slots:
     // of what the mouse still plays.
     void theMacroLinksFollowWhatTheMouseTook_data()
     {
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("taken") << true;
-        QTest::newRow("refused") << false;
+        addTakenAndRefusedRows();
     }
     void theMacroLinksFollowWhatTheMouseTook()
     {
@@ -560,9 +566,7 @@ private slots:
     // mouse refused it.
     void theScreenBrightnessShownIsTheMouses_data()
     {
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("taken") << true;
-        QTest::newRow("refused") << false;
+        addTakenAndRefusedRows();
     }
     void theScreenBrightnessShownIsTheMouses()
     {

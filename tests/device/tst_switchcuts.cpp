@@ -133,6 +133,16 @@ SimFault faultOn(SimFault::Kind kind, const Command& at, int times)
     return fault;
 }
 
+// The rows of a table over a switch: up to six of its commands, spread over
+// it, each named "<what> <command>", with its index in the switch.
+void addSpreadSwitchRows(int receiver, const char* what)
+{
+    QTest::addColumn<int>("index");
+    const QList<Command>& all = reference(receiver).switchCommands;
+    for (const Command& command : spreadOver(all, 6))
+        QTest::addRow("%s %s", what, qPrintable(commandText(command))) << all.indexOf(command);
+}
+
 // The configuration the open marked current ("config n"); 0 when it asked.
 int matchedConfiguration(const SignalLog& log)
 {
@@ -217,11 +227,7 @@ private slots:
     // finished, which the window marks and shows.
     void aSwitchCutBehindTheReceiverIsFinishedOnceTheMouseAnswers_data()
     {
-        QTest::addColumn<int>("index");
-        const QList<Command> commands = spreadOver(reference(1).switchCommands, 6);
-        for (int i = 0; i < commands.size(); ++i)
-            QTest::addRow("silent from %s", qPrintable(commandText(commands[i])))
-                << reference(1).switchCommands.indexOf(commands[i]);
+        addSpreadSwitchRows(1, "silent from");
     }
     void aSwitchCutBehindTheReceiverIsFinishedOnceTheMouseAnswers()
     {
@@ -263,11 +269,7 @@ private slots:
     // the switch went in, neither).
     void aRefusedSwitchIsShownOnlyOnceItIsFinished_data()
     {
-        QTest::addColumn<int>("index");
-        const QList<Command> commands = spreadOver(reference(0).switchCommands, 6);
-        for (int i = 0; i < commands.size(); ++i)
-            QTest::addRow("refused from %s", qPrintable(commandText(commands[i])))
-                << reference(0).switchCommands.indexOf(commands[i]);
+        addSpreadSwitchRows(0, "refused from");
     }
     void aRefusedSwitchIsShownOnlyOnceItIsFinished()
     {

@@ -112,6 +112,26 @@ private:
                                 "[Service]\nWebService=" + server.urlText().toUtf8() + "\n");
         QCOMPARE(ServiceAddresses::webService(), server.urlText());
     }
+    // A kx860 mouse in update mode on the bus, its boot loader writing
+    // without packet delays, and the image to write in the update folder.
+    std::shared_ptr<SimKx860UpdatableMouse> plugMouseInUpdateMode()
+    {
+        qputenv("QZR07_SIM_BOOTLOADER_PACKET_MS", "0");
+        auto mouse = std::make_shared<SimKx860UpdatableMouse>(0x4130);
+        const auto bootLoader = mouse->bootLoader();
+        qunsetenv("QZR07_SIM_BOOTLOADER_PACKET_MS");
+        m_bus->appDir.writeFile(QStringLiteral("Update/Local/kx860/Nuc123.bin"),
+                                QByteArray(300, char(0x42)));
+        SimHidBus::instance().plug(bootLoader);
+        return mouse;
+    }
+    // The device thread waits, with what is queued behind, until `held` is
+    // released.
+    void holdDeviceThread(QSemaphore& held)
+    {
+        QMetaObject::invokeMethod(
+            window()->deviceController(), [&held] { held.acquire(); }, Qt::QueuedConnection);
+    }
 
 private slots:
     void initTestCase()
@@ -1003,13 +1023,8 @@ private slots:
     // mouse is back with its new firmware.
     void anEndDuringTheUpdateWaitsForIt()
     {
-        qputenv("QZR07_SIM_BOOTLOADER_PACKET_MS", "0");
-        auto mouse = std::make_shared<SimKx860UpdatableMouse>(0x4130);
+        const auto mouse = plugMouseInUpdateMode();
         const auto bootLoader = mouse->bootLoader();
-        qunsetenv("QZR07_SIM_BOOTLOADER_PACKET_MS");
-        m_bus->appDir.writeFile(QStringLiteral("Update/Local/kx860/Nuc123.bin"),
-                                QByteArray(300, char(0x42)));
-        SimHidBus::instance().plug(bootLoader); // the mouse in update mode
         ExitRecorder exits;
         bool endedMidUpdate = false;
         DialogDriver driver;
@@ -1018,9 +1033,7 @@ private slots:
             // The device thread is held until both ends were asked for: on
             // the virtual clock the whole update could be over before.
             QSemaphore held;
-            QMetaObject::invokeMethod(
-                window()->deviceController(), [&held] { held.acquire(); },
-                Qt::QueuedConnection);
+            holdDeviceThread(held);
             emit window()->sig_UpdateFirmwareNow(); // the user's confirmation
             window()->on_exitAppAction();
             window()->slot_needDeviceDialogClienk(); // the cover's exit
@@ -1066,21 +1079,13 @@ private slots:
     void aSessionRequestDuringTheUpdate()
     {
         QFETCH(bool, allowsInteraction);
-        qputenv("QZR07_SIM_BOOTLOADER_PACKET_MS", "0");
-        auto mouse = std::make_shared<SimKx860UpdatableMouse>(0x4130);
-        const auto bootLoader = mouse->bootLoader();
-        qunsetenv("QZR07_SIM_BOOTLOADER_PACKET_MS");
-        m_bus->appDir.writeFile(QStringLiteral("Update/Local/kx860/Nuc123.bin"),
-                                QByteArray(300, char(0x42)));
-        SimHidBus::instance().plug(bootLoader); // the mouse in update mode
+        const auto mouse = plugMouseInUpdateMode(); // comes back once updated
         ExitRecorder exits;
         DialogDriver driver;
         driver.act("UpdateMouseDialog", [&](QDialog* dialog) {
             QSignalSpy said(window(), &MainWindow::sig_ExitWaitsForUpdate);
             QSemaphore held; // the device thread, until the request was answered
-            QMetaObject::invokeMethod(
-                window()->deviceController(), [&held] { held.acquire(); },
-                Qt::QueuedConnection);
+            holdDeviceThread(held);
             emit window()->sig_UpdateFirmwareNow(); // the user's confirmation
             QCOMPARE(window()->refusesSessionEnd(allowsInteraction), allowsInteraction);
             QCOMPARE(said.count(), allowsInteraction ? 0 : 1);
