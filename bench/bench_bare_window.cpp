@@ -9,6 +9,9 @@
 // For the idle benchmark (QZR07_BARE_WORKER set) it also runs one worker
 // thread whose event loop wakes once a second and does nothing, the least a
 // program that polls for its mouse once a second can do, until it is ended.
+// With QZR07_BARE_RESIDENT_KB=<n> it also holds n KiB of anonymous memory,
+// written once in 4 KiB pages and never touched again: the idle benchmark's
+// bare program of the program's resident size.
 #include "ReadyScreenshot.h"
 
 #include <QApplication>
@@ -16,7 +19,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstring>
 #include <memory>
+#include <sys/mman.h>
 
 int main(int argc, char** argv)
 {
@@ -35,6 +40,18 @@ int main(int argc, char** argv)
     window.show();
     if (!qEnvironmentVariableIsSet("QZR07_BARE_WORKER"))
         return app.exec();
+
+    const qulonglong residentKb = qEnvironmentVariable("QZR07_BARE_RESIDENT_KB").toULongLong();
+    if (residentKb > 0) {
+        const size_t bytes = size_t(residentKb) * 1024;
+        void* memory =
+            mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory != MAP_FAILED) {
+            // In pages of 4 KiB, as the program's heap is.
+            madvise(memory, bytes, MADV_NOHUGEPAGE);
+            std::memset(memory, 1, bytes);
+        }
+    }
 
     QThread worker;
     worker.setObjectName(QStringLiteral("BareWorker"));

@@ -13,10 +13,12 @@
 // is what the target is about.
 //
 // The yardstick, a bare Qt widgets window with one worker thread that wakes
-// once a second, is measured the same way. The two alternate on each of the
-// first two processors the benchmark may use (program, bare on the first,
-// then on the second): a thread's wake costs differ between the processors
-// of a virtual machine, for minutes at a time.
+// once a second, is measured the same way, in the same span, on the same
+// processor: both run side by side, and their wakes alternate. A thread's
+// wake costs differ between the processors of a virtual machine, and on one
+// processor from minute to minute; two children measured one after the
+// other could meet different costs. This is done on each of the first two
+// processors the benchmark may use.
 //
 // Fails (exit 1) when the program takes more than 1.2 times the bare
 // program's processor time (summed over the processors, the least of the runs
@@ -230,9 +232,7 @@ void printThread(const QString& name, int tid, const Share& share, double second
                 double(share.runNs) / (seconds * 1e7), qlonglong(share.timesScheduled),
                 double(share.timesScheduled) / seconds, qlonglong(share.ticks));
 }
-// One idle span of a child: every thread's processor time over it, printed
-// thread by thread. False (with the reason printed) when the child did not
-// come to rest or ended.
+// One idle span of a child: every thread's processor time over it.
 struct IdleRun
 {
     Share total;
@@ -242,64 +242,72 @@ struct IdleRun
     double seconds = 0;
 };
 
-bool measureChild(const QString& program, const QMap<QByteArray, QByteArray>& settings,
-                  const QString& tracePath, const QString& stderrPath, int seconds, int cpu,
-                  IdleRun* run)
+// A child that has come to rest: the program once its open is over and the
+// trace has stayed quiet, the bare program at once (it has nothing to open).
+struct Child
 {
-    const pid_t pid = BenchSupport::spawnChild(program, settings, -1, stderrPath);
-    if (pid == 0) {
+    QString name;
+    pid_t pid = 0;
+    QString tracePath;
+    QString stderrPath;
+    QMap<int, ThreadTimes> before;
+    int transfersBefore = 0;
+    qint64 residentKb = 0; // at the span's start
+};
+
+// Starts the child and waits until it has come to rest. False (with the
+// reason printed) when it did not start, did not come to rest or ended.
+bool startChild(const QString& program, const QMap<QByteArray, QByteArray>& settings,
+                Child* child)
+{
+    child->pid = BenchSupport::spawnChild(program, settings, -1, child->stderrPath);
+    if (child->pid == 0) {
         std::printf("FAIL: %s could not be started\n", qPrintable(program));
         return false;
     }
-    // The program has come to rest once its open is over and the trace has
-    // stayed quiet; the bare program has nothing to open.
-    const bool rested = tracePath.isEmpty() ? (QThread::msleep(kQuietMs), childRuns(pid))
-                                            : waitForQuietOpen(pid, tracePath);
+    const bool rested = child->tracePath.isEmpty()
+                            ? (QThread::msleep(kQuietMs), childRuns(child->pid))
+                            : waitForQuietOpen(child->pid, child->tracePath);
     if (!rested) {
-        const bool ran = childRuns(pid);
+        const bool ran = childRuns(child->pid);
         if (ran)
-            endChild(pid);
+            endChild(child->pid);
+        child->pid = 0;
         std::printf("FAIL: %s\n%s\n",
                     ran ? "the mouse did not open within 30 s" : "the program ended early",
-                    readProcFile(stderrPath).right(2000).constData());
+                    readProcFile(child->stderrPath).right(2000).constData());
         return false;
     }
-    QThread::msleep(kSettleMs);
-    // The whole span on one processor: on a virtual machine the cost of a
-    // wake differs from one virtual processor to the other by up to twice,
-    // for minutes at a time, and a thread tends to stay where it last ran.
-    if (cpu >= 0) {
-        if (!pinProcess(pid, cpu)) {
-            endChild(pid);
-            std::printf("FAIL: the child's threads could not be moved to processor %d\n", cpu);
-            return false;
-        }
-        QThread::msleep(kPinSettleMs);
-    }
+    return true;
+}
 
-    const int transfersBefore = tracePath.isEmpty() ? 0 : transferLines(tracePath);
-    const QMap<int, ThreadTimes> before = threadTimes(pid);
-    const auto start = std::chrono::steady_clock::now();
-    QThread::sleep(unsigned(seconds));
+// The children's spans end; their threads' shares over it, printed thread by
+// thread. False (with the reason printed) when a child ended within it.
+bool finishChild(Child* child, double seconds, IdleRun* run)
+{
+    const pid_t pid = child->pid;
     const QMap<int, ThreadTimes> after = threadTimes(pid);
-    run->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run->transfers = tracePath.isEmpty() ? 0 : transferLines(tracePath) - transfersBefore;
-    const bool ran = childRuns(pid);
+    run->seconds = seconds;
+    run->transfers =
+        child->tracePath.isEmpty() ? 0 : transferLines(child->tracePath) - child->transfersBefore;
+    const bool ran = childRuns(child->pid);
     if (ran)
-        endChild(pid);
+        endChild(child->pid);
+    child->pid = 0;
     if (!ran) {
-        std::printf("FAIL: the program ended during the measurement\n%s\n",
-                    readProcFile(stderrPath).right(2000).constData());
+        std::printf("FAIL: %s ended during the measurement\n%s\n", qPrintable(child->name),
+                    readProcFile(child->stderrPath).right(2000).constData());
         return false;
     }
     // A thread that ended within the span took processor time that is no
     // longer to be read: the figure would be too low.
-    for (auto it = before.begin(); it != before.end(); ++it) {
+    for (auto it = child->before.begin(); it != child->before.end(); ++it) {
         if (!after.contains(it.key()))
             ++run->threadsEnded;
     }
+    std::printf("%s; %lld KiB resident\n", qPrintable(child->name), qlonglong(child->residentKb));
     for (auto it = after.begin(); it != after.end(); ++it) {
-        const ThreadTimes earlier = before.value(it.key());
+        const ThreadTimes earlier = child->before.value(it.key());
         const Share share{it->runNs - earlier.runNs, it->timesScheduled - earlier.timesScheduled,
                           it->ticks - earlier.ticks};
         if (share.timesScheduled == 0 && share.runNs == 0)
@@ -311,6 +319,80 @@ bool measureChild(const QString& program, const QMap<QByteArray, QByteArray>& se
     }
     printThread(QStringLiteral("whole program"), pid, run->total, run->seconds);
     return true;
+}
+
+// Resident memory of the process, in KiB (VmRSS); 0 when it cannot be read.
+qint64 residentKb(pid_t pid)
+{
+    for (const QByteArray& line : readProcFile(QStringLiteral("/proc/%1/status").arg(pid)).split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// One run on one processor: the program, the bare program and the bare
+// program grown to the program's resident size, side by side, all at rest,
+// every thread of them moved to that processor, then one span measured for
+// all at once. Each wakes once a second, at its own moments, so their wakes
+// alternate through the span, and whatever the processor costs at the time
+// (on a virtual machine the cost of a wake differs from one virtual processor
+// to the other, and on one processor from minute to minute, by up to twice)
+// all pay alike.
+bool measureRun(const std::vector<Child*>& children,
+                const QMap<QByteArray, QByteArray>& programSettings,
+                const QMap<QByteArray, QByteArray>& bareSettings, int seconds, int cpu,
+                const std::vector<IdleRun*>& runs)
+{
+    Child* const program = children[0];
+    Child* const bare = children[1];
+    Child* const sized = children[2];
+    auto endAll = [&children] {
+        for (Child* child : children) {
+            if (child->pid != 0 && childRuns(child->pid))
+                endChild(child->pid);
+            child->pid = 0;
+        }
+    };
+    if (!startChild(kProgram, programSettings, program) ||
+        !startChild(kBareWindow, bareSettings, bare)) {
+        endAll();
+        return false;
+    }
+    QThread::msleep(kSettleMs);
+    // What the program holds beyond the bare program, as memory written once.
+    const qint64 beyondKb = std::max<qint64>(0, residentKb(program->pid) - residentKb(bare->pid));
+    QMap<QByteArray, QByteArray> sizedSettings = bareSettings;
+    sizedSettings.insert("QZR07_BARE_RESIDENT_KB", QByteArray::number(beyondKb));
+    if (!startChild(kBareWindow, sizedSettings, sized)) {
+        endAll();
+        return false;
+    }
+    if (cpu >= 0) {
+        for (Child* child : children) {
+            if (!pinProcess(child->pid, cpu)) {
+                endAll();
+                std::printf("FAIL: the children's threads could not be moved to processor %d\n",
+                            cpu);
+                return false;
+            }
+        }
+        QThread::msleep(kPinSettleMs);
+    }
+    for (Child* child : children) {
+        child->transfersBefore = child->tracePath.isEmpty() ? 0 : transferLines(child->tracePath);
+        child->before = threadTimes(child->pid);
+        child->residentKb = residentKb(child->pid);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    QThread::sleep(unsigned(seconds));
+    const double span =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    bool ok = true;
+    for (size_t i = 0; i < children.size(); ++i)
+        ok = finishChild(children[i], span, runs[i]) && ok;
+    endAll();
+    return ok;
 }
 } // namespace
 
@@ -337,13 +419,13 @@ int main(int argc, char** argv)
     const QMap<QByteArray, QByteArray> bareSettings{
         {"QT_QPA_PLATFORM", platform}, {"QZR07_BARE_WORKER", "1"}, {"QZR07_SCREENSHOT", ""}};
     const QString stderrPath = work.filePath(QStringLiteral("program.err"));
+    const QString bareStderrPath = work.filePath(QStringLiteral("bare.err"));
 
-    // The program and the bare one alternate on each processor in turn
-    // (program, bare on the first; program, bare on the second ...), each
-    // child's whole span on that one processor, so that both meet the same
-    // processors for the same time. Per processor the least processor time
-    // of each over the runs counts; the figures are the sums over the
-    // processors.
+    // The program and the bare one run side by side, on each processor in
+    // turn, both children's whole span on that one processor, so that both
+    // meet the same processors at the same time. Per processor the least
+    // processor time of each over the runs counts; the figures are the sums
+    // over the processors.
     std::vector<int> cpus = allowedCpus();
     if (cpus.size() > 2)
         cpus.resize(2);
@@ -351,6 +433,7 @@ int main(int argc, char** argv)
         cpus.push_back(-1);
     QMap<int, IdleRun> programOn;
     QMap<int, IdleRun> bareOn;
+    QMap<int, IdleRun> sizedOn;
     int transfers = 0;
     int threadsEnded = 0;
     Share rest;
@@ -367,18 +450,35 @@ int main(int argc, char** argv)
                 {"QZR07_SIM_DEVICES", "kx860:ready"},
                 {"QZR07_HID_TRACE", QFile::encodeName(tracePath)},
                 {"QZR07_SCREENSHOT", ""}};
+            Child programChild;
+            programChild.name = QStringLiteral(
+                "program, run %1 of %2 on processor %3: its window shown and the mouse open "
+                "(processor time from schedstat, share of one core, utime + stime)")
+                                    .arg(i + 1)
+                                    .arg(runs)
+                                    .arg(cpu);
+            programChild.tracePath = tracePath;
+            programChild.stderrPath = stderrPath;
+            Child bareChild;
+            bareChild.name = QStringLiteral(
+                "bare window with a worker thread that wakes once a second, beside it");
+            bareChild.stderrPath = bareStderrPath;
+            Child sizedChild;
+            sizedChild.name = QStringLiteral("the same bare program holding as much memory as the "
+                                             "program beyond it, beside them");
+            sizedChild.stderrPath = bareStderrPath;
             IdleRun one;
-            std::printf("program, run %d of %d on processor %d: its window shown and the mouse "
-                        "open (processor time from schedstat, share of one core, utime + stime)\n",
-                        i + 1, runs, cpu);
-            if (!measureChild(kProgram, settings, tracePath, stderrPath, seconds, cpu, &one))
+            IdleRun oneBare;
+            IdleRun oneSized;
+            if (!measureRun({&programChild, &bareChild, &sizedChild}, settings, bareSettings,
+                            seconds, cpu, {&one, &oneBare, &oneSized}))
                 return 1;
             transfers = std::max(transfers, one.transfers);
-            threadsEnded += one.threadsEnded;
+            threadsEnded += one.threadsEnded + oneBare.threadsEnded;
             const Share beside{one.total.runNs - one.poller.runNs,
                                one.total.timesScheduled - one.poller.timesScheduled,
                                one.total.ticks - one.poller.ticks};
-            printThread(QStringLiteral("beside poller"), 0, beside, one.seconds);
+            printThread(QStringLiteral("program beside poller"), 0, beside, one.seconds);
             const double besidePercent = double(beside.runNs) / (one.seconds * 1e7);
             if (besidePercent < restPercent) {
                 restPercent = besidePercent;
@@ -386,36 +486,38 @@ int main(int argc, char** argv)
             }
             if (!programOn.contains(cpu) || one.total.runNs < programOn[cpu].total.runNs)
                 programOn[cpu] = one;
-
-            IdleRun oneBare;
-            std::printf("bare window with a worker thread that wakes once a second, run %d of "
-                        "%d on processor %d\n",
-                        i + 1, runs, cpu);
-            if (!measureChild(kBareWindow, bareSettings, QString(), stderrPath, seconds, cpu,
-                              &oneBare))
-                return 1;
-            threadsEnded += oneBare.threadsEnded;
             if (!bareOn.contains(cpu) || oneBare.total.runNs < bareOn[cpu].total.runNs)
                 bareOn[cpu] = oneBare;
+            if (!sizedOn.contains(cpu) || oneSized.total.runNs < sizedOn[cpu].total.runNs)
+                sizedOn[cpu] = oneSized;
         }
     }
     IdleRun program;
     IdleRun bare;
+    IdleRun sized;
     for (int cpu : cpus) {
         program.total.add(programOn[cpu].total);
         bare.total.add(bareOn[cpu].total);
+        sized.total.add(sizedOn[cpu].total);
     }
 
     const double ratio = double(program.total.runNs) / double(std::max<qint64>(1, bare.total.runNs));
     std::printf("idle, %d s on each of %d processors, the least of %d runs each\n", seconds,
                 int(cpus.size()), runs);
     for (int cpu : cpus)
-        std::printf("  processor %2d  program %9.2f ms, bare program %9.2f ms\n", cpu,
-                    double(programOn[cpu].total.runNs) / 1e6,
-                    double(bareOn[cpu].total.runNs) / 1e6);
+        std::printf("  processor %2d  program %9.2f ms, bare program %9.2f ms, bare program of "
+                    "the program's size %9.2f ms\n",
+                    cpu, double(programOn[cpu].total.runNs) / 1e6,
+                    double(bareOn[cpu].total.runNs) / 1e6,
+                    double(sizedOn[cpu].total.runNs) / 1e6);
     std::printf("  program       %9.2f ms\n", double(program.total.runNs) / 1e6);
     std::printf("  bare program  %9.2f ms\n", double(bare.total.runNs) / 1e6);
     std::printf("  ratio         %9.2f x (limit %.2f x)\n", ratio, kRatioLimit);
+    // Not checked: what the program's wakes cost beyond those of a program
+    // that does nothing either but holds as much memory (where a wake's cost
+    // grows with the memory the process holds, the ratio above includes it).
+    std::printf("  against the bare program of the program's size %.2f x\n",
+                double(program.total.runNs) / double(std::max<qint64>(1, sized.total.runNs)));
     std::printf("  beside the poller %.2f ms (%.3f %% of a core; limit %.2f %%)\n",
                 double(rest.runNs) / 1e6, restPercent, kShareLimitPercent);
     std::printf("  HID transfers while idle: %d\n", transfers);

@@ -1,6 +1,7 @@
 #include "HidSystem.h"
 #include "LogHandler.h"
 #include "MainWindow.h"
+#include "PixmapCacheRelease.h"
 #include "ProgramLog.h"
 #include "QueuedTypes.h"
 #include "ReadyScreenshot.h"
@@ -89,6 +90,12 @@ int main(int argc, char* argv[])
                              manager.cancel();
                      });
     window.show();
+    // The start's pictures, and those of each mouse's page, are held by the
+    // widgets that show them once painted; the cache's copies then go.
+    PixmapCacheRelease pixmapCacheRelease;
+    pixmapCacheRelease.picturesShown();
+    QObject::connect(&window, &MainWindow::sig_DevicePageShown, &pixmapCacheRelease,
+                     &PixmapCacheRelease::picturesShown);
     QObject::connect(&window, &MainWindow::QuitTheApplication, &app, &QCoreApplication::quit);
     QObject::connect(&app, &SingleApplication::messageReceived, &window,
                      &MainWindow::slotMessageReceived);

@@ -1,6 +1,8 @@
-// The running program once its start is over: the threads Qt's pictures
-// were converted on during the start end soon after it, so that the idle
-// program keeps no thread that wakes only to end half a minute later.
+// The running program once its start is over: nothing the start left behind
+// wakes it. The threads Qt's pictures were converted on end soon after it
+// (Qt's own expiry would wake each of them half a minute later, only to
+// end), and the window's thread sleeps through the next half minute and more
+// (Qt's pixmap cache would wake it 30 s after its last picture to trim).
 #include "ControllerOnThread.h"
 #include "ProgramOnSimulatedMouse.h"
 #include "SimBusFixture.h"
@@ -28,13 +30,23 @@ int poolThreadsOf(qint64 pid)
     }
     return count;
 }
+
+// How many times the thread has been scheduled in (schedstat's third field).
+qint64 timesScheduled(qint64 pid, qint64 tid)
+{
+    QFile file(QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(tid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+    return fields.size() >= 3 ? fields[2].toLongLong() : -1;
+}
 } // namespace
 
 class TstIdleProgram : public QObject
 {
     Q_OBJECT
 private slots:
-    void theStartsPoolThreadsEndSoonAfterIt()
+    void nothingTheStartLeftWakesTheIdleProgram()
     {
         SimBusFixture bus(SimBusFixture::Time::Real);
         ControllerOnThread::storeMatchingConfiguration(std::make_shared<SimKx860Mouse>(0x4130),
@@ -66,6 +78,32 @@ private slots:
                 break;
             QTest::qWait(100);
         }
+        // The window's thread (the process's first) once it has been at rest
+        // for a while: no wake over a span longer than Qt's 30 s trimming
+        // interval of its pixmap cache.
+        constexpr qint64 kRestMs = 3000;
+        constexpr qint64 kSpanMs = 36000;
+        qint64 wakes = -1;
+        qint64 restedAtMs = -1;
+        qint64 scheduled = timesScheduled(pid, pid);
+        qint64 quietSince = clock.elapsed();
+        while (goneMs >= 0 && program.state() == QProcess::Running &&
+               clock.elapsed() < goneMs + 60000) {
+            QTest::qWait(200);
+            const qint64 now = timesScheduled(pid, pid);
+            if (now != scheduled) {
+                scheduled = now;
+                quietSince = clock.elapsed();
+            } else if (clock.elapsed() - quietSince >= kRestMs) {
+                restedAtMs = clock.elapsed();
+                break;
+            }
+        }
+        if (restedAtMs >= 0) {
+            const qint64 before = timesScheduled(pid, pid);
+            QTest::qWait(int(kSpanMs));
+            wakes = timesScheduled(pid, pid) - before;
+        }
         const bool ran = program.state() == QProcess::Running;
         program.terminate();
         if (!program.waitForFinished(15000))
@@ -77,6 +115,11 @@ private slots:
         QVERIFY2(goneMs - firstSeenMs < kBoundMs,
                  qPrintable(QStringLiteral("the pool's threads ended %1 ms after they were seen")
                                 .arg(goneMs - firstSeenMs)));
+        QVERIFY2(restedAtMs >= 0, "the window's thread did not come to rest within a minute");
+        QVERIFY2(wakes == 0,
+                 qPrintable(QStringLiteral("the idle window's thread woke %1 times in %2 s")
+                                .arg(wakes)
+                                .arg(kSpanMs / 1000)));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     }
 };
