@@ -103,6 +103,7 @@ bool CheckDevice::ScanHidDevices()
     }
     m_scannedListing = listing;
     m_presentIds.clear();
+    m_presentNodes.clear();
     m_bootDescriptors.clear();
     // The layer lists every top-level collection; a device counts once.
     QSet<QString> seenDevices;
@@ -110,10 +111,13 @@ bool CheckDevice::ScanHidDevices()
         if (seenDevices.contains(hidPathNode(info.path)))
             continue;
         seenDevices.insert(hidPathNode(info.path));
+        const QString node = hidPathNode(info.path) + QLatin1Char('|') + info.instance;
         // The list already holds the ids and the product string, so the scan
         // opens nothing: one listing of the bus is the whole poll.
-        if (info.vendorId == m_vendorId)
+        if (info.vendorId == m_vendorId) {
             m_presentIds << info.productId;
+            m_presentNodes[info.productId].insert(node);
+        }
         if (info.productId == kUpdateModeId) {
             qCDebug(programLog) << "turnDescriptorToMouseType" << info.productString;
             m_bootDescriptors << updateModeDescriptorToMouseType(info.productString);
@@ -121,6 +125,7 @@ bool CheckDevice::ScanHidDevices()
         }
         if (info.vendorId == kBootLoaderVendorId && info.productId == kBootLoaderId) {
             m_presentIds << kBootLoaderId;
+            m_presentNodes[kBootLoaderId].insert(node);
             m_bootDescriptors << BootloaderVersionToMouseType(info.versionNumber);
             emit sigBlootDescriptor(m_bootDescriptors.last());
         }
@@ -145,6 +150,17 @@ bool CheckDevice::chooseCurrentId()
     return false;
 }
 
+bool CheckDevice::reportedDeviceStayed()
+{
+    const QSet<QString> nodes = m_presentNodes.value(m_currentId);
+    for (const QString& node : std::as_const(m_reportedNodes)) {
+        if (!nodes.contains(node))
+            return false;
+    }
+    m_reportedNodes = nodes;
+    return true;
+}
+
 void CheckDevice::endStartPoll()
 {
     if (m_firstPollTimerId == 0)
@@ -166,9 +182,10 @@ void CheckDevice::tick()
         return;
     const bool foundNow = chooseCurrentId();
     if (foundNow == m_lastFound && !std::exchange(m_reportAgain, false)) {
-        // A switch to another device is reported as a loss first; the next
+        // A switch to another device, or the same one plugged out and in
+        // again since the last poll, is reported as a loss first; the next
         // tick reports the new one.
-        if (m_reportedId != m_currentId) {
+        if (foundNow && (m_reportedId != m_currentId || !reportedDeviceStayed())) {
             m_lastFound = false;
             emit sigFound(false, uint(m_reportedId), uint(m_vendorId));
         }
@@ -178,6 +195,7 @@ void CheckDevice::tick()
     // changes on a find.
     m_lastFound = foundNow;
     m_reportedId = m_currentId;
+    m_reportedNodes = foundNow ? m_presentNodes.value(m_currentId) : QSet<QString>();
     emit sigFound(foundNow, uint(m_reportedId), uint(m_vendorId));
     if (foundNow)
         PromoteFoundPid(m_currentId);

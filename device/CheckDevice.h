@@ -8,8 +8,10 @@
 #include "ProductTable.h"
 #include "WinTypes.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 class CheckDevice : public QObject
 {
@@ -55,6 +57,10 @@ private:
     bool ScanHidDevices();
     void PromoteFoundPid(int pid);
     bool chooseCurrentId();
+    // The device reported found is still the one plugged in when it was
+    // reported; a node it gained since (another of its interfaces listed
+    // late) becomes part of it.
+    bool reportedDeviceStayed();
 
     int m_vendorId = kVendorId;
     // The HID layer's number of the listing last scanned: the same list
@@ -65,6 +71,13 @@ private:
     bool m_lastFound = false;
     bool m_reportAgain = false;
     QList<int> m_presentIds;
+    // Per present id, its nodes with their instance ("node|instance"), of
+    // the last scan; and those of the device last reported found. A node of
+    // the reported device that is gone, or that now belongs to another
+    // plugging of it, means the device was plugged out and in between two
+    // polls: the connection its owner opened is dead.
+    QHash<int, QSet<QString>> m_presentNodes;
+    QSet<QString> m_reportedNodes;
     QList<int> m_knownIds;
     int m_currentId = 0;
     int m_reportedId = 0;

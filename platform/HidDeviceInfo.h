@@ -41,6 +41,12 @@ struct HidDeviceInfo
     bool reportLengthsKnown = true;
 
     bool simulated = false;
+    // What tells this plugging of the device from an earlier one at the
+    // same node: the kernel may give a mouse plugged out and in again the
+    // node it had. For a hidraw node the device it belongs to in sysfs
+    // (whose HID device number grows with every device the kernel adds);
+    // empty for simulated devices, whose node is new at every plugging.
+    QString instance;
 };
 
 // "VID_3F7C&PID_4130": the device-id string of a vendor and product id.

@@ -79,6 +79,15 @@ QByteArray HidrawBackend::readReportDescriptor(const QString& node)
     return file.readAll();
 }
 
+QString HidrawBackend::nodeInstance(const QString& node)
+{
+    const QByteArray link =
+        QByteArrayLiteral("/sys/class/hidraw/") + QFile::encodeName(QFileInfo(node).fileName());
+    char target[512];
+    const ssize_t length = readlink(link.constData(), target, sizeof target);
+    return length > 0 ? QString::fromLocal8Bit(target, int(length)) : QString();
+}
+
 QByteArray HidrawBackend::nodesFingerprint(const QByteArray& classFolder)
 {
     // Plain system calls: the poller makes this once a second.
@@ -118,6 +127,8 @@ QList<HidDeviceInfo> HidrawBackend::enumerate()
         QList<HidTopLevelCollection> collections =
             HidReportDescriptor::topLevelCollections(readReportDescriptor(it.key()));
         const bool lengthsKnown = !collections.isEmpty();
+        HidDeviceInfo device = it.value().device;
+        device.instance = nodeInstance(it.key());
         if (!lengthsKnown) { // no descriptor: hidapi's usages, lengths unknown
             for (const auto& usage : it.value().usages) {
                 HidTopLevelCollection c;
@@ -127,7 +138,7 @@ QList<HidDeviceInfo> HidrawBackend::enumerate()
             }
         }
         for (int i = 0; i < collections.size(); ++i) {
-            result << hidCollectionEntry(QStringLiteral("hidraw"), it.key(), it.value().device, i,
+            result << hidCollectionEntry(QStringLiteral("hidraw"), it.key(), device, i,
                                          collections[i]);
             result.last().reportLengthsKnown = lengthsKnown;
         }

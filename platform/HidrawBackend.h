@@ -30,6 +30,10 @@ public:
 
     // The report descriptor of a hidraw node ("/dev/hidraw3") from sysfs.
     static QByteArray readReportDescriptor(const QString& node);
+    // The node's device in sysfs ("../../devices/.../0003:3F7C:4130.000B/
+    // hidraw/hidraw3"): a new one at every plugging, though the node's name
+    // may be taken again. Empty when the node has gone.
+    static QString nodeInstance(const QString& node);
 
     // The fingerprint of a class folder like /sys/class/hidraw: each node's
     // name and the target of its link, the device's place in sysfs, which

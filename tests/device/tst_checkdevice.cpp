@@ -108,6 +108,49 @@ private slots:
                  (QList<Found>{{false, 0x4130, 0x3F7C}, {false, 0x4130, 0x3F7C}}));
     }
 
+    // Between two polls the bus may change under a mouse reported found:
+    // the mouse plugged out and in again (its connection is then dead and
+    // must be opened anew: a loss, then the find), or only another device
+    // or another node of the same mouse added (nothing to report).
+    void aChangeBetweenTwoPolls_data()
+    {
+        QTest::addColumn<QString>("change");
+        // A loss, then the find.
+        QTest::addColumn<bool>("reportedAnew");
+        QTest::newRow("plugged out and in") << "replug" << true;
+        QTest::newRow("plugged out and in twice") << "replug twice" << true;
+        QTest::newRow("a node of the same mouse added") << "second node" << false;
+        QTest::newRow("another device added") << "other device" << false;
+    }
+    void aChangeBetweenTwoPolls()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, reportedAnew);
+        CheckDevice check;
+        QSignalSpy found(&check, &CheckDevice::sigFound);
+        const Device mouse = makeDevice(0x3F7C, 0x4130);
+        SimHidBus::instance().plug(mouse);
+        check.tick();
+        QCOMPARE(foundSignals(found), (QList<Found>{{true, 0x4130, 0x3F7C}}));
+
+        for (int i = 0; i < (change == QLatin1String("replug twice") ? 2 : 1); ++i) {
+            if (change.startsWith(QLatin1String("replug"))) {
+                SimHidBus::instance().unplug(mouse);
+                SimHidBus::instance().plug(mouse);
+            }
+        }
+        if (change == QLatin1String("second node"))
+            SimHidBus::instance().plug(makeDevice(0x3F7C, 0x4130));
+        if (change == QLatin1String("other device"))
+            SimHidBus::instance().plug(makeDevice(0x046D, 0xC077));
+        // The loss comes with the first poll after the change, the find with
+        // the next; the polls after them report nothing.
+        for (int i = 0; i < 4; ++i)
+            check.tick();
+        const QList<Found> lossThenFind{{false, 0x4130, 0x3F7C}, {true, 0x4130, 0x3F7C}};
+        QCOMPARE(foundSignals(found), reportedAnew ? lossThenFind : QList<Found>{});
+    }
+
     // A poll is one listing of the bus: it opens no device (each open would
     // list the bus again and show in the HID trace).
     void aPollOpensNoDevice()

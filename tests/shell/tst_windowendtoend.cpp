@@ -297,6 +297,31 @@ private slots:
         QVERIFY(overlay()->isHidden());
     }
 
+    // The mouse plugged out and in again between two polls: the connection
+    // opened before is dead. The window shows the loss, opens the mouse anew
+    // at the next poll, and the user's next change reaches it.
+    void aMousePluggedOutAndInBetweenTwoPollsIsOpenedAnew()
+    {
+        plugAndOpen(m_mouse);
+        SimHidBus::instance().unplug(m_mouse);
+        SimHidBus::instance().plug(m_mouse);
+        QSignalSpy shown(m_window.get(), &MainWindow::sig_DevicePageShown);
+        poll();
+        settle();
+        QVERIFY(overlay()->isVisible());
+        poll();
+        QTRY_COMPARE(shown.count(), 1);
+        settle();
+        QVERIFY(overlay()->isHidden());
+
+        QWidget* up = mainPage()->cpiForm(2)->spinBox()->upButton();
+        QTRY_COMPARE(widgetAt(up), up);
+        clickAt(up);
+        settle();
+        QCOMPARE(m_mouse->readMemory(0x88C, 2), QByteArray("\x21\x00", 2));
+        QCOMPARE(mainPage()->cpiForm(2)->spinBox()->value(), 1650);
+    }
+
     // The profile cannot be read: warning 32, whose OK reads it again.
     void aReadFailureWarnsAndItsOkReadsTheProfileAgain()
     {
