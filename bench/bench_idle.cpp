@@ -257,8 +257,7 @@ struct Child
 
 // Starts the child and waits until it has come to rest. False (with the
 // reason printed) when it did not start, did not come to rest or ended.
-bool startChild(const QString& program, const QMap<QByteArray, QByteArray>& settings,
-                Child* child)
+bool startChild(const QString& program, const QMap<QByteArray, QByteArray>& settings, Child* child)
 {
     child->pid = BenchSupport::spawnChild(program, settings, -1, child->stderrPath);
     if (child->pid == 0) {
@@ -324,7 +323,8 @@ bool finishChild(Child* child, double seconds, IdleRun* run)
 // Resident memory of the process, in KiB (VmRSS); 0 when it cannot be read.
 qint64 residentKb(pid_t pid)
 {
-    for (const QByteArray& line : readProcFile(QStringLiteral("/proc/%1/status").arg(pid)).split('\n')) {
+    for (const QByteArray& line :
+         readProcFile(QStringLiteral("/proc/%1/status").arg(pid)).split('\n')) {
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
@@ -443,20 +443,20 @@ int main(int argc, char** argv)
         for (int cpu : cpus) {
             // A new trace for each run: the quiet open is read from it.
             const QString tracePath = work.filePath(QStringLiteral("trace%1.txt").arg(measured++));
-            QMap<QByteArray, QByteArray> settings{
-                {"QT_QPA_PLATFORM", platform},
-                {"QZR07_APP_DIR", QFile::encodeName(appDir)},
-                {"QZR07_HID", "sim"},
-                {"QZR07_SIM_DEVICES", "kx860:ready"},
-                {"QZR07_HID_TRACE", QFile::encodeName(tracePath)},
-                {"QZR07_SCREENSHOT", ""}};
+            QMap<QByteArray, QByteArray> settings{{"QT_QPA_PLATFORM", platform},
+                                                  {"QZR07_APP_DIR", QFile::encodeName(appDir)},
+                                                  {"QZR07_HID", "sim"},
+                                                  {"QZR07_SIM_DEVICES", "kx860:ready"},
+                                                  {"QZR07_HID_TRACE", QFile::encodeName(tracePath)},
+                                                  {"QZR07_SCREENSHOT", ""}};
             Child programChild;
-            programChild.name = QStringLiteral(
-                "program, run %1 of %2 on processor %3: its window shown and the mouse open "
-                "(processor time from schedstat, share of one core, utime + stime)")
-                                    .arg(i + 1)
-                                    .arg(runs)
-                                    .arg(cpu);
+            programChild.name =
+                QStringLiteral(
+                    "program, run %1 of %2 on processor %3: its window shown and the mouse open "
+                    "(processor time from schedstat, share of one core, utime + stime)")
+                    .arg(i + 1)
+                    .arg(runs)
+                    .arg(cpu);
             programChild.tracePath = tracePath;
             programChild.stderrPath = stderrPath;
             Child bareChild;
@@ -501,15 +501,15 @@ int main(int argc, char** argv)
         sized.total.add(sizedOn[cpu].total);
     }
 
-    const double ratio = double(program.total.runNs) / double(std::max<qint64>(1, bare.total.runNs));
+    const double ratio =
+        double(program.total.runNs) / double(std::max<qint64>(1, bare.total.runNs));
     std::printf("idle, %d s on each of %d processors, the least of %d runs each\n", seconds,
                 int(cpus.size()), runs);
     for (int cpu : cpus)
         std::printf("  processor %2d  program %9.2f ms, bare program %9.2f ms, bare program of "
                     "the program's size %9.2f ms\n",
                     cpu, double(programOn[cpu].total.runNs) / 1e6,
-                    double(bareOn[cpu].total.runNs) / 1e6,
-                    double(sizedOn[cpu].total.runNs) / 1e6);
+                    double(bareOn[cpu].total.runNs) / 1e6, double(sizedOn[cpu].total.runNs) / 1e6);
     std::printf("  program       %9.2f ms\n", double(program.total.runNs) / 1e6);
     std::printf("  bare program  %9.2f ms\n", double(bare.total.runNs) / 1e6);
     std::printf("  ratio         %9.2f x (limit %.2f x)\n", ratio, kRatioLimit);

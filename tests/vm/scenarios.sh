@@ -10,6 +10,7 @@ QZR07_VM_SCENARIOS=(
     "load kx860"
     "pair kx860-receiver"
     "replug kx860"
+    "quick-replug kx860"
     "firmware kx860"
     "kx810 kx810"
 )

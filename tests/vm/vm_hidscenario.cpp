@@ -10,6 +10,7 @@
 // lines appended to the control file, which the bus of either process
 // watches (QZR07_SIM_CONTROL). It prints the controller's signals and ends
 // with "scenario <name>: passed" (status 0) or "failed: <why>" (status 1).
+#include "CheckDevice.h"
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
 #include "HidSystem.h"
@@ -70,6 +71,17 @@ public:
         return false;
     }
 
+    // The first node of the device with its plugging ("path|instance"), or
+    // "" while there is none.
+    static QString pluggingOf(USHORT productId)
+    {
+        for (const HidDeviceInfo& info : HidSystem::enumerate()) {
+            if (info.vendorId == kVendor && info.productId == productId)
+                return info.path + QLatin1Char('|') + info.instance;
+        }
+        return QString();
+    }
+
     bool control(const QString& line)
     {
         QFile file(m_controlPath);
@@ -121,6 +133,41 @@ public:
         m_controller.destroyUselessThings();
         if (!control("plug kx860"))
             return false;
+        return open(productId, false);
+    }
+
+    // Plugged out and in again between two polls (the kernel may give the
+    // mouse the node it had): the poller reports it gone, then found, and
+    // the mouse opens anew as on any arrival.
+    bool quickReplug(USHORT productId)
+    {
+        CheckDevice check;
+        QStringList reports;
+        QObject::connect(&check, &CheckDevice::sigFound, [&reports](bool found, uint pid, uint) {
+            reports << QStringLiteral("%1 %2").arg(int(found)).arg(pid, 0, 16);
+        });
+        if (!waitFor([productId] { return present(productId); }, "the device"))
+            return false;
+        check.tick();
+        const QString before = pluggingOf(productId);
+        if (!control("unplug kx860") || !control("plug kx860"))
+            return false;
+        if (!waitFor(
+                [productId, &before] {
+                    const QString now = pluggingOf(productId);
+                    return !now.isEmpty() && now != before;
+                },
+                "the mouse's new plugging"))
+            return false;
+        for (int i = 0; i < 3; ++i)
+            check.tick();
+        const QStringList expected{"1 4130", "0 4130", "1 4130"};
+        if (reports != expected)
+            return fail("poller: " + reports.join(';') + " from " + before + " to " +
+                        pluggingOf(productId));
+        std::printf("plugging %s, then %s\n", qPrintable(before),
+                    qPrintable(pluggingOf(productId)));
+        m_controller.destroyUselessThings();
         return open(productId, false);
     }
 
@@ -193,6 +240,8 @@ bool run(const QString& name, Scenario& s, const QString& appDir)
         return s.open(0x1804, true) && s.pair();
     if (name == "replug")
         return s.open(0x4130, false) && s.replug(0x4130);
+    if (name == "quick-replug")
+        return s.open(0x4130, false) && s.quickReplug(0x4130);
     if (name == "firmware")
         return s.open(0x4130, false) && s.updateFirmware(appDir);
     if (name == "kx810") {
