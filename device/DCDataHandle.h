@@ -88,6 +88,9 @@ public slots:
     // Nothing calls or connects it; kept as one of the controller's named slots.
     void releaseObject();
     void slot_GetProfileFromMouse();
+    // The lighting page asks for the mouse's lighting again (it is unread):
+    // read and shown when the mouse answers.
+    void slot_ReadLightParameter();
     // Nothing calls or connects it; kept as one of the controller's named slots.
     void setUsbReportRateOnPage();
     void setLightParameterOnPage();

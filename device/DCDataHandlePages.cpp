@@ -57,6 +57,11 @@ void DCDataHandle::setLightParameterOnPage()
     }
 }
 
+void DCDataHandle::slot_ReadLightParameter()
+{
+    setLightParameterOnPage();
+}
+
 void DCDataHandle::setMouseButtonOnPage()
 {
     if (!m_manager)

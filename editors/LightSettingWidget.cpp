@@ -10,6 +10,8 @@
 #include "TextFit.h"
 #include "TranslateArray.h"
 
+#include <QButtonGroup>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -40,6 +42,11 @@ const char* const kSelectedZoneStyle =
     "QPushButton{border:1px solid #00D862;background:rgba(0,216,98,0.1);color:white;}"
     "QPushButton:hover{border:1px solid white;}"
     "QPushButton:pressed{border:1px solid #00D862;background:rgba(0,216,98,0.3);}";
+
+// The current-colour swatch of an unread page: an outline, no colour.
+const char* const kUnreadColourStyle =
+    "QPushButton{border:1px dashed #616161;background:transparent;}";
+const QString kUnreadSign = QStringLiteral("\u2013");
 
 const char* const kUnselectedZoneStyle =
     "QPushButton{border:none;background:transparent;color:white;}"
@@ -146,6 +153,51 @@ void LightSettingWidget::setMouseType(int mouseType)
     setElidedButtonText(ui->WheelLightButton, captions.wheel, 1.0);
     setElidedButtonText(ui->LogoLightButton, captions.logo, 1.0);
     ui->ColorIntrigueCheckBox_2->setVisible(isOfferedLightMode(mouseType, LightColorIntrigue));
+    showModelZones();
+    showUnread();
+}
+
+void LightSettingWidget::showModelZones()
+{
+    // A model with only a logo light has no zone to choose: the logo's is
+    // the one every change is for.
+    const bool logoOnly = hasOnlyLogoLight(m_mouseType);
+    ui->WheelLightButton->setVisible(!logoOnly);
+    ui->LogoLightButton->setVisible(!logoOnly);
+    isWheelLightChange(!logoOnly);
+}
+
+void LightSettingWidget::showUnread()
+{
+    m_unread = true;
+    // Nothing of an earlier mouse is taken for this one's (a mode change
+    // while the logo runs colour intrigue changes the other zone too).
+    lightParam = LightColorParam{};
+    // An exclusive group keeps one of its buttons checked: it lets go of
+    // them only while it is not exclusive.
+    ui->buttonGroup->setExclusive(false);
+    for (QAbstractButton* mode : ui->buttonGroup->buttons())
+        mode->setChecked(false);
+    ui->buttonGroup->setExclusive(true);
+    ui->ColorIntrigueCheckBox_2->setChecked(false);
+    enableSliders(false);
+    for (QLabel* value : {ui->RedValue_Label, ui->GreenValue_Label, ui->BlueValue_Label})
+        value->setText(kUnreadSign);
+    setStyleSheetWhenChanged(ui->ShowColor_Button, QString::fromLatin1(kUnreadColourStyle));
+}
+
+void LightSettingWidget::askToBeReadIfUnread()
+{
+    if (m_unread)
+        emit sig_ReadLightAgain();
+}
+
+void LightSettingWidget::enableSliders(bool enabled)
+{
+    for (QSlider* slider : {static_cast<QSlider*>(ui->BreathSlider),
+                            static_cast<QSlider*>(ui->ContinueLightSlider), ui->Red_Slider,
+                            ui->Green_Slider, ui->Blue_Slider})
+        slider->setEnabled(enabled);
 }
 
 void LightSettingWidget::setLightSliderRanges(int n)
@@ -165,11 +217,10 @@ void LightSettingWidget::setLightSliderRanges(int n)
 void LightSettingWidget::slot_SetLightParameter(LightColorParam param)
 {
     lightParam = param;
-    const bool logoOnly = hasOnlyLogoLight(m_mouseType);
-    ui->WheelLightButton->setVisible(!logoOnly);
-    ui->LogoLightButton->setVisible(!logoOnly);
-    if (logoOnly) {
-        isWheelZone = false;
+    m_unread = false;
+    enableSliders(true);
+    showModelZones();
+    if (hasOnlyLogoLight(m_mouseType)) {
         on_LogoLightButton_clicked();
     } else {
         on_WheelLightButton_clicked();
@@ -193,6 +244,11 @@ void LightSettingWidget::on_LogoLightButton_clicked()
 
 void LightSettingWidget::showZone(int zone, int shownMode)
 {
+    // Either zone of an unread page is unread, until the mouse is read.
+    if (m_unread) {
+        askToBeReadIfUnread();
+        return;
+    }
     const LightZoneParam& record = lightParam.zones[zone];
     const COLORREF colour = record.colors[0];
     setSpecialColorOnButton(int(colour & 0xFF), int(colour >> 8 & 0xFF), int(colour >> 16 & 0xFF));
@@ -245,6 +301,7 @@ void LightSettingWidget::modeButtonClicked(int mode)
 {
     sendUIEvent(modeText(mode) + GA_BUTTON);
     setLightMode(mode);
+    askToBeReadIfUnread();
 }
 
 void LightSettingWidget::setLightMode(int mode)
@@ -290,6 +347,7 @@ void LightSettingWidget::on_ColorIntrigueCheckBox_2_clicked()
     sendUIEvent(modeText(LightColorIntrigue) + GA_BUTTON);
     setTurnOnOrOffColorIntrigue(ui->ColorIntrigueCheckBox_2->isChecked() ? LightColorIntrigue
                                                                          : LightCircle);
+    askToBeReadIfUnread();
 }
 
 void LightSettingWidget::setTurnOnOrOffColorIntrigue(int lightMode)

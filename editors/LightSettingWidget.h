@@ -28,8 +28,16 @@ public:
     ~LightSettingWidget() override;
 
     // After a device opened: the zone captions and the colour-intrigue box
-    // of the model.
+    // of the model; the page is then unread until the mouse's lighting
+    // arrives (slot_SetLightParameter).
     void setMouseType(int mouseType);
+    // What the mouse's lighting is is not known: no mode checked, no colour
+    // shown, the sliders (whose positions would claim a value, and whose
+    // colour channels would send the other two unread) disabled. A mode or a
+    // whole colour may still be chosen: the controller reads the mouse before
+    // it changes it, and the page is then shown what the mouse holds.
+    void showUnread();
+    bool isUnread() const { return m_unread; }
     // 1: breathing codes 0..4 (KX860 family), 0: 0..9; other values change
     // only the brightness slider.
     void setLightSliderRanges(int n);
@@ -46,6 +54,10 @@ signals:
     void sig_MouseLightMode(bool isWheelLightChange, int value);
     void sig_MouseContinueLightDegree(bool isWheelLightChange, int value);
     void sig_MouseBreathSpeed(bool isWheelLightChange, int value);
+    // The user acted on the unread page: the mouse's lighting is to be read
+    // (sent after the change the action asked for, so that what is read
+    // holds it).
+    void sig_ReadLightAgain();
     void sig_SendEventMessageToGA(QString category, QString action, QString Label,
                                   QString viewScreen);
 
@@ -125,6 +137,11 @@ private:
     void paletteButtonClicked(int n);
     void modeButtonClicked(int mode);
     void showZone(int zone, int shownMode);
+    // The sliders take values only while the page shows what the mouse holds.
+    void enableSliders(bool enabled);
+    void askToBeReadIfUnread();
+    // The zone buttons of the model, and the zone its changes are for at first.
+    void showModelZones();
     void colourSliderReleased(const QString& eventText);
     bool logoRunsColorIntrigue() const;
     bool filterColourSlider(QSlider* slider, QEvent* event);
@@ -135,5 +152,6 @@ private:
     int breathSpeedMax = 4;
     int brightnessMax = 9;
     int m_mouseType = 0;
+    bool m_unread = false;
     QMap<int, QSlider*> rgbSliders;
 };

@@ -36,6 +36,7 @@ void LightSettingWidget::setSpecificColorOnMouse(int red, int green, int blue)
 {
     setSpecialColorOnButton(red, green, blue);
     setMouseColorParameter(red, green, blue);
+    askToBeReadIfUnread();
 }
 
 void LightSettingWidget::slot_GetWheelColor(int red, int green, int blue)

@@ -93,6 +93,8 @@ void PageBindings::bindLightSettingPage(LightSettingWidget* page) const
             &DCDataHandle::slot_SetMouseColor);
     connect(page, &LightSettingWidget::sig_MouseLightMode, m_controller,
             &DCDataHandle::slot_setMouseLightMode);
+    connect(page, &LightSettingWidget::sig_ReadLightAgain, m_controller,
+            &DCDataHandle::slot_ReadLightParameter);
     connect(page, &LightSettingWidget::sig_MouseContinueLightDegree, m_controller,
             &DCDataHandle::slot_MouseContinueLightDegree);
     connect(page, &LightSettingWidget::sig_MouseBreathSpeed, m_controller,

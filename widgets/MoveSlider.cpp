@@ -9,7 +9,11 @@ const char* const kStyle = "QSlider::add-page:Horizontal{background-color:#61616
                            "QSlider::sub-page:Horizontal{background-color:#00D862;height:2px;}"
                            "QSlider::groove:Horizontal{background:#616161;height:2px;}"
                            "QSlider::handle:Horizontal{height:10px;width:12px;border-image: "
-                           "url(:/picture/picture/Slider/knob.png);margin:-5 px;}";
+                           "url(:/picture/picture/Slider/knob.png);margin:-5 px;}"
+                           // Disabled, it shows no value: a grey line without its knob.
+                           "QSlider::sub-page:Horizontal:disabled{background-color:#616161;}"
+                           "QSlider::handle:Horizontal:disabled{border-image:none;"
+                           "background:transparent;}";
 } // namespace
 
 MoveSlider::MoveSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent)

@@ -130,6 +130,27 @@ private slots:
         QCOMPARE(int(m_page->lightParameters().zones[1].brightness), 0);
     }
 
+    // A page that is unread (as after an open whose lighting read failed):
+    // the user's mode goes into the mouse, and the mouse's lighting is read
+    // and shown after it.
+    void anUnreadPageIsReadAfterTheUsersChoice()
+    {
+        m_page->setMouseType(11);
+        QVERIFY(m_page->isUnread());
+        QVERIFY(!m_page->findChild<MoveSlider*>("ContinueLightSlider")->isEnabled());
+        auto* breathing = m_page->findChild<QRadioButton*>("BrethModeRaioButton");
+        QTest::mouseClick(breathing, Qt::LeftButton, {}, QPoint(5, breathing->height() / 2));
+        QTRY_VERIFY(!m_page->isUnread());
+        QCOMPARE(byteAt(kLightWord + 1), 2);
+        QVERIFY(breathing->isChecked());
+        const LightZoneParam& logo = m_page->lightParameters().zones[1];
+        QCOMPARE(int(logo.lightMode), 2);
+        QCOMPARE(int(logo.brightness), byteAt(kLightWord + 3));
+        QCOMPARE(logo.colors[0], COLORREF(word(kLedColours)));
+        QVERIFY(m_page->findChild<MoveSlider*>("ContinueLightSlider")->isEnabled());
+        QVERIFY(!m_device->warnings.contains(32));
+    }
+
     // A drawing goes into the mouse's picture memory; a built-in display and
     // the intensity reach their settings.
     void theScreenDialogReachesTheMouse()

@@ -3,9 +3,11 @@
 #include "AnalyticsEventNames.h"
 #include "LightSettingWidget.h"
 #include "LightingRules.h"
+#include "MouseModels.h"
 #include "MoveSlider.h"
 #include "TranslationFixture.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -118,8 +120,10 @@ private slots:
         QCOMPARE(speeds.at(0).at(1).toInt(), 0);
         QCOMPARE(speeds.at(1).at(1).toInt(), maximum);
         QCOMPARE(speeds.at(2).at(1).toInt(), maximum - 1);
-        QCOMPARE(speeds.at(0).at(0).toBool(), true); // the wheel zone after construction
-        QCOMPARE(int(m_page->lightParameters().zones[0].breathingSpeed), maximum - 1);
+        // The wheel zone, or the logo's on a model with only a logo light.
+        const bool wheel = !hasOnlyLogoLight(mouseType);
+        QCOMPARE(speeds.at(0).at(0).toBool(), wheel);
+        QCOMPARE(int(m_page->lightParameters().zones[wheel ? 0 : 1].breathingSpeed), maximum - 1);
     }
 
     void brightnessIsClamped_data()
@@ -189,6 +193,84 @@ private slots:
         QCOMPARE(int(m_page->lightParameters().zones[0].lightMode), 2);
         QCOMPARE(int(m_page->lightParameters().zones[1].lightMode), 2);
         QVERIFY(!child<QCheckBox>("ColorIntrigueCheckBox_2")->isChecked());
+    }
+
+    // Given its model at an open, the page is unread until the mouse's
+    // lighting arrives: no mode checked, no colour, the sliders disabled,
+    // and nothing of the mouse shown before taken for this one's. A mode or
+    // a whole colour may be chosen; it is sent, then the mouse's lighting is
+    // asked for. Once it arrives the page shows it and asks for nothing more.
+    void anOpenedPageIsUnreadUntilTheMousesLightingArrives_data()
+    {
+        QTest::addColumn<int>("mouseType");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("modes");
+        QTest::addColumn<int>("colours");
+        QTest::newRow("zone") << 6 << "LogoLightButton" << QStringList{} << 0;
+        // Before, the logo ran colour intrigue: were that still believed, the
+        // wheel would be changed as well.
+        QTest::newRow("mode") << 6 << "BrethModeRaioButton" << QStringList{"wheel:2"} << 0;
+        // A model with only a logo light: the change is the logo's.
+        QTest::newRow("mode, logo light only")
+            << 11 << "BrethModeRaioButton" << QStringList{"logo:2"} << 0;
+        QTest::newRow("palette") << 6 << "colorButton3" << QStringList{} << 1;
+    }
+    void anOpenedPageIsUnreadUntilTheMousesLightingArrives()
+    {
+        QFETCH(int, mouseType);
+        QFETCH(QString, action);
+        QFETCH(QStringList, modes);
+        QFETCH(int, colours);
+        m_page->setMouseType(mouseType);
+        LightColorParam earlier{};
+        earlier.zones[0] = zone(5, 1, 7, colorRefOf(1, 2, 3));
+        earlier.zones[1] = zone(5, 1, 7, colorRefOf(1, 2, 3));
+        m_page->slot_SetLightParameter(earlier);
+        QVERIFY(!m_page->isUnread());
+
+        m_page->setMouseType(mouseType); // the next open
+        QVERIFY(m_page->isUnread());
+        const QStringList radios{"CloseLightModeRadioButton", "ContinueLightModeRadioButton",
+                                 "BrethModeRaioButton", "ApmBreathModeRaidoButton",
+                                 "LightCirleRaioButton", "ColorIntrigueRadioButton"};
+        for (const QString& radio : radios)
+            QVERIFY2(!child<QRadioButton>(radio)->isChecked(), qPrintable(radio));
+        QVERIFY(!child<QCheckBox>("ColorIntrigueCheckBox_2")->isChecked());
+        for (const char* slider :
+             {"BreathSlider", "ContinueLightSlider", "Red_Slider", "Green_Slider", "Blue_Slider"})
+            QVERIFY2(!child<QSlider>(slider)->isEnabled(), slider);
+        QCOMPARE(child<QLabel>("RedValue_Label")->text(), QStringLiteral("\u2013"));
+        QVERIFY(!child<QPushButton>("ShowColor_Button")->styleSheet().contains("rgb("));
+
+        QSignalSpy modeSpy(m_page.get(), &LightSettingWidget::sig_MouseLightMode);
+        QSignalSpy colourSpy(m_page.get(), &LightSettingWidget::sig_MouseColor);
+        QSignalSpy reads(m_page.get(), &LightSettingWidget::sig_ReadLightAgain);
+        QStringList order;
+        connect(m_page.get(), &LightSettingWidget::sig_MouseLightMode, this,
+                [&order] { order << "change"; });
+        connect(m_page.get(), &LightSettingWidget::sig_MouseColor, this,
+                [&order] { order << "change"; });
+        connect(m_page.get(), &LightSettingWidget::sig_ReadLightAgain, this,
+                [&order] { order << "read"; });
+        auto* target = child<QAbstractButton>(action);
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, target->height() / 2));
+        QCOMPARE(modeRequests(modeSpy), modes);
+        QCOMPARE(colourSpy.count(), colours);
+        QCOMPARE(order.last(), QStringLiteral("read"));
+        QCOMPARE(order.count(QStringLiteral("read")), 1);
+        QVERIFY(m_page->isUnread());
+
+        LightColorParam read{};
+        read.zones[0] = zone(2, 3, 4, colorRefOf(10, 20, 30));
+        read.zones[1] = zone(1, 0, 9, colorRefOf(40, 50, 60));
+        m_page->slot_SetLightParameter(read);
+        QVERIFY(!m_page->isUnread());
+        QVERIFY(child<QSlider>("Blue_Slider")->isEnabled());
+        QVERIFY(child<QSlider>("BreathSlider")->isEnabled());
+        QVERIFY(child<QPushButton>("ShowColor_Button")->styleSheet().contains("rgb("));
+        reads.clear();
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, target->height() / 2));
+        QCOMPARE(reads.count(), 0);
     }
 
     void paletteButtons_data()

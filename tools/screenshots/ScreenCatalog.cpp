@@ -110,10 +110,11 @@ Screen pairingPage(int step)
 }
 
 // The lighting page where the main window shows it: the QZR07's logo light
-// breathing in the palette's blue, or a KX410 with both zones.
-Screen lightingPage(const QString& name, int mouseType)
+// breathing in the palette's blue, or a KX410 with both zones; unread, as
+// after an open whose lighting the mouse did not give.
+Screen lightingPage(const QString& name, int mouseType, bool read = true)
 {
-    return {name, [mouseType](QWidget* window) -> QWidget* {
+    return {name, [mouseType, read](QWidget* window) -> QWidget* {
                 constexpr int kPageTop = 100;
                 auto* area = new QWidget(window);
                 area->resize(window->size());
@@ -128,7 +129,8 @@ Screen lightingPage(const QString& name, int mouseType)
                     zone.brightness = 7;
                     zone.colors[0] = colorRefOf(67, 149, 255);
                 }
-                page->slot_SetLightParameter(param);
+                if (read)
+                    page->slot_SetLightParameter(param);
                 return area;
             }};
 }
@@ -587,6 +589,7 @@ QVector<Screen> screenCatalog()
     screens << keySettingDialog(false) << keySettingDialog(true) << keySettingMacros();
     screens << lightingPage(QStringLiteral("lighting"), kQzr07);
     screens << lightingPage(QStringLiteral("lighting-kx410"), kKx410);
+    screens << lightingPage(QStringLiteral("lighting-unread"), kQzr07, false);
     screens << screenDialog(QStringLiteral("screen-dialog"), kQzr07);
     screens << screenDialog(QStringLiteral("screen-dialog-kx810"), 3);
     screens << cloudPage();
