@@ -60,6 +60,11 @@ int DCDataHandle::configNumber() const
     return m_manager ? m_manager->configNumber() : USBDriverManger::kStartConfiguration;
 }
 
+int DCDataHandle::matchingConfiguration() const
+{
+    return m_manager && m_manager->matchesNoConfiguration() ? 0 : configNumber();
+}
+
 void DCDataHandle::dropManager()
 {
     publishFormerFileConversion({});

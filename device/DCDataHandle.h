@@ -65,6 +65,11 @@ public:
     // The current configuration: the open manager's (it holds the number);
     // with no device, the one a device opens on.
     int configNumber() const;
+    // The stored configuration the mouse holds, the one a change also goes
+    // into (its gear file, its buttons' macro links): the current one, or 0
+    // while the mouse holds none (the question after a read left
+    // unanswered, or closed with its close mark).
+    int matchingConfiguration() const;
     USHORT openProductId() const { return m_openProductId; }
     bool isWireless() const { return m_isWireless; }
     int firmwareVersion() const { return m_firmwareVersion; }
@@ -149,6 +154,7 @@ signals:
     void sig_ShowWarningDialog(int warningType);
     void sig_closeUpdatingWidget();
     void sig_VersionNumber(int version);
+    // The configuration the mouse holds, to mark; 0: it holds none of them.
     void sig_SetCurrentConfigure(int configNumber);
     // Never emitted; kept as one of the controller's named signals.
     void sig_CoverFirstConfigure(int configNumber);

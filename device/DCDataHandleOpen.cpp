@@ -204,8 +204,11 @@ bool DCDataHandle::readProfile()
             // Until the user answers the question, a change goes into the
             // mouse and into no stored configuration.
             m_manager->setMatchesNoConfiguration(true);
-            CurrentConfigObject.replace(CurrentMouseType, configNumber(),
+            // The pages' gear values are the model's defaults, owned by no
+            // configuration: no edit of them goes into a gear file.
+            CurrentConfigObject.replace(CurrentMouseType, CurrentGearConfig::kNoConfiguration,
                                         m_gearHandle.createDefaultGearObject(CurrentMouseType));
+            emit sig_SetCurrentConfigure(0);
             // The question is judged against what the mouse holds: the pages
             // show it first, from the read just made (the values are queued
             // to the window before the question).

@@ -74,7 +74,8 @@ void DCDataHandle::setGearEnableFromCpiList(const QList<DWORD>& list)
 {
     for (int i = 0; i < list.size() && i < GearHandle::kGearCount; ++i) {
         qCDebug(programLog) << "setGearHanlePositionEnable level value" << i << list.at(i);
-        CurrentConfigObject.setGearEnable(CurrentMouseType, configNumber(), i, list.at(i) != 0);
+        CurrentConfigObject.setGearEnable(CurrentMouseType, matchingConfiguration(), i,
+                                          list.at(i) != 0);
     }
 }
 
@@ -112,7 +113,7 @@ void DCDataHandle::slot_ChangeButtonToKey(int button, uint vkCode, int modifyKey
         const bool ok =
             m_manager->SetChangeButtonToKey(button, vkCode, modifyKey, changeType, m_dwMode);
         if (ok)
-            recordButtonMacros(CurrentMouseType, configNumber(), button, {});
+            recordButtonMacros(CurrentMouseType, matchingConfiguration(), button, {});
         else
             qCDebug(programLog) << "slot_ChangeButtonToKey failed";
         return ok;
@@ -124,7 +125,7 @@ void DCDataHandle::slot_WriteSingleMacro(int button, QString path)
     runSetting([&] {
         const bool ok = m_manager->slot_WriteSingleMacro(button, path);
         if (ok)
-            recordButtonMacros(CurrentMouseType, configNumber(), button, {path});
+            recordButtonMacros(CurrentMouseType, matchingConfiguration(), button, {path});
         return ok;
     });
 }
@@ -140,7 +141,7 @@ void DCDataHandle::slot_WriteListMacro(QStringList macroList)
     runSetting([&] {
         written = m_manager->WriteListMacro(macroList);
         if (written)
-            recordButtonMacros(CurrentMouseType, configNumber(), LeftKeyButton, macroList);
+            recordButtonMacros(CurrentMouseType, matchingConfiguration(), LeftKeyButton, macroList);
         return written;
     });
     if (written)

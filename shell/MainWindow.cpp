@@ -336,7 +336,11 @@ int MainWindow::currentConfiguration() const
 
 void MainWindow::showCurrentConfigButton(int configureButton)
 {
-    ui->MainSettingPage->setCurrentConfigNumber(configureButton);
+    // 0: the mouse holds none of the configurations. None is marked; the
+    // page keeps its number (the screen editor's picture folder), and its
+    // gear edits go into no file meanwhile (the gear object belongs to none).
+    if (configureButton >= 1)
+        ui->MainSettingPage->setCurrentConfigNumber(configureButton);
     styleConfigureButtons(configureButton);
 }
 

@@ -445,6 +445,10 @@ void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirele
         startTimeCount();
     if (!result)
         return;
+    // Which configuration this mouse holds is known once its profile is
+    // read and matched (the controller's sig_SetCurrentConfigure, which
+    // follows): until then none is marked.
+    styleConfigureButtons(0);
     showOpenedMouse(mouseType, isWirelessState);
 }
 

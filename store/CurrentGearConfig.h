@@ -20,9 +20,11 @@ public:
     QJsonObject loadConfig(int mouseType, int configNumber);
     // Writes the default gear file of the configuration and makes it current.
     QJsonObject resetConfigToDefault(int mouseType, int configNumber);
-    // Makes the object current for the configuration without writing a file
-    // (the mouse matches no stored configuration: the default object of the
-    // type, whose edits then go to that configuration's file).
+    // Makes the object current for the configuration without writing a file.
+    // With kNoConfiguration it belongs to none (the mouse matches no stored
+    // configuration: the default object of the type, shown on the pages,
+    // whose edits go into no file).
+    static constexpr int kNoConfiguration = -1;
     void replace(int mouseType, int configNumber, const QJsonObject& object);
     // Back to the empty start state (no device).
     void clear();

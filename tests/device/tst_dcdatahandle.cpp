@@ -175,16 +175,18 @@ private slots:
         QCOMPARE(c.configNumber(), 3);
         c.destroyUselessThings();
         QCOMPARE(c.configNumber(), 1);
-        // It comes back holding no stored configuration: the stages' gear
-        // file is that of the configuration the new manager saves changes
-        // to, not of the one before the unplug.
+        // It comes back holding no stored configuration: until the question
+        // is answered the stages' gear object is owned by none, and a change
+        // goes into no gear file, neither that of the configuration the new
+        // manager starts on nor that of the one before the unplug.
         c.answers.match = false;
         c.slot_OpenDevice(0x4130, 0x3F7C);
         QCOMPARE(c.configNumber(), c.manager()->configNumber());
         QCOMPARE(c.configNumber(), 1);
-        QVERIFY(CurrentConfigObject.belongsTo(11, 1));
+        QCOMPARE(c.matchingConfiguration(), 0);
+        QVERIFY(!CurrentConfigObject.belongsTo(11, 1));
         c.slot_setCPIListValueOnMouse({800, 1600, 0, 0, 0, 0, 0});
-        QCOMPARE(gearEnables(11, 1), (QList<bool>{true, true, false, false, false, false, false}));
+        QVERIFY(!QFile::exists(CpiSettingJsonPath(11, 1)));
         QCOMPARE(gearEnables(11, 3).count(true), 7);
     }
 
@@ -202,7 +204,9 @@ private slots:
         QCOMPARE(log.matching("rate"), QStringList{"rate 3"});
         QCOMPARE(log.matching("light"), QStringList{"light 2"});
         QVERIFY(entries.indexOf("light 2") < entries.indexOf("warning 38"));
-        QVERIFY(CurrentConfigObject.belongsTo(11, 1));
+        // None is marked, and the pages' gear object belongs to none.
+        QCOMPARE(log.matching("config "), QStringList{"config 0"});
+        QVERIFY(!CurrentConfigObject.belongsTo(11, 1));
         QVERIFY(GearHandle::hasUsableGearData(CurrentConfigObject.object()));
         QVERIFY(!QFile::exists(CpiSettingJsonPath(11, 1)));
     }
@@ -386,6 +390,33 @@ private slots:
         QCOMPARE(MacroAssignments::macrosOf(11, 2, 7).isEmpty(), taken);
         // Another configuration's links are not touched.
         QVERIFY(MacroAssignments::macrosOf(11, 1, 7).isEmpty());
+    }
+
+    // While the mouse matches no stored configuration, a new function the
+    // mouse took goes into no configuration's links: the one current before
+    // is not what the mouse holds.
+    void whileNoConfigurationMatchesNoMacroLinkIsRecorded()
+    {
+        FakeController c;
+        c.answers.matchingConfig = 2;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        c.fake()->answers().match = false;
+        SignalLog log(&c);
+        c.slot_GetProfileFromMouse();
+        QCOMPARE(log.matching("config "), QStringList{"config 0"});
+        QCOMPARE(c.matchingConfiguration(), 0);
+        const QString before = MacroFilesDir() + QStringLiteral("/Group/before.json");
+        const QString chosen = MacroFilesDir() + QStringLiteral("/Group/chosen.json");
+        QVERIFY(MacroAssignments::setMacros(11, 2, 7, {before}));
+        c.slot_WriteSingleMacro(7, chosen);
+        c.slot_WriteListMacro({chosen});
+        c.slot_ChangeButtonToKey(4, 0, 0, 0);
+        QCOMPARE(MacroAssignments::macrosOf(11, 2, 7), QStringList{before});
+        for (int n = 1; n <= 5; ++n) {
+            QVERIFY(MacroAssignments::macrosOf(11, n, 4).isEmpty() || n == 2);
+            if (n != 2)
+                QVERIFY(MacroAssignments::macrosOf(11, n, 7).isEmpty());
+        }
     }
 
     void aFailedResetTouchesNoFile()

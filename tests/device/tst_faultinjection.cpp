@@ -628,7 +628,7 @@ private slots:
         QVERIFY(!warns(log, Warning::ReadOrWriteError));
         // Nothing matches: until the user answers the question the change
         // goes into no stored configuration.
-        QCOMPARE(log.matching("config "), matches ? QStringList{"config 1"} : QStringList{});
+        QCOMPARE(log.matching("config "), matches ? QStringList{"config 1"} : QStringList{"config 0"});
         if (!matches)
             QCOMPARE(rig->files(), storedBefore);
         QCOMPARE(log.count(QStringLiteral("warning %1").arg(int(Warning::NoMatchingConfiguration))),

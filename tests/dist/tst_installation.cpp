@@ -133,8 +133,11 @@ void verifyUserFolder(const QString& folder)
     QVERIFY(S_ISDIR(info.st_mode));
     QCOMPARE(info.st_uid, ::geteuid());
     QCOMPARE(info.st_mode & 07777, mode_t(0700));
+    // (The first start asks which configuration the mouse holds; until it is
+    // answered nothing goes into a configuration's files beyond their
+    // creation.)
     QVERIFY2(QFileInfo::exists(folder + QStringLiteral("/ConfigFiles/MouseFile/kx860/AFile/"
-                                                       "CPIUIInterfaceFile/1/CpiSetting.json")),
+                                                       "ConfigJsonFile/Config1.json")),
              qPrintable(snapshot(folder).keys().join('\n')));
 }
 

@@ -35,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -390,6 +391,66 @@ private slots:
         MouseData_Talvo record{};
         JsonHandle().getMouseData_Talvo(record, 11, 1);
         QCOMPARE(int(record.settings.cpiStages[0]), int(quint8(stage0.at(0))));
+    }
+
+    // Configuration 3 current, the mouse comes back holding what no
+    // configuration holds. While the question is unanswered no configuration
+    // is marked (the mouse holds none of them), and a stage changed on the
+    // page goes into the mouse and into no stored file; closed with its close
+    // mark, the row stays unmarked.
+    void whileTheQuestionIsOpenNoConfigurationIsMarkedOrWritten()
+    {
+        plugAndOpen(m_mouse);
+        auto* button3 = child<QPushButton>("ConfigureButton_3");
+        QTRY_COMPARE(widgetAt(button3), static_cast<QWidget*>(button3));
+        clickAt(button3);
+        settle();
+        QCOMPARE(m_window->currentConfiguration(), 3);
+        SimHidBus::instance().unplug(m_mouse);
+        poll();
+        settle();
+        m_mouse->writeMemory(0x888, QByteArray("\x20\x00", 2));
+        // Every configuration's record settings and gear file.
+        const auto stored = [] {
+            QList<QByteArray> files;
+            for (int n = 1; n <= 5; ++n) {
+                MouseData_Talvo record{};
+                JsonHandle().getMouseData_Talvo(record, 11, n);
+                files << QByteArray(reinterpret_cast<const char*>(&record.settings),
+                                    sizeof record.settings)
+                      << QJsonDocument(GearHandle().loadGearFile(11, n)).toJson();
+            }
+            return files;
+        };
+        const QList<QByteArray> before = stored();
+
+        const auto marked = [this] {
+            QStringList buttons;
+            for (int n = 1; n <= 5; ++n) {
+                const QString name = QStringLiteral("ConfigureButton_%1").arg(n);
+                if (child<QPushButton>(qPrintable(name))->styleSheet().contains("_s.png"))
+                    buttons << name;
+            }
+            return buttons;
+        };
+        QStringList markedDuringQuestion{"not looked at"};
+        DialogDriver driver;
+        driver.act("WarningDialog", [&](QDialog* question) {
+            QCOMPARE(question->property("warningType").toInt(),
+                     int(Warning::NoMatchingConfiguration));
+            markedDuringQuestion = marked();
+            mainPage()->slot_ChangeCPIValueOnMouse(2, 1650);
+            settle();
+            question->findChild<QPushButton*>(QStringLiteral("CloseNoticeButton"))->click();
+        });
+        SimHidBus::instance().plug(m_mouse);
+        poll();
+        QVERIFY(driver.waitUntilDone());
+        settle();
+        QCOMPARE(markedDuringQuestion, QStringList{});
+        QCOMPARE(marked(), QStringList{});
+        QCOMPARE(m_mouse->readMemory(0x88C, 2), QByteArray("\x21\x00", 2));
+        QCOMPARE(stored(), before);
     }
 
     void aReceiverShowsTheMousesBattery()
