@@ -117,6 +117,22 @@ private:
         return false;
     }
 
+    // Configuration 3 made current, the mouse unplugged, and its first stage
+    // changed to what no configuration holds (as another computer might).
+    void unplugWithConfiguration3CurrentAndChangeIt()
+    {
+        plugAndOpen(m_mouse);
+        auto* button3 = child<QPushButton>("ConfigureButton_3");
+        QTRY_COMPARE(widgetAt(button3), static_cast<QWidget*>(button3));
+        clickAt(button3);
+        settle();
+        QCOMPARE(m_window->currentConfiguration(), 3);
+        SimHidBus::instance().unplug(m_mouse);
+        poll();
+        settle();
+        m_mouse->writeMemory(0x888, QByteArray("\x20\x00", 2));
+    }
+
     // Configuration 3 differs from the mouse in its first stage.
     static void storeConfiguration3()
     {
@@ -359,18 +375,10 @@ private slots:
     {
         QFETCH(QString, answer);
         QFETCH(QByteArray, stage0);
-        plugAndOpen(m_mouse);
+        unplugWithConfiguration3CurrentAndChangeIt();
+        if (QTest::currentTestFailed())
+            return;
         auto* button3 = child<QPushButton>("ConfigureButton_3");
-        QTRY_COMPARE(widgetAt(button3), static_cast<QWidget*>(button3));
-        clickAt(button3);
-        settle();
-        QCOMPARE(m_window->currentConfiguration(), 3);
-        SimHidBus::instance().unplug(m_mouse);
-        poll();
-        settle();
-
-        // The mouse comes back holding what no configuration holds.
-        m_mouse->writeMemory(0x888, QByteArray("\x20\x00", 2));
         DialogDriver driver;
         driver.click("WarningDialog", answer);
         SimHidBus::instance().plug(m_mouse);
@@ -400,16 +408,9 @@ private slots:
     // mark, the row stays unmarked.
     void whileTheQuestionIsOpenNoConfigurationIsMarkedOrWritten()
     {
-        plugAndOpen(m_mouse);
-        auto* button3 = child<QPushButton>("ConfigureButton_3");
-        QTRY_COMPARE(widgetAt(button3), static_cast<QWidget*>(button3));
-        clickAt(button3);
-        settle();
-        QCOMPARE(m_window->currentConfiguration(), 3);
-        SimHidBus::instance().unplug(m_mouse);
-        poll();
-        settle();
-        m_mouse->writeMemory(0x888, QByteArray("\x20\x00", 2));
+        unplugWithConfiguration3CurrentAndChangeIt();
+        if (QTest::currentTestFailed())
+            return;
         // Every configuration's record settings and gear file.
         const auto stored = [] {
             QList<QByteArray> files;
