@@ -17,6 +17,20 @@ namespace {
 // the mouse took the button's new function, lets the button's line name
 // the macro and the macro page see who plays it. No macros: the link is
 // forgotten.
+// The stages the mouse holds now with the user's edit: each stage the page
+// sent as it was shown keeps the mouse's value; a stage the user changed
+// takes the page's.
+QList<DWORD> stagesWithEdit(const QList<DWORD>& sent, const DWORD (&shown)[7],
+                            const DWORD (&now)[7])
+{
+    QList<DWORD> stages;
+    for (int i = 0; i < 7; ++i) {
+        const DWORD page = i < sent.size() ? sent.at(i) : 0;
+        stages << (page != shown[i] ? page : now[i]);
+    }
+    return stages;
+}
+
 void recordButtonMacros(int mouseType, int config, int button, const QStringList& paths)
 {
     if (config >= 1 && !MacroAssignments::setMacros(mouseType, config, button, paths))
@@ -58,6 +72,18 @@ template <typename Operation> void DCDataHandle::runSetting(Operation operation)
 void DCDataHandle::slot_setCPIListValueOnMouse(QList<DWORD> dwordList)
 {
     runSetting([&] {
+        // The page sends every stage: those it was shown, with the user's
+        // edit. Where bringing the mirror in step first read the mouse or
+        // wrote an unfinished switch in again, the mouse holds other stages
+        // than those shown: only the edit goes onto them.
+        const std::optional<USBDriverManger::MirroredPageValues> shown = m_shownMirror;
+        const USBDriverManger::MirrorSteps before = m_manager->mirrorSteps();
+        if (!m_manager->BringMirrorInStep())
+            return false;
+        const USBDriverManger::MirrorSteps steps = m_manager->mirrorSteps().since(before);
+        USBDriverManger::MirroredPageValues now;
+        if (shown && (steps.reads || steps.rewrites) && m_manager->mirroredPageValues(&now))
+            dwordList = stagesWithEdit(dwordList, shown->cpi, now.cpi);
         const bool ok = m_manager->SetCPIListValue(dwordList, m_dwMode);
         if (ok) {
             setGearEnableFromCpiList(dwordList);

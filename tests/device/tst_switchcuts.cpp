@@ -317,6 +317,51 @@ private slots:
         QCOMPARE(finishing.entries().contains(stagesOfTwo), holdsTwo);
     }
 
+    // A switch refused part-way, then a stage edited on the page, which
+    // still shows configuration 1's stages: the edit finishes the switch and
+    // goes onto configuration 2's stages, in the mouse and in its file;
+    // configuration 1's stages, which the page sent along, are not written
+    // over them.
+    void aStageEditThatFinishesASwitchChangesOnlyThatStage_data()
+    {
+        QTest::addColumn<int>("receiver");
+        QTest::newRow("cable") << 0;
+        QTest::newRow("receiver") << 1;
+    }
+    void aStageEditThatFinishesASwitchChangesOnlyThatStage()
+    {
+        QFETCH(int, receiver);
+        const Reference& r = reference(receiver);
+        auto rig = rigAtStart(receiver);
+        DCDataHandle& c = *rig->controller;
+        SignalLog shown(&c);
+        c.slot_GetProfileFromMouse();
+        QList<DWORD> page;
+        for (const QString& stage : shown.matching("cpi ").last().mid(4).split(','))
+            page << DWORD(stage.toUInt());
+        QCOMPARE(page.size(), 7);
+
+        const Command at = r.switchCommands.at(r.switchCommands.size() / 2);
+        rig->mouse.device().addFault(faultOn(SimFault::Refuse, at, SimFault::kForever));
+        SignalLog refused(&c);
+        c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
+        QVERIFY(warns(refused, Warning::ReadOrWriteError));
+        QVERIFY(matchedConfiguration(refused) != 2);
+        rig->mouse.device().clearFaults();
+
+        page[1] = 1100;
+        SignalLog finishing(&c);
+        c.slot_setCPIListValueOnMouse(page);
+        QVERIFY(!warns(finishing, Warning::ReadOrWriteError));
+        QCOMPARE(matchedConfiguration(finishing), 2);
+        QVERIFY2(finishing.entries().contains("cpi 400,1100,1600,3200,0,0,0"),
+                 qPrintable(finishing.entries().join(" | ")));
+        SignalLog again(&c);
+        c.slot_GetProfileFromMouse();
+        QCOMPARE(again.matching("cpi ").last(), QStringLiteral("cpi 400,1100,1600,3200,0,0,0"));
+        QCOMPARE(matchedConfiguration(again), 2);
+    }
+
     // A picture the mouse refuses, or a cable pulled part-way through it:
     // the user is warned, and the picture the editor saved goes in whole
     // with the next change (or the reopen asks).
