@@ -97,7 +97,8 @@ void DCDataHandle::slot_SaveProfileToConfig1()
         m_manager->setMatchesNoConfiguration(false);
         keepMouseStagesAndPicture();
     }
-    emit sig_SetCurrentConfigure(1);
+    // A keep that did not go in leaves the mouse holding none of them.
+    emit sig_SetCurrentConfigure(matchingConfiguration());
     if (kept)
         deviceAnswer(m_manager->WriteProfileIntoMouse());
     refreshAllPages();

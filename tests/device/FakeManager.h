@@ -38,6 +38,7 @@ public:
         int screenLight = 50;
         bool macroList = false;
         bool countReadErrors = false; // like the KX810 family
+        bool store = true;            // a configuration's files written
     };
 
     explicit FakeManager(const Answers& answers) : calls(m_log->calls), m_answers(answers) {}
@@ -128,7 +129,7 @@ public:
     }
     bool storeConfiguration(int n) override
     {
-        return log(QStringLiteral("SaveConfig %1").arg(n)), true;
+        return log(QStringLiteral("SaveConfig %1").arg(n)), m_answers.store;
     }
     BOOL WriteProfileIntoMouse() override { return log("WriteProfile"), true; }
     BOOL GetBatteryPower(DWORD* v) override

@@ -486,6 +486,22 @@ private slots:
         QCOMPARE(current.at(0).at(0).toInt(), 1);
     }
 
+    // Keep on the question, with configuration 1's file not written: nothing
+    // is kept, the user is told, and no configuration is marked (the mouse
+    // still holds none of them), changes going into none meanwhile.
+    void aKeepThatWasNotStoredMarksNothing()
+    {
+        FakeController c;
+        c.answers.match = false;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        c.fake()->answers().store = false;
+        SignalLog log(&c);
+        c.slot_SaveProfileToConfig1();
+        QVERIFY(log.matching("warning").contains(QStringLiteral("warning 32")));
+        QCOMPARE(log.matching("config "), QStringList{"config 0"});
+        QCOMPARE(c.matchingConfiguration(), 0);
+    }
+
     void formerFiles()
     {
         FakeController c;
