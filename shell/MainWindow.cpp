@@ -339,6 +339,7 @@ void MainWindow::showCurrentConfigButton(int configureButton)
     // 0: the mouse holds none of the configurations. None is marked; the
     // page keeps its number (the screen editor's picture folder), and its
     // gear edits go into no file meanwhile (the gear object belongs to none).
+    m_holdsNoConfiguration = configureButton < 1;
     if (configureButton >= 1)
         ui->MainSettingPage->setCurrentConfigNumber(configureButton);
     styleConfigureButtons(configureButton);

@@ -374,6 +374,11 @@ private:
     // question came meanwhile (asked once they are closed).
     int m_firmwareResultsOpen = 0;
     bool m_questionAfterResult = false;
+    // The controller said the open mouse holds none of the stored
+    // configurations (sig_SetCurrentConfigure with 0): the screen editor,
+    // which saves its picture as the current configuration's, asks the
+    // question again first.
+    bool m_holdsNoConfiguration = false;
     // Device events (MainWindowDevice.cpp): the stages arrived since the
     // last successful open.
     bool m_stagesArrived = false;

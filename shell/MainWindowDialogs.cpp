@@ -320,6 +320,12 @@ void MainWindow::slot_showKeySettingDialog(int changedButton, int buttonChangeTy
 
 void MainWindow::showDrawBorder()
 {
+    // Its picture is saved as the current configuration's: while the mouse
+    // holds none of them, the question which comes first.
+    if (m_holdsNoConfiguration) {
+        slot_showWarningDialog(Warning::NoMatchingConfiguration);
+        return;
+    }
     DrawDialog dialog(this);
     if (m_dataHandle)
         dialog.setOLEDScreenLightIntensity(m_dataHandle->getOLEDScreenLightIntensity());

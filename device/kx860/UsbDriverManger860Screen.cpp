@@ -54,7 +54,10 @@ BOOL UsbDriverManger860::resetToBuiltInPicture(int mouseType, int dwMode)
     m_mirror.record.settings.pictureSource = kBuiltInPicture;
     if (!saveChangeIntoCurrentConfiguration())
         return false;
-    QFile::remove(currentPicturePath(mouseType, QString::number(configNumber())));
+    // The configuration's picture goes with it; while the mouse holds none
+    // of them, no configuration's picture is touched.
+    if (!matchesNoConfiguration())
+        QFile::remove(currentPicturePath(mouseType, QString::number(configNumber())));
     return true;
 }
 

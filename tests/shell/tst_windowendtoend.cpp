@@ -10,6 +10,7 @@
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
 #include "DialogDriver.h"
+#include "DrawDialog.h"
 #include "GearHandle.h"
 #include "JsonHandle.h"
 #include "LightSettingWidget.h"
@@ -451,6 +452,19 @@ private slots:
         QCOMPARE(markedDuringQuestion, QStringList{});
         QCOMPARE(marked(), QStringList{});
         QCOMPARE(m_mouse->readMemory(0x88C, 2), QByteArray("\x21\x00", 2));
+        QCOMPARE(stored(), before);
+
+        // The screen editor saves its picture as the current configuration's:
+        // the question comes first.
+        DialogDriver again;
+        again.click("WarningDialog", QStringLiteral("CloseNoticeButton"));
+        QTimer::singleShot(0, this, [this] {
+            mainPage()->findChild<QPushButton*>(QStringLiteral("DrawButton"))->click();
+        });
+        QVERIFY(again.waitUntilDone());
+        QCOMPARE(again.acted().at(0).property("warningType").toInt(),
+                 int(Warning::NoMatchingConfiguration));
+        QVERIFY(m_window->findChildren<DrawDialog*>().isEmpty());
         QCOMPARE(stored(), before);
     }
 
