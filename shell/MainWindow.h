@@ -11,6 +11,7 @@
 
 class CheckDevice;
 class DCDataHandle;
+class DrawDialog;
 class FindProcess;
 class GoogleAnalyticsAdaptor;
 class LastVersion;
@@ -367,6 +368,8 @@ private:
     std::unique_ptr<SystemPointerSettings> m_pointerSettings;
     int m_updateDialogsOpen = 0; // firmware-update dialogs running (at most one)
     QPointer<UpdateMouseDialog> m_updateDialog;
+    // The screen dialog while it runs: it closes when the mouse goes.
+    QPointer<DrawDialog> m_drawDialog;
     // An end waits for the firmware update (exitWaitsForUpdate).
     bool m_exitAfterUpdate = false;
     int m_exitWaitTimerId = 0;

@@ -17,6 +17,7 @@
 #include "CodeWidget.h"
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
+#include "DrawDialog.h"
 #include "FindProcess.h"
 #include "LastVersion.h"
 #include "LightSettingWidget.h"
@@ -381,6 +382,9 @@ void MainWindow::slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid)
     emit sig_DissMissAllThings();
     emit sig_RemoveWarningWidget();
     emit sig_CloseKeySettingDialog();
+    // What the screen dialog would send has no mouse to go to.
+    if (m_drawDialog)
+        m_drawDialog->reject();
     stopTimeCount();
 }
 

@@ -327,6 +327,7 @@ void MainWindow::showDrawBorder()
         return;
     }
     DrawDialog dialog(this);
+    m_drawDialog = &dialog;
     if (m_dataHandle)
         dialog.setOLEDScreenLightIntensity(m_dataHandle->getOLEDScreenLightIntensity());
     dialog.show();

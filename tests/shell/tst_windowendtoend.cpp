@@ -340,6 +340,34 @@ private slots:
         QCOMPARE(mainPage()->cpiForm(2)->spinBox()->value(), 1650);
     }
 
+    // The mouse unplugged while its screen dialog is open: the dialog closes
+    // (as the key dialog does), so that nothing done in it goes nowhere.
+    void aLossClosesTheScreenDialog()
+    {
+        plugAndOpen(m_mouse);
+        bool ended = false;
+        bool leftOpen = false;
+        DialogDriver driver;
+        driver.act("DrawDialog", [this, &leftOpen](QDialog* dialog) {
+            SimHidBus::instance().unplug(m_mouse);
+            poll();
+            settle();
+            // Were it left open, it is closed here, and said so.
+            QTimer::singleShot(3000, dialog, [dialog, &leftOpen] {
+                leftOpen = true;
+                dialog->reject();
+            });
+        });
+        QTimer::singleShot(0, this, [this, &ended] {
+            mainPage()->findChild<QPushButton*>(QStringLiteral("DrawButton"))->click();
+            ended = true;
+        });
+        QVERIFY(driver.waitUntilDone());
+        QTRY_VERIFY(ended);
+        QVERIFY(!leftOpen);
+        QVERIFY(overlay()->isVisible());
+    }
+
     // The profile cannot be read: warning 32, whose OK reads it again.
     void aReadFailureWarnsAndItsOkReadsTheProfileAgain()
     {
