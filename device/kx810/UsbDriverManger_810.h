@@ -143,6 +143,11 @@ private:
     void setWord(int recordByte, DWORD code);
     DWORD wordAt(int recordByte) const;
     [[nodiscard]] bool buttonHoldsOnlyLeftClick(int button) const;
+    // The getters answer from the mirror, so they answer only once it holds
+    // a profile read from the mouse: before the first good read, or after a
+    // failed one, it holds the model's defaults and a page would show those
+    // as what the mouse holds.
+    bool mirrorHoldsARead() const { return mirrorState() != MirrorState::Unread; }
     const Kx810Configuration& mirror() const { return m_mirror; }
     void setMirror(const Kx810Configuration& configuration) { m_mirror = configuration; }
     [[nodiscard]] bool writeAllMacros();

@@ -14,6 +14,8 @@ namespace {
 
 BOOL UsbDriverManger_810::GetUsbReportRate(int* index, int)
 {
+    if (!mirrorHoldsARead())
+        return false;
     const int rate = m_record.bytes[R::ReportRate];
     if (index && rate < R::kReportRateCount)
         *index = rate;
@@ -31,6 +33,8 @@ BOOL UsbDriverManger_810::SetUsbReportRate(int index, int)
 
 BOOL UsbDriverManger_810::GetSilentHeight(int* height, int)
 {
+    if (!mirrorHoldsARead())
+        return false;
     if (height)
         *height = m_record.bytes[R::LiftOff];
     return true;
@@ -47,7 +51,7 @@ BOOL UsbDriverManger_810::SetSilentHeight(int height, int)
 
 BOOL UsbDriverManger_810::GetCPIStageMatrix(DWORD cpi[7], int)
 {
-    if (!cpi)
+    if (!cpi || !mirrorHoldsARead())
         return false;
     for (int k = 0; k < R::kCpiStageCount; ++k)
         cpi[k] =
@@ -71,6 +75,8 @@ BOOL UsbDriverManger_810::SetCPIListValue(QList<DWORD> cpiList, int)
 
 BOOL UsbDriverManger_810::GetGunFireMode(int* mode, int)
 {
+    if (!mirrorHoldsARead())
+        return false;
     if (mode)
         *mode = m_record.bytes[R::GunFireMode];
     return true;
@@ -84,7 +90,7 @@ BOOL UsbDriverManger_810::SetGunFireMode(int mode, int)
 
 BOOL UsbDriverManger_810::GetLightParameter(LightColorParam* param, int)
 {
-    if (!param)
+    if (!param || !mirrorHoldsARead())
         return false;
     const BYTE* b = m_record.bytes;
     LightZoneParam& wheel = param->zones[0];

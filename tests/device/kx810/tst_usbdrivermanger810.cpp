@@ -410,6 +410,40 @@ private slots:
         QCOMPARE(f.mouse->image().left(242), image.left(242)); // the mouse's own model data
     }
 
+    // The getters answer from the mirror: until a good read, and again after
+    // a failed one, they refuse, so no page shows the model's defaults (or an
+    // earlier read) as what the mouse holds.
+    void theGettersAnswerOnlyFromAGoodRead()
+    {
+        Kx810Fixture f;
+        QByteArray image = f.mouse->image();
+        image[242] = char(2); // the record's report rate
+        f.mouse->setImage(image);
+        auto m = f.newManager(false);
+        const auto gettersAnswer = [&m](int expectedRate) {
+            int rate = -1, height = -1, mode = -1;
+            DWORD cpi[7] = {};
+            LightColorParam light{};
+            const bool rateRead = m->GetUsbReportRate(&rate, 1);
+            const bool others = m->GetSilentHeight(&height, 1) && m->GetGunFireMode(&mode, 1) &&
+                                m->GetCPIStageMatrix(cpi, 1) && m->GetLightParameter(&light, 1);
+            const bool none = !rateRead && !m->GetSilentHeight(&height, 1) &&
+                              !m->GetGunFireMode(&mode, 1) && !m->GetCPIStageMatrix(cpi, 1) &&
+                              !m->GetLightParameter(&light, 1);
+            return expectedRate < 0 ? none : rateRead && others && rate == expectedRate;
+        };
+        QVERIFY2(gettersAnswer(-1), "answered before any read");
+        f.mouse->addFault(SimFault(SimFault::NoAnswer, 0x83, SimFault::kForever));
+        QVERIFY(!m->GetProfileData());
+        QVERIFY2(gettersAnswer(-1), "answered after a failed first read");
+        f.mouse->clearFaults();
+        QVERIFY(m->GetProfileData());
+        QVERIFY(gettersAnswer(2));
+        f.mouse->addFault(SimFault(SimFault::NoAnswer, 0x83, SimFault::kForever));
+        QVERIFY(!m->GetProfileData());
+        QVERIFY2(gettersAnswer(-1), "answered the earlier read after a failed one");
+    }
+
     void withoutADeviceNothingIsWrittenOrSaved()
     {
         Kx810Fixture f;
