@@ -181,16 +181,21 @@ void CheckDevice::tick()
     if (!ScanHidDevices())
         return;
     const bool foundNow = chooseCurrentId();
-    if (foundNow == m_lastFound && !std::exchange(m_reportAgain, false)) {
-        // A switch to another device, or the same one plugged out and in
-        // again since the last poll, is reported as a loss first; the next
-        // tick reports the new one.
-        if (foundNow && (m_reportedId != m_currentId || !reportedDeviceStayed())) {
-            m_lastFound = false;
-            emit sigFound(false, uint(m_reportedId), uint(m_vendorId));
-        }
+    const bool reportAgain = std::exchange(m_reportAgain, false);
+    // A switch to another device, or the same one plugged out and in again
+    // since the last poll, is reported as a loss first; the next tick
+    // reports the new one. So is a switch the owner asked to hear again
+    // (a mouse left in its boot loader by a failed update): the window
+    // still shows the device it was last told of. The same device plugged
+    // anew is reported found again at once, as asked.
+    if (foundNow && m_lastFound &&
+        (m_reportedId != m_currentId || (!reportAgain && !reportedDeviceStayed()))) {
+        m_lastFound = false;
+        emit sigFound(false, uint(m_reportedId), uint(m_vendorId));
         return;
     }
+    if (foundNow == m_lastFound && !reportAgain)
+        return;
     // A loss reports the device that went away: the current id only
     // changes on a find.
     m_lastFound = foundNow;

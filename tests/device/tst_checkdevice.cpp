@@ -108,6 +108,39 @@ private slots:
                  (QList<Found>{{false, 0x4130, 0x3F7C}, {false, 0x4130, 0x3F7C}}));
     }
 
+    // A report asked again after the owner let its device go (a failed
+    // update): a mouse that left for another id (its boot loader) is
+    // reported lost first, as any switch, so the window does not go on
+    // showing it; the same mouse plugged anew is reported found at once.
+    void aReportAgainAfterTheDeviceChanged_data()
+    {
+        QTest::addColumn<bool>("leftForItsBootLoader");
+        QTest::newRow("left for its boot loader") << true;
+        QTest::newRow("plugged anew") << false;
+    }
+    void aReportAgainAfterTheDeviceChanged()
+    {
+        QFETCH(bool, leftForItsBootLoader);
+        CheckDevice check;
+        QSignalSpy found(&check, &CheckDevice::sigFound);
+        const Device mouse = makeDevice(0x3F7C, 0x4130);
+        SimHidBus::instance().plug(mouse);
+        check.tick();
+        SimHidBus::instance().unplug(mouse);
+        if (leftForItsBootLoader)
+            SimHidBus::instance().plug(makeDevice(0x3F7C, 0x3000, 0x0100, "KX860EU Update"));
+        else
+            SimHidBus::instance().plug(mouse);
+        check.reportAgain();
+        for (int i = 0; i < 4; ++i)
+            check.tick();
+        const QList<Found> expected =
+            leftForItsBootLoader
+                ? QList<Found>{{true, 0x4130, 0x3F7C}, {false, 0x4130, 0x3F7C}, {true, 0x3000, 0x3F7C}}
+                : QList<Found>{{true, 0x4130, 0x3F7C}, {true, 0x4130, 0x3F7C}};
+        QCOMPARE(foundSignals(found), expected);
+    }
+
     // Between two polls the bus may change under a mouse reported found:
     // the mouse plugged out and in again (its connection is then dead and
     // must be opened anew: a loss, then the find), or only another device

@@ -19,6 +19,7 @@
 #include "WindowDeviceSteps.h"
 #include "XServerSession.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QtTest>
 

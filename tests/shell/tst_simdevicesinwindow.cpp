@@ -32,10 +32,12 @@
 #include "USpinBox.h"
 #include "WarningType.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -103,7 +105,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { registerQueuedTypes(); }
+    void initTestCase()
+    {
+        registerQueuedTypes();
+        qputenv("QZR07_SIM_BOOTLOADER_PACKET_MS", "0");
+    }
     void init()
     {
         m_texts = std::make_unique<TranslationFixture>();
@@ -449,6 +455,106 @@ private slots:
         waitForThePage();
         QCOMPARE(mouse->firmwareVersion(), DWORD(32));
         QTRY_VERIFY(child<QLabel>("VersionLabel")->text().endsWith(QLatin1String("0.0.32")));
+    }
+
+    // A flash that fails: the user answers "Firmware update failed" and
+    // closes the update dialog. A mouse left in its boot loader is shown as
+    // gone, under the cover that offers the repair (the window showed the
+    // mouse's page and took changes no device received); a mouse that never
+    // left its normal mode opens again.
+    void aFailedFlashLeavesTheWindowTrue_data()
+    {
+        QTest::addColumn<QString>("device"); // "mouse" or "boot loader"
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("packet"); // -1: any
+        QTest::addColumn<int>("times");
+        QTest::addColumn<bool>("leftInItsBootLoader");
+        QTest::newRow("middle packet: no acknowledgement")
+            << "boot loader" << int(SimFault::NoAnswer) << 0 << 7 << 1 << true;
+        QTest::newRow("wrong checksum every time")
+            << "boot loader" << int(SimFault::BadChecksum) << 0 << -1 << SimFault::kForever
+            << true;
+        QTest::newRow("run command refused")
+            << "boot loader" << int(SimFault::FailWrite) << 0xAB << -1 << 1 << true;
+        QTest::newRow("switch ignored") << "mouse" << int(SimFault::NoAnswer) << 0xA8 << -1 << 1
+                                        << false;
+    }
+    void aFailedFlashLeavesTheWindowTrue()
+    {
+        QFETCH(QString, device);
+        QFETCH(int, kind);
+        QFETCH(int, command);
+        QFETCH(int, packet);
+        QFETCH(int, times);
+        QFETCH(bool, leftInItsBootLoader);
+        SimSessionFixture session(QStringLiteral("kx860"));
+        session.start();
+        const auto mouse = session.device<SimKx860UpdatableMouse>();
+        QVERIFY(mouse);
+        const auto bootLoader = mouse->bootLoader();
+        matchConfiguration1(mouse);
+        session.appDir.writeFile(QStringLiteral("Update/Local/kx860/Nuc123.bin"), firmwareImage());
+        startWindow();
+        waitForThePage();
+        SimFault fault(SimFault::Kind(kind), command, times);
+        if (packet >= 0)
+            fault.atAddress(packet);
+        if (device == QLatin1String("mouse"))
+            mouse->addFault(fault);
+        else
+            bootLoader->addFault(fault);
+
+        DialogDriver driver;
+        driver.act("UpdateMouseDialog",
+                   [](QDialog* dialog) { button(dialog, "updateFirmwareButton")->click(); });
+        // The failure is answered, then each update dialog closed, as a
+        // user would; a mouse found in update mode opens the dialog again.
+        bool failureAnswered = false;
+        QSet<QDialog*> updateDialogsClosed;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            for (QDialog* dialog : DialogDriver::visibleDialogs()) {
+                if (dialog->property("warningType").toInt() == int(Warning::FirmwareUpdateFailed)) {
+                    failureAnswered = true;
+                    button(dialog, "OkButton")->click();
+                    return;
+                }
+            }
+            if (!failureAnswered)
+                return;
+            for (QDialog* dialog : DialogDriver::visibleDialogs()) {
+                if (dialog->inherits("UpdateMouseDialog")) {
+                    updateDialogsClosed << dialog;
+                    dialog->close();
+                }
+            }
+        });
+        answer.start(10);
+        m_window->slot_ShowUpdateFirmwareWidget(false, true, 11, false);
+        QVERIFY(driver.done());
+        QVERIFY(failureAnswered);
+        QCOMPARE(SimSessionFixture::isOnBus(bootLoader), leftInItsBootLoader);
+
+        // The loss, then the find.
+        for (int i = 0; i < 3; ++i) {
+            poll();
+            settle();
+        }
+        answer.stop();
+        if (!leftInItsBootLoader) {
+            waitForThePage();
+            QVERIFY(m_window->deviceController()->manager());
+            QCOMPARE(updateDialogsClosed.size(), 1);
+            return;
+        }
+        QVERIFY(!m_window->deviceController()->manager());
+        QCOMPARE(updateDialogsClosed.size(), 2); // offered again for the mouse in update mode
+        QVERIFY(noticeShown());
+        const DialogSnapshot cover =
+            DialogDriver::snapshot(m_window->findChild<NeedDeviceDialog*>());
+        QCOMPARE(cover.text("Title_Label"), QStringLiteral("Mouse in update mode"));
+        QVERIFY(cover.shown("FirmwareRepairPushButton"));
     }
 
     // An unpaired receiver: its mouse does not answer, and the notice's
