@@ -362,7 +362,9 @@ void MainWindow::slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid)
     qCDebug(programLog) << "slot_WarningDeviceNotInsert";
     qCDebug(programLog, "vid %x, pid %x ", Vid, Pid);
     qCDebug(programLog) << "=======================";
-    m_currentPid = USHORT(Pid & 0xFFFF);
+    // The device attached now: none after a loss (the cover and the update
+    // dialog must not go on saying a mouse in update mode is there).
+    m_currentPid = isfind ? USHORT(Pid & 0xFFFF) : USHORT(0);
     // An open the window is still showing comes first.
     m_pageSteps->flush();
 

@@ -216,6 +216,12 @@ void MainWindow::slot_ShowUpdateFirmwareWidget(bool isChangeable, bool isLocalUp
     // up (or a second request) is shown in it, and one confirmation reaches
     // one dialog, so it starts one transfer.
     if (m_updateDialog) {
+        // A firmware just downloaded (the cloud folder) is the one the user
+        // asked for: an idle dialog flashes it, not the local folder's file
+        // it was opened with. The other requests ask for the local folder by
+        // default and leave the dialog's choice alone.
+        if (!isLocalUpdateState && !m_updateDialog->isUpdateRunning())
+            m_updateDialog->setUpdateState(m_updateDialog->isChangeable(), false);
         showMouseInUpdateDialog(mouseType, isUpdateNow);
         m_updateDialog->raise();
         return;

@@ -5,11 +5,11 @@
 #include "ProgramLog.h"
 #include "QueuedTypes.h"
 #include "ReadyScreenshot.h"
+#include "SessionEnd.h"
 #include "SingleApplication.h"
 #include "StartUp.h"
 #include "TerminationSignals.h"
 
-#include <QSessionManager>
 #include <QThreadPool>
 #include <memory>
 
@@ -84,11 +84,7 @@ int main(int argc, char* argv[])
                          if (!window.exitWaitsForUpdate())
                              QCoreApplication::exit(0);
                      });
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                     [&window](QSessionManager& manager) {
-                         if (window.refusesSessionEnd(manager.allowsInteraction()))
-                             manager.cancel();
-                     });
+    SessionEnd::install(app, window);
     window.show();
     // The start's pictures, and those of each mouse's page, are held by the
     // widgets that show them once painted; the cache's copies then go.

@@ -24,6 +24,7 @@
 #include "SimKx860UpdatableMouse.h"
 #include "SoftwareVersionReply.h"
 #include "TrayPresenceScope.h"
+#include "SessionEnd.h"
 #include "TranslateArray.h"
 #include "TranslationFixture.h"
 #include "UpdateMouseDialog.h"
@@ -42,10 +43,40 @@
 #include <QStackedWidget>
 #include <QSemaphore>
 #include <QtTest>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/private/qsessionmanager_p.h>
+#include <qpa/qplatformsessionmanager.h>
 
 #include <memory>
 
 namespace {
+
+// A session that allows interaction, in place of the platform's (the
+// offscreen platform's allows none), for as long as it lives: it records
+// whether the program refused the session's end.
+class InteractiveSession : public QPlatformSessionManager
+{
+public:
+    InteractiveSession() : QPlatformSessionManager(QString(), QString())
+    {
+        m_slot = &sessionPrivate()->platformSessionManager;
+        m_previous = std::exchange(*m_slot, this);
+    }
+    ~InteractiveSession() override { *m_slot = m_previous; }
+    bool allowsInteraction() override { return true; }
+    void cancel() override { m_cancelled = true; }
+    bool cancelled() const { return m_cancelled; }
+
+private:
+    static QSessionManagerPrivate* sessionPrivate()
+    {
+        QSessionManager* manager = QGuiApplicationPrivate::instance()->session_manager;
+        return static_cast<QSessionManagerPrivate*>(QObjectPrivate::get(manager));
+    }
+    QPlatformSessionManager** m_slot = nullptr;
+    QPlatformSessionManager* m_previous = nullptr;
+    bool m_cancelled = false;
+};
 const QString kAppVersion = QStringLiteral("0.9.013950.0311");
 constexpr USHORT kQzr07Receiver = 0x1804;
 
@@ -619,19 +650,27 @@ private slots:
     void theCoverBehindTheUpdateDialogKnowsTheUpdateMode_data()
     {
         QTest::addColumn<uint>("pid");
+        QTest::addColumn<bool>("leavesWhileUp"); // the mouse goes while the dialog is up
         QTest::addColumn<bool>("updateMode");
-        QTest::newRow("update mode") << 0x3000u << true;
-        QTest::newRow("boot loader") << 0x1022u << true;
-        QTest::newRow("no mouse") << 0u << false;
+        QTest::newRow("update mode") << 0x3000u << false << true;
+        QTest::newRow("boot loader") << 0x1022u << false << true;
+        QTest::newRow("no mouse") << 0u << false << false;
+        QTest::newRow("update mode, left while the dialog is up") << 0x3000u << true << false;
+        QTest::newRow("boot loader, left while the dialog is up") << 0x1022u << true << false;
     }
     void theCoverBehindTheUpdateDialogKnowsTheUpdateMode()
     {
         QFETCH(uint, pid);
+        QFETCH(bool, leavesWhileUp);
         QFETCH(bool, updateMode);
         auto* overlay = window()->findChild<NeedDeviceDialog*>();
         window()->SetCurrentPid(USHORT(pid));
         DialogDriver driver;
-        driver.act("UpdateMouseDialog", [](QDialog* dialog) { dialog->close(); });
+        driver.act("UpdateMouseDialog", [this, pid, leavesWhileUp](QDialog* dialog) {
+            if (leavesWhileUp)
+                window()->slot_WarningDeviceNotInsert(false, pid, 0x3F7C);
+            dialog->close();
+        });
         window()->slot_ShowUpdateFirmwareWidget(true, true, 0, false);
         QVERIFY(driver.done());
         const DialogSnapshot cover = DialogDriver::snapshot(overlay);
@@ -642,6 +681,37 @@ private slots:
         // The mouse goes: the cover asks for one again.
         window()->slot_WarningDeviceNotInsert(false, pid, 0x0603);
         QCOMPARE(DialogDriver::snapshot(overlay).text("Title_Label"), QStringLiteral("T252"));
+    }
+
+    // A second request while the dialog is up and idle: a firmware just
+    // downloaded (the cloud folder) is what Update then flashes; a request
+    // for the local folder (the defaults of the notices and arrivals) leaves
+    // the dialog's folder as it was.
+    void aSecondRequestsFolderInTheOpenDialog_data()
+    {
+        QTest::addColumn<bool>("firstLocal");
+        QTest::addColumn<bool>("secondLocal");
+        QTest::addColumn<bool>("flashesLocal");
+        QTest::newRow("local, then a download") << true << false << false;
+        QTest::newRow("a download, then local") << false << true << false;
+        QTest::newRow("local, then local") << true << true << true;
+        QTest::newRow("a download, then another") << false << false << false;
+    }
+    void aSecondRequestsFolderInTheOpenDialog()
+    {
+        QFETCH(bool, firstLocal);
+        QFETCH(bool, secondLocal);
+        QFETCH(bool, flashesLocal);
+        bool local = !flashesLocal;
+        DialogDriver driver;
+        driver.act("UpdateMouseDialog", [this, secondLocal, &local](QDialog* dialog) {
+            window()->slot_ShowUpdateFirmwareWidget(false, secondLocal, 11, false);
+            local = qobject_cast<UpdateMouseDialog*>(dialog)->isLocalUpdateState();
+            dialog->close();
+        });
+        window()->slot_ShowUpdateFirmwareWidget(false, firstLocal, 11, false);
+        QVERIFY(driver.done());
+        QCOMPARE(local, flashesLocal);
     }
 
     // ------------------------------------------------- the window's buttons
@@ -1103,6 +1173,60 @@ private slots:
         QVERIFY(driver.done());
         // Without an update nothing is refused.
         QVERIFY(!window()->refusesSessionEnd(true));
+    }
+
+    // The session's save request as Qt delivers it, with a session that
+    // allows interaction: the program answers it (refused while an update
+    // runs) and nothing else. The window stays, and the program neither
+    // ends nor waits to end: the request may be only a checkpoint, or the
+    // logout may be given up.
+    void aSessionSaveRequestClosesNoWindow_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::addColumn<bool>("updateRunning");
+        QTest::newRow("no tray, update running") << false << true;
+        QTest::newRow("tray, update running") << true << true;
+        QTest::newRow("no tray, idle") << false << false;
+        QTest::newRow("tray, idle") << true << false;
+    }
+    void aSessionSaveRequestClosesNoWindow()
+    {
+        QFETCH(bool, tray);
+        QFETCH(bool, updateRunning);
+        SessionEnd::install(*qApp, *window());
+        const TrayPresenceScope trayScope(tray);
+        InteractiveSession session;
+        ExitRecorder exits;
+        QSignalSpy waits(window(), &MainWindow::sig_ExitWaitsForUpdate);
+        const auto saveRequest = [&] {
+            QGuiApplicationPrivate::instance()->commitData();
+            QVERIFY(window()->isVisible());
+            QCOMPARE(waits.count(), 0);
+            QCOMPARE(exits.codes(), QList<int>());
+            QCOMPARE(session.cancelled(), updateRunning);
+        };
+        if (!updateRunning) {
+            saveRequest();
+            return;
+        }
+        const auto mouse = plugMouseInUpdateMode(); // comes back once updated
+        DialogDriver driver;
+        driver.act("UpdateMouseDialog", [&](QDialog* dialog) {
+            QSemaphore held; // the device thread, until the request was answered
+            holdDeviceThread(held);
+            emit window()->sig_UpdateFirmwareNow(); // the user's confirmation
+            saveRequest();
+            QVERIFY(dialog->isVisible());
+            // The test then ends the program itself, as the tray's Exit
+            // would, so that the update's result needs no answer here.
+            window()->on_exitAppAction();
+            held.release();
+            QTRY_COMPARE_WITH_TIMEOUT(exits.codes(), QList<int>{0}, 60000);
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        window()->slot_ShowUpdateFirmwareWidget(true, true, 11, true);
+        QVERIFY(driver.done());
     }
 
     void warning47OkShowsTheOverlayAgain()
