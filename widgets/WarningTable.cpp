@@ -83,8 +83,10 @@ std::array<Entry, kCount> buildTable()
         two(NoMatchingConfiguration, 69, 70, F::SaveProfileToConfig1, F::RecoverConfig1, 71, 72),
         two(UpdateFirmwareConfirm, 77, 78, F::UpdateFirmwareNow, F::None, 79, 80),
         one(NoUpdateThroughReceiver, 81, 82, F::None, 277),
+        // Left by Escape, the updater does not start and the Update
+        // button, taken while the notice is up, comes back.
         Entry{UpdateFirmwareVortane, N, 85, Layout::FirmwareNotice, 86, N,
-              F::UpdateFirmwareNowVortane, F::None},
+              F::UpdateFirmwareNowVortane, F::UpdateButtonEnable},
         busy(Busy42, N),
         one(MacroOnWheelButton, 95, 96, F::None, 277),
         Entry{ReceiverMismatch, 89, 90, Layout::SupportOnly, N, N, F::None, F::None},
@@ -173,6 +175,11 @@ bool escapeFollowUp(const Entry& row, FollowUp* followUp)
     }
     if (!escapeMayRun(answer))
         answer = FollowUp::None;
+    // A notice whose OK starts work has no Cancel button: Escape leaves it
+    // as its cancel follow-up says (what the notice held back comes back).
+    if (answer == FollowUp::None && row.layout == Layout::FirmwareNotice &&
+        escapeMayRun(row.cancel))
+        answer = row.cancel;
     if (followUp)
         *followUp = answer;
     return true;

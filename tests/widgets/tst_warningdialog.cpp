@@ -663,7 +663,8 @@ private slots:
         QTest::newRow("14 too many updates: no end") << 14 << true << none;
         QTest::newRow("31 pairing failed: stays off the page") << 31 << true << none;
         QTest::newRow("34 newer firmware: no download") << 34 << true << none;
-        QTest::newRow("41 update notice: no updater") << 41 << true << none;
+        QTest::newRow("41 update notice: no updater, the Update button back")
+            << 41 << true << QStringList{"sig_UpdateButtonEnablex1"};
         QTest::newRow("47 found too often: no restart") << 47 << true << none;
         QTest::newRow("44 receiver mismatch: closes") << 44 << true << none;
         QTest::newRow("12 download running: stays") << 12 << false << none;
