@@ -75,10 +75,12 @@ bool FwUpdate::EnterUpdateMode()
     return waitForBootLoader();
 }
 
-void FwUpdate::expectStepWithin(int ms)
+qint64 FwUpdate::expectStepWithin(int ms)
 {
+    const qint64 deadline = deviceNowMs() + ms;
     if (m_stepDeadline)
-        m_stepDeadline->store(deviceNowMs() + ms);
+        m_stepDeadline->store(deadline);
+    return deadline;
 }
 
 bool FwUpdate::readMouseVersion(DWORD* version)
@@ -191,7 +193,10 @@ void FwUpdate::putPayloadBytes(int offset, const QByteArray& bytes)
 
 bool FwUpdate::sendPacket()
 {
-    expectStepWithin(kAcknowledgementTimeoutMs);
+    // The acknowledgement is awaited until the deadline published here, not
+    // one counted from after the write: a write that blocks takes from the
+    // wait, and the exit that waits for this step never gives up on it early.
+    m_acknowledgementDeadlineMs = expectStepWithin(kAcknowledgementTimeoutMs);
     m_lastChecksum = reportChecksum(m_report);
     const bool written =
         m_bootHandle && m_bootHandle->writeOutputReport(
@@ -205,7 +210,7 @@ bool FwUpdate::sendPacket()
 FwUpdate::ExchangeResult FwUpdate::acknowledge()
 {
     const quint32 expected = m_packetNumber;
-    const qint64 deadline = deviceNowMs() + kAcknowledgementTimeoutMs;
+    const qint64 deadline = m_acknowledgementDeadlineMs;
     for (;;) {
         const qint64 remaining = deadline - deviceNowMs();
         if (remaining <= 0)

@@ -133,7 +133,8 @@ private:
     void reportFinalSteps();
     bool mouseCameBackUpdated();
     bool readMouseVersion(DWORD* version);
-    void expectStepWithin(int ms);
+    // Publishes the deadline of the step that starts now; returns it.
+    qint64 expectStepWithin(int ms);
 
     void putCommand(quint32 command);
     void putPayload32(int offset, quint32 value);
@@ -156,6 +157,7 @@ private:
     QByteArray m_report;
     quint32 m_packetNumber = 1;
     quint16 m_lastChecksum = 0;
+    qint64 m_acknowledgementDeadlineMs = 0; // of the packet last sent
     std::atomic<qint64>* m_stepDeadline = nullptr;
     DWORD m_versionBefore = 0;
     DWORD m_versionAfter = 0;

@@ -298,15 +298,21 @@ private slots:
     {
         QTest::addColumn<int>("packet");
         QTest::addColumn<bool>("wrongNumberFirst");
-        QTest::newRow("sync") << 1 << false;
-        QTest::newRow("first packet") << 3 << false;
-        QTest::newRow("data packet") << 5 << false;
-        QTest::newRow("only a wrong number comes") << 5 << true;
+        QTest::addColumn<int>("writeMs"); // each packet's write takes that long
+        QTest::newRow("sync") << 1 << false << 0;
+        QTest::newRow("first packet") << 3 << false << 0;
+        QTest::newRow("data packet") << 5 << false << 0;
+        QTest::newRow("only a wrong number comes") << 5 << true << 0;
+        // The twenty seconds count from before the write, as the deadline
+        // the update publishes (the exit that waits for it trusts it).
+        QTest::newRow("sync, its write taking 3 s") << 1 << false << 3000;
     }
     void missingAcknowledgementFailsAfterTwentySeconds()
     {
         QFETCH(int, packet);
         QFETCH(bool, wrongNumberFirst);
+        QFETCH(int, writeMs);
+        m_bootLoader->setPacketDelayMs(writeMs);
         if (wrongNumberFirst)
             m_bootLoader->addFault(SimFault(SimFault::WrongNumber).atAddress(packet));
         m_bootLoader->addFault(SimFault(SimFault::NoAnswer).atAddress(packet));
