@@ -105,7 +105,11 @@ void DCDataHandle::turnOldTxtFileToNewJsonFile()
 
 void DCDataHandle::refreshScreenLightIntensity()
 {
-    m_screenLightIntensity = m_manager ? m_manager->GetOLEDScreenLightIntensity() : 0;
+    // 0 (no brightness a screen has) while the mirror holds no read: after
+    // a failed read it holds the model's defaults, not the mouse's value.
+    const bool read =
+        m_manager && m_manager->mirrorState() != USBDriverManger::MirrorState::Unread;
+    m_screenLightIntensity = read ? m_manager->GetOLEDScreenLightIntensity() : 0;
 }
 
 bool DCDataHandle::createManagerAndDriver(const DeviceTableRow& row)

@@ -45,6 +45,7 @@ public:
     // The device-clock moment by which the update's running step ends at the
     // latest; 0 while no transfer runs.
     qint64 firmwareStepDeadlineMs() const { return m_firmwareRunner->stepDeadlineMs(); }
+    // The screen's brightness the mouse holds; 0 while unread.
     int getOLEDScreenLightIntensity() const { return m_screenLightIntensity.load(); }
     void turnOldTxtFileToNewJsonFile();
 

@@ -114,7 +114,10 @@ void DrawDialog::applyLayout(int mouseType)
 
 void DrawDialog::setOLEDScreenLightIntensity(int intensity)
 {
-    ui->OLEDDegreeHorizontalSlider->setValue(intensity);
+    const bool read = intensity >= kMinIntensity;
+    ui->OLEDDegreeHorizontalSlider->setEnabled(read);
+    if (read)
+        ui->OLEDDegreeHorizontalSlider->setValue(intensity);
 }
 
 // ------------------------------------------------------------------ tools

@@ -33,7 +33,8 @@ public:
     ~DrawDialog() override;
 
     void setMouseParameter(int mouseType, int firmwareVersion, int configNumber);
-    // The slider's position only; nothing is sent.
+    // The slider's position only; nothing is sent. Below kMinIntensity the
+    // mouse's brightness is unread: the slider shows no value and takes none.
     void setOLEDScreenLightIntensity(int intensity);
     void setTexts();
     // Replaces the file dialog that offers a background picture.

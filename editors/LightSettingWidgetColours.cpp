@@ -132,6 +132,10 @@ bool LightSettingWidget::eventFilter(QObject* watched, QEvent* event)
 // when a handle is released.
 bool LightSettingWidget::filterColourSlider(QSlider* slider, QEvent* event)
 {
+    // The filter sees the pointer before the slider, which ignores it while
+    // disabled (an unread page): a disabled slider takes no value here either.
+    if (!slider->isEnabled())
+        return false;
     if (event->type() == QEvent::Wheel) {
         const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
         const int notch = delta.y() != 0 ? delta.y() : delta.x();

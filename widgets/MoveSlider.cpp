@@ -50,7 +50,9 @@ void MoveSlider::slot_MoveSliderValueChange()
 
 bool MoveSlider::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != this)
+    // The filter sees the pointer before the widget's own handling, which
+    // ignores it while disabled: a disabled slider takes no value either.
+    if (watched != this || !isEnabled())
         return QSlider::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -289,6 +289,16 @@ private slots:
         }
         QCOMPARE(intensities.first().at(0).toInt(), 5);
         QCOMPARE(intensities.last().at(0).toInt(), 100);
+        // Unread (below the range): the slider takes nothing until a value comes.
+        intensities.clear();
+        m_dialog->setOLEDScreenLightIntensity(0);
+        QVERIFY(!slider->isEnabled());
+        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, y));
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, y));
+        QVERIFY(intensities.isEmpty());
+        m_dialog->setOLEDScreenLightIntensity(60);
+        QVERIFY(slider->isEnabled());
+        QCOMPARE(slider->value(), 60);
     }
 
     void backgroundAndTextSize()

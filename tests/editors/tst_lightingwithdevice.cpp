@@ -151,6 +151,36 @@ private slots:
         QVERIFY(!m_device->warnings.contains(32));
     }
 
+    // After a read of the mouse that failed, the screen dialog's brightness
+    // is unread: its slider shows no value and takes none (before, it showed
+    // the model's default as the mouse's). A good read gives it back.
+    void theScreenDialogShowsAnUnreadBrightnessAsUnread()
+    {
+        const auto dialogSlider = [this](bool* enabled, int* value) {
+            DrawDialog dialog;
+            wireDialog(&dialog);
+            dialog.setOLEDScreenLightIntensity(m_controller->getOLEDScreenLightIntensity());
+            dialog.setMouseParameter(CurrentMouseType, m_controller->firmwareVersion(), 1);
+            dialog.show();
+            auto* slider = dialog.findChild<MoveSlider*>("OLEDDegreeHorizontalSlider");
+            *enabled = slider->isEnabled();
+            *value = slider->value();
+        };
+        m_mouse->addFault(SimFault(SimFault::NoAnswer, SimFault::kAnyCommand, SimFault::kForever));
+        ThreadCalls::runBlocking(m_controller, [this] { m_controller->slot_GetProfileFromMouse(); });
+        QCOMPARE(m_controller->getOLEDScreenLightIntensity(), 0);
+        bool enabled = true;
+        int value = 0;
+        dialogSlider(&enabled, &value);
+        QVERIFY(!enabled);
+
+        m_mouse->clearFaults();
+        ThreadCalls::runBlocking(m_controller, [this] { m_controller->slot_GetProfileFromMouse(); });
+        dialogSlider(&enabled, &value);
+        QVERIFY(enabled);
+        QCOMPARE(value, 50);
+    }
+
     // A drawing goes into the mouse's picture memory; a built-in display and
     // the intensity reach their settings.
     void theScreenDialogReachesTheMouse()

@@ -241,6 +241,25 @@ private slots:
             QVERIFY2(!child<QSlider>(slider)->isEnabled(), slider);
         QCOMPARE(child<QLabel>("RedValue_Label")->text(), QStringLiteral("\u2013"));
         QVERIFY(!child<QPushButton>("ShowColor_Button")->styleSheet().contains("rgb("));
+        // A press or a wheel notch on a disabled slider takes no value.
+        {
+            QSignalSpy colourSpy(m_page.get(), &LightSettingWidget::sig_MouseColor);
+            QSignalSpy breathSpy(child<MoveSlider>("BreathSlider"), &MoveSlider::sig_ValueChange);
+            for (const char* name : {"BreathSlider", "Red_Slider"}) {
+                auto* slider = child<QSlider>(name);
+                const int before = slider->value();
+                const QPoint at(slider->width() * 3 / 4, slider->height() / 2);
+                QTest::mousePress(slider, Qt::LeftButton, {}, at);
+                QTest::mouseRelease(slider, Qt::LeftButton, {}, at);
+                QWheelEvent notch(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(slider, &notch);
+                QCOMPARE(slider->value(), before);
+            }
+            QCOMPARE(colourSpy.count(), 0);
+            QCOMPARE(breathSpy.count(), 0);
+            QCOMPARE(child<QLabel>("RedValue_Label")->text(), QStringLiteral("\u2013"));
+        }
 
         QSignalSpy modeSpy(m_page.get(), &LightSettingWidget::sig_MouseLightMode);
         QSignalSpy colourSpy(m_page.get(), &LightSettingWidget::sig_MouseColor);
