@@ -380,14 +380,15 @@ Screen keySettingMacros()
             }};
 }
 
-// The screen dialog with a few strokes on its canvas.
-Screen screenDialog(const QString& name, int mouseType)
+// The screen dialog with a few strokes on its canvas; its brightness as the
+// mouse holds it, or unread (after a failed read).
+Screen screenDialog(const QString& name, int mouseType, bool brightnessRead = true)
 {
-    return {name, [mouseType](QWidget* window) -> QWidget* {
+    return {name, [mouseType, brightnessRead](QWidget* window) -> QWidget* {
                 auto* dialog = new DrawDialog(window);
                 // Its stored picture is looked for in a directory of its own.
                 auto* scratch = new ScratchAppDir(dialog);
-                dialog->setOLEDScreenLightIntensity(60);
+                dialog->setOLEDScreenLightIntensity(brightnessRead ? 60 : 0);
                 dialog->setMouseParameter(mouseType, 1, 1);
                 scratch->restore();
                 DrawBorderWidget* canvas = dialog->canvas();
@@ -592,6 +593,7 @@ QVector<Screen> screenCatalog()
     screens << lightingPage(QStringLiteral("lighting-unread"), kQzr07, false);
     screens << screenDialog(QStringLiteral("screen-dialog"), kQzr07);
     screens << screenDialog(QStringLiteral("screen-dialog-kx810"), 3);
+    screens << screenDialog(QStringLiteral("screen-dialog-unread"), kQzr07, false);
     screens << cloudPage();
     screens << supportPage();
     screens << accountDialog(QStringLiteral("account-login"), nullptr, 0);
