@@ -47,6 +47,7 @@
 #include <QtGui/private/qsessionmanager_p.h>
 #include <qpa/qplatformsessionmanager.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -145,6 +146,30 @@ private:
     }
     // A kx860 mouse in update mode on the bus, its boot loader writing
     // without packet delays, and the image to write in the update folder.
+    // A mouse in update mode flashed on the user's confirmation, its device
+    // thread held while `whileHeld` runs inside the update dialog; then the
+    // program is ended (as the tray's Exit would, where `endIt`; otherwise
+    // it ends by itself), so that the update's result needs no answer.
+    void duringAHeldUpdate(ExitRecorder& exits, bool endIt,
+                           const std::function<void(QDialog*)>& whileHeld)
+    {
+        const auto mouse = plugMouseInUpdateMode(); // comes back once updated
+        DialogDriver driver;
+        driver.act("UpdateMouseDialog", [&](QDialog* dialog) {
+            QSemaphore held; // the device thread, until the request was answered
+            holdDeviceThread(held);
+            emit window()->sig_UpdateFirmwareNow(); // the user's confirmation
+            whileHeld(dialog);
+            if (endIt)
+                window()->on_exitAppAction();
+            held.release();
+            QTRY_COMPARE_WITH_TIMEOUT(exits.codes(), QList<int>{0}, 60000);
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        window()->slot_ShowUpdateFirmwareWidget(true, true, 11, true);
+        QVERIFY(driver.done());
+    }
     std::shared_ptr<SimKx860UpdatableMouse> plugMouseInUpdateMode()
     {
         qputenv("QZR07_SIM_BOOTLOADER_PACKET_MS", "0");
@@ -1149,28 +1174,13 @@ private slots:
     void aSessionRequestDuringTheUpdate()
     {
         QFETCH(bool, allowsInteraction);
-        const auto mouse = plugMouseInUpdateMode(); // comes back once updated
         ExitRecorder exits;
-        DialogDriver driver;
-        driver.act("UpdateMouseDialog", [&](QDialog* dialog) {
-            QSignalSpy said(window(), &MainWindow::sig_ExitWaitsForUpdate);
-            QSemaphore held; // the device thread, until the request was answered
-            holdDeviceThread(held);
-            emit window()->sig_UpdateFirmwareNow(); // the user's confirmation
+        QSignalSpy said(window(), &MainWindow::sig_ExitWaitsForUpdate);
+        duringAHeldUpdate(exits, allowsInteraction, [&](QDialog*) {
             QCOMPARE(window()->refusesSessionEnd(allowsInteraction), allowsInteraction);
             QCOMPARE(said.count(), allowsInteraction ? 0 : 1);
             QCOMPARE(exits.codes(), QList<int>());
-            // (The test then ends the program itself, as the tray's Exit
-            // would, so that the update's result needs no answer here.)
-            if (allowsInteraction)
-                window()->on_exitAppAction();
-            held.release();
-            QTRY_COMPARE_WITH_TIMEOUT(exits.codes(), QList<int>{0}, 60000);
-            if (dialog->isVisible())
-                dialog->done(QDialog::Rejected);
         });
-        window()->slot_ShowUpdateFirmwareWidget(true, true, 11, true);
-        QVERIFY(driver.done());
         // Without an update nothing is refused.
         QVERIFY(!window()->refusesSessionEnd(true));
     }
@@ -1209,24 +1219,10 @@ private slots:
             saveRequest();
             return;
         }
-        const auto mouse = plugMouseInUpdateMode(); // comes back once updated
-        DialogDriver driver;
-        driver.act("UpdateMouseDialog", [&](QDialog* dialog) {
-            QSemaphore held; // the device thread, until the request was answered
-            holdDeviceThread(held);
-            emit window()->sig_UpdateFirmwareNow(); // the user's confirmation
+        duringAHeldUpdate(exits, true, [&](QDialog* dialog) {
             saveRequest();
             QVERIFY(dialog->isVisible());
-            // The test then ends the program itself, as the tray's Exit
-            // would, so that the update's result needs no answer here.
-            window()->on_exitAppAction();
-            held.release();
-            QTRY_COMPARE_WITH_TIMEOUT(exits.codes(), QList<int>{0}, 60000);
-            if (dialog->isVisible())
-                dialog->done(QDialog::Rejected);
         });
-        window()->slot_ShowUpdateFirmwareWidget(true, true, 11, true);
-        QVERIFY(driver.done());
     }
 
     void warning47OkShowsTheOverlayAgain()
