@@ -3,9 +3,9 @@
 #include "HidReportDescriptor.h"
 #include "HidrawConnection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -14,37 +14,81 @@
 #include <vector>
 
 namespace {
-struct NodeEntry
-{
-    HidDeviceInfo device;                // ids and strings of the node
-    QList<QPair<USHORT, USHORT>> usages; // hidapi's collections, as a fallback
-};
+constexpr int kBusUsb = 0x03;
+constexpr int kMostParents = 12; // from the HID device up to its USB device
 
-QString fromWide(const wchar_t* text)
+// A small sysfs attribute, trimmed; empty when it cannot be read (a device
+// removed meanwhile).
+QByteArray readAttribute(const QString& path)
 {
-    return text ? QString::fromWCharArray(text) : QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.read(4096).trimmed();
 }
 
-// hidapi lists one entry per top-level collection; gather them per node.
-QMap<QString, NodeEntry> nodesFromHidapi()
+QByteArray ueventValue(const QByteArray& uevent, const QByteArray& key)
 {
-    QMap<QString, NodeEntry> nodes;
-    hid_device_info* list = hid_enumerate(0, 0);
-    for (hid_device_info* d = list; d; d = d->next) {
-        const QString node = QString::fromLocal8Bit(d->path);
-        NodeEntry& entry = nodes[node];
-        if (entry.usages.isEmpty()) {
-            entry.device.vendorId = d->vendor_id;
-            entry.device.productId = d->product_id;
-            entry.device.versionNumber = d->release_number;
-            entry.device.productString = fromWide(d->product_string);
-        }
-        entry.usages << qMakePair(USHORT(d->usage_page), USHORT(d->usage));
+    for (const QByteArray& line : uevent.split('\n')) {
+        if (line.startsWith(key + '='))
+            return line.mid(key.size() + 1);
     }
-    hid_free_enumeration(list);
-    return nodes;
+    return QByteArray();
 }
 
+// "0003:00003F7C:00004130": the bus, the vendor id, the product id.
+bool parseHidId(const QByteArray& value, int* bus, USHORT* vendorId, USHORT* productId)
+{
+    const QList<QByteArray> parts = value.split(':');
+    if (parts.size() != 3)
+        return false;
+    bool ok[3] = {};
+    const uint numbers[3] = {parts[0].toUInt(&ok[0], 16), parts[1].toUInt(&ok[1], 16),
+                             parts[2].toUInt(&ok[2], 16)};
+    if (!ok[0] || !ok[1] || !ok[2] || numbers[1] > 0xFFFF || numbers[2] > 0xFFFF)
+        return false;
+    *bus = int(numbers[0]);
+    *vendorId = USHORT(numbers[1]);
+    *productId = USHORT(numbers[2]);
+    return true;
+}
+} // namespace
+
+bool HidrawBackend::describeNode(const QString& classFolder, const QString& name,
+                                 HidDeviceInfo* info)
+{
+    // The HID device the node belongs to; its uevent names the ids.
+    const QString hidDevice = QFileInfo(classFolder + '/' + name + "/device").canonicalFilePath();
+    if (hidDevice.isEmpty())
+        return false;
+    const QByteArray uevent = readAttribute(hidDevice + "/uevent");
+    int bus = 0;
+    if (!parseHidId(ueventValue(uevent, "HID_ID"), &bus, &info->vendorId, &info->productId))
+        return false;
+    info->productString = QString::fromUtf8(ueventValue(uevent, "HID_NAME"));
+    info->versionNumber = 0;
+    if (bus != kBusUsb)
+        return true;
+    // A USB device names its product and release itself; a USB device made
+    // in the kernel (uhid) has none, and keeps its HID name.
+    QString dir = hidDevice;
+    for (int i = 0; i < kMostParents; ++i) {
+        dir = QFileInfo(dir).path();
+        if (dir.size() <= 1)
+            break;
+        if (!QFileInfo::exists(dir + "/idVendor"))
+            continue;
+        bool ok = false;
+        const uint release = readAttribute(dir + "/bcdDevice").toUInt(&ok, 16);
+        if (ok && release <= 0xFFFF)
+            info->versionNumber = USHORT(release);
+        info->productString = QString::fromUtf8(readAttribute(dir + "/product"));
+        break;
+    }
+    return true;
+}
+
+namespace {
 // Devices whose reports carry no report id, for nodes without a descriptor.
 struct UnnumberedDevice
 {
@@ -122,25 +166,24 @@ QList<HidDeviceInfo> HidrawBackend::enumerate()
     QList<HidDeviceInfo> result;
     if (!initialise())
         return result;
-    const QMap<QString, NodeEntry> nodes = nodesFromHidapi();
-    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
-        QList<HidTopLevelCollection> collections =
-            HidReportDescriptor::topLevelCollections(readReportDescriptor(it.key()));
-        const bool lengthsKnown = !collections.isEmpty();
-        HidDeviceInfo device = it.value().device;
-        device.instance = nodeInstance(it.key());
-        if (!lengthsKnown) { // no descriptor: hidapi's usages, lengths unknown
-            for (const auto& usage : it.value().usages) {
-                HidTopLevelCollection c;
-                c.usagePage = usage.first;
-                c.usage = usage.second;
-                collections << c;
-            }
-        }
+    // The nodes are listed from sysfs directly: a device removed while it is
+    // listed is left out, where hidapi's own listing may crash on it.
+    const QString classFolder = QStringLiteral("/sys/class/hidraw");
+    QStringList names = QDir(classFolder).entryList(QDir::Dirs | QDir::Files | QDir::System |
+                                                    QDir::NoDotAndDotDot);
+    names.sort();
+    for (const QString& name : qAsConst(names)) {
+        HidDeviceInfo device;
+        if (!describeNode(classFolder, name, &device))
+            continue;
+        const QString node = QStringLiteral("/dev/") + name;
+        const QList<HidTopLevelCollection> collections =
+            HidReportDescriptor::topLevelCollections(readReportDescriptor(node));
+        device.instance = nodeInstance(node);
         for (int i = 0; i < collections.size(); ++i) {
-            result << hidCollectionEntry(QStringLiteral("hidraw"), it.key(), device, i,
+            result << hidCollectionEntry(QStringLiteral("hidraw"), node, device, i,
                                          collections[i]);
-            result.last().reportLengthsKnown = lengthsKnown;
+            result.last().reportLengthsKnown = true;
         }
     }
     return result;

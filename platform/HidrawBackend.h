@@ -1,9 +1,10 @@
 #pragma once
 // The real HID devices of the machine, through the kernel's hidraw nodes.
-// hidapi (hidraw backend) lists the devices and does the transfers; the report
-// descriptor in sysfs splits a node into its top-level collections and gives
-// their report lengths and ids. Opening a node needs read and write rights on
-// /dev/hidrawN (see the udev rule in the README); enumeration and probing do not.
+// sysfs lists the nodes and names their devices, hidapi (hidraw backend) does
+// the transfers; the report descriptor in sysfs splits a node into its
+// top-level collections and gives their report lengths and ids. Opening a
+// node needs read and write rights on /dev/hidrawN (see the udev rule in the
+// README); enumeration and probing do not.
 #include "HidBackend.h"
 
 class HidrawBackend : public HidBackend
@@ -28,6 +29,12 @@ public:
     // Whether this user may read and write the node (an open needs both).
     static bool mayOpen(const QString& node);
 
+    // The ids and names of the node <name> of a class folder like
+    // /sys/class/hidraw, from its HID device's uevent and, on USB, from the
+    // USB device above it (product and release). False when the node has
+    // gone or names no ids.
+    static bool describeNode(const QString& classFolder, const QString& name,
+                             HidDeviceInfo* info);
     // The report descriptor of a hidraw node ("/dev/hidraw3") from sysfs.
     static QByteArray readReportDescriptor(const QString& node);
     // The node's device in sysfs ("../../devices/.../0003:3F7C:4130.000B/

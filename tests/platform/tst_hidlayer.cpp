@@ -344,6 +344,65 @@ private slots:
         QVERIFY(again.first().path != first.first().path);
     }
 
+    // A hidraw node's ids and names, from a sysfs tree laid out as the
+    // kernel's: a USB mouse (its USB device names product and release), a
+    // device made through uhid (no USB device: its HID name), one on
+    // another bus, and nodes that have gone or name no ids (left out).
+    void hidrawNodesAreDescribedFromSysfs_data()
+    {
+        QTest::addColumn<QString>("layout"); // "usb", "uhid", "bluetooth", "gone", "bad id"
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<int>("version");
+        QTest::newRow("USB mouse") << "usb" << true << "KX860 Gaming Mouse" << 0x0131;
+        QTest::newRow("made through uhid") << "uhid" << true << "Sim Mouse (uhid)" << 0;
+        QTest::newRow("bluetooth") << "bluetooth" << true << "Sim Mouse (uhid)" << 0;
+        QTest::newRow("gone") << "gone" << false << "" << 0;
+        QTest::newRow("no ids") << "bad id" << false << "" << 0;
+    }
+    void hidrawNodesAreDescribedFromSysfs()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, listed);
+        QFETCH(QString, product);
+        QFETCH(int, version);
+        QTemporaryDir sys;
+        const QString root = sys.path();
+        const auto write = [](const QString& path, const QByteArray& text) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        };
+        const QString usb = root + "/devices/pci0/usb1/1-1";
+        const QString hid = usb + "/1-1:1.0/0003:3F7C:4130.000A";
+        QVERIFY(QDir().mkpath(hid + "/hidraw/hidraw0"));
+        QVERIFY(QDir().mkpath(root + "/class/hidraw"));
+        const QByteArray bus = layout == QLatin1String("bluetooth") ? "0005" : "0003";
+        write(hid + "/uevent", "DRIVER=hid-generic\nHID_ID=" + bus +
+                                   (layout == QLatin1String("bad id") ? ":3F7C\n"
+                                                                      : ":00003F7C:00004130\n") +
+                                   "HID_NAME=Sim Mouse (uhid)\nHID_UNIQ=\n");
+        if (layout == QLatin1String("usb")) {
+            write(usb + "/idVendor", "3f7c\n");
+            write(usb + "/bcdDevice", "0131\n");
+            write(usb + "/product", "KX860 Gaming Mouse\n");
+        }
+        QVERIFY(QFile::link(hid + "/hidraw/hidraw0", root + "/class/hidraw/hidraw0"));
+        QVERIFY(QFile::link(hid, hid + "/hidraw/hidraw0/device"));
+        if (layout == QLatin1String("gone"))
+            QVERIFY(QDir(root + "/devices").removeRecursively());
+
+        HidDeviceInfo info;
+        QCOMPARE(HidrawBackend::describeNode(root + "/class/hidraw", "hidraw0", &info), listed);
+        QCOMPARE(HidrawBackend::describeNode(root + "/class/hidraw", "hidraw1", &info), false);
+        if (!listed)
+            return;
+        QCOMPARE(info.vendorId, USHORT(0x3F7C));
+        QCOMPARE(info.productId, USHORT(0x4130));
+        QCOMPARE(info.productString, product);
+        QCOMPARE(int(info.versionNumber), version);
+    }
+
     // The hidraw fingerprint: each node and the device its link leads to.
     void hidrawFingerprintFollowsTheNodesAndTheirDevices()
     {
