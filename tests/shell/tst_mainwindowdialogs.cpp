@@ -60,7 +60,7 @@ class InteractiveSession : public QPlatformSessionManager
 public:
     InteractiveSession() : QPlatformSessionManager(QString(), QString())
     {
-        m_slot = &sessionPrivate()->platformSessionManager;
+        m_slot = platformManagerSlot();
         m_previous = std::exchange(*m_slot, this);
     }
     ~InteractiveSession() override { *m_slot = m_previous; }
@@ -69,10 +69,16 @@ public:
     bool cancelled() const { return m_cancelled; }
 
 private:
-    static QSessionManagerPrivate* sessionPrivate()
+    // Qt exports no type information for its private class, which the
+    // sanitizer's check of a cast or member access to it would need.
+#if defined(__clang__)
+    __attribute__((no_sanitize("vptr")))
+#endif
+    static QPlatformSessionManager** platformManagerSlot()
     {
         QSessionManager* manager = QGuiApplicationPrivate::instance()->session_manager;
-        return static_cast<QSessionManagerPrivate*>(QObjectPrivate::get(manager));
+        auto* d = static_cast<QSessionManagerPrivate*>(QObjectPrivate::get(manager));
+        return &d->platformSessionManager;
     }
     QPlatformSessionManager** m_slot = nullptr;
     QPlatformSessionManager* m_previous = nullptr;
