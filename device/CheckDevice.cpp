@@ -1,5 +1,6 @@
 #include "CheckDevice.h"
 
+#include "HidChangeWatch.h"
 #include "HidSystem.h"
 #include "ProductTable.h"
 #include "ProgramLog.h"
@@ -61,6 +62,12 @@ CheckDevice::CheckDevice(QObject* parent) : QObject(parent), m_knownIds(startKno
 void CheckDevice::startTheTimer()
 {
     qCDebug(programLog) << "startTheTimer";
+    // A second start replaces the running timer: two would poll twice a
+    // second, and a stop would end only one of them.
+    if (m_timerId != 0 && m_timerId != m_firstPollTimerId)
+        killTimer(m_timerId);
+    m_polling = true;
+    m_resting = false;
     m_timerId = startTimer(kPollMs, Qt::CoarseTimer);
 }
 
@@ -68,6 +75,7 @@ void CheckDevice::reportAgain()
 {
     qCDebug(programLog) << "reportAgain";
     m_reportAgain = true;
+    wake();
 }
 
 void CheckDevice::stopTheTimer()
@@ -76,6 +84,39 @@ void CheckDevice::stopTheTimer()
     killTimer(m_timerId);
     if (m_timerId == m_firstPollTimerId)
         m_firstPollTimerId = 0;
+    m_timerId = 0;
+    m_polling = false;
+    m_resting = false;
+}
+
+void CheckDevice::watchTheDevices()
+{
+    if (m_watch)
+        return;
+    // Before the poll that may let the polls rest: a change from here on
+    // wakes them.
+    m_watch = new HidChangeWatch(this);
+    connect(m_watch, &HidChangeWatch::changed, this, &CheckDevice::wake);
+}
+
+void CheckDevice::restWhileNothingChanges()
+{
+    if (!m_polling || m_resting || m_firstPollTimerId != 0 || !m_listingRepeated || m_reportAgain ||
+        m_pollReported || !m_bootDescriptors.isEmpty() || !m_watch || !m_watch->watching())
+        return;
+    qCDebug(programLog) << "the presence polls rest until the devices change";
+    killTimer(m_timerId);
+    m_timerId = 0;
+    m_resting = true;
+}
+
+void CheckDevice::wake()
+{
+    if (!m_resting)
+        return;
+    qCDebug(programLog) << "the devices changed: the presence polls start again";
+    m_resting = false;
+    m_timerId = startTimer(kPollMs, Qt::CoarseTimer);
 }
 
 int CheckDevice::BootloaderVersionToMouseType(USHORT version)
@@ -96,7 +137,8 @@ bool CheckDevice::ScanHidDevices()
 {
     quint64 listing = 0;
     const QList<HidDeviceInfo> devices = HidSystem::enumerate(&listing);
-    if (listing != 0 && listing == m_scannedListing) {
+    m_listingRepeated = listing != 0 && listing == m_scannedListing;
+    if (m_listingRepeated) {
         for (int mouseType : std::as_const(m_bootDescriptors))
             emit sigBlootDescriptor(mouseType);
         return true;
@@ -178,6 +220,7 @@ void CheckDevice::tick()
     // (the window polls once before the poller moves to its thread): the
     // one-second interval follows it, with no second poll at once.
     endStartPoll();
+    m_pollReported = false;
     if (!ScanHidDevices())
         return;
     const bool foundNow = chooseCurrentId();
@@ -191,6 +234,7 @@ void CheckDevice::tick()
     if (foundNow && m_lastFound &&
         (m_reportedId != m_currentId || (!reportAgain && !reportedDeviceStayed()))) {
         m_lastFound = false;
+        m_pollReported = true;
         emit sigFound(false, uint(m_reportedId), uint(m_vendorId));
         return;
     }
@@ -201,6 +245,7 @@ void CheckDevice::tick()
     m_lastFound = foundNow;
     m_reportedId = m_currentId;
     m_reportedNodes = foundNow ? m_presentNodes.value(m_currentId) : QSet<QString>();
+    m_pollReported = true;
     emit sigFound(foundNow, uint(m_reportedId), uint(m_vendorId));
     if (foundNow)
         PromoteFoundPid(m_currentId);
@@ -223,6 +268,8 @@ void CheckDevice::PromoteFoundPid(int pid)
 
 void CheckDevice::timerEvent(QTimerEvent* event)
 {
+    watchTheDevices();
     tick();
+    restWhileNothingChanges();
     QObject::timerEvent(event);
 }

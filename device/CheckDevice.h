@@ -5,6 +5,11 @@
 // Lives on a thread of its own; every member is touched only there (its
 // owner may poll once before moving it there, as the window does at start;
 // that poll counts as the start's, and the next comes a second later).
+// Where the HID layer tells when devices come and go (HidChangeWatch), the
+// polls rest after a poll that found the same listing as the one before and
+// reported nothing, while nothing waits to be reported; the next change, or a request to report
+// again, starts them anew, the first a second later. An idle program's
+// thread then sleeps until something is plugged in or out.
 #include "ProductTable.h"
 #include "WinTypes.h"
 
@@ -12,6 +17,8 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+
+class HidChangeWatch;
 
 class CheckDevice : public QObject
 {
@@ -23,6 +30,8 @@ public:
     void tick();
     // The ids worth reporting, in their present order of preference.
     QList<int> knownIds() const { return m_knownIds; }
+    // Whether the polls rest until the devices change (tests).
+    bool isResting() const { return m_resting; }
 
     static int BootloaderVersionToMouseType(USHORT version);
     // Mouse type of a device in firmware-update mode, from its product string.
@@ -54,6 +63,13 @@ protected:
 private:
     // The start's poll has been made: the one-second timer takes over.
     void endStartPoll();
+    // The watch of the devices, made on this thread at the first timed poll.
+    void watchTheDevices();
+    // After a timed poll: the polls stop while they could only find again
+    // what they found.
+    void restWhileNothingChanges();
+    // A change, or a report asked for: the one-second polls start again.
+    void wake();
     bool ScanHidDevices();
     void PromoteFoundPid(int pid);
     bool chooseCurrentId();
@@ -67,6 +83,10 @@ private:
     // again (the devices did not change) gives the same ids, so the scan is
     // not made again; the boot descriptors it found are reported again.
     quint64 m_scannedListing = 0;
+    // The last scan's listing was the one before it again, and the last
+    // poll reported nothing: the polls may rest after a poll with both.
+    bool m_listingRepeated = false;
+    bool m_pollReported = false;
     QList<int> m_bootDescriptors;
     bool m_lastFound = false;
     bool m_reportAgain = false;
@@ -84,4 +104,9 @@ private:
     int m_timerId = 0;
     // The start's immediate poll while it is pending; 0 once it ran or was stopped.
     int m_firstPollTimerId = 0;
+    // The polls have been started (by the start, or startTheTimer since the
+    // last stopTheTimer).
+    bool m_polling = true;
+    bool m_resting = false;
+    HidChangeWatch* m_watch = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // A source of HID devices: the hidraw devices of the machine or the simulated
 // bus. HidSystem chooses among them.
+#include "HidChangeSource.h"
 #include "HidConnection.h"
 #include "HidDeviceInfo.h"
 
@@ -27,6 +28,9 @@ public:
     // it). Empty where the backend cannot tell: the list is then made anew
     // every time.
     virtual QByteArray fingerprint() { return {}; }
+    // A new source that tells when the fingerprint may have changed; null
+    // where the backend cannot tell (its devices are then polled).
+    virtual std::unique_ptr<HidChangeSource> watchChanges() { return nullptr; }
     // Opens the collection for reading (and writing); never called for Probe.
     virtual std::unique_ptr<HidConnection> connect(const HidDeviceInfo& info, HidAccess access,
                                                    HidError* error) = 0;

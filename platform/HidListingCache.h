@@ -1,8 +1,8 @@
 #pragma once
 // A backend's last listing, kept while its fingerprint stays the same: the
-// presence poller lists the devices once a second, and a listing of the
-// hidraw nodes reads every node's attributes and report descriptor through
-// udev and sysfs. The listings of the first seconds after a change are made
+// presence poller lists the devices once a second while they may change,
+// and a listing of the hidraw nodes reads every node's attributes and report
+// descriptor from sysfs. The listings of the first seconds after a change are made
 // anew all the same, since a device the kernel has just added may not show
 // all its attributes yet; a backend without a fingerprint is listed every
 // time. May be called from any thread.

@@ -160,6 +160,24 @@ QList<HidDeviceInfo> HidSystem::enumerate(quint64* listingId)
     return list;
 }
 
+std::vector<std::unique_ptr<HidChangeSource>> HidSystem::watchChanges()
+{
+    std::vector<HidBackend*> backends;
+    const HidBackendMode listed = mode();
+    if (listed != HidBackendMode::Sim)
+        backends.push_back(&hidraw());
+    if (listed != HidBackendMode::Real)
+        backends.push_back(&simulated());
+    std::vector<std::unique_ptr<HidChangeSource>> sources;
+    for (HidBackend* backend : backends) {
+        std::unique_ptr<HidChangeSource> source = backend->watchChanges();
+        if (!source)
+            return {};
+        sources.push_back(std::move(source));
+    }
+    return sources;
+}
+
 std::unique_ptr<HidHandle> HidSystem::open(const QString& path, HidAccess access, HidError* error)
 {
     HidError failure = HidError::NotFound;

@@ -14,6 +14,7 @@
 #include "HidHandle.h"
 
 #include <memory>
+#include <vector>
 
 enum class HidBackendMode
 {
@@ -41,6 +42,10 @@ public:
     // changes whenever the list was made anew, so that a caller can tell
     // the same list from the last one without comparing it.
     static QList<HidDeviceInfo> enumerate(quint64* listingId = nullptr);
+    // Sources that together tell when the list enumerate() gives may have
+    // changed, one per backend the mode lists; empty when any of them
+    // cannot tell (the list is then to be polled).
+    static std::vector<std::unique_ptr<HidChangeSource>> watchChanges();
     // Opens the collection with this path; null when it is not present or
     // cannot be opened with that access (error says why).
     static std::unique_ptr<HidHandle> open(const QString& path, HidAccess access,

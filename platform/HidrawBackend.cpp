@@ -1,6 +1,7 @@
 #include "HidrawBackend.h"
 
 #include "HidReportDescriptor.h"
+#include "HidrawChangeSource.h"
 #include "HidrawConnection.h"
 
 #include <QDir>
@@ -159,6 +160,11 @@ QByteArray HidrawBackend::nodesFingerprint(const QByteArray& classFolder)
 QByteArray HidrawBackend::fingerprint()
 {
     return nodesFingerprint(QByteArrayLiteral("/sys/class/hidraw"));
+}
+
+std::unique_ptr<HidChangeSource> HidrawBackend::watchChanges()
+{
+    return HidrawChangeSource::watch();
 }
 
 QList<HidDeviceInfo> HidrawBackend::enumerate()

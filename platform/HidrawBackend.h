@@ -17,6 +17,8 @@ public:
     QList<HidDeviceInfo> enumerate() override;
     // The hidraw nodes of sysfs and the device each belongs to.
     QByteArray fingerprint() override;
+    // The nodes coming and going in /dev (HidrawChangeSource).
+    std::unique_ptr<HidChangeSource> watchChanges() override;
     std::unique_ptr<HidConnection> connect(const HidDeviceInfo& info, HidAccess access,
                                            HidError* error) override;
 

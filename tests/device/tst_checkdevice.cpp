@@ -49,6 +49,9 @@ QList<Found> foundSignals(QSignalSpy& spy)
     return list;
 }
 
+} // namespace
+Q_DECLARE_METATYPE(Found)
+namespace {
 char* toString(const Found& f)
 {
     return qstrdup(
@@ -382,6 +385,84 @@ private slots:
         QCOMPARE(found.count(), 0);
         QVERIFY(found.wait(2500));
         QCOMPARE(foundSignals(found), (QList<Found>{{true, 0x4130, 0x3F7C}}));
+    }
+
+    // Once a poll has found the same listing again and had nothing to
+    // report, the polls rest: no timer runs while nothing is plugged in or
+    // out. Whatever a poll would then report still is, a second after the
+    // change (or the request) wakes them, and they rest again after.
+    void restingPollsWakeForWhatTheyWouldReport_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QList<Found>>("reports");
+        const Found lost{false, 0x4130, 0x3F7C};
+        const Found found{true, 0x4130, 0x3F7C};
+        QTest::newRow("the mouse unplugged") << "unplug" << QList<Found>{lost};
+        QTest::newRow("the mouse plugged anew at once") << "replug" << QList<Found>{lost, found};
+        QTest::newRow("a report asked for") << "report again" << QList<Found>{found};
+        QTest::newRow("stopped, then unplugged") << "stop, unplug" << QList<Found>{};
+    }
+    void restingPollsWakeForWhatTheyWouldReport()
+    {
+        QFETCH(QString, action);
+        QFETCH(QList<Found>, reports);
+        const Device mouse = makeDevice(0x3F7C, 0x4130);
+        SimHidBus::instance().plug(mouse);
+        CheckDevice check;
+        QSignalSpy found(&check, &CheckDevice::sigFound);
+        QVERIFY(found.wait(2500));
+        QCOMPARE(foundSignals(found), (QList<Found>{{true, 0x4130, 0x3F7C}}));
+        // The listing settles (a new device is listed anew for its first
+        // seconds), then the polls rest and stay so.
+        QTRY_VERIFY_WITH_TIMEOUT(check.isResting(), 6000);
+        QTest::qWait(1300);
+        QVERIFY(check.isResting());
+        QCOMPARE(found.count(), 0);
+
+        QElapsedTimer sinceChange;
+        sinceChange.start();
+        if (action == QLatin1String("unplug")) {
+            SimHidBus::instance().unplug(mouse);
+        } else if (action == QLatin1String("replug")) {
+            SimHidBus::instance().unplug(mouse);
+            SimHidBus::instance().plug(mouse);
+        } else if (action == QLatin1String("report again")) {
+            check.reportAgain();
+        } else {
+            check.stopTheTimer();
+            SimHidBus::instance().unplug(mouse);
+        }
+        if (reports.isEmpty()) {
+            QTest::qWait(2500);
+            QCOMPARE(found.count(), 0);
+            QVERIFY(!check.isResting());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(found.count(), reports.size(), 3500);
+        QVERIFY2(sinceChange.elapsed() < 2 * CheckDevice::kPollMs + 500,
+                 qPrintable(QString::number(sinceChange.elapsed())));
+        QCOMPARE(foundSignals(found), reports);
+        // Resting again, the polls still hear the next change.
+        QTRY_VERIFY_WITH_TIMEOUT(check.isResting(), 6000);
+        SimHidBus::instance().clear();
+        if (reports.last().found) {
+            QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, 2500);
+            QCOMPARE(foundSignals(found), (QList<Found>{{false, 0x4130, 0x3F7C}}));
+        }
+    }
+
+    // A device in its boot loader is reported again at every poll (the
+    // window keeps offering its repair): the polls do not rest while it is
+    // there.
+    void aBootLoaderKeepsThePollsGoing()
+    {
+        SimHidBus::instance().plug(makeDevice(0x0603, 0x1022, 0x0100));
+        CheckDevice check;
+        QSignalSpy descriptors(&check, &CheckDevice::sigBlootDescriptor);
+        QTRY_VERIFY_WITH_TIMEOUT(descriptors.count() >= 1, 2500);
+        QTest::qWait(4500);
+        QVERIFY2(descriptors.count() >= 5, qPrintable(QString::number(descriptors.count())));
+        QVERIFY(!check.isResting());
     }
 
 private:

@@ -4,7 +4,9 @@
 #include "HidReportDescriptor.h"
 #include "HidSystem.h"
 #include "HidTrace.h"
+#include "HidrawChangeSource.h"
 #include "HidrawBackend.h"
+#include "SimBusChangeSource.h"
 #include "SimDeviceCatalog.h"
 #include "SimHidBus.h"
 #include "SimKx810Mouse.h"
@@ -13,9 +15,11 @@
 #include "TestAppDir.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -425,6 +429,96 @@ private slots:
         QVERIFY(replaced != two);
         QVERIFY(unlink((folder + "/hidraw1").constData()) == 0);
         QVERIFY(HidrawBackend::nodesFingerprint(folder) != replaced);
+    }
+
+    // The hidraw nodes coming and going in the device folder are told; the
+    // folder's other files are not. A folder that goes tells that the
+    // watch can tell no more; a link in the folder's place is not watched.
+    void hidrawNodesComingAndGoingAreTold_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("nothing") << "" << false;
+        QTest::newRow("a node made") << "make hidraw3" << true;
+        QTest::newRow("a node removed") << "remove hidraw0" << true;
+        QTest::newRow("a node made under another name, renamed") << "rename" << true;
+        QTest::newRow("another file made") << "make ttyS9" << false;
+        QTest::newRow("another file removed") << "remove event0" << false;
+    }
+    void hidrawNodesComingAndGoingAreTold()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, told);
+        QTemporaryDir dev;
+        const QString folder = dev.path();
+        auto make = [&](const QString& name) {
+            QFile file(folder + QLatin1Char('/') + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        };
+        make(QStringLiteral("hidraw0"));
+        make(QStringLiteral("event0"));
+        const auto source = HidrawChangeSource::watch(QFile::encodeName(folder));
+        QVERIFY(source);
+        QVERIFY(!source->takeChanges()); // what was there before the watch
+        if (step.startsWith(QLatin1String("make ")))
+            make(step.mid(5));
+        else if (step.startsWith(QLatin1String("remove ")))
+            QVERIFY(QFile::remove(folder + QLatin1Char('/') + step.mid(7)));
+        else if (step == QLatin1String("rename")) {
+            make(QStringLiteral(".tmp-node"));
+            QVERIFY(QFile::rename(folder + QStringLiteral("/.tmp-node"),
+                                  folder + QStringLiteral("/hidraw4")));
+        }
+        QCOMPARE(source->takeChanges(), told);
+        QVERIFY(!source->takeChanges()); // taken: nothing waits any more
+        QVERIFY(source->watching());
+    }
+
+    void aHidrawWatchEndsWithItsFolder()
+    {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path() + QStringLiteral("/dev"));
+        QVERIFY(QDir().mkdir(QFile::decodeName(folder)));
+        QVERIFY(symlink(folder.constData(), (folder + "-link").constData()) == 0);
+        QVERIFY(!HidrawChangeSource::watch(folder + "-link"));
+        QVERIFY(!HidrawChangeSource::watch(folder + "-missing"));
+        const auto source = HidrawChangeSource::watch(folder);
+        QVERIFY(source);
+        QVERIFY(QDir().rmdir(QFile::decodeName(folder)));
+        QVERIFY(source->takeChanges());
+        QVERIFY(!source->watching());
+    }
+
+    // Every plugging in or out on the simulated bus is told to each of its
+    // watches; a watch let go is told nothing more, though its descriptor's
+    // number is taken again at once by another file.
+    void simulatedPluggingsAreToldToEachWatch()
+    {
+        auto first = SimBusChangeSource::watch();
+        const auto second = SimBusChangeSource::watch();
+        QVERIFY(first && second);
+        QVERIFY(!first->takeChanges());
+        auto mouse = plugMouse();
+        QVERIFY(first->takeChanges());
+        QVERIFY(!first->takeChanges());
+        SimHidBus::instance().unplug(mouse);
+        QVERIFY(first->takeChanges());
+        QVERIFY(second->takeChanges()); // both pluggings, in one read
+        QVERIFY(!second->takeChanges());
+
+        const int number = first->descriptor();
+        first.reset();
+        int pipeEnds[2];
+        QVERIFY(pipe2(pipeEnds, O_NONBLOCK) == 0);
+        const auto closePipe = qScopeGuard([&] {
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+        });
+        SimHidBus::instance().plug(mouse);
+        QVERIFY(second->takeChanges());
+        char byte;
+        if (pipeEnds[0] == number || pipeEnds[1] == number)
+            QCOMPARE(read(pipeEnds[0], &byte, 1), ssize_t(-1)); // nothing written into it
     }
 
     void unpluggedDeviceFailsItsOpenHandles()

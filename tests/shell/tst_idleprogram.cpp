@@ -1,8 +1,11 @@
 // The running program once its start is over: nothing the start left behind
-// wakes it. The threads Qt's pictures were converted on end soon after it
-// (Qt's own expiry would wake each of them half a minute later, only to
-// end), and the window's thread sleeps through the next half minute and more
-// (Qt's pixmap cache would wake it 30 s after its last picture to trim).
+// wakes it, and nothing wakes it while nothing happens. The threads Qt's
+// pictures were converted on end soon after it (Qt's own expiry would wake
+// each of them half a minute later, only to end); the window's thread
+// sleeps through the next half minute and more (Qt's pixmap cache would
+// wake it 30 s after its last picture to trim), and so does every other
+// thread: the presence poller too, once the devices stand still (its polls
+// rest until a device comes or goes).
 #include "ControllerOnThread.h"
 #include "ProgramOnSimulatedMouse.h"
 #include "SimBusFixture.h"
@@ -31,14 +34,35 @@ int poolThreadsOf(qint64 pid)
     return count;
 }
 
-// How many times the thread has been scheduled in (schedstat's third field).
-qint64 timesScheduled(qint64 pid, qint64 tid)
+// How many times each thread of the process has been scheduled in
+// (schedstat's third field), by its name and number.
+QMap<QString, qint64> timesScheduled(qint64 pid)
 {
-    QFile file(QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(tid));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = file.readAll().simplified().split(' ');
-    return fields.size() >= 3 ? fields[2].toLongLong() : -1;
+    QMap<QString, qint64> threads;
+    const QString taskDir = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& tid : QDir(taskDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(taskDir + QLatin1Char('/') + tid + QStringLiteral("/comm"));
+        QFile stat(taskDir + QLatin1Char('/') + tid + QStringLiteral("/schedstat"));
+        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
+        if (fields.size() >= 3)
+            threads.insert(QString::fromUtf8(comm.readAll().trimmed()) + QLatin1Char('/') + tid,
+                           fields[2].toLongLong());
+    }
+    return threads;
+}
+
+// The threads that were scheduled between two readings, with how often.
+QString wokenBetween(const QMap<QString, qint64>& before, const QMap<QString, qint64>& after)
+{
+    QStringList woken;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const qint64 times = it.value() - before.value(it.key(), 0);
+        if (times != 0)
+            woken << QStringLiteral("%1 %2 times").arg(it.key()).arg(times);
+    }
+    return woken.join(QStringLiteral(", "));
 }
 } // namespace
 
@@ -78,19 +102,19 @@ private slots:
                 break;
             QTest::qWait(100);
         }
-        // The window's thread (the process's first) once it has been at rest
-        // for a while: no wake over a span longer than Qt's 30 s trimming
-        // interval of its pixmap cache.
+        // Every thread once the process has been at rest for a while: no
+        // wake over a span longer than Qt's 30 s trimming interval of its
+        // pixmap cache.
         constexpr qint64 kRestMs = 3000;
         constexpr qint64 kSpanMs = 36000;
-        qint64 wakes = -1;
+        QString woken = QStringLiteral("-");
         qint64 restedAtMs = -1;
-        qint64 scheduled = timesScheduled(pid, pid);
+        QMap<QString, qint64> scheduled = timesScheduled(pid);
         qint64 quietSince = clock.elapsed();
         while (goneMs >= 0 && program.state() == QProcess::Running &&
                clock.elapsed() < goneMs + 60000) {
             QTest::qWait(200);
-            const qint64 now = timesScheduled(pid, pid);
+            const QMap<QString, qint64> now = timesScheduled(pid);
             if (now != scheduled) {
                 scheduled = now;
                 quietSince = clock.elapsed();
@@ -100,9 +124,9 @@ private slots:
             }
         }
         if (restedAtMs >= 0) {
-            const qint64 before = timesScheduled(pid, pid);
+            const QMap<QString, qint64> before = timesScheduled(pid);
             QTest::qWait(int(kSpanMs));
-            wakes = timesScheduled(pid, pid) - before;
+            woken = wokenBetween(before, timesScheduled(pid));
         }
         const bool ran = program.state() == QProcess::Running;
         program.terminate();
@@ -115,11 +139,10 @@ private slots:
         QVERIFY2(goneMs - firstSeenMs < kBoundMs,
                  qPrintable(QStringLiteral("the pool's threads ended %1 ms after they were seen")
                                 .arg(goneMs - firstSeenMs)));
-        QVERIFY2(restedAtMs >= 0, "the window's thread did not come to rest within a minute");
-        QVERIFY2(wakes == 0,
-                 qPrintable(QStringLiteral("the idle window's thread woke %1 times in %2 s")
-                                .arg(wakes)
-                                .arg(kSpanMs / 1000)));
+        QVERIFY2(restedAtMs >= 0, "the program did not come to rest within a minute");
+        QVERIFY2(woken.isEmpty(), qPrintable(QStringLiteral("in %1 s of the idle program: %2")
+                                                 .arg(kSpanMs / 1000)
+                                                 .arg(woken)));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     }
 };

@@ -11,6 +11,7 @@ QZR07_VM_SCENARIOS=(
     "pair kx860-receiver"
     "replug kx860"
     "quick-replug kx860"
+    "resting-poller kx860"
     "firmware kx860"
     "kx810 kx810"
 )

@@ -171,6 +171,29 @@ public:
         return open(productId, false);
     }
 
+    // The poller's timer stops once the devices stand still; the mouse
+    // leaving and coming back (on hidraw, its node in /dev going and
+    // coming) starts it again, and each is reported.
+    bool restingPoller()
+    {
+        CheckDevice check;
+        QStringList reports;
+        QObject::connect(&check, &CheckDevice::sigFound, [&reports](bool found, uint pid, uint) {
+            reports << QStringLiteral("%1 %2").arg(int(found)).arg(pid, 0, 16);
+        });
+        const auto reported = [&reports](int count) {
+            return [&reports, count] { return reports.size() >= count; };
+        };
+        const auto resting = [&check] { return check.isResting(); };
+        if (!waitFor(reported(1), "the poller's find") || !waitFor(resting, "the poller's rest") ||
+            !control("unplug kx860") || !waitFor(reported(2), "the loss, seen while resting") ||
+            !waitFor(resting, "the poller's rest after the loss") || !control("plug kx860") ||
+            !waitFor(reported(3), "the find, seen while resting"))
+            return false;
+        const QStringList expected{"1 4130", "0 4130", "1 4130"};
+        return reports == expected || fail("poller: " + reports.join(';'));
+    }
+
     bool pair()
     {
         // The mouse's buttons first: the receiver then finds it at its first
@@ -244,6 +267,8 @@ bool run(const QString& name, Scenario& s, const QString& appDir)
         return s.open(0x4130, false) && s.quickReplug(0x4130);
     if (name == "firmware")
         return s.open(0x4130, false) && s.updateFirmware(appDir);
+    if (name == "resting-poller")
+        return s.restingPoller();
     if (name == "kx810") {
         if (!s.open(0x4122, false))
             return false;

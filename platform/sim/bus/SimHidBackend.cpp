@@ -1,5 +1,6 @@
 #include "SimHidBackend.h"
 
+#include "SimBusChangeSource.h"
 #include "SimHidBus.h"
 #include "SimHidConnection.h"
 
@@ -31,6 +32,11 @@ QByteArray SimHidBackend::fingerprint()
 {
     const quint64 generation = SimHidBus::instance().generation();
     return QByteArray(reinterpret_cast<const char*>(&generation), sizeof generation);
+}
+
+std::unique_ptr<HidChangeSource> SimHidBackend::watchChanges()
+{
+    return SimBusChangeSource::watch();
 }
 
 std::unique_ptr<HidConnection> SimHidBackend::connect(const HidDeviceInfo& info, HidAccess,

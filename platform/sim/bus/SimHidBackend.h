@@ -11,6 +11,7 @@ public:
     // The bus's generation, which every plugging in or out changes: a
     // device never changes what it reports.
     QByteArray fingerprint() override;
+    std::unique_ptr<HidChangeSource> watchChanges() override;
     std::unique_ptr<HidConnection> connect(const HidDeviceInfo& info, HidAccess access,
                                            HidError* error) override;
 };

@@ -4,7 +4,10 @@
 #include "SimDeviceCatalog.h"
 #include "SimStateFile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 void endSimulatedSessionAtExit()
@@ -47,7 +50,7 @@ void SimHidBus::populateFromEnvironment()
         for (const auto& device : created) {
             device->setPlugged(true, m_nextBusId++);
             m_devices << device;
-            ++m_generation;
+            changed();
         }
     }
     startSession(SimControl::pathFromEnvironment());
@@ -90,7 +93,7 @@ void SimHidBus::restartFromEnvironment()
     for (const auto& device : m_devices)
         device->setPlugged(false, device->busId());
     m_devices.clear();
-    ++m_generation;
+    changed();
     m_kept.clear();
     m_statePath.clear();
     m_populated = false;
@@ -131,7 +134,7 @@ void SimHidBus::plug(const std::shared_ptr<SimHidDevice>& device)
         return;
     device->setPlugged(true, m_nextBusId++);
     m_devices << device;
-    ++m_generation;
+    changed();
 }
 
 void SimHidBus::unplug(const std::shared_ptr<SimHidDevice>& device)
@@ -139,7 +142,7 @@ void SimHidBus::unplug(const std::shared_ptr<SimHidDevice>& device)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_devices.removeAll(device) > 0) {
         device->setPlugged(false, device->busId());
-        ++m_generation;
+        changed();
     }
 }
 
@@ -149,7 +152,7 @@ void SimHidBus::forget(SimHidDevice* device)
     for (int i = m_devices.size() - 1; i >= 0; --i) {
         if (m_devices[i].get() == device) {
             m_devices.removeAt(i);
-            ++m_generation;
+            changed();
         }
     }
 }
@@ -161,7 +164,7 @@ void SimHidBus::clear()
     for (const auto& device : m_devices)
         device->setPlugged(false, device->busId());
     m_devices.clear();
-    ++m_generation;
+    changed();
     m_kept.clear();
     m_statePath.clear();
 }
@@ -199,4 +202,28 @@ std::shared_ptr<SimHidDevice> SimHidBus::deviceByBusId(int busId)
             return device;
     }
     return nullptr;
+}
+
+void SimHidBus::changed()
+{
+    ++m_generation;
+    const uint64_t one = 1;
+    for (int eventFd : m_changeListeners) {
+        // Non-blocking: a listener that has not read yet is told already.
+        [[maybe_unused]] const ssize_t written = write(eventFd, &one, sizeof one);
+    }
+}
+
+void SimHidBus::addChangeListener(int eventFd)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_changeListeners.push_back(eventFd);
+}
+
+void SimHidBus::removeChangeListener(int eventFd)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_changeListeners.erase(
+        std::remove(m_changeListeners.begin(), m_changeListeners.end(), eventFd),
+        m_changeListeners.end());
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class SimControlWatcher;
 
@@ -35,6 +36,10 @@ public:
     // listing's fingerprint: a device never changes what it reports).
     quint64 generation();
     std::shared_ptr<SimHidDevice> deviceByBusId(int busId);
+    // An eventfd counted up at every change of the generation, until it is
+    // let go (SimBusChangeSource); the caller closes it after.
+    void addChangeListener(int eventFd);
+    void removeChangeListener(int eventFd);
 
     // Called by a device that unplugs itself.
     void forget(SimHidDevice* device);
@@ -59,11 +64,15 @@ private:
     void populateFromEnvironment();
     void startSession(const QString& controlPath);
     void stopWatching();
+    // A device plugged in or out: a new generation, told to the listeners.
+    // Called with m_mutex held.
+    void changed();
 
     std::mutex m_mutex;
     bool m_populated = false;
     int m_nextBusId = 1;
     quint64 m_generation = 0;
+    std::vector<int> m_changeListeners;
     QList<std::shared_ptr<SimHidDevice>> m_devices;
     QList<std::shared_ptr<SimHidDevice>> m_kept;
     QString m_statePath;
