@@ -173,8 +173,9 @@ public:
 
     // The poller's timer stops once the devices stand still; the mouse
     // leaving and coming back (on hidraw, its node in /dev going and
-    // coming) starts it again, and each is reported.
-    bool restingPoller()
+    // coming) starts it again, and each is reported; the mouse then opens
+    // anew.
+    bool restingPoller(USHORT productId)
     {
         CheckDevice check;
         QStringList reports;
@@ -191,7 +192,10 @@ public:
             !waitFor(reported(3), "the find, seen while resting"))
             return false;
         const QStringList expected{"1 4130", "0 4130", "1 4130"};
-        return reports == expected || fail("poller: " + reports.join(';'));
+        if (reports != expected)
+            return fail("poller: " + reports.join(';'));
+        m_controller.destroyUselessThings();
+        return open(productId, false);
     }
 
     bool pair()
@@ -268,7 +272,7 @@ bool run(const QString& name, Scenario& s, const QString& appDir)
     if (name == "firmware")
         return s.open(0x4130, false) && s.updateFirmware(appDir);
     if (name == "resting-poller")
-        return s.restingPoller();
+        return s.open(0x4130, false) && s.restingPoller(0x4130);
     if (name == "kx810") {
         if (!s.open(0x4122, false))
             return false;
