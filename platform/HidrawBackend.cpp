@@ -90,7 +90,8 @@ bool HidrawBackend::describeNode(const QString& classFolder, const QString& name
 }
 
 namespace {
-// Devices whose reports carry no report id, for nodes without a descriptor.
+// Devices whose reports carry no report id, for a collection whose report
+// descriptor names no input report to tell it by.
 struct UnnumberedDevice
 {
     USHORT vendorId;

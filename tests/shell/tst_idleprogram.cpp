@@ -34,21 +34,32 @@ int poolThreadsOf(qint64 pid)
     return count;
 }
 
-// How many times each thread of the process has been scheduled in
-// (schedstat's third field), by its name and number.
+QByteArray threadName(const QString& taskDir, const QString& tid)
+{
+    QFile comm(taskDir + QLatin1Char('/') + tid + QStringLiteral("/comm"));
+    return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+}
+
+// How many times each of the program's threads has been scheduled in
+// (schedstat's third field), by its name and number: the window's thread
+// and the threads the program names (Qt names each after its worker or
+// pool). A thread that keeps the process's name is a runtime's own, such
+// as the thread sanitizer's, which wakes on a timer of its own.
 QMap<QString, qint64> timesScheduled(qint64 pid)
 {
     QMap<QString, qint64> threads;
     const QString taskDir = QStringLiteral("/proc/%1/task").arg(pid);
+    const QByteArray processName = threadName(taskDir, QString::number(pid));
     for (const QString& tid : QDir(taskDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(taskDir + QLatin1Char('/') + tid + QStringLiteral("/comm"));
+        const QByteArray name = threadName(taskDir, tid);
+        if (name.isEmpty() || (name == processName && tid != QString::number(pid)))
+            continue;
         QFile stat(taskDir + QLatin1Char('/') + tid + QStringLiteral("/schedstat"));
-        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+        if (!stat.open(QIODevice::ReadOnly))
             continue;
         const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
         if (fields.size() >= 3)
-            threads.insert(QString::fromUtf8(comm.readAll().trimmed()) + QLatin1Char('/') + tid,
-                           fields[2].toLongLong());
+            threads.insert(QString::fromUtf8(name) + QLatin1Char('/') + tid, fields[2].toLongLong());
     }
     return threads;
 }
@@ -110,12 +121,14 @@ private slots:
         QString woken = QStringLiteral("-");
         qint64 restedAtMs = -1;
         QMap<QString, qint64> scheduled = timesScheduled(pid);
+        QString lastWoken;
         qint64 quietSince = clock.elapsed();
         while (goneMs >= 0 && program.state() == QProcess::Running &&
                clock.elapsed() < goneMs + 60000) {
             QTest::qWait(200);
             const QMap<QString, qint64> now = timesScheduled(pid);
             if (now != scheduled) {
+                lastWoken = wokenBetween(scheduled, now);
                 scheduled = now;
                 quietSince = clock.elapsed();
             } else if (clock.elapsed() - quietSince >= kRestMs) {
@@ -139,7 +152,10 @@ private slots:
         QVERIFY2(goneMs - firstSeenMs < kBoundMs,
                  qPrintable(QStringLiteral("the pool's threads ended %1 ms after they were seen")
                                 .arg(goneMs - firstSeenMs)));
-        QVERIFY2(restedAtMs >= 0, "the program did not come to rest within a minute");
+        QVERIFY2(restedAtMs >= 0,
+                 qPrintable(QStringLiteral("the program did not come to rest within a minute; "
+                                           "last woken: %1")
+                                .arg(lastWoken)));
         QVERIFY2(woken.isEmpty(), qPrintable(QStringLiteral("in %1 s of the idle program: %2")
                                                  .arg(kSpanMs / 1000)
                                                  .arg(woken)));
