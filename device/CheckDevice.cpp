@@ -82,8 +82,11 @@ void CheckDevice::stopTheTimer()
 {
     qCDebug(programLog) << "stopTheTimer";
     killTimer(m_timerId);
-    if (m_timerId == m_firstPollTimerId)
-        m_firstPollTimerId = 0;
+    // The start's poll too, where a start replaced it as the timer: a
+    // stopped poller polls no more.
+    if (m_firstPollTimerId != m_timerId)
+        killTimer(m_firstPollTimerId);
+    m_firstPollTimerId = 0;
     m_timerId = 0;
     m_polling = false;
     m_resting = false;

@@ -370,6 +370,32 @@ private slots:
                  qPrintable(QString::number(sinceStart.elapsed())));
     }
 
+    // A stop ends every poll, however the starts came: a second start
+    // replaced the first one's timer, and a start before the start's poll
+    // ran left that poll to come.
+    void aStopEndsEveryPoll_data()
+    {
+        QTest::addColumn<int>("starts");
+        QTest::addColumn<bool>("startsFirstPollRan");
+        QTest::newRow("started twice") << 2 << true;
+        QTest::newRow("started during the start's poll") << 1 << false;
+    }
+    void aStopEndsEveryPoll()
+    {
+        QFETCH(int, starts);
+        QFETCH(bool, startsFirstPollRan);
+        CheckDevice check;
+        QSignalSpy found(&check, &CheckDevice::sigFound);
+        if (startsFirstPollRan)
+            check.tick();
+        for (int i = 0; i < starts; ++i)
+            check.startTheTimer();
+        check.stopTheTimer();
+        SimHidBus::instance().plug(makeDevice(0x3F7C, 0x4130));
+        QTest::qWait(2300);
+        QCOMPARE(found.count(), 0);
+    }
+
     // Stopped before its thread's loop ran, the poller does not poll at all,
     // and a restart polls on the one-second interval.
     void aStopBeforeTheFirstPollHoldsIt()
