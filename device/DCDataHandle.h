@@ -42,6 +42,12 @@ public:
     // can reach this thread); busy from then until the update has ended.
     void announceFirmwareUpdateRequest() { m_firmwareRunner->announceRequest(); }
     bool isFirmwareUpdateBusy() const { return m_firmwareRunner->isBusy(); }
+    // The same, held apart from the controller: it can be asked after the
+    // controller is gone (the device thread deletes it as it ends).
+    std::shared_ptr<FirmwareUpdateState> firmwareUpdateState() const
+    {
+        return m_firmwareRunner->state();
+    }
     // The device-clock moment by which the update's running step ends at the
     // latest; 0 while no transfer runs.
     qint64 firmwareStepDeadlineMs() const { return m_firmwareRunner->stepDeadlineMs(); }

@@ -1,6 +1,5 @@
 #include "FirmwareUpdateRunner.h"
 
-#include "DeviceClock.h"
 #include "FwUpdate.h"
 #include "LogHandler.h"
 #include "ProductTable.h"
@@ -19,30 +18,12 @@ bool FirmwareUpdateRunner::countRequest()
     return m_requests <= kMaxUpdateAttempts;
 }
 
-void FirmwareUpdateRunner::requestHandled()
-{
-    int pending = m_pending.load();
-    while (pending > 0 && !m_pending.compare_exchange_weak(pending, pending - 1)) {
-    }
-}
-
-void FirmwareUpdateRunner::setRunning(bool running)
-{
-    m_stepDeadline.store(0);
-    m_running.store(running);
-}
-
-void FirmwareUpdateRunner::expectStepWithin(int ms)
-{
-    m_stepDeadline.store(deviceNowMs() + ms);
-}
-
 void FirmwareUpdateRunner::prepare(const QString& modelKey)
 {
     delete m_transfer;
     m_transfer = new FwUpdate;
     m_modelKey = modelKey;
-    m_transfer->setStepDeadline(&m_stepDeadline);
+    m_transfer->setStepDeadline(m_state->stepDeadline());
     const QString normalId = ProductTable::firmwareDeviceId(modelKey);
     if (!normalId.isEmpty())
         m_transfer->SetDeviceIds(normalId, ProductTable::firmwareUpdateModeDeviceId());

@@ -5,13 +5,13 @@
 // (FwUpdate) at a time. The controller asks for the checks and warnings
 // around it and relays progress and result.
 //
-// What another thread may ask while the device thread is busy (the window's
-// exit, which must not cut an update): whether an update is asked for or
-// runs, and by which device-clock moment the step it runs ends at the
-// latest.
+// What another thread may ask while the device thread is busy is kept in a
+// FirmwareUpdateState that the window may hold past the runner.
+#include "FirmwareUpdateState.h"
+
 #include <QObject>
 #include <QString>
-#include <atomic>
+#include <memory>
 
 class FwUpdate;
 
@@ -33,21 +33,15 @@ public:
     // The model key of the last transfer prepared.
     QString modelKey() const { return m_modelKey; }
 
-    // Any thread: an update request is on its way to the device thread (the
-    // window tells it as it sends one); taken back by the controller as it
-    // handles the request (requestHandled). A close meanwhile waits for it.
-    void announceRequest() { m_pending.fetch_add(1); }
-    void requestHandled();
-    // Any thread: a request is on its way or an update runs.
-    bool isBusy() const { return m_pending.load() > 0 || m_running.load(); }
-    // Device thread: the update runs between these two.
-    void setRunning(bool running);
-    // Any thread: the device-clock moment by which the running step ends at
-    // the latest; 0 while no transfer runs.
-    qint64 stepDeadlineMs() const { return m_stepDeadline.load(); }
-    // Device thread: the controller's own step of the update (its result's
-    // pauses) ends within ms.
-    void expectStepWithin(int ms);
+    // The update's state (see FirmwareUpdateState), which outlives the
+    // runner as long as someone holds it.
+    std::shared_ptr<FirmwareUpdateState> state() const { return m_state; }
+    void announceRequest() { m_state->announceRequest(); }
+    void requestHandled() { m_state->requestHandled(); }
+    bool isBusy() const { return m_state->isBusy(); }
+    void setRunning(bool running) { m_state->setRunning(running); }
+    qint64 stepDeadlineMs() const { return m_state->stepDeadlineMs(); }
+    void expectStepWithin(int ms) { m_state->expectStepWithin(ms); }
 
 public slots:
     // Runs the prepared transfer inside this call; nothing without one.
@@ -61,7 +55,5 @@ private:
     int m_requests = 0;
     FwUpdate* m_transfer = nullptr;
     QString m_modelKey;
-    std::atomic<int> m_pending{0};
-    std::atomic<bool> m_running{false};
-    std::atomic<qint64> m_stepDeadline{0};
+    const std::shared_ptr<FirmwareUpdateState> m_state = std::make_shared<FirmwareUpdateState>();
 };

@@ -13,6 +13,7 @@ class CheckDevice;
 class DCDataHandle;
 class DrawDialog;
 class FindProcess;
+class FirmwareUpdateState;
 class GoogleAnalyticsAdaptor;
 class LastVersion;
 class LoadMessageDialog;
@@ -85,6 +86,9 @@ public:
     // again at each later request) and true is returned; the program then
     // ends by itself.
     bool exitWaitsForUpdate();
+    // A firmware update is asked for or runs, on the controller's thread
+    // while it runs (asked of the update's state, never of the controller).
+    bool firmwareUpdateBusy() const;
     // The session manager asks the program to save its data before the
     // session may end (a logout, or only a checkpoint). True: an update runs
     // and the end is to be refused (the program goes on). Where it cannot
@@ -335,6 +339,8 @@ private:
     std::unique_ptr<Ui::MainWindow> ui;
     QWidget* m_windowButtons = nullptr;
     DCDataHandle* m_dataHandle = nullptr;
+    // The controller's firmware update state, held past the controller.
+    std::shared_ptr<FirmwareUpdateState> m_firmwareUpdate;
     // The controller's page values on this thread and every page's rows
     // with the controller (PageBindings.h); made before the device thread
     // starts.

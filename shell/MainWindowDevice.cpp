@@ -86,7 +86,7 @@ bool stopWorkerThread(QThread* thread)
 // The device thread: as stopWorkerThread, but a firmware update it runs (or
 // is about to run) is never cut: the wait goes on as long as the update's
 // running step keeps within its own time-out (the published deadline).
-bool stopDeviceThread(QThread* thread, const DCDataHandle* controller)
+bool stopDeviceThread(QThread* thread, const FirmwareUpdateState* update)
 {
     if (!thread)
         return true;
@@ -98,8 +98,10 @@ bool stopDeviceThread(QThread* thread, const DCDataHandle* controller)
             delete thread;
             return true;
         }
-        const qint64 deadline = controller ? controller->firmwareStepDeadlineMs() : 0;
-        if (controller && controller->isFirmwareUpdateBusy() && deadline != 0) {
+        // The update's state, not the controller: the thread deletes the
+        // controller as it ends, which may be under way now.
+        const qint64 deadline = update ? update->stepDeadlineMs() : 0;
+        if (update && update->isBusy() && deadline != 0) {
             if (deviceNowMs() <= deadline + kUpdateStepMarginMs) {
                 sinceUpdate.restart();
                 continue;
@@ -122,6 +124,7 @@ void MainWindow::initMouseDataHandle()
     // The types the connections below carry between threads.
     registerQueuedTypes();
     m_dataHandle = new DCDataHandle;
+    m_firmwareUpdate = m_dataHandle->firmwareUpdateState();
     m_dataHandleThread = new QThread;
     m_dataHandle->moveToThread(m_dataHandleThread);
     // The order of an open rests on the window's step queue alone. The
@@ -321,14 +324,21 @@ void MainWindow::stopWorkerThreads()
     if (stopWorkerThread(m_lastVersionThread))
         m_lastVersion = nullptr;
     m_lastVersionThread = nullptr;
-    if (stopDeviceThread(m_dataHandleThread, m_dataHandle))
+    if (stopDeviceThread(m_dataHandleThread, m_firmwareUpdate.get()))
         m_dataHandle = nullptr;
     m_dataHandleThread = nullptr;
 }
 
+bool MainWindow::firmwareUpdateBusy() const
+{
+    // Only while the controller's thread runs: once it has been stopped, a
+    // request it never took is not an update to wait for.
+    return m_dataHandle && m_firmwareUpdate && m_firmwareUpdate->isBusy();
+}
+
 bool MainWindow::exitWaitsForUpdate()
 {
-    if (!m_dataHandle || !m_dataHandle->isFirmwareUpdateBusy())
+    if (!firmwareUpdateBusy())
         return false;
     // The update is never cut: the program ends once it is over. Each
     // request says so again, on top.
@@ -343,7 +353,7 @@ bool MainWindow::exitWaitsForUpdate()
 
 bool MainWindow::refusesSessionEnd(bool allowsInteraction)
 {
-    if (!m_dataHandle || !m_dataHandle->isFirmwareUpdateBusy())
+    if (!firmwareUpdateBusy())
         return false;
     // The session's end is refused where it may be, and the program goes
     // on (the request may also be only a checkpoint, or the logout may be
@@ -392,8 +402,8 @@ void MainWindow::slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid)
 
 MainWindow::Arrival MainWindow::answerArrival(uint pid, uint vid)
 {
-    const bool updateMode = m_currentPid == CheckDevice::kUpdateModeId && m_dataHandle &&
-                            !m_dataHandle->isFirmwareUpdateBusy();
+    const bool updateMode =
+        m_currentPid == CheckDevice::kUpdateModeId && m_dataHandle && !firmwareUpdateBusy();
     if (updateMode || checkIsVortaneMouseEnter(m_currentPid))
         return Arrival::UpdateDialog;
     if (checkIsInsertMoreThan6Times())
@@ -558,7 +568,7 @@ void MainWindow::timerEvent(QTimerEvent* event)
     }
     if (event->timerId() == m_exitWaitTimerId) {
         // The end asked for during the update comes once it is over.
-        if (m_dataHandle && m_dataHandle->isFirmwareUpdateBusy())
+        if (firmwareUpdateBusy())
             return;
         killTimer(m_exitWaitTimerId);
         m_exitWaitTimerId = 0;

@@ -247,10 +247,9 @@ void MainWindow::slot_ShowUpdateFirmwareWidget(bool isChangeable, bool isLocalUp
             &MainWindow::slot_showWarningDialogWithSpecifyMessage, Qt::QueuedConnection);
     if (m_dataHandle)
         PageBindings::bindUpdateMouseDialog(&dialog, m_dataHandle);
-    // Asked of the controller as long as its thread runs (an exit stops it
-    // and drops the pointer).
-    dialog.setTransferRunningCheck(
-        [this] { return m_dataHandle && m_dataHandle->isFirmwareUpdateBusy(); });
+    // Asked of the update's state as long as the controller's thread runs
+    // (an exit stops it and drops the pointer).
+    dialog.setTransferRunningCheck([this] { return firmwareUpdateBusy(); });
     connect(this, &MainWindow::sig_UpdateButtonEnable, &dialog,
             &UpdateMouseDialog::slot_UpdateButtonEnable);
     connect(this, &MainWindow::sig_CloseUpdateMouseDialog, &dialog, &QDialog::close);

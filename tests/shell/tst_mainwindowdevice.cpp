@@ -7,6 +7,7 @@
 #include "CheckDevice.h"
 #include "DCDataHandle.h"
 #include "DialogDriver.h"
+#include "FirmwareUpdateState.h"
 #include "GAnalytics.h"
 #include "LocalHttpServer.h"
 #include "MainSettingWidget.h"
@@ -237,6 +238,36 @@ private slots:
         QVERIFY(m_window->findChild<QPushButton*>(QStringLiteral("BattaryButton"))
                     ->styleSheet()
                     .contains(picture));
+    }
+
+    // The device thread deletes its controller as it ends. An end slower
+    // than the window's polls of it (as under a sanitizer) is waited for,
+    // and the polls ask the update's state, never the controller being
+    // deleted (the sanitizers' object check caught the window calling it
+    // then); the state still answers after.
+    void aSlowEndOfTheDeviceThreadIsWaitedForSafely()
+    {
+        constexpr int kDeletionMs = 400; // several of the window's polls
+        DCDataHandle* controller = m_window->deviceController();
+        QVERIFY(controller);
+        const std::shared_ptr<FirmwareUpdateState> update = controller->firmwareUpdateState();
+        std::atomic<bool> deletedOnItsThread{false};
+        QThread* const windowThread = QThread::currentThread();
+        connect(
+            controller, &QObject::destroyed, this,
+            [&deletedOnItsThread, windowThread] {
+                deletedOnItsThread = QThread::currentThread() != windowThread;
+                QThread::msleep(kDeletionMs);
+            },
+            Qt::DirectConnection);
+        QElapsedTimer teardown;
+        teardown.start();
+        m_warnings.reset();
+        m_window.reset();
+        QVERIFY(deletedOnItsThread.load());
+        QVERIFY2(teardown.elapsed() >= kDeletionMs,
+                 qPrintable(QString::number(teardown.elapsed())));
+        QVERIFY(!update->isBusy());
     }
 
     void aLossStopsTheBatteryRequestsAndDropsTheDevice()
