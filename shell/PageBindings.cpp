@@ -143,11 +143,12 @@ void PageBindings::bindWarningDialog(WarningDialog* dialog, DCDataHandle* contro
 
 void PageBindings::bindUpdateMouseDialog(UpdateMouseDialog* dialog, DCDataHandle* controller)
 {
-    // The request is told to the controller first, on this thread: from
+    // The request is told to the update's state first, on this thread: from
     // then on until the update has ended an exit waits for it, even before
-    // the queued call has reached the device thread.
+    // the queued call has reached the device thread. The state, not the
+    // controller: the dialog may outlive the controller's thread.
     connect(dialog, &UpdateMouseDialog::sig_UpdateFirmwareTalvo, dialog,
-            [controller] { controller->announceFirmwareUpdateRequest(); });
+            [update = controller->firmwareUpdateState()] { update->announceRequest(); });
     connect(dialog, &UpdateMouseDialog::sig_UpdateFirmwareTalvo, controller,
             &DCDataHandle::slot_UpdateFirmwareTalvo);
     connect(controller, &DCDataHandle::sig_CloseUpdateMouseDialog, dialog,
