@@ -7,9 +7,9 @@
 // that poll counts as the start's, and the next comes a second later).
 // Where the HID layer tells when devices come and go (HidChangeWatch), the
 // polls rest after a poll that found the same listing as the one before and
-// reported nothing, while nothing waits to be reported; the next change, or a request to report
-// again, starts them anew, the first a second later. An idle program's
-// thread then sleeps until something is plugged in or out.
+// reported nothing, while nothing waits to be reported; the next change, or
+// a request to report again, starts them anew, the first a second later. An
+// idle program's thread then sleeps until something is plugged in or out.
 #include "ProductTable.h"
 #include "WinTypes.h"
 

@@ -38,19 +38,15 @@ public:
 
     // Direct calls from the GUI thread.
     bool isUpdatingFirmware() const { return m_updateRunning.load(); }
-    // The window tells of an update request it sends (before the queued call
-    // can reach this thread); busy from then until the update has ended.
-    void announceFirmwareUpdateRequest() { m_firmwareRunner->announceRequest(); }
-    bool isFirmwareUpdateBusy() const { return m_firmwareRunner->isBusy(); }
-    // The same, held apart from the controller: it can be asked after the
-    // controller is gone (the device thread deletes it as it ends).
+    // The firmware update's state: the window tells it of an update request
+    // it sends (before the queued call can reach this thread), and asks it
+    // whether an update is asked for or runs and by when its step ends. Held
+    // apart from the controller: it can be asked after the controller is
+    // gone (the device thread deletes it as it ends).
     std::shared_ptr<FirmwareUpdateState> firmwareUpdateState() const
     {
         return m_firmwareRunner->state();
     }
-    // The device-clock moment by which the update's running step ends at the
-    // latest; 0 while no transfer runs.
-    qint64 firmwareStepDeadlineMs() const { return m_firmwareRunner->stepDeadlineMs(); }
     // The screen's brightness the mouse holds; 0 while unread.
     int getOLEDScreenLightIntensity() const { return m_screenLightIntensity.load(); }
     void turnOldTxtFileToNewJsonFile();

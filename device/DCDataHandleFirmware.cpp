@@ -25,8 +25,8 @@ void DCDataHandle::slot_UpdateFirmwareTalvo(QString path, QString mouseType)
         return;
     }
     m_updateRunning = true;
-    m_firmwareRunner->setRunning(true);
-    m_firmwareRunner->requestHandled();
+    m_firmwareRunner->state()->setRunning(true);
+    m_firmwareRunner->state()->requestHandled();
     qCDebug(programLog) << "slot_UpdateFirmwareTalvo" << mouseType << path;
     if (!m_firmwareRunner->countRequest()) {
         emit sig_ShowWarningDialog(Warning::TooManyUpdateAttempts);
@@ -42,7 +42,7 @@ void DCDataHandle::slot_UpdateFirmwareTalvo(QString path, QString mouseType)
         }
     }
     m_updateRunning = false;
-    m_firmwareRunner->setRunning(false);
+    m_firmwareRunner->state()->setRunning(false);
 }
 
 void DCDataHandle::runFirmwareUpdate(QString path, QString modelKey)
@@ -74,7 +74,7 @@ void DCDataHandle::onFirmwarePercent(int percent)
 void DCDataHandle::FirmWareUpdateResult(bool result)
 {
     qCDebug(programLog) << "FirmWareUpdateResult" << result;
-    m_firmwareRunner->expectStepWithin(kUpdateResultSettleMs + kUpdateRestartSettleMs);
+    m_firmwareRunner->state()->expectStepWithin(kUpdateResultSettleMs + kUpdateRestartSettleMs);
     deviceSleep(kUpdateResultSettleMs);
     emit sig_closeUpdatingWidget();
     m_firmwareUpdated = result;

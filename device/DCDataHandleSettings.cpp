@@ -13,10 +13,6 @@
 #include <QDebug>
 
 namespace {
-// The mouse keeps a copy of a macro, not its file: the link, recorded once
-// the mouse took the button's new function, lets the button's line name
-// the macro and the macro page see who plays it. No macros: the link is
-// forgotten.
 // The stages the mouse holds now with the user's edit: each stage the page
 // sent as it was shown keeps the mouse's value; a stage the user changed
 // takes the page's.
@@ -31,6 +27,10 @@ QList<DWORD> stagesWithEdit(const QList<DWORD>& sent, const DWORD (&shown)[7],
     return stages;
 }
 
+// The mouse keeps a copy of a macro, not its file: the link, recorded once
+// the mouse took the button's new function, lets the button's line name
+// the macro and the macro page see who plays it. No macros: the link is
+// forgotten.
 void recordButtonMacros(int mouseType, int config, int button, const QStringList& paths)
 {
     if (config >= 1 && !MacroAssignments::setMacros(mouseType, config, button, paths))

@@ -35,13 +35,7 @@ public:
 
     // The update's state (see FirmwareUpdateState), which outlives the
     // runner as long as someone holds it.
-    std::shared_ptr<FirmwareUpdateState> state() const { return m_state; }
-    void announceRequest() { m_state->announceRequest(); }
-    void requestHandled() { m_state->requestHandled(); }
-    bool isBusy() const { return m_state->isBusy(); }
-    void setRunning(bool running) { m_state->setRunning(running); }
-    qint64 stepDeadlineMs() const { return m_state->stepDeadlineMs(); }
-    void expectStepWithin(int ms) { m_state->expectStepWithin(ms); }
+    const std::shared_ptr<FirmwareUpdateState>& state() const { return m_state; }
 
 public slots:
     // Runs the prepared transfer inside this call; nothing without one.

@@ -187,11 +187,9 @@ QList<HidDeviceInfo> HidrawBackend::enumerate()
         const QList<HidTopLevelCollection> collections =
             HidReportDescriptor::topLevelCollections(readReportDescriptor(node));
         device.instance = nodeInstance(node);
-        for (int i = 0; i < collections.size(); ++i) {
+        for (int i = 0; i < collections.size(); ++i)
             result << hidCollectionEntry(QStringLiteral("hidraw"), node, device, i,
                                          collections[i]);
-            result.last().reportLengthsKnown = true;
-        }
     }
     return result;
 }

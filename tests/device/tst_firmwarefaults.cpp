@@ -153,21 +153,22 @@ private slots:
         // the update's own sleeps.
         bool midUpdateSeen = false;
         bool busyAtEveryStep = true;
+        const std::shared_ptr<FirmwareUpdateState> update = controller.firmwareUpdateState();
         DeviceClock::setSleepObserver([&](int) {
             if (mouse->switchReportCount() == 0)
                 return;
             midUpdateSeen = true;
-            if (!controller.isFirmwareUpdateBusy() ||
-                controller.firmwareStepDeadlineMs() < deviceNowMs())
+            if (!update->isBusy() ||
+                update->stepDeadlineMs() < deviceNowMs())
                 busyAtEveryStep = false;
             if (Variant(variant) == Variant::SecondStart)
                 controller.slot_UpdateFirmwareTalvo(path, "kx860");
         });
-        controller.announceFirmwareUpdateRequest(); // as the window does
-        QVERIFY(controller.isFirmwareUpdateBusy());
+        update->announceRequest(); // as the window does
+        QVERIFY(update->isBusy());
         controller.slot_UpdateFirmwareTalvo(path, "kx860");
         DeviceClock::setSleepObserver({});
-        QVERIFY(!controller.isFirmwareUpdateBusy());
+        QVERIFY(!update->isBusy());
         if (Variant(variant) == Variant::EndAsked && midUpdateSeen)
             QVERIFY2(busyAtEveryStep, "an exit waiting meanwhile would have cut the update");
 
