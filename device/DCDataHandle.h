@@ -154,6 +154,11 @@ signals:
     void sig_SetCurrentCpiListValueOnPage(QList<DWORD> cpiList);
     void sig_SetCurrentReportRate(int value);
     void sig_SetLightParameterOnPage(LightColorParam param);
+    // A read for a page failed: what the page shows may no longer be what
+    // the mouse holds (a switch went in before it), so it shows it unread.
+    void sig_CpiListUnreadOnPage();
+    void sig_ReportRateUnreadOnPage();
+    void sig_LightParameterUnreadOnPage();
     void sig_ShowWarningDialog(int warningType);
     void sig_closeUpdatingWidget();
     void sig_VersionNumber(int version);
@@ -285,6 +290,9 @@ private:
     // answered is the read/write warning, once, until it answers again (a
     // read/write warning given already counts).
     void batteryReadFailed();
+    // The manager's only-left-click warning, relayed to the window, is also
+    // noted for the change that runs (m_onlyLeftClickKept).
+    void noteOnlyLeftClickKept();
 
     USBDriverManger* m_manager = nullptr;
     USBDriver860* m_receiverDriver = nullptr;
@@ -303,6 +311,9 @@ private:
     // a battery read found it not answering while the notice stands (the
     // notice goes once the mouse answers).
     bool m_answersStopped = false;
+    // The manager refused the change running now, keeping the mouse's only
+    // left click (it warned): the mouse took nothing.
+    bool m_onlyLeftClickKept = false;
     bool m_noticeFromBatteryRead = false;
     int m_coverDepth = 0;
     QTimer* m_pairingTimer = nullptr;

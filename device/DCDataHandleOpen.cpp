@@ -131,6 +131,8 @@ void DCDataHandle::connectSignal()
                         &DCDataHandle::sig_CurrentButtonIsOriginalButton);
     m_relays << connect(m_manager, &USBDriverManger::sig_WarningOnlyLeftButton, this,
                         &DCDataHandle::sig_ShowWarningDialog);
+    m_relays << connect(m_manager, &USBDriverManger::sig_WarningOnlyLeftButton, this,
+                        &DCDataHandle::noteOnlyLeftClickKept);
     m_relays << connect(m_manager, &USBDriverManger::sig_TrueMouseValue, this,
                         &DCDataHandle::sig_TrueMouseValue);
     m_relays << connect(m_manager, &USBDriverManger::sig_TalvoMouseUpdateResult, this,

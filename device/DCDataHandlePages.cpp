@@ -26,6 +26,7 @@ void DCDataHandle::setCPIValueOnPage()
     DWORD cpi[kCpiStageCount] = {};
     if (!deviceAnswer(m_manager->GetCPIStageMatrix(cpi, m_dwMode))) {
         qCDebug(programLog) << "DCDataHandle setDPIValueOnPage false";
+        emit sig_CpiListUnreadOnPage();
         return;
     }
     QList<DWORD> list;
@@ -42,6 +43,8 @@ void DCDataHandle::setUsbReportRateOnPage()
     int rate = 0;
     if (deviceAnswer(m_manager->GetUsbReportRate(&rate, m_dwMode)))
         emit sig_SetCurrentReportRate(rate);
+    else
+        emit sig_ReportRateUnreadOnPage();
 }
 
 void DCDataHandle::setLightParameterOnPage()
@@ -54,6 +57,8 @@ void DCDataHandle::setLightParameterOnPage()
     if (deviceAnswer(m_manager->GetLightParameter(&read, m_dwMode))) {
         m_lightParameters = read;
         emit sig_SetLightParameterOnPage(m_lightParameters);
+    } else {
+        emit sig_LightParameterUnreadOnPage();
     }
 }
 

@@ -136,9 +136,10 @@ void DCDataHandle::slot_MouseBreathSpeed(bool isWheelLightChange, int value)
 void DCDataHandle::slot_ChangeButtonToKey(int button, uint vkCode, int modifyKey, int changeType)
 {
     runSetting([&] {
+        m_onlyLeftClickKept = false;
         const bool ok =
             m_manager->SetChangeButtonToKey(button, vkCode, modifyKey, changeType, m_dwMode);
-        if (ok)
+        if (ok && !m_onlyLeftClickKept)
             recordButtonMacros(CurrentMouseType, matchingConfiguration(), button, {});
         else
             qCDebug(programLog) << "slot_ChangeButtonToKey failed";
@@ -146,11 +147,17 @@ void DCDataHandle::slot_ChangeButtonToKey(int button, uint vkCode, int modifyKey
     });
 }
 
+void DCDataHandle::noteOnlyLeftClickKept()
+{
+    m_onlyLeftClickKept = true;
+}
+
 void DCDataHandle::slot_WriteSingleMacro(int button, QString path)
 {
     runSetting([&] {
+        m_onlyLeftClickKept = false;
         const bool ok = m_manager->slot_WriteSingleMacro(button, path);
-        if (ok)
+        if (ok && !m_onlyLeftClickKept)
             recordButtonMacros(CurrentMouseType, matchingConfiguration(), button, {path});
         return ok;
     });
@@ -165,10 +172,13 @@ void DCDataHandle::slot_WriteListMacro(QStringList macroList)
     // A list the mouse did not take whole warns and the page goes back to
     // what the mouse holds (runSetting); only a whole list is announced.
     runSetting([&] {
-        written = m_manager->WriteListMacro(macroList);
+        m_onlyLeftClickKept = false;
+        const bool ok = m_manager->WriteListMacro(macroList);
+        // Refused to keep the only left click: warned, nothing written.
+        written = ok && !m_onlyLeftClickKept;
         if (written)
             recordButtonMacros(CurrentMouseType, matchingConfiguration(), LeftKeyButton, macroList);
-        return written;
+        return ok;
     });
     if (written)
         emit sig_ShowWarningDialog(Warning::MacroListWritten);

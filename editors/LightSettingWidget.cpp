@@ -188,8 +188,12 @@ void LightSettingWidget::showUnread()
 
 void LightSettingWidget::askToBeReadIfUnread()
 {
-    if (m_unread)
-        emit sig_ReadLightAgain();
+    if (!m_unread)
+        return;
+    // The choice was sent, but the mouse may not have taken it: the page
+    // shows it once the read says the mouse holds it.
+    showUnread();
+    emit sig_ReadLightAgain();
 }
 
 void LightSettingWidget::enableSliders(bool enabled)

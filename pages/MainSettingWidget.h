@@ -55,6 +55,8 @@ public:
     void setCurrentConfigNumber(int number);
     // Shows that nothing was read from the mouse (as at each open).
     void showUnread();
+    // Shows no report rate chosen (the mouse's could not be read).
+    void showNoReportRate();
     bool isUnread() const { return m_cpiList.isEmpty(); }
     // Every text of the page from the loaded translation row.
     void setTexts();
@@ -121,7 +123,6 @@ private:
     void resetCPIListOnPage(const GearRows& gear);
     void setCPIValueOnPage(int row, DWORD value);
     void reportRateClicked(int value, const QString& caption);
-    void showNoReportRate();
     void setTrolleySpeed(int value);
     void sendUIEvent(const QString& action, const QString& label);
     void sendOperationEvent(const QString& base, const QString& detail, const QString& suffix);

@@ -28,6 +28,12 @@ PageBindings::PageBindings(DCDataHandle* controller, StepQueue* steps, QObject* 
             &PageBindings::sig_SetCurrentReportRate);
     connect(c, &DCDataHandle::sig_SetLightParameterOnPage, this,
             &PageBindings::sig_SetLightParameterOnPage);
+    connect(c, &DCDataHandle::sig_CpiListUnreadOnPage, this,
+            &PageBindings::sig_CpiListUnreadOnPage);
+    connect(c, &DCDataHandle::sig_ReportRateUnreadOnPage, this,
+            &PageBindings::sig_ReportRateUnreadOnPage);
+    connect(c, &DCDataHandle::sig_LightParameterUnreadOnPage, this,
+            &PageBindings::sig_LightParameterUnreadOnPage);
     connect(c, &DCDataHandle::sig_VersionNumber, this, &PageBindings::sig_VersionNumber);
     connect(c, &DCDataHandle::sig_CurrentButtonIsOriginalButton, this,
             &PageBindings::sig_CurrentButtonIsOriginalButton);
@@ -73,6 +79,9 @@ void PageBindings::bindMainSettingPage(MainSettingWidget* page) const
             &MainSettingWidget::slot_SetCpidListValueOnPage);
     connect(this, &PageBindings::sig_SetCurrentReportRate, page,
             &MainSettingWidget::slot_SetUSBReportRateOnPage);
+    connect(this, &PageBindings::sig_CpiListUnreadOnPage, page, &MainSettingWidget::showUnread);
+    connect(this, &PageBindings::sig_ReportRateUnreadOnPage, page,
+            &MainSettingWidget::showNoReportRate);
     connect(this, &PageBindings::sig_CurrentButtonIsOriginalButton, page,
             &MainSettingWidget::slot_SetMouseButtonStyleSheetIsOriginal);
     connect(this, &PageBindings::sig_TrueMouseValue, page,
@@ -89,6 +98,8 @@ void PageBindings::bindLightSettingPage(LightSettingWidget* page) const
 {
     connect(this, &PageBindings::sig_SetLightParameterOnPage, page,
             &LightSettingWidget::slot_SetLightParameter);
+    connect(this, &PageBindings::sig_LightParameterUnreadOnPage, page,
+            &LightSettingWidget::showUnread);
     connect(page, &LightSettingWidget::sig_MouseColor, m_controller,
             &DCDataHandle::slot_SetMouseColor);
     connect(page, &LightSettingWidget::sig_MouseLightMode, m_controller,

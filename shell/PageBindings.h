@@ -89,6 +89,9 @@ signals:
     void sig_SetCurrentCpiListValueOnPage(QList<DWORD> cpiList);
     void sig_SetCurrentReportRate(int value);
     void sig_SetLightParameterOnPage(LightColorParam param);
+    void sig_CpiListUnreadOnPage();
+    void sig_ReportRateUnreadOnPage();
+    void sig_LightParameterUnreadOnPage();
     void sig_VersionNumber(int version);
     void sig_CurrentButtonIsOriginalButton(bool state, int button);
     void sig_ShowLoadingDialog();

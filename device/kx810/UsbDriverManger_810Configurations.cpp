@@ -31,8 +31,12 @@ bool UsbDriverManger_810::saveChangeIntoCurrentConfiguration()
 {
     // Changes run with the mirror in step (runChange): what is saved is what
     // the mouse holds.
-    if (matchesNoConfiguration())
+    if (matchesNoConfiguration()) {
+        // Stored nowhere, but the buttons the mouse now holds are shown as
+        // a store would show them.
+        checkAllMouseButtonIsOriginalMouseButton();
         return true;
+    }
     return storeConfiguration(configNumber());
 }
 

@@ -82,9 +82,11 @@ BOOL UsbDriverManger_810::SetChangeButtonToMacro(int button, int, int macroType)
 BOOL UsbDriverManger_810::WriteListMacro(QStringList macroList)
 {
     return runChange([&]() -> bool {
+        // Refused with its own warning, the mouse unchanged: no failure of
+        // the mouse, as for a single macro.
         if (buttonHoldsOnlyLeftClick(LeftKeyButton)) {
             emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
-            return false;
+            return true;
         }
         for (int k = 0; k < macroList.size(); ++k) {
             logInfo(QStringLiteral("slot_WriteListMacro   ") + macroList[k]);

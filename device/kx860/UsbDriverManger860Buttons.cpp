@@ -62,9 +62,12 @@ bool UsbDriverManger860::checkIsChangeOnlyLeftButton(int button)
 
 int UsbDriverManger860::listMacroCountOnMouse()
 {
+    // Buttons are reported from a mirror that holds what the mouse holds: a
+    // count that cannot be read is the mirror's, not none (which would show
+    // a left button playing a list as a plain left click).
     BYTE count = 0;
     if (!m_driver || !m_driver->GetLeftKeyMacroFlag(&count, 1))
-        return 0;
+        return m_mirror.record.settings.functionWord[2];
     return count;
 }
 

@@ -20,8 +20,14 @@ bool UsbDriverManger860::saveChangeIntoCurrentConfiguration()
     // Changes run with the mirror in step (runChange), so what is saved is
     // what the mouse holds. A step of a longer change saves nothing: the
     // change saves once it went in whole.
-    if (m_savesDeferred || matchesNoConfiguration())
+    if (m_savesDeferred)
         return true;
+    if (matchesNoConfiguration()) {
+        // Stored nowhere, but the buttons the mouse now holds are shown as
+        // a store would show them.
+        checkAllMouseButtonIsOriginalMouseButton();
+        return true;
+    }
     return storeConfiguration(configNumber());
 }
 

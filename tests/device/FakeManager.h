@@ -4,6 +4,7 @@
 // controller's own rules can be checked without a family's protocol.
 #include "DCDataHandle.h"
 #include "USBDriverManger.h"
+#include "WarningType.h"
 
 #include <QStringList>
 #include <functional>
@@ -37,6 +38,9 @@ public:
         int screenBehaviour = 1;
         int screenLight = 50;
         bool macroList = false;
+        // A change of the only left click is refused, warned, the mouse
+        // unchanged (as the family managers answer it).
+        bool keepsOnlyLeftClick = false;
         bool countReadErrors = false; // like the KX810 family
         bool store = true;            // a configuration's files written
     };
@@ -75,9 +79,18 @@ public:
     BOOL SetMouseLightMode(bool, int, int) override { return m_answers.setting; }
     BOOL slot_MouseContinueLightDegree(bool, int, int) override { return m_answers.setting; }
     BOOL SetMouseBreathSpeed(bool, int, int) override { return m_answers.setting; }
-    BOOL SetChangeButtonToKey(int, uint, int, int, int) override { return m_answers.setting; }
-    BOOL slot_WriteSingleMacro(int, QString) override { return m_answers.setting; }
-    BOOL WriteListMacro(QStringList) override { return m_answers.macroList; }
+    BOOL SetChangeButtonToKey(int, uint, int, int, int) override
+    {
+        return keptOnlyLeftClick() || m_answers.setting;
+    }
+    BOOL slot_WriteSingleMacro(int, QString) override
+    {
+        return keptOnlyLeftClick() || m_answers.setting;
+    }
+    BOOL WriteListMacro(QStringList) override
+    {
+        return keptOnlyLeftClick() || m_answers.macroList;
+    }
     BOOL SetOLEDScreenBehaviour(int) override { return m_answers.setting; }
     BOOL SetOLEDScreenLightIntensity(int v) override
     {
@@ -165,6 +178,13 @@ public:
     QStringList& calls;
 
 private:
+    bool keptOnlyLeftClick()
+    {
+        if (m_answers.keepsOnlyLeftClick)
+            emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
+        return m_answers.keepsOnlyLeftClick;
+    }
+
     bool log(const QString& call)
     {
         std::lock_guard<std::mutex> lock(m_log->mutex);

@@ -52,6 +52,14 @@ public:
             [add](LightColorParam p) { add(QStringLiteral("light %1").arg(p.zones[1].lightMode)); },
             type);
         QObject::connect(
+            c, &DCDataHandle::sig_CpiListUnreadOnPage, ctx, [add] { add("unread cpi"); }, type);
+        QObject::connect(
+            c, &DCDataHandle::sig_ReportRateUnreadOnPage, ctx, [add] { add("unread rate"); },
+            type);
+        QObject::connect(
+            c, &DCDataHandle::sig_LightParameterUnreadOnPage, ctx, [add] { add("unread light"); },
+            type);
+        QObject::connect(
             c, &DCDataHandle::sig_CurrentButtonIsOriginalButton, ctx,
             [add](bool s, int b) { add(QStringLiteral("button %1 %2").arg(b).arg(s)); }, type);
         QObject::connect(

@@ -392,6 +392,28 @@ private slots:
         QVERIFY(MacroAssignments::macrosOf(11, 1, 7).isEmpty());
     }
 
+    // A change that would leave the mouse without a left click is refused
+    // with its own warning: the mouse took nothing, so no link changes, and
+    // neither the read/write warning nor the list's announcement comes.
+    void keepingTheOnlyLeftClickRecordsNoLink()
+    {
+        FakeController c;
+        c.answers.matchingConfig = 2;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        c.fake()->answers().macroList = true;
+        c.fake()->answers().keepsOnlyLeftClick = true;
+        const QString before = MacroFilesDir() + QStringLiteral("/Group/before.json");
+        const QString chosen = MacroFilesDir() + QStringLiteral("/Group/chosen.json");
+        QVERIFY(MacroAssignments::setMacros(11, 2, 4, {before, chosen}));
+        SignalLog log(&c);
+        c.slot_WriteSingleMacro(4, chosen);
+        c.slot_WriteListMacro({chosen, before});
+        c.slot_ChangeButtonToKey(4, 'A', 0, 29);
+        QCOMPARE(MacroAssignments::macrosOf(11, 2, 4), (QStringList{before, chosen}));
+        const QString kept = QStringLiteral("warning %1").arg(int(Warning::OnlyLeftButton));
+        QCOMPARE(log.matching("warning"), (QStringList{kept, kept, kept}));
+    }
+
     // While the mouse matches no stored configuration, a new function the
     // mouse took goes into no configuration's links: the one current before
     // is not what the mouse holds.

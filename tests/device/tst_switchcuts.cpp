@@ -94,6 +94,21 @@ std::unique_ptr<Rig> rigAtStart(int receiver)
     return rigAt<Rig>(startOf(receiver, prepareStart), receiver, true);
 }
 
+// What the pages were shown after the last mark of configuration n: the
+// stages, the report rate, the lighting, the buttons, or that one is unread.
+QStringList pageEntriesAfterMark(const SignalLog& log, int n)
+{
+    const QStringList entries = log.entries();
+    QStringList pages;
+    for (const QString& e : entries.mid(entries.lastIndexOf(QStringLiteral("config %1").arg(n)))) {
+        for (const char* kind : {"cpi ", "rate ", "light ", "button ", "value ", "unread "}) {
+            if (e.startsWith(QLatin1String(kind)))
+                pages << e;
+        }
+    }
+    return pages;
+}
+
 // What the mouse holds equal to configuration n (1: the start; 2: after a
 // switch without faults), and the commands of that switch.
 struct Reference
@@ -102,6 +117,8 @@ struct Reference
     QByteArray config2;
     Files files;
     QList<Command> switchCommands;
+    QList<Command> switchSent; // every command of that switch, in order
+    QStringList switchPages;   // what it showed on the pages after its mark
 };
 const Reference& reference(int receiver)
 {
@@ -114,7 +131,9 @@ const Reference& reference(int receiver)
         SignalLog log(rig->controller.get());
         rig->controller->slot_LoadLocalConfigFileAndWriteIntoMouse(2);
         r.config2 = rig->mouse.contents();
-        r.switchCommands = distinct(rig->mouse.commands());
+        r.switchSent = rig->mouse.commands();
+        r.switchPages = pageEntriesAfterMark(log, 2);
+        r.switchCommands = distinct(r.switchSent);
         // The two configurations differ in their picture as in the rest.
         if (warns(log, Warning::ReadOrWriteError) || r.config1.right(kPictureBytes) ==
                                                          r.config2.right(kPictureBytes))
@@ -360,6 +379,69 @@ private slots:
         c.slot_GetProfileFromMouse();
         QCOMPARE(again.matching("cpi ").last(), QStringLiteral("cpi 400,1100,1600,3200,0,0,0"));
         QCOMPARE(matchedConfiguration(again), 2);
+    }
+
+    // A switch that went in whole, then one of the reads that fill the pages
+    // fails: each page is shown configuration 2's value or unread, never
+    // configuration 1's under configuration 2's mark.
+    void aPageReadFailingAfterASwitchShowsThePageUnread_data()
+    {
+        QTest::addColumn<int>("receiver");
+        QTest::addColumn<int>("index");
+        for (int receiver : {0, 1}) {
+            // The switch's reads after its last write fill the pages.
+            const QList<Command>& sent = reference(receiver).switchSent;
+            int lastWrite = -1;
+            for (int i = 0; i < sent.size(); ++i) {
+                if (sent[i].code == 0xA5)
+                    lastWrite = i;
+            }
+            QList<Command> named;
+            for (int i = lastWrite + 1; i < sent.size(); ++i) {
+                if (named.contains(sent[i]))
+                    continue;
+                named << sent[i];
+                QTest::addRow("%s, %s fails", receiver ? "receiver" : "cable",
+                              qPrintable(commandText(sent[i])))
+                    << receiver << i;
+            }
+        }
+    }
+    void aPageReadFailingAfterASwitchShowsThePageUnread()
+    {
+        QFETCH(int, receiver);
+        QFETCH(int, index);
+        const Reference& r = reference(receiver);
+        const Command at = r.switchSent.at(index);
+        auto rig = rigAtStart(receiver);
+        DCDataHandle& c = *rig->controller;
+        // The fault passes the command as often as the switch sent it before.
+        rig->mouse.device().addFault(faultOn(SimFault::FailRead, at, SimFault::kForever)
+                                         .afterMatches(r.switchSent.mid(0, index).count(at)));
+        SignalLog log(&c);
+        c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
+        rig->mouse.device().clearFaults();
+        QCOMPARE(matchedConfiguration(log), 2);
+        // Each page shows what the switch without faults showed, or that it
+        // is unread (and the user is told); a page shown nothing after the
+        // mark would still show configuration 1's.
+        const QStringList pages = pageEntriesAfterMark(log, 2);
+        const QString shown = pages.join(" | ");
+        for (const QString& page : pages) {
+            QVERIFY2(r.switchPages.contains(page) || page.startsWith("unread "), qPrintable(shown));
+            if (page.startsWith("unread "))
+                QVERIFY2(warns(log, Warning::ReadOrWriteError), "shown unread without a word");
+        }
+        for (const QString kind : {"cpi", "rate", "light"}) {
+            bool told = false;
+            for (const QString& page : pages)
+                told = told || page.startsWith(kind + ' ') || page == "unread " + kind;
+            QVERIFY2(told, qPrintable("the " + kind + " page keeps configuration 1's: " + shown));
+        }
+        for (const QString& page : r.switchPages) {
+            if (page.startsWith("button ") || page.startsWith("value "))
+                QVERIFY2(pages.contains(page), qPrintable(page + " is not shown: " + shown));
+        }
     }
 
     // A picture the mouse refuses, or a cable pulled part-way through it:

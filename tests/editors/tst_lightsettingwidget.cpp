@@ -160,6 +160,7 @@ private slots:
     void colourIntrigue()
     {
         m_page->setMouseType(4);
+        m_page->slot_SetLightParameter(LightColorParam{});
         auto* box = child<QCheckBox>("ColorIntrigueCheckBox_2");
         QVERIFY(box->isVisible());
         QSignalSpy modes(m_page.get(), &LightSettingWidget::sig_MouseLightMode);
@@ -278,6 +279,11 @@ private slots:
         QCOMPARE(order.last(), QStringLiteral("read"));
         QCOMPARE(order.count(QStringLiteral("read")), 1);
         QVERIFY(m_page->isUnread());
+        // What was sent is shown once the read says the mouse holds it.
+        for (const QString& radio : radios)
+            QVERIFY2(!child<QRadioButton>(radio)->isChecked(), qPrintable(radio));
+        QVERIFY(!child<QPushButton>("ShowColor_Button")->styleSheet().contains("rgb("));
+        QCOMPARE(child<QLabel>("RedValue_Label")->text(), QStringLiteral("\u2013"));
 
         LightColorParam read{};
         read.zones[0] = zone(2, 3, 4, colorRefOf(10, 20, 30));

@@ -3,6 +3,7 @@
 // virtual time, offscreen. Clicks go through the window's own hit-testing, so
 // whatever covers a button (the device-needed overlay) takes the click.
 // Polls are driven one at a time on the poller's thread.
+#include "ButtonChangeType.h"
 #include "CPIForm.h"
 #include "CheckDevice.h"
 #include "ControllerOnThread.h"
@@ -482,6 +483,7 @@ private slots:
         QCOMPARE(m_mouse->readMemory(0x88C, 2), QByteArray("\x21\x00", 2));
         QCOMPARE(stored(), before);
 
+
         // The screen editor saves its picture as the current configuration's:
         // the question comes first.
         DialogDriver again;
@@ -494,6 +496,24 @@ private slots:
                  int(Warning::NoMatchingConfiguration));
         QVERIFY(m_window->findChildren<DrawDialog*>().isEmpty());
         QCOMPARE(stored(), before);
+
+        // A button the mouse took is shown, though stored nowhere.
+        DCDataHandle* const dc = m_window->deviceController();
+        ThreadCalls::runBlocking(dc, [dc] {
+            dc->slot_ChangeButtonToKey(7, 'A', 0, MouseButtonChangeToKey);
+        });
+        settle();
+        QCOMPARE(stored(), before);
+        MyPushButton* const key = mainPage()->keyButton(7);
+        QVERIFY(!key->isDefault());
+        QSignalSpy asked(mainPage(), &MainSettingWidget::sig_showKeySettingDialog);
+        DialogDriver keyDialog;
+        keyDialog.act("KeySettingDialog", [](QDialog* dialog) { dialog->reject(); });
+        key->slot_SendShowKeySettingMessage();
+        QVERIFY(keyDialog.waitUntilDone());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).at(1).toInt(), int(MouseButtonChangeToKey));
+        QCOMPARE(asked.at(0).at(2).toInt(), int('A'));
     }
 
     void aReceiverShowsTheMousesBattery()

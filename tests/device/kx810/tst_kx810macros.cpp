@@ -188,7 +188,7 @@ private slots:
         auto m = f.newManager();
         QSignalSpy warnings(m.get(), &USBDriverManger::sig_WarningOnlyLeftButton);
         QVERIFY(m->slot_WriteSingleMacro(4, macroFile("tap", kTap)));
-        QVERIFY(!m->WriteListMacro({macroFile("a", kTap), macroFile("b", kTap)}));
+        QVERIFY(m->WriteListMacro({macroFile("a", kTap), macroFile("b", kTap)}));
         QCOMPARE(warnings.size(), 2);
         QVERIFY(f.mouse->receivedCommands().isEmpty());
     }

@@ -311,6 +311,19 @@ private slots:
         r = collect(originals, values);
         QCOMPARE(r.original.value(4), false);
         QCOMPARE(r.value.value(4), (ButtonTrueValue{33, -1, 0}));
+
+        // The count read fails: the list the mirror read is still shown,
+        // not a plain left click.
+        QVERIFY(x.m->GetProfileData());
+        x.f->mouse->addFault(
+            SimFault(SimFault::FailRead, 0xA4, SimFault::kForever).atAddress(0x89C, 4));
+        originals.clear();
+        values.clear();
+        x.m->checkAllMouseButtonIsOriginalMouseButton();
+        x.f->mouse->clearFaults();
+        r = collect(originals, values);
+        QCOMPARE(r.original.value(4), false);
+        QCOMPARE(r.value.value(4), (ButtonTrueValue{33, -1, 0}));
     }
 
     void macroCodeIsKeptOnlyWhenTheMouseTookIt()
