@@ -315,6 +315,12 @@ private:
     // Raises the open dialogs over the device-needed cover, in the order
     // they opened: no notice that waits for an answer lies under it.
     void raiseDialogsOverCover();
+    // Raises a dialog and then the dialogs stacked over it, so that they
+    // stay over it.
+    void raiseWithDialogsAbove(QDialog* dialog);
+    // A child that is a shown dialog of those stacked over the cover (not
+    // the cover or the loading cover themselves); null otherwise.
+    QDialog* stackedDialog(QObject* child) const;
     void needDeviceDialogHide();
     // The device last found is a mouse in update mode or its boot loader.
     bool updateModeDeviceFound() const;
@@ -382,6 +388,8 @@ private:
     // Firmware update results on show, and whether the configuration
     // question came meanwhile (asked once they are closed).
     int m_firmwareResultsOpen = 0;
+    // The question before an update is up (at most one is).
+    bool m_updateQuestionOpen = false;
     bool m_questionAfterResult = false;
     // The controller said the open mouse holds none of the stored
     // configurations (sig_SetCurrentConfigure with 0): the screen editor,

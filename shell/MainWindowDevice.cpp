@@ -629,6 +629,16 @@ void MainWindow::needDeviceDialogShow()
     showMouseInUpdateDialog(0, false);
 }
 
+QDialog* MainWindow::stackedDialog(QObject* child) const
+{
+    auto* dialog = qobject_cast<QDialog*>(child);
+    if (!dialog || static_cast<QObject*>(dialog) == static_cast<QObject*>(m_needDeviceDialog) ||
+        static_cast<QObject*>(dialog) == static_cast<QObject*>(m_loadingDialog) ||
+        !dialog->isVisible())
+        return nullptr;
+    return dialog;
+}
+
 void MainWindow::raiseDialogsOverCover()
 {
     // The children's order is their stacking order, bottom first (a raise
@@ -636,11 +646,20 @@ void MainWindow::raiseDialogsOverCover()
     // keep it among themselves. A copy, as each raise reorders the list.
     const QObjectList stacked = children();
     for (QObject* child : stacked) {
-        auto* dialog = qobject_cast<QDialog*>(child);
-        if (dialog && dialog != static_cast<QObject*>(m_needDeviceDialog) &&
-            static_cast<QObject*>(dialog) != static_cast<QObject*>(m_loadingDialog) &&
-            dialog->isVisible())
+        if (QDialog* dialog = stackedDialog(child))
             dialog->raise();
+    }
+}
+
+void MainWindow::raiseWithDialogsAbove(QDialog* dialog)
+{
+    // The dialogs over it (the notices it opened, which run inside its own
+    // loop) stay over it, in their order.
+    const QObjectList stacked = children();
+    dialog->raise();
+    for (int i = stacked.indexOf(dialog) + 1; i > 0 && i < stacked.size(); ++i) {
+        if (QDialog* above = stackedDialog(stacked.at(i)))
+            above->raise();
     }
 }
 

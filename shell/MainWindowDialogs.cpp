@@ -44,6 +44,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QScopedValueRollback>
 #include <utility>
 
 namespace {
@@ -103,6 +104,12 @@ void MainWindow::slot_showWarningDialog(int warningType)
     if (m_exitAfterUpdate && (warningType == Warning::FirmwareUpdateDone ||
                               warningType == Warning::FirmwareUpdateFailed))
         return;
+    // One question before an update: a second click on Update while it is
+    // up asks nothing more (a question left over would start a second
+    // transfer after the first).
+    const bool updateQuestion = warningType == Warning::UpdateFirmwareConfirm;
+    if (updateQuestion && m_updateQuestionOpen)
+        return;
     // A window hidden in the tray comes back for every warning.
     m_hiddenInTray = false;
     show();
@@ -124,6 +131,8 @@ void MainWindow::slot_showWarningDialog(int warningType)
         dialog.slot_NoteEndAfterUpdate();
     const bool firmwareResult = Warning::entry(warningType).staysWhenDeviceGoes;
     if (!firmwareResult) {
+        const QScopedValueRollback<bool> asking(m_updateQuestionOpen,
+                                                m_updateQuestionOpen || updateQuestion);
         dialog.exec();
         return;
     }
@@ -142,7 +151,11 @@ void MainWindow::connectWarningDialog(WarningDialog* dialog, int warningType)
     connect(dialog, &WarningDialog::sig_QuitUser, this, &MainWindow::slot_quitUser);
     connect(dialog, &WarningDialog::sig_ResetMouseToOriginal, this,
             &MainWindow::slot_ResetMouseToOriginal);
-    connect(ui->SupportPage, &SupportWidget::sig_closeUpdateWidget, dialog, &QDialog::close);
+    // A download's end closes its notices; a firmware transfer's notice and
+    // an update's result stay until the transfer ends or the user closes them.
+    if (warningType != Warning::FirmwareTransferRunning &&
+        !Warning::entry(warningType).staysWhenDeviceGoes)
+        connect(ui->SupportPage, &SupportWidget::sig_closeUpdateWidget, dialog, &QDialog::close);
     // The mouse going away closes the warnings about it; the result of a
     // firmware update, after which the mouse leaves and comes back, stays
     // until the user closes it.
@@ -223,7 +236,7 @@ void MainWindow::slot_ShowUpdateFirmwareWidget(bool isChangeable, bool isLocalUp
         if (!isLocalUpdateState && !m_updateDialog->isUpdateRunning())
             m_updateDialog->setUpdateState(m_updateDialog->isChangeable(), false);
         showMouseInUpdateDialog(mouseType, isUpdateNow);
-        m_updateDialog->raise();
+        raiseWithDialogsAbove(m_updateDialog);
         return;
     }
     // The device-needed overlay keeps its dark cover; only its panel would

@@ -30,6 +30,7 @@
 #include "UpdateMouseDialog.h"
 #include "UrlCapture.h"
 #include "UserDialog.h"
+#include "SupportWidget.h"
 #include "WarningDialog.h"
 #include "WarningType.h"
 
@@ -743,6 +744,94 @@ private slots:
         window()->slot_ShowUpdateFirmwareWidget(false, firstLocal, 11, false);
         QVERIFY(driver.done());
         QCOMPARE(local, flashesLocal);
+    }
+
+    // A second request while the dialog's own notice is up (the update's
+    // failure, the mouse then found in update mode): the dialog is shown in
+    // front, and the notice, which alone gives its Update button back, stays
+    // over it.
+    void aSecondRequestLeavesTheDialogsNoticeOnTop()
+    {
+        int noticeAbove = -1;
+        DialogDriver driver;
+        driver.act("UpdateMouseDialog", [this](QDialog*) {
+            window()->slot_showWarningDialog(Warning::FirmwareUpdateFailed);
+        });
+        driver.act("WarningDialog", [this, &noticeAbove](QDialog* notice) {
+            auto* update = window()->findChild<UpdateMouseDialog*>();
+            window()->slot_ShowUpdateFirmwareWidget(true, true, 11, true);
+            const QObjectList stacked = window()->children();
+            noticeAbove = stacked.indexOf(notice) > stacked.indexOf(update) ? 1 : 0;
+            notice->close();
+            update->close();
+        });
+        window()->slot_ShowUpdateFirmwareWidget(true, true, 11, false);
+        QVERIFY(driver.done());
+        QCOMPARE(noticeAbove, 1);
+    }
+
+    // A second click on Update while its question is up (a double click)
+    // asks nothing more: a question left over would start a second transfer
+    // once the first had failed.
+    void oneQuestionBeforeAnUpdate()
+    {
+        const auto questionsUp = [this] {
+            int up = 0;
+            for (WarningDialog* d : window()->findChildren<WarningDialog*>())
+                up += d->isVisible() && d->property("warningType").toInt() ==
+                                            int(Warning::UpdateFirmwareConfirm);
+            return up;
+        };
+        int up = 0;
+        DialogDriver driver;
+        driver.act("WarningDialog", [&](QDialog* question) {
+            QTimer::singleShot(0, this, [&] {
+                up = questionsUp();
+                for (WarningDialog* d : window()->findChildren<WarningDialog*>()) {
+                    if (d != question && d->isVisible())
+                        d->reject();
+                }
+            });
+            window()->slot_showWarningDialog(Warning::UpdateFirmwareConfirm);
+            QTRY_VERIFY(up > 0);
+            question->reject();
+        });
+        window()->slot_showWarningDialog(Warning::UpdateFirmwareConfirm);
+        QVERIFY(driver.done());
+        QCOMPARE(up, 1);
+        // Once answered, the next click asks again.
+        DialogDriver again;
+        again.click("WarningDialog", QStringLiteral("Cancle_Button"));
+        window()->slot_showWarningDialog(Warning::UpdateFirmwareConfirm);
+        QVERIFY(again.done());
+    }
+
+    // A firmware download that ends closes the download's notices, not a
+    // transfer's busy notice or an update's result.
+    void aDownloadsEndLeavesTheUpdatesNoticesUp_data()
+    {
+        QTest::addColumn<int>("warning");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("transfer running") << int(Warning::FirmwareTransferRunning) << false;
+        QTest::newRow("update failed") << int(Warning::FirmwareUpdateFailed) << false;
+        QTest::newRow("update done") << int(Warning::FirmwareUpdateDone) << false;
+        QTest::newRow("download running") << int(Warning::DownloadRunning) << true;
+    }
+    void aDownloadsEndLeavesTheUpdatesNoticesUp()
+    {
+        QFETCH(int, warning);
+        QFETCH(bool, closed);
+        bool closedByTheEnd = false;
+        DialogDriver driver;
+        driver.act("WarningDialog", [&](QDialog* notice) {
+            emit window()->findChild<SupportWidget*>()->sig_closeUpdateWidget();
+            closedByTheEnd = !notice->isVisible();
+            if (notice->isVisible())
+                notice->reject();
+        });
+        window()->slot_showWarningDialog(warning);
+        QVERIFY(driver.done());
+        QCOMPARE(closedByTheEnd, closed);
     }
 
     // ------------------------------------------------- the window's buttons
