@@ -3,6 +3,7 @@
 // and DCDataHandle.cpp.
 #include "DCDataHandle.h"
 
+#include "AtomicFile.h"
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
 #include "DeviceValueCodes.h"
@@ -12,6 +13,7 @@
 #include "Paths.h"
 #include "ProgramLog.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -108,8 +110,10 @@ void DCDataHandle::keepMouseStagesAndPicture()
 {
     // The stage switches of configuration 1 are the mouse's stages (a stage
     // of 0 is switched off), written to its gear file.
+    // A read that fails is said: configuration 1 then keeps other stage
+    // switches or another picture than the mouse's.
     DWORD cpi[7] = {};
-    if (m_manager->GetCPIStageMatrix(cpi, m_dwMode)) {
+    if (deviceAnswer(m_manager->GetCPIStageMatrix(cpi, m_dwMode))) {
         CurrentConfigObject.resetConfigToDefault(CurrentMouseType, 1);
         for (int i = 0; i < GearHandle::kGearCount && i < 7; ++i) {
             if (cpi[i] != 0 &&
@@ -125,9 +129,15 @@ void DCDataHandle::keepMouseStagesAndPicture()
         return;
     QImage picture;
     const QString path = currentPicturePath(CurrentMouseType, QStringLiteral("1"));
-    if (!m_manager->GetImageFromMouse(0, &picture, m_dwMode) || picture.isNull() ||
-        !picture.save(path, "BMP"))
+    if (!deviceAnswer(m_manager->GetImageFromMouse(0, &picture, m_dwMode)))
+        return;
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    if (picture.isNull() || !buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP") ||
+        !writeFileAtomically(path, bmp)) {
         qWarning() << "the mouse's screen picture could not be kept";
+        emit sig_ShowWarningDialog(Warning::ScreenPictureNotSaved);
+    }
 }
 
 void DCDataHandle::slot_ResetConfigToOriginal()
@@ -159,6 +169,10 @@ void DCDataHandle::slot_ResetConfigToOriginal()
     // Every gear file now holds the defaults; the current configuration's
     // own object stays current so that page edits go to its file.
     loadGearFileForConfig(configNumber());
+    // Each stored configuration now equals the mouse: the current one is
+    // marked again (also where the mouse held none of them before).
+    if (stored)
+        emit sig_SetCurrentConfigure(configNumber());
     refreshScreenLightIntensity();
     if (isKX810(type))
         deviceAnswer(m_manager->slot_WriteImageToMouse(3, QStringLiteral("0"), 0, 1));

@@ -59,8 +59,10 @@ void DCDataHandle::mouseAnswersAgain()
     if (steps.reads)
         return;
     if (!steps.rewrites) {
-        // Only reads failed: the pages are read again.
-        refreshAllPages();
+        // Only reads failed, but while it did not answer the mouse may have
+        // been changed elsewhere (on its cable at another computer): it is
+        // read whole and matched again, as at an open.
+        static_cast<void>(readProfile()); // it warns itself when the read fails
         return;
     }
     // A change or a switch went in part-way: it is finished now, and the

@@ -491,6 +491,24 @@ private slots:
         QVERIFY(CurrentConfigObject.belongsTo(11, 2));
     }
 
+    // A factory reset while the mouse held none of the configurations (the
+    // question left unanswered): each now equals the mouse, and the current
+    // one is marked again, its gear file the pages' own.
+    void aResetMarksTheCurrentConfigurationAgain()
+    {
+        FakeController c;
+        c.answers.matchingConfig = 2;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        c.fake()->answers().match = false;
+        c.slot_GetProfileFromMouse();
+        QCOMPARE(c.matchingConfiguration(), 0);
+        SignalLog log(&c);
+        c.slot_ResetConfigToOriginal();
+        QCOMPARE(log.matching("config "), QStringList{"config 2"});
+        QCOMPARE(c.matchingConfiguration(), 2);
+        QVERIFY(CurrentConfigObject.belongsTo(11, 2));
+    }
+
     void savingToConfigurationOne()
     {
         FakeController c;
@@ -605,8 +623,10 @@ private slots:
         c.slot_GetBatteryPower();
         c.slot_GetBatteryPower();
         QCOMPARE(log.count("warning 32"), 0);
-        // It answers again: the open's notice goes, once.
+        // It answers again (its profile too, read again): the open's notice
+        // goes, once.
         c.fake()->answers().battery = true;
+        c.fake()->answers().profile = true;
         c.slot_GetBatteryPower();
         c.slot_GetBatteryPower();
         QCOMPARE(log.count("removeReload"), 1);

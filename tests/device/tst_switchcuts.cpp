@@ -281,6 +281,37 @@ private slots:
         QCOMPARE(rig->files(), r.files);
     }
 
+    // Behind the receiver the mouse stops answering and is changed meanwhile
+    // (on its cable at another computer): once it answers again it is read
+    // and matched again, and the window asks, rather than showing its old
+    // buttons under configuration 1's mark; unchanged, it is configuration 1
+    // again.
+    void aMouseChangedWhileSilentIsReadAgain_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("changed meanwhile") << true;
+        QTest::newRow("as it was") << false;
+    }
+    void aMouseChangedWhileSilentIsReadAgain()
+    {
+        QFETCH(bool, changed);
+        auto rig = rigAtStart(1);
+        DCDataHandle& c = *rig->controller;
+        rig->mouse.device().addFault(
+            SimFault(SimFault::NoAnswer, SimFault::kAnyCommand, SimFault::kForever));
+        SignalLog silent(&c);
+        c.slot_GetBatteryPower();
+        QVERIFY(warns(silent, Warning::ReadOrWriteError));
+        if (changed) // button 6 disabled
+            rig->mouse.kx860->writeMemory(0x608, QByteArray::fromHex("07000000"));
+        rig->mouse.device().clearFaults();
+        SignalLog answered(&c);
+        c.slot_GetBatteryPower();
+        QCOMPARE(answered.count("removeReload"), 1);
+        QCOMPARE(warns(answered, Warning::NoMatchingConfiguration), changed);
+        QCOMPARE(matchedConfiguration(answered), changed ? 0 : 1);
+    }
+
     // A switch the mouse on its cable refuses part-way: the window keeps
     // marking and showing configuration 1, also when the next change is
     // refused as well; the change after that writes configuration 2 in again
@@ -442,6 +473,33 @@ private slots:
             if (page.startsWith("button ") || page.startsWith("value "))
                 QVERIFY2(pages.contains(page), qPrintable(page + " is not shown: " + shown));
         }
+    }
+
+    // Keep on the question of a mouse that holds none of the configurations:
+    // a read of what configuration 1 takes from the mouse besides its record
+    // (the stage switches, the uploaded picture) that fails is said.
+    void aReadThatFailsOnKeepIsSaid_data()
+    {
+        QTest::addColumn<qint64>("address");
+        QTest::newRow("the stages") << qint64(0x888);
+        QTest::newRow("the picture") << qint64(kPictureAddress);
+    }
+    void aReadThatFailsOnKeepIsSaid()
+    {
+        QFETCH(qint64, address);
+        auto rig = rigAtStart(0);
+        DCDataHandle& c = *rig->controller;
+        rig->mouse.kx860->writeMemory(0x88C, QByteArray("\x21\x00", 2)); // changed elsewhere
+        SignalLog opened(&c);
+        rig->open();
+        QVERIFY(warns(opened, Warning::NoMatchingConfiguration));
+        // Refused at each of the exchange's four attempts: the read fails,
+        // the next one of the address does not.
+        rig->mouse.device().addFault(SimFault(SimFault::Refuse, 0xA4, 4).atAddress(address));
+        SignalLog kept(&c);
+        c.slot_SaveProfileToConfig1();
+        rig->mouse.device().clearFaults();
+        QVERIFY2(warns(kept, Warning::ReadOrWriteError), qPrintable(kept.entries().join(" | ")));
     }
 
     // A picture the mouse refuses, or a cable pulled part-way through it:
