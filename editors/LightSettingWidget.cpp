@@ -9,6 +9,7 @@
 #include "StyleSheetChange.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
+#include "UnreadSign.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -46,7 +47,6 @@ const char* const kSelectedZoneStyle =
 // The current-colour swatch of an unread page: an outline, no colour.
 const char* const kUnreadColourStyle =
     "QPushButton{border:1px dashed #616161;background:transparent;}";
-const QString kUnreadSign = QStringLiteral("\u2013");
 
 const char* const kUnselectedZoneStyle =
     "QPushButton{border:none;background:transparent;color:white;}"

@@ -18,6 +18,7 @@
 #include "StyleSheetChange.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
+#include "UnreadSign.h"
 
 #include <QDebug>
 #include <QDir>
@@ -190,6 +191,10 @@ void KeySettingDialog::setTrueMouseValue(int changeType, int trueMouseValue, int
     case MouseButtonChangeToForbidden:
         setPage(kKeyPage);
         setAssignmentLine(translatedText(kDisabledLineText));
+        break;
+    case kButtonAssignmentUnread:
+        setPage(kBasicPage);
+        setAssignmentLine(translatedText(kFunctionLineText).arg(kUnreadSign));
         break;
     default: // -1: the button's own function
         showFactoryFunction();

@@ -1,5 +1,6 @@
 #include "MyPushButton.h"
 
+#include "ButtonChangeType.h"
 #include "KeyButtonLooks.h"
 #include "MouseButtonNumber.h"
 #include "StyleSheetChange.h"
@@ -33,10 +34,11 @@ void MyPushButton::setMouseType(int type)
 {
     setButtonFont();
     m_mouseType = type;
-    // The look below is the key's own function: so is what a click sends,
-    // until the mouse reports the key (an earlier mouse's assignment is not
-    // this one's).
+    // The look below is the key's own, but what it does is unread until the
+    // mouse reports the key (an earlier mouse's assignment is not this
+    // one's): a click says so.
     m_isDefault = true;
+    m_reported = false;
     m_changeType = m_trueValue = m_modifyKey = -1;
     const KeyStyleFamily family = keyStyleFamily(type);
     if (family == KeyStyleFamily::None)
@@ -58,6 +60,7 @@ void MyPushButton::setMouseType(int type)
 
 void MyPushButton::setButtonTrueValue(int changeType, int buttonTrueValue, int modifyKeyValue)
 {
+    m_reported = true;
     m_changeType = changeType;
     m_trueValue = buttonTrueValue;
     m_modifyKey = modifyKeyValue;
@@ -66,6 +69,7 @@ void MyPushButton::setButtonTrueValue(int changeType, int buttonTrueValue, int m
 void MyPushButton::setMouseButtonStyleSheetIsOriginal(bool state)
 {
     m_isDefault = state;
+    m_reported = true;
     m_changeType = m_trueValue = m_modifyKey = -1;
     const KeyPictureSet pictures = keyStatePictureSet(m_mouseType, m_key);
     if (pictures == KeyPictureSet::None)
@@ -75,7 +79,9 @@ void MyPushButton::setMouseButtonStyleSheetIsOriginal(bool state)
 
 void MyPushButton::slot_SendShowKeySettingMessage()
 {
-    if (m_isDefault)
+    if (!m_reported)
+        emit sig_ShowKeySettingDialog(m_key, kButtonAssignmentUnread, -1, -1);
+    else if (m_isDefault)
         emit sig_ShowKeySettingDialog(m_key, -1, -1, -1);
     else
         emit sig_ShowKeySettingDialog(m_key, m_changeType, m_trueValue, m_modifyKey);

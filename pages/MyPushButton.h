@@ -21,6 +21,8 @@ public:
     int key() const { return m_key; }
     int mouseType() const { return m_mouseType; }
     bool isDefault() const { return m_isDefault; }
+    // Whether the mouse reported the key since the model was given.
+    bool isReported() const { return m_reported; }
 
 signals:
     void sig_ShowKeySettingDialog(int button, int changeType, int trueMouseValue,
@@ -42,6 +44,7 @@ private:
     const int m_key;
     int m_mouseType = 11;
     bool m_isDefault = true;
+    bool m_reported = false;
     int m_changeType = -1;
     int m_trueValue = -1;
     int m_modifyKey = -1;

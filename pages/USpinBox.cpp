@@ -1,6 +1,7 @@
 #include "USpinBox.h"
 
 #include "TranslateArray.h"
+#include "UnreadSign.h"
 
 #include <QEvent>
 #include <QIntValidator>
@@ -16,7 +17,6 @@ const char* const kEditStyle =
 // What an unused stage's entry shows in place of a value.
 constexpr int kOffText = 480;
 // What an entry whose value was never read shows: a dash, in every language.
-const QString kUnreadSign = QStringLiteral("\u2013");
 const char* const kUpStyle =
     "QPushButton{background:transparent;border-image:url(:/picture/picture/adjust_btn_top "
     "copy.png);}QPushButton:hover{background:transparent;border-image:url(:/picture/picture/"

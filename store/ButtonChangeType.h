@@ -35,3 +35,8 @@ enum ButtonChangeType : int
     MouseButtonChangeToSwitchMacroKey = 55,
     MouseButtonChangeToProfileLoop = 56,
 };
+
+// Not an assignment: what a button does was not read from the mouse (the
+// key dialog opened from a button before any report of it). Never sent to a
+// mouse.
+constexpr int kButtonAssignmentUnread = -2;

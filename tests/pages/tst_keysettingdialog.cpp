@@ -7,6 +7,7 @@
 #include "CurrentGearConfig.h"
 #include "Form.h"
 #include "JsonHandle.h"
+#include "ButtonChangeType.h"
 #include "KeySettingDialog.h"
 #include "MacroAssignments.h"
 #include "MacroNode.h"
@@ -600,6 +601,9 @@ private slots:
                                             << "";
         QTest::newRow("own function without a row") << 11 << -1 << -1 << -1 << 2 << "T484 <name>" << -1
                                                      << "";
+        // Not read from the mouse: no function is named or chosen.
+        QTest::newRow("unread") << 5 << int(kButtonAssignmentUnread) << -1 << -1 << 2
+                                << "T482 \u2013" << -1 << "";
     }
 
     // The dialog opens on the page and with the values of the key's current

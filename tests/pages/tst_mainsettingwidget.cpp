@@ -8,6 +8,7 @@
 #include "FakePointerSettings.h"
 #include "GearHandle.h"
 #include "MacroAssignments.h"
+#include "ButtonChangeType.h"
 #include "MainSettingWidget.h"
 #include "MoveSlider.h"
 #include "MyPushButton.h"
@@ -533,7 +534,8 @@ private slots:
         QTest::mouseClick(page.keyButton(8), Qt::LeftButton);
         QCOMPARE(asked.count(), 2);
         QCOMPARE(asked.at(0), (QList<QVariant>{7, 33, -1, 0}));
-        QCOMPARE(asked.at(1), (QList<QVariant>{8, -1, -1, -1}));
+        // Key 8 was not reported: what it does is unread.
+        QCOMPARE(asked.at(1), (QList<QVariant>{8, kButtonAssignmentUnread, -1, -1}));
 
         hover(page.keyButton(12), QEvent::HoverEnter);
         for (int key = 4; key <= 17; ++key)

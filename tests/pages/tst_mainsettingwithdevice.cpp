@@ -13,11 +13,13 @@
 #include "HidSystem.h"
 #include "JsonHandle.h"
 #include "MainSettingWidget.h"
+#include "MouseButtonNumber.h"
 #include "MyPushButton.h"
 #include "PageBindings.h"
 #include "QueuedTypes.h"
 #include "SimBusFixture.h"
 #include "SimHidBus.h"
+#include "SimKx810Mouse.h"
 #include "SimKx860Mouse.h"
 #include "StepQueue.h"
 #include "ThreadCalls.h"
@@ -79,6 +81,41 @@ private slots:
         QVERIFY(m_page->findChild<QRadioButton*>("USBReportRate_1000RadioButton")->isChecked());
         QVERIFY(m_page->keyButton(4)->isVisible());
         QVERIFY(!m_page->keyButton(15)->isVisible());
+    }
+
+    // Every key button the page shows for a model is told, at the open, what
+    // the mouse's button does: none stays unread (whose key dialog would
+    // name no function).
+    void everyShownKeyIsReported_data()
+    {
+        QTest::addColumn<int>("pid");
+        for (int pid : {0x4130, 0x4137, 0x4138, 0x4139, 0x413a, 0x413b, 0x4132, 0x4122, 0x4123,
+                        0x4126, 0x4124, 0x4118, 0x4162, 0x4161})
+            QTest::addRow("%04x", pid) << pid;
+    }
+    void everyShownKeyIsReported()
+    {
+        QFETCH(int, pid);
+        SimHidBus::instance().unplug(m_mouse);
+        const USHORT id = USHORT(pid);
+        std::shared_ptr<SimHidDevice> mouse;
+        if (SimKx860Mouse::isMouseProductId(id))
+            mouse = std::make_shared<SimKx860Mouse>(id);
+        else
+            mouse = std::make_shared<SimKx810Mouse>(id);
+        SimHidBus::instance().plug(mouse);
+        m_page->show();
+        m_device->open(id);
+        QVERIFY(m_page->mouseType() != 0);
+        int shown = 0;
+        for (int key = FirstMouseButton; key <= LastMouseButton; ++key) {
+            MyPushButton* const button = m_page->keyButton(key);
+            if (!button || !button->isVisible())
+                continue;
+            ++shown;
+            QVERIFY2(button->isReported(), qPrintable(QStringLiteral("key %1 unread").arg(key)));
+        }
+        QVERIFY(shown >= 5);
     }
 
     void aCpiChangeReachesTheMouseAndTheGearFile()

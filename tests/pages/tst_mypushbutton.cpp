@@ -1,6 +1,7 @@
 // The key buttons: look and text per family, the assignment each click asks
 // the dialog for, and hover reports.
 #include "KeyButtonLooks.h"
+#include "ButtonChangeType.h"
 #include "MyPushButton.h"
 #include "TextFit.h"
 #include "TranslationFixture.h"
@@ -35,15 +36,17 @@ private slots:
         QCOMPARE(button.focusPolicy(), Qt::NoFocus);
     }
 
-    // The click asks for the dialog with the key's assignment, or with
-    // -1, -1, -1 while the key has its own function.
+    // The click asks for the dialog with the key's assignment, with
+    // -1, -1, -1 while the key has its own function, and with the unread
+    // mark until the mouse reported the key (again after a new model).
     void theClickTriple()
     {
         MyPushButton button(nullptr, 7);
         button.show();
         QSignalSpy asked(&button, &MyPushButton::sig_ShowKeySettingDialog);
         QTest::mouseClick(&button, Qt::LeftButton);
-        QCOMPARE(asked.takeFirst(), (QList<QVariant>{7, -1, -1, -1}));
+        QCOMPARE(asked.takeFirst(), (QList<QVariant>{7, kButtonAssignmentUnread, -1, -1}));
+        QVERIFY(!button.isReported());
 
         // As the device reports a changed key: state first, then assignment.
         button.setMouseButtonStyleSheetIsOriginal(false);
@@ -64,15 +67,15 @@ private slots:
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(asked.takeFirst(), (QList<QVariant>{7, -1, -1, -1}));
 
-        // A model set again (a mouse opened anew) gives the key its own look
-        // and function until the mouse reports it: the earlier assignment
-        // is not sent.
+        // A model set again (a mouse opened anew) gives the key its own look,
+        // and what it does is unread until the mouse reports it: the earlier
+        // assignment is not sent.
         button.setMouseButtonStyleSheetIsOriginal(false);
         button.setButtonTrueValue(33, -1, 0);
         button.setMouseType(11);
         QCOMPARE(ownerStyleSheet(&button), unchangedKeyStyle(KeyPictureSet::Key1));
         QTest::mouseClick(&button, Qt::LeftButton);
-        QCOMPARE(asked.takeFirst(), (QList<QVariant>{7, -1, -1, -1}));
+        QCOMPARE(asked.takeFirst(), (QList<QVariant>{7, kButtonAssignmentUnread, -1, -1}));
     }
 
     void familyLooksAndTexts_data()

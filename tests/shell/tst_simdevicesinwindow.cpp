@@ -6,6 +6,7 @@
 // page. Virtual time; polls driven one at a time on the poller's thread;
 // the texts are the program's English ones.
 #include "WindowDeviceSteps.h"
+#include "ButtonChangeType.h"
 #include "CPIForm.h"
 #include "CheckDevice.h"
 #include "ControllerOnThread.h"
@@ -19,6 +20,8 @@
 #include "MacroAssignments.h"
 #include "MainSettingWidget.h"
 #include "MainWindow.h"
+#include "MouseButtonNumber.h"
+#include "MyPushButton.h"
 #include "NeedDeviceDialog.h"
 #include "Paths.h"
 #include "QueuedTypes.h"
@@ -158,6 +161,34 @@ private slots:
         QVERIFY(second.acted().isEmpty());
         QCOMPARE(mainPage()->cpiList().at(2), DWORD(1650));
         QCOMPARE(m_window->currentConfiguration(), 1);
+    }
+
+    // After an open every key button the page shows was told what the
+    // mouse's button does: none is left unread.
+    void everyShownKeyIsReadAtAnOpen_data()
+    {
+        QTest::addColumn<QString>("devices");
+        for (const char* devices : {"kx860", "kx860-receiver"})
+            QTest::newRow(devices) << QString::fromLatin1(devices);
+    }
+    void everyShownKeyIsReadAtAnOpen()
+    {
+        QFETCH(QString, devices);
+        SimSessionFixture session(devices);
+        session.start();
+        DialogDriver first; // the first start's question, where it comes
+        first.act("WarningDialog", [](QDialog* dialog) { dialog->reject(); });
+        startWindow();
+        waitForThePage();
+        int shown = 0;
+        for (int key = FirstMouseButton; key <= LastMouseButton; ++key) {
+            MyPushButton* const button = mainPage()->keyButton(key);
+            if (!button || !button->isVisible())
+                continue;
+            ++shown;
+            QVERIFY2(button->isReported(), qPrintable(QStringLiteral("key %1 unread").arg(key)));
+        }
+        QVERIFY(shown >= 5);
     }
 
     // Behind the first question the page shows what the mouse holds, from
@@ -353,6 +384,17 @@ private slots:
                 QVERIFY2(!child<QRadioButton>(rate)->isChecked(), rate);
         };
         expectUnread();
+        // What the keys do is unread too: the key dialog names no function.
+        {
+            QSignalSpy asked(page, &MainSettingWidget::sig_showKeySettingDialog);
+            DialogDriver keyDialog;
+            keyDialog.act("KeySettingDialog", [](QDialog* dialog) { dialog->reject(); });
+            page->keyButton(ForwardKeyButton)->slot_SendShowKeySettingMessage();
+            QVERIFY(keyDialog.waitUntilDone());
+            QCOMPARE(asked.at(0).at(1).toInt(), kButtonAssignmentUnread);
+            QCOMPARE(keyDialog.acted().at(0).text("TrueMouseValueLabel").endsWith(QChar(0x2013)),
+                     true);
+        }
         const auto saysItDoesNotAnswer = [this](const std::function<void()>& change) {
             DialogDriver told;
             told.click("WarningDialog", QStringLiteral("CloseNoticeButton"));
