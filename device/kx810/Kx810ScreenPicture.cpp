@@ -34,3 +34,18 @@ bool Kx810ScreenPicture::pack(const QImage& image, BYTE* out, int len)
     std::memcpy(out, packed, kBytes);
     return true;
 }
+
+QImage Kx810ScreenPicture::unpack(const BYTE* bytes, int len)
+{
+    if (!bytes || len != kBytes)
+        return QImage();
+    QImage image(kWidth, kHeight, QImage::Format_MonoLSB);
+    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    for (int y = 0; y < kHeight; ++y) {
+        const int page = y / kRowsPerPage;
+        const int bit = kRowsPerPage - 1 - y % kRowsPerPage;
+        for (int x = 0; x < kWidth; ++x)
+            image.setPixel(x, y, (bytes[page * kWidth + x] >> bit) & 1 ? 0 : 1);
+    }
+    return image;
+}

@@ -23,4 +23,7 @@ public:
     // Packs the image into the 512 bytes; false (out untouched) unless the
     // image is a 128 x 32 one-bit image of 512 bytes and len is 512.
     static bool pack(const QImage& image, BYTE* out, int len);
+    // The 512 bytes as the one-bit image pack takes (index 0 white, lit);
+    // a null image unless len is 512.
+    static QImage unpack(const BYTE* bytes, int len);
 };

@@ -34,6 +34,8 @@ class UsbDriverManger_810 : public USBDriverManger
 public:
     static constexpr int kMacroCount = Kx810Configuration::kMacroCount;
     static constexpr int kDefaultDpiGear = 3;
+    // The record's screen behaviour code of the uploaded picture.
+    static constexpr BYTE kUploadedPictureCode = 7;
 
     explicit UsbDriverManger_810(QObject* parent = nullptr);
     ~UsbDriverManger_810() override;
@@ -65,6 +67,7 @@ public:
     [[nodiscard]] BOOL SetChangeButtonToMacro(int button, int reservedZero, int macroType) override;
     [[nodiscard]] BOOL slot_WriteImageToMouse(int mouseType, QString configNumber, int pictureNumber,
                                 int dwMode) override;
+    [[nodiscard]] BOOL GetImageFromMouse(int n, QImage* image, int dwMode) override;
     [[nodiscard]] BOOL SetOLEDScreenBehaviour(int behaviour) override;
     [[nodiscard]] BOOL SetOLEDScreenLightIntensity(int value) override;
     [[nodiscard]] BOOL CompareMouseAndLocalFileData(int* configNumber) override;
@@ -155,6 +158,8 @@ private:
     [[nodiscard]] bool writeProfile();
     // Writes the mirror as a load (its macros too when withMacros).
     [[nodiscard]] bool writeLoad(bool withMacros);
+    // The load of configuration n, which the mirror holds now.
+    [[nodiscard]] bool writeConfigurationLoad(int n, bool withMacros);
     // The macros of a profile read, into read; false at the first macro the
     // mouse does not answer for.
     [[nodiscard]] bool readMacrosFromMouse(Kx810Configuration& read) const;
@@ -164,7 +169,22 @@ private:
     [[nodiscard]] bool isPossibleRecord(const BYTE* profile);
     // Saves a change the mouse took into the current configuration.
     [[nodiscard]] bool saveChangeIntoCurrentConfiguration();
-    [[nodiscard]] bool sendPicture(const BYTE* block);
+    // The 1024 bytes the mouse is sent for a picture file.
+    [[nodiscard]] QByteArray pictureBlockOf(const QString& path);
+    // The picture file configuration n shows: its own, else the model's.
+    static QString shownPicturePath(int mouseType, int n);
+    // Sends the picture, then the profile, and reads the picture back.
+    [[nodiscard]] bool sendPicture(const QByteArray& block);
+    [[nodiscard]] bool mouseHoldsPicture(const QByteArray& block);
+    // The picture a change or load cut part-way left to send, if any.
+    [[nodiscard]] bool writePendingPicture();
+    // The picture a record of configuration n has the screen show; empty
+    // where it shows none of its own.
+    [[nodiscard]] QByteArray pictureShownBy(int n, const MouseData_Vortane& record);
+    // Whether the mouse holds the picture stored configuration n shows
+    // (read once into mousePicture); true for one that shows none.
+    [[nodiscard]] bool holdsPictureOf(int n, const Kx810Configuration& stored,
+                                      QByteArray* mousePicture);
     // Writes the macros and the profile a failed change left in doubt.
     [[nodiscard]] bool writeWhatIsInDoubt();
 
@@ -191,4 +211,11 @@ private:
     // mirror's copies of just those go again before the next change.
     QList<BYTE> m_macrosInDoubt;
     bool m_profileInDoubt = false;
+    // The picture the mouse is to show and did not take (empty: none), left
+    // by a picture change or a load cut part-way: it goes in with the next
+    // write of the mirror, which after a picture change then saves the
+    // configuration (m_saveAfterRewrite), as the change would have. Another
+    // load or a good read forgets it.
+    QByteArray m_pictureToWrite;
+    bool m_saveAfterRewrite = false;
 };

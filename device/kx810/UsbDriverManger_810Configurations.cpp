@@ -1,11 +1,15 @@
 // Stored configurations: the current one saved after a change, saved, loaded
-// and matched against the mouse (record and played macros); the former files.
+// and matched against the mouse (record, played macros and the picture the
+// screen shows); the former files.
 #include "UsbDriverManger_810.h"
 
 #include "Kx810ButtonCode.h"
+#include "MouseModels.h"
+#include "Paths.h"
 #include "ProgramLog.h"
 
 #include <QDebug>
+#include <QFile>
 
 using R = MouseData_Vortane;
 using T = Kx810ButtonTable;
@@ -42,6 +46,7 @@ bool UsbDriverManger_810::saveChangeIntoCurrentConfiguration()
 
 BOOL UsbDriverManger_810::CompareMouseAndLocalFileData(int* configNumber)
 {
+    QByteArray mousePicture; // read once, when a configuration needs it
     for (int i = 1; i <= kUserConfigurations; ++i) {
         Kx810Configuration stored;
         readConfigFile(i, &stored);
@@ -54,7 +59,7 @@ BOOL UsbDriverManger_810::CompareMouseAndLocalFileData(int* configNumber)
                 same = false;
             }
         }
-        if (!same || !playsTheSameMacros(stored))
+        if (!same || !playsTheSameMacros(stored) || !holdsPictureOf(i, stored, &mousePicture))
             continue;
         // The stored macros are the configuration's: the mouse's may be
         // what a load that failed part-way left, and its read-back ones
@@ -108,6 +113,35 @@ bool UsbDriverManger_810::playsTheSameMacros(const Kx810Configuration& stored) c
     return true;
 }
 
+QByteArray UsbDriverManger_810::pictureShownBy(int n, const MouseData_Vortane& record)
+{
+    if (!hasOledScreen(mouseType()) || record.bytes[R::ScreenBehaviour] != kUploadedPictureCode)
+        return QByteArray();
+    return pictureBlockOf(shownPicturePath(mouseType(), n));
+}
+
+bool UsbDriverManger_810::holdsPictureOf(int n, const Kx810Configuration& stored,
+                                         QByteArray* mousePicture)
+{
+    // A configuration whose screen shows its uploaded picture is the
+    // mouse's only with that picture: a picture cut part-way leaves the
+    // screen turned to it and the mouse holding the picture before. One
+    // without an uploaded picture (or whose picture file is gone) leaves the
+    // picture out of the match.
+    if (!QFile::exists(currentPicturePath(mouseType(), QString::number(n))))
+        return true;
+    const QByteArray picture = pictureShownBy(n, stored.record);
+    if (picture.isEmpty())
+        return true;
+    if (mousePicture->isEmpty()) {
+        QByteArray read(USBDriver_810::kPictureLength, '\0');
+        if (!m_driver || !m_driver->GetPicture(reinterpret_cast<BYTE*>(read.data())))
+            return false; // unknown is no match
+        *mousePicture = read;
+    }
+    return *mousePicture == picture;
+}
+
 Kx810ConfigFiles UsbDriverManger_810::configFiles()
 {
     return Kx810ConfigFiles(modelKey(), mouseType(), returnDefaultDPIGear());
@@ -150,14 +184,19 @@ BOOL UsbDriverManger_810::LoadConfigFileByNumber(int n)
     if (n == 0)
         takeOwnCpiCodes(configuration.record);
     const Kx810Configuration before = mirror();
+    const QByteArray pictureBefore = m_pictureToWrite;
+    const bool saveBefore = m_saveAfterRewrite;
     setMirror(configuration);
-    const bool written = writeLoad(true);
-    if (written)
+    const bool written = writeConfigurationLoad(n, true);
+    if (written) {
         checkAllMouseButtonIsOriginalMouseButton();
-    else if (n == 0)
+    } else if (n == 0) {
         // A factory reset that did not go in is undone: the mouse gets back
         // the configuration it held, with the next write of the mirror.
         setMirror(before);
+        m_pictureToWrite = pictureBefore;
+        m_saveAfterRewrite = saveBefore;
+    }
     return written;
 }
 
@@ -167,10 +206,25 @@ BOOL UsbDriverManger_810::LoadOnlyMouseConfigFileByNumber(int n)
     readConfigFile(n, &configuration);
     setMirror(configuration);
     // The buttons go to the pages once the mouse holds them.
-    const bool written = writeLoad(false);
+    const bool written = writeConfigurationLoad(n, false);
     if (written)
         checkAllMouseButtonIsOriginalMouseButton();
     return written;
+}
+
+bool UsbDriverManger_810::writeConfigurationLoad(int n, bool withMacros)
+{
+    // A picture another change left to send is not this configuration's.
+    m_pictureToWrite.clear();
+    m_saveAfterRewrite = false;
+    if (writeLoad(withMacros))
+        return true;
+    // The caller sends the picture the configuration shows after a load
+    // that went in; a load that did not sends it with the next write of
+    // the mirror, so that the mouse is on the configuration whole.
+    if (mirrorState() == MirrorState::Unwritten)
+        m_pictureToWrite = pictureShownBy(n, m_record);
+    return false;
 }
 
 void UsbDriverManger_810::takeOwnCpiCodes(MouseData_Vortane&) {}

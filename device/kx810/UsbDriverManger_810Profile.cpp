@@ -47,6 +47,10 @@ BOOL UsbDriverManger_810::GetProfileData()
     m_onMouse = read;
     m_macrosInDoubt.clear();
     m_profileInDoubt = false;
+    // The mirror is what the mouse holds now: a picture a cut change left
+    // to send is not the mouse's, and the match tells whose it is.
+    m_pictureToWrite.clear();
+    m_saveAfterRewrite = false;
     setMirrorState(MirrorState::InStep);
     qCDebug(programLog) << "Succseed";
     return true;

@@ -5,6 +5,7 @@
 #include "ProgramLog.h"
 
 #include <QDebug>
+#include <utility>
 
 using T = Kx810ButtonTable;
 
@@ -52,7 +53,9 @@ bool UsbDriverManger_810::writeLoad(bool withMacros)
     }
     if (withMacros && (!m_opened || !writeAllMacros()))
         return false; // part of the macros went in: the next change writes the load again
-    if (!writeProfile())
+    // A picture a cut change or load left to send goes after the profile,
+    // as a picture change sends it.
+    if (!writeProfile() || !writePendingPicture())
         return false;
     m_onMouse = mirror();
     if (withMacros)
@@ -63,9 +66,16 @@ bool UsbDriverManger_810::writeLoad(bool withMacros)
 
 bool UsbDriverManger_810::writeMirrorAgain()
 {
-    if (m_rewriteMacros || m_macrosInDoubt.isEmpty())
-        return writeLoad(m_rewriteMacros);
-    return writeWhatIsInDoubt();
+    const bool written = m_rewriteMacros || m_macrosInDoubt.isEmpty() ? writeLoad(m_rewriteMacros)
+                                                                      : writeWhatIsInDoubt();
+    if (!written)
+        return false;
+    // A picture change cut part-way is finished now (its picture went in
+    // with the load): the configuration is saved with it, as the change
+    // would have saved it.
+    if (std::exchange(m_saveAfterRewrite, false))
+        return saveChangeIntoCurrentConfiguration();
+    return true;
 }
 
 bool UsbDriverManger_810::writeWhatIsInDoubt()
@@ -81,7 +91,7 @@ bool UsbDriverManger_810::writeWhatIsInDoubt()
         m_onMouse.macros[T::mirrorIndex(address)] = macro;
         m_macrosInDoubt.removeFirst();
     }
-    if (m_profileInDoubt && !writeLoad(false))
+    if ((m_profileInDoubt || !m_pictureToWrite.isEmpty()) && !writeLoad(false))
         return false;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "DeviceClock.h"
 #include "Kx810ScreenPicture.h"
 #include "LogHandler.h"
+#include "Paths.h"
 
 #include <QFile>
 #include <cstring>
@@ -12,7 +13,7 @@
 using R = MouseData_Vortane;
 
 namespace {
-constexpr int kPictureBlock = 1024;
+constexpr int kPictureBlock = Kx810ScreenPicture::kBytes * 2;
 constexpr int kAfterPictureMs = 100;
 } // namespace
 
@@ -25,7 +26,7 @@ BOOL UsbDriverManger_810::SetOLEDScreenBehaviour(int behaviour)
         else if (behaviour == 3)
             code = 0;
         else if (behaviour == 8)
-            code = 7;
+            code = kUploadedPictureCode;
         m_record.bytes[R::ScreenBehaviour] = code;
         return WriteProfileIntoMouseAndSaveConfigFile();
     });
@@ -40,7 +41,7 @@ int UsbDriverManger_810::GetOLEDScreenBehaviour()
         return 1;
     case 4:
         return 2;
-    case 7:
+    case kUploadedPictureCode:
         return 8;
     default:
         return m_record.bytes[R::ScreenBehaviour];
@@ -60,49 +61,100 @@ int UsbDriverManger_810::GetOLEDScreenLightIntensity()
     return m_record.bytes[R::ScreenBrightness];
 }
 
+BOOL UsbDriverManger_810::GetImageFromMouse(int, QImage* image, int)
+{
+    // The screen holds one picture (twice): the first copy is the picture.
+    BYTE picture[kPictureBlock] = {};
+    if (!image || !m_opened || !m_driver || !m_driver->GetPicture(picture))
+        return false;
+    *image = Kx810ScreenPicture::unpack(picture, Kx810ScreenPicture::kBytes);
+    return !image->isNull();
+}
+
 bool UsbDriverManger_810::ImageToByteArr(const QImage& image, BYTE* out, int len)
 {
     return Kx810ScreenPicture::pack(image, out, len);
 }
 
-BOOL UsbDriverManger_810::slot_WriteImageToMouse(int mouseType, QString configNumber, int, int)
+QByteArray UsbDriverManger_810::pictureBlockOf(const QString& path)
 {
-    return runChange([&]() -> bool {
-        QString path = currentPicturePath(mouseType, QString::number(this->configNumber()));
-        if (configNumber == QLatin1String("0") && QFile::exists(path))
-            QFile::remove(path);
-        if (QFile::exists(path)) {
-            if (!SetOLEDScreenBehaviour(8))
-                return false;
-        } else
-            path = currentDefaultPicturePath(mouseType);
-
-        BYTE picture[Kx810ScreenPicture::kBytes] = {};
-        if (!ImageToByteArr(Kx810ScreenPicture::loadOneBit(path), picture,
-                            Kx810ScreenPicture::kBytes))
-            std::memset(picture, 0, sizeof picture);
-        BYTE block[kPictureBlock];
-        std::memcpy(block, picture, sizeof picture);
-        std::memcpy(block + sizeof picture, picture, sizeof picture);
-        logInfo(QStringLiteral("writeImageToMouse"));
-        return sendPicture(block);
-    });
+    // The screen takes the packed picture twice; a file that gives no
+    // 128 x 32 one-bit picture leaves it dark.
+    QByteArray picture(Kx810ScreenPicture::kBytes, '\0');
+    if (!ImageToByteArr(Kx810ScreenPicture::loadOneBit(path),
+                        reinterpret_cast<BYTE*>(picture.data()), Kx810ScreenPicture::kBytes))
+        logInfo(QStringLiteral("screen picture: none in %1, the screen is dark").arg(path));
+    return picture + picture;
 }
 
-bool UsbDriverManger_810::sendPicture(const BYTE* block)
+QString UsbDriverManger_810::shownPicturePath(int mouseType, int n)
+{
+    const QString path = currentPicturePath(mouseType, QString::number(n));
+    return QFile::exists(path) ? path : currentDefaultPicturePath(mouseType);
+}
+
+BOOL UsbDriverManger_810::slot_WriteImageToMouse(int mouseType, QString configNumber, int, int)
+{
+    const int n = this->configNumber();
+    const QString path = currentPicturePath(mouseType, QString::number(n));
+    const bool toDefault = configNumber == QLatin1String("0");
+    bool began = false;
+    const bool ok = runChange([&]() -> bool {
+        began = true;
+        if (toDefault && QFile::exists(path))
+            QFile::remove(path);
+        if (QFile::exists(path)) {
+            // The screen turns to the uploaded picture before it comes; the
+            // configuration is saved showing it once the mouse holds it.
+            m_record.bytes[R::ScreenBehaviour] = kUploadedPictureCode;
+            if (!writeProfile())
+                return false;
+        }
+        logInfo(QStringLiteral("writeImageToMouse"));
+        return sendPicture(pictureBlockOf(shownPicturePath(mouseType, n))) &&
+               saveChangeIntoCurrentConfiguration();
+    });
+    if (!ok && mirrorState() == MirrorState::Unwritten && (began || !toDefault)) {
+        // The picture file already holds the new picture, and the mouse may
+        // hold part of the change (or the mirror waits to be written in
+        // again): the picture goes in with the next write of the mirror,
+        // which then saves the configuration with it.
+        if (QFile::exists(path))
+            m_record.bytes[R::ScreenBehaviour] = kUploadedPictureCode;
+        m_pictureToWrite = pictureBlockOf(shownPicturePath(mouseType, n));
+        m_saveAfterRewrite = true;
+    }
+    return ok;
+}
+
+bool UsbDriverManger_810::sendPicture(const QByteArray& block)
 {
     BYTE sent[kPictureBlock];
-    std::memcpy(sent, block, kPictureBlock);
+    std::memcpy(sent, block.constData(), kPictureBlock);
     if (!m_opened || !m_driver || !m_driver->SetPicture(sent)) {
         logInfo(QStringLiteral("slot_WriteImageToMouse SetPicture failed"));
         return false;
     }
     deviceSleep(kAfterPictureMs);
-    if (!WriteProfileIntoMouseAndSaveConfigFile())
+    if (!writeProfile())
         return false;
     logInfo(QStringLiteral("slot_WriteImageToMouse succed"));
+    return mouseHoldsPicture(block);
+}
+
+bool UsbDriverManger_810::mouseHoldsPicture(const QByteArray& block)
+{
     BYTE readBack[kPictureBlock] = {};
-    if (!m_driver->GetPicture(readBack))
+    return m_opened && m_driver && m_driver->GetPicture(readBack) &&
+           std::memcmp(readBack, block.constData(), kPictureBlock) == 0;
+}
+
+bool UsbDriverManger_810::writePendingPicture()
+{
+    if (m_pictureToWrite.isEmpty())
+        return true;
+    if (!sendPicture(m_pictureToWrite))
         return false;
-    return std::memcmp(readBack, block, kPictureBlock) == 0;
+    m_pictureToWrite.clear();
+    return true;
 }

@@ -13,6 +13,7 @@
 #include "DCDataHandle.h"
 #include "DeviceClock.h"
 #include "JsonHandle.h"
+#include "MouseModels.h"
 #include "Paths.h"
 #include "HidSystem.h"
 #include "SignalLog.h"
@@ -111,16 +112,17 @@ inline QString writeMacroFile(const QString& name, int vk)
     return path;
 }
 
-// A screen picture as the screen editor saves it for configuration n: lines
-// every fourth row (horizontal) or column.
+// A screen picture as the screen editor saves it for configuration n, of
+// the model's screen size: lines every fourth row (horizontal) or column.
 inline bool saveLinesPicture(int mouseType, int n, bool horizontal)
 {
-    QImage image(64, 48, QImage::Format_Mono);
+    const QSize size = isKX810(mouseType) ? QSize(128, 32) : QSize(64, 48);
+    QImage image(size, QImage::Format_Mono);
     image.setColor(0, qRgb(0, 0, 0));
     image.setColor(1, qRgb(255, 255, 255));
     image.fill(0);
-    for (int y = 0; y < 48; ++y) {
-        for (int x = 0; x < 64; ++x) {
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
             if ((horizontal ? y : x) % 4 == 0)
                 image.setPixel(x, y, 1);
         }

@@ -99,12 +99,16 @@ struct Mouse : FamilyMouse
 
     // What the mouse plays and shows: its buttons, settings, profile, the
     // picture its screen shows and the macro slots its buttons play (as far
-    // as their lengths go); a KX810-family
-    // mouse's image, picture and macro blocks.
+    // as their lengths go); a KX810-family mouse's image, the picture while
+    // its screen shows it, and the macro blocks its buttons play.
     QByteArray contents() const
     {
-        if (!kx860)
-            return kx810->image() + kx810->picture() + playedKx810Macros();
+        if (!kx860) {
+            QByteArray all = kx810->image();
+            if (BYTE(kx810->record()[11]) == 7)
+                all += kx810->picture();
+            return all + playedKx810Macros();
+        }
         const QByteArray buttons = kx860->readMemory(kButtonBlock, 44);
         const QByteArray settings = kx860->readMemory(kSettingsBlock, 68);
         QByteArray all = buttons + settings + char(kx860->currentProfile());
