@@ -13,6 +13,7 @@
 #include "DrawDialog.h"
 #include "EditHeadImageDialog.h"
 #include "JsonHandle.h"
+#include "ButtonChangeType.h"
 #include "KeySettingDialog.h"
 #include "LightSettingWidget.h"
 #include "LightingRules.h"
@@ -356,6 +357,19 @@ Screen keySettingDialog(bool basicPage)
             }};
 }
 
+// The key setting dialog of a button the mouse has not reported (its read
+// failed at the open): no function is named.
+Screen keySettingUnread()
+{
+    return {QStringLiteral("key-setting-unread"), [](QWidget* window) -> QWidget* {
+                auto* dialog = new KeySettingDialog(window);
+                dialog->setMouseType(kQzr07);
+                dialog->setChangedButton(ForwardKeyButton);
+                dialog->setTrueMouseValue(kButtonAssignmentUnread, -1, -1);
+                return dialog;
+            }};
+}
+
 // The key setting dialog of the QZR07's left button on its macro page: the
 // user's folder open and two of its macros checked for a list.
 Screen keySettingMacros()
@@ -587,7 +601,8 @@ QVector<Screen> screenCatalog()
                                                  kQzr07));
                           return dialog;
                       }};
-    screens << keySettingDialog(false) << keySettingDialog(true) << keySettingMacros();
+    screens << keySettingDialog(false) << keySettingDialog(true) << keySettingUnread()
+            << keySettingMacros();
     screens << lightingPage(QStringLiteral("lighting"), kQzr07);
     screens << lightingPage(QStringLiteral("lighting-kx410"), kKx410);
     screens << lightingPage(QStringLiteral("lighting-unread"), kQzr07, false);
