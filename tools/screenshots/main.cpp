@@ -49,6 +49,7 @@
 #include <QTextStream>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -455,12 +456,22 @@ int main(int argc, char* argv[])
     HidSystem::setMode(HidBackendMode::Sim);
     SimHidBus::instance().clear();
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: screenshots <output folder> [row,row,...|all] [screen]\n"
-                             "       screenshots --check [row,row,...|all]\n");
-        return 2;
+    const bool check = arguments.size() > 1 && arguments.at(1) == QLatin1String("--check");
+    // An option this tool does not know is not an output folder: a folder
+    // named "--help" would be made in the working directory.
+    const bool unknownOption =
+        std::any_of(arguments.cbegin() + 1, arguments.cend(), [&](const QString& argument) {
+            return argument.startsWith(QLatin1Char('-')) &&
+                   !(check && &argument == &arguments.at(1));
+        });
+    if (arguments.size() < 2 || unknownOption) {
+        const bool asked = arguments.size() == 2 && (arguments.at(1) == QLatin1String("--help") ||
+                                                     arguments.at(1) == QLatin1String("-h"));
+        std::fprintf(asked ? stdout : stderr,
+                     "usage: screenshots <output folder> [row,row,...|all] [screen]\n"
+                     "       screenshots --check [row,row,...|all]\n");
+        return asked ? 0 : 2;
     }
-    const bool check = arguments.at(1) == QLatin1String("--check");
     const QList<int> rows =
         parseRows(arguments.size() > 2 ? arguments.at(2)
                                        : (check ? QStringLiteral("all") : QStringLiteral("1")));
