@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
@@ -22,6 +23,9 @@ constexpr mode_t kPrivateMode = 0700;
 // be.
 constexpr int kConnectionDeadlineMs = 10000;
 constexpr qint64 kMessageLimit = 4096;
+// How long a later start waits before it tries a primary that does not
+// listen yet again.
+constexpr int kConnectRetryMs = 20;
 
 QString systemError(int error)
 {
@@ -107,7 +111,8 @@ QString InstanceGuard::serverNameFor(const QString& applicationId, const QString
                      QStringLiteral(".socket");
 }
 
-InstanceGuard::InstanceGuard(const QString& applicationId, const QString& scope, QObject* parent)
+InstanceGuard::InstanceGuard(const QString& applicationId, const QString& scope,
+                             Listening listening, QObject* parent)
     : QObject(parent)
 {
     QString why;
@@ -121,7 +126,13 @@ InstanceGuard::InstanceGuard(const QString& applicationId, const QString& scope,
     const QString base = folder + QLatin1Char('/') + baseNameFor(applicationId, scope);
     m_serverName = base + QStringLiteral(".socket");
     takeLock(base + QStringLiteral(".lock"));
-    if (m_lockFd >= 0 && m_primary)
+    if (listening == Listening::AtOnce)
+        listenForLaterStarts();
+}
+
+void InstanceGuard::listenForLaterStarts()
+{
+    if (m_lockFd >= 0 && m_primary && !m_server)
         listen();
 }
 
@@ -241,9 +252,20 @@ bool InstanceGuard::sendMessage(const QString& text, int timeoutMs) const
     QElapsedTimer timer;
     timer.start();
     QLocalSocket socket;
-    socket.connectToServer(m_serverName);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
+    // The primary holds the lock before it listens: until then there is no
+    // socket, or a dead primary's that refuses, and the start tries again.
+    for (;;) {
+        socket.connectToServer(m_serverName);
+        if (socket.waitForConnected(qMax(0, timeoutMs - int(timer.elapsed()))))
+            break;
+        const QLocalSocket::LocalSocketError error = socket.error();
+        socket.abort();
+        const bool notListeningYet = error == QLocalSocket::ServerNotFoundError ||
+                                     error == QLocalSocket::ConnectionRefusedError;
+        if (!notListeningYet || timer.elapsed() + kConnectRetryMs >= timeoutMs)
+            return false;
+        QThread::msleep(kConnectRetryMs);
+    }
     socket.write(text.toUtf8() + '\n');
     const int left = qMax(0, timeoutMs - int(timer.elapsed()));
     if (!socket.waitForBytesWritten(left))

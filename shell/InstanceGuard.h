@@ -24,9 +24,21 @@ class InstanceGuard : public QObject
 {
     Q_OBJECT
 public:
+    // Whether the primary listens as soon as it holds the lock, or only once
+    // asked (listenForLaterStarts): setting up the socket takes a few
+    // milliseconds of file operations that a program's start can run later,
+    // off its way to the first frame. A later start that finds the lock held
+    // and no one listening yet tries again until its time runs out.
+    enum class Listening
+    {
+        AtOnce,
+        WhenAsked
+    };
+
     // scope separates installations: two copies of the program in different
     // folders do not stand in each other's way.
-    InstanceGuard(const QString& applicationId, const QString& scope, QObject* parent = nullptr);
+    InstanceGuard(const QString& applicationId, const QString& scope,
+                  Listening listening = Listening::AtOnce, QObject* parent = nullptr);
     ~InstanceGuard() override;
 
     // True when this process holds the id, or could not find out (decided
@@ -34,8 +46,12 @@ public:
     bool isPrimary() const { return m_primary; }
     // Whether this process holds the lock and listens for later starts.
     bool isListening() const;
+    // Starts listening where this process holds the lock and does not listen
+    // yet; nothing otherwise.
+    void listenForLaterStarts();
     // Sends text to the primary instance; false when it could not be delivered
-    // within timeoutMs.
+    // within timeoutMs. A primary that is not listening yet (its socket not
+    // made, or a dead primary's left) is tried again meanwhile.
     bool sendMessage(const QString& text, int timeoutMs) const;
 
     QString serverName() const { return m_serverName; }

@@ -13,6 +13,9 @@ public:
     ~SingleApplication() override;
 
     bool isRunning() const;
+    // The primary hears later starts from here on (its socket is set up off
+    // the start's way to the mouse; a later start waits for it meanwhile).
+    void listenForLaterStarts();
     bool sendMessage(const QString& message, int timeoutMs);
 
 signals:

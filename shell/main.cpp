@@ -66,6 +66,9 @@ int main(int argc, char* argv[])
         if (!styleSheet.isEmpty())
             app.setStyleSheet(styleSheet);
     });
+    // The window is built and the mouse opens on its own thread: later
+    // starts are heard from here on.
+    app.listenForLaterStarts();
     // Without a display (run.sh under a virtual X server): a picture of the
     // window once the mouse is on show, then the program ends.
     std::unique_ptr<ReadyScreenshot> screenshot;

@@ -6,10 +6,11 @@
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLocalSocket>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <sys/stat.h>
@@ -62,7 +63,10 @@ struct GuardSurroundings
     QByteArray runtime;
 };
 
-// Whether a primary instance listens on serverName within timeoutMs.
+// Whether a primary instance listens on serverName within timeoutMs. The
+// wait runs the event loop: a program started through QProcess writes its
+// messages into a pipe that only the loop empties, and one that fills it
+// blocks before it listens (the program listens once its window is built).
 inline bool waitUntilListening(const QString& serverName, int timeoutMs)
 {
     QElapsedTimer timer;
@@ -74,7 +78,9 @@ inline bool waitUntilListening(const QString& serverName, int timeoutMs)
             probe.disconnectFromServer();
             return true;
         }
-        QThread::msleep(50);
+        QEventLoop pause;
+        QTimer::singleShot(50, &pause, &QEventLoop::quit);
+        pause.exec();
     }
     return false;
 }

@@ -8,8 +8,13 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -112,6 +117,59 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(received, QStringList({"first"}), 5000);
         QVERIFY(later.sendMessage("second", 5000));
         QTRY_COMPARE_WITH_TIMEOUT(received, QStringList({"first", "second"}), 5000);
+    }
+
+    // The program's primary holds the lock before it listens (its socket is
+    // set up once the window is built): a later start that comes meanwhile
+    // finds no socket, or the one a dead primary left, and keeps trying
+    // until the primary listens or its own time is up.
+    void aLaterStartWaitsForThePrimaryToListen_data()
+    {
+        QTest::addColumn<bool>("staleSocket"); // a dead primary's socket file is there
+        QTest::newRow("no socket yet") << false;
+        QTest::newRow("a dead primary's socket") << true;
+    }
+    void aLaterStartWaitsForThePrimaryToListen()
+    {
+        QFETCH(bool, staleSocket);
+        GuardSurroundings around;
+        InstanceGuard primary("KX810", kScope, InstanceGuard::Listening::WhenAsked);
+        QVERIFY(primary.isPrimary());
+        QVERIFY(!primary.isListening());
+        if (staleSocket) {
+            // Bound and closed, never unlinked: what a killed primary leaves.
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(fd >= 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const QByteArray path = QFile::encodeName(primary.serverName());
+            QVERIFY(size_t(path.size()) < sizeof(address.sun_path));
+            std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+            QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+            ::close(fd);
+            QVERIFY(QFileInfo::exists(primary.serverName()));
+        }
+        InstanceGuard later("KX810", kScope);
+        QVERIFY(!later.isPrimary());
+
+        // Nobody listens within its time: it gives up at its deadline.
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(!later.sendMessage("too early", 300));
+        QVERIFY(waited.elapsed() >= 250);
+
+        QSignalSpy received(&primary, &InstanceGuard::messageReceived);
+        std::atomic<int> sent{-1};
+        std::thread sender([&] { sent = later.sendMessage("late", 10000) ? 1 : 0; });
+        QTest::qWait(200);
+        QCOMPARE(sent.load(), -1); // still trying
+        primary.listenForLaterStarts();
+        QVERIFY(primary.isListening());
+        QVERIFY(received.wait(10000));
+        sender.join();
+        QCOMPARE(sent.load(), 1);
+        QCOMPARE(received.count(), 1);
+        QCOMPARE(received.first().first().toString(), QString("late"));
     }
 
     // What a later start could never send is not waited for: a line longer
