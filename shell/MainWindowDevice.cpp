@@ -28,6 +28,7 @@
 #include "PageBindings.h"
 #include "Paths.h"
 #include "ProcessExit.h"
+#include "ProcessorHandOver.h"
 #include "ProductTable.h"
 #include "ProgramLog.h"
 #include "QueuedTypes.h"
@@ -409,6 +410,9 @@ MainWindow::Arrival MainWindow::answerArrival(uint pid, uint vid)
     if (checkIsInsertMoreThan6Times())
         return Arrival::FoundTooOften;
     emit sig_OpenDevice(pid, vid);
+    // The open is the longest way of a start (and of a plug-in) to the mouse
+    // on show; this thread may go on building the pages meanwhile.
+    letHandedWorkStart();
     return Arrival::Opening;
 }
 
