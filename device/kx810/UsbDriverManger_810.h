@@ -176,6 +176,9 @@ private:
     // Sends the picture, then the profile, and reads the picture back.
     [[nodiscard]] bool sendPicture(const QByteArray& block);
     [[nodiscard]] bool mouseHoldsPicture(const QByteArray& block);
+    // The picture block the mouse holds (what a picture write sent), into
+    // picture; false when the mouse does not give it.
+    [[nodiscard]] bool readMousePicture(QByteArray* picture);
     // The picture a change or load cut part-way left to send, if any.
     [[nodiscard]] bool writePendingPicture();
     // The picture a record of configuration n has the screen show; empty

@@ -133,12 +133,8 @@ bool UsbDriverManger_810::holdsPictureOf(int n, const Kx810Configuration& stored
     const QByteArray picture = pictureShownBy(n, stored.record);
     if (picture.isEmpty())
         return true;
-    if (mousePicture->isEmpty()) {
-        QByteArray read(USBDriver_810::kPictureLength, '\0');
-        if (!m_driver || !m_driver->GetPicture(reinterpret_cast<BYTE*>(read.data())))
-            return false; // unknown is no match
-        *mousePicture = read;
-    }
+    if (mousePicture->isEmpty() && !readMousePicture(mousePicture))
+        return false; // unknown is no match
     return *mousePicture == picture;
 }
 

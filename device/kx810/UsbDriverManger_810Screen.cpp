@@ -64,10 +64,11 @@ int UsbDriverManger_810::GetOLEDScreenLightIntensity()
 BOOL UsbDriverManger_810::GetImageFromMouse(int, QImage* image, int)
 {
     // The screen holds one picture (twice): the first copy is the picture.
-    BYTE picture[kPictureBlock] = {};
-    if (!image || !m_opened || !m_driver || !m_driver->GetPicture(picture))
+    QByteArray picture;
+    if (!image || !readMousePicture(&picture))
         return false;
-    *image = Kx810ScreenPicture::unpack(picture, Kx810ScreenPicture::kBytes);
+    *image = Kx810ScreenPicture::unpack(reinterpret_cast<const BYTE*>(picture.constData()),
+                                        Kx810ScreenPicture::kBytes);
     return !image->isNull();
 }
 
@@ -99,6 +100,7 @@ BOOL UsbDriverManger_810::slot_WriteImageToMouse(int mouseType, QString configNu
     const QString path = currentPicturePath(mouseType, QString::number(n));
     const bool toDefault = configNumber == QLatin1String("0");
     bool began = false;
+    QByteArray block; // the picture sent, read from its file once
     const bool ok = runChange([&]() -> bool {
         began = true;
         if (toDefault && QFile::exists(path))
@@ -111,8 +113,8 @@ BOOL UsbDriverManger_810::slot_WriteImageToMouse(int mouseType, QString configNu
                 return false;
         }
         logInfo(QStringLiteral("writeImageToMouse"));
-        return sendPicture(pictureBlockOf(shownPicturePath(mouseType, n))) &&
-               saveChangeIntoCurrentConfiguration();
+        block = pictureBlockOf(shownPicturePath(mouseType, n));
+        return sendPicture(block) && saveChangeIntoCurrentConfiguration();
     });
     if (!ok && mirrorState() == MirrorState::Unwritten && (began || !toDefault)) {
         // The picture file already holds the new picture, and the mouse may
@@ -121,7 +123,7 @@ BOOL UsbDriverManger_810::slot_WriteImageToMouse(int mouseType, QString configNu
         // which then saves the configuration with it.
         if (QFile::exists(path))
             m_record.bytes[R::ScreenBehaviour] = kUploadedPictureCode;
-        m_pictureToWrite = pictureBlockOf(shownPicturePath(mouseType, n));
+        m_pictureToWrite = block.isEmpty() ? pictureBlockOf(shownPicturePath(mouseType, n)) : block;
         m_saveAfterRewrite = true;
     }
     return ok;
@@ -144,9 +146,17 @@ bool UsbDriverManger_810::sendPicture(const QByteArray& block)
 
 bool UsbDriverManger_810::mouseHoldsPicture(const QByteArray& block)
 {
-    BYTE readBack[kPictureBlock] = {};
-    return m_opened && m_driver && m_driver->GetPicture(readBack) &&
-           std::memcmp(readBack, block.constData(), kPictureBlock) == 0;
+    QByteArray readBack;
+    return readMousePicture(&readBack) && readBack == block;
+}
+
+bool UsbDriverManger_810::readMousePicture(QByteArray* picture)
+{
+    QByteArray read(kPictureBlock, '\0');
+    if (!m_opened || !m_driver || !m_driver->GetPicture(reinterpret_cast<BYTE*>(read.data())))
+        return false;
+    *picture = read;
+    return true;
 }
 
 bool UsbDriverManger_810::writePendingPicture()

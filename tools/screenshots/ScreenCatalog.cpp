@@ -2,6 +2,7 @@
 
 #include "LongContentNotices.h"
 
+#include "ButtonChangeType.h"
 #include "CheckDevice.h"
 #include "CloudSyncWidget.h"
 #include "CodeWidget.h"
@@ -13,7 +14,6 @@
 #include "DrawDialog.h"
 #include "EditHeadImageDialog.h"
 #include "JsonHandle.h"
-#include "ButtonChangeType.h"
 #include "KeySettingDialog.h"
 #include "LightSettingWidget.h"
 #include "LightingRules.h"
