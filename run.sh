@@ -17,7 +17,7 @@ app="$root/build/app/IronmantisQZR07Driver"
 export QZR07_HID="${QZR07_HID:-auto}"
 # A simulated mouse keeps its memory from one start to the next, and takes
 # commands (plug, unplug, pair...) appended to the control file; see the
-# README's simulated devices.
+# simulated devices of docs/simulator.md.
 appdir="${QZR07_APP_DIR:-$root/build/app}"
 export QZR07_SIM_STATE="${QZR07_SIM_STATE:-$appdir/SimDevices.json}"
 export QZR07_SIM_CONTROL="${QZR07_SIM_CONTROL:-$appdir/SimControl.txt}"
