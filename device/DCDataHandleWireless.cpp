@@ -1,5 +1,6 @@
 // A wireless mouse: its battery level, read on a timer and filtered, the mouse
-// answering again, and the receiver's pairing. Calls Pages and
+// answering again, and the receiver's pairing. Calls Open (a mouse that
+// answers again is read whole), Pages and
 // DCDataHandle.cpp.
 #include "DCDataHandle.h"
 

@@ -3,9 +3,6 @@
 #include "ProgramLog.h"
 #include "SimDeviceCatalog.h"
 #include "SimHidBus.h"
-#include "SimKx860BootLoader.h"
-#include "SimKx860Mouse.h"
-#include "SimKx860Receiver.h"
 
 #include <QFile>
 #include <QStringList>
@@ -41,16 +38,15 @@ std::shared_ptr<SimHidDevice> firstMatching(const DeviceList& devices, const QSt
     return nullptr;
 }
 
-// The boot loader a mouse named by the entry stands as (switched into it and
-// not yet run with a whole image), plugged in or not; null when none.
-std::shared_ptr<SimKx860BootLoader> bootLoaderStandingFor(const DeviceList& devices,
-                                                          const QString& entry)
+// The device that stands in for the one the entry names (a boot loader for
+// its mouse, switched into it and not yet run with a whole image), plugged
+// in or not; null when none.
+std::shared_ptr<SimHidDevice> standingInFor(const DeviceList& devices, const QString& entry)
 {
     for (const auto& device : devices) {
-        const auto bootLoader = std::dynamic_pointer_cast<SimKx860BootLoader>(device);
-        if (bootLoader && bootLoader->mouse() && bootLoader->isWaitingForImage() &&
-            SimDeviceCatalog::matches(*bootLoader->mouse(), entry))
-            return bootLoader;
+        const auto standsInFor = device->standsInFor();
+        if (standsInFor && SimDeviceCatalog::matches(*standsInFor, entry))
+            return device;
     }
     return nullptr;
 }
@@ -58,33 +54,38 @@ std::shared_ptr<SimKx860BootLoader> bootLoaderStandingFor(const DeviceList& devi
 // The cable of a mouse in its boot loader pulled (or its power cut): the
 // boot loader leaves and is kept, so that plugging the mouse in brings it
 // back, as a real mouse without its firmware comes back in update mode.
-bool pullBootLoader(const std::shared_ptr<SimKx860BootLoader>& bootLoader, const QString& what,
-                    QString* message)
+bool pullStandIn(const std::shared_ptr<SimHidDevice>& standIn, const QString& what,
+                 QString* message)
 {
     SimHidBus& bus = SimHidBus::instance();
-    bus.keep(bootLoader);
-    bus.unplug(bootLoader);
-    return controlDone(message, QStringLiteral("%1 %2 (in its boot loader)")
-                                    .arg(SimDeviceCatalog::keyOf(*bootLoader->mouse()), what));
+    const auto standsInFor = standIn->standsInFor();
+    bus.keep(standIn);
+    bus.unplug(standIn);
+    return controlDone(message,
+                       QStringLiteral("%1 %2 (as %3)")
+                           .arg(SimDeviceCatalog::keyOf(*standsInFor), what,
+                                SimDeviceCatalog::keyOf(*standIn)));
 }
 
-bool bringBootLoaderBack(const QString& entry, const QString& what, QString* message)
+bool bringStandInBack(const QString& entry, const QString& what, QString* message)
 {
     SimHidBus& bus = SimHidBus::instance();
     const DeviceList plugged = bus.devices();
-    if (firstMatching(plugged, entry) || bootLoaderStandingFor(plugged, entry))
+    if (firstMatching(plugged, entry) || standingInFor(plugged, entry))
         return false;
-    const auto bootLoader = bootLoaderStandingFor(bus.keptDevices(), entry);
-    if (!bootLoader)
+    const auto standIn = standingInFor(bus.keptDevices(), entry);
+    if (!standIn)
         return false;
-    bus.plug(bootLoader);
-    return controlDone(message, QStringLiteral("%1 %2 (in its boot loader)")
-                                    .arg(SimDeviceCatalog::keyOf(*bootLoader->mouse()), what));
+    bus.plug(standIn);
+    return controlDone(message,
+                       QStringLiteral("%1 %2 (as %3)")
+                           .arg(SimDeviceCatalog::keyOf(*standIn->standsInFor()), what,
+                                SimDeviceCatalog::keyOf(*standIn)));
 }
 
 bool plugDevice(const QString& entry, QString* message)
 {
-    if (bringBootLoaderBack(entry, QStringLiteral("plugged in again"), message))
+    if (bringStandInBack(entry, QStringLiteral("plugged in again"), message))
         return true;
     SimHidBus& bus = SimHidBus::instance();
     const DeviceList plugged = bus.devices();
@@ -112,40 +113,41 @@ bool unplugDevice(const QString& entry, QString* message)
     SimHidBus& bus = SimHidBus::instance();
     const auto device = firstMatching(bus.devices(), entry);
     if (!device) {
-        if (const auto bootLoader = bootLoaderStandingFor(bus.devices(), entry))
-            return pullBootLoader(bootLoader, QStringLiteral("unplugged"), message);
+        if (const auto standIn = standingInFor(bus.devices(), entry))
+            return pullStandIn(standIn, QStringLiteral("unplugged"), message);
         return controlRefused(message, QStringLiteral("no %1 is plugged in").arg(entry));
     }
-    // A boot loader is kept, as every device the control file plugs.
-    if (std::dynamic_pointer_cast<SimKx860BootLoader>(device))
-        bus.keep(device);
+    // Kept, as every device the control file plugs: plug brings it back.
+    bus.keep(device);
     bus.unplug(device);
     return controlDone(message,
                        QStringLiteral("%1 unplugged").arg(SimDeviceCatalog::keyOf(*device)));
 }
 
-// The KX860-family mice the bus knows: on their cable, or behind a receiver.
-QList<std::shared_ptr<SimKx860Mouse>> knownMice()
+// The devices the bus knows, plugged in or kept, and those they carry (a
+// receiver's mouse, a boot loader's).
+DeviceList knownDevices()
 {
     SimHidBus& bus = SimHidBus::instance();
-    QList<std::shared_ptr<SimKx860Mouse>> mice;
+    DeviceList known;
     for (const auto& device : bus.keptDevices() + bus.devices()) {
-        auto mouse = std::dynamic_pointer_cast<SimKx860Mouse>(device);
-        if (const auto receiver = std::dynamic_pointer_cast<SimKx860Receiver>(device))
-            mouse = receiver->mouse();
-        if (const auto bootLoader = std::dynamic_pointer_cast<SimKx860BootLoader>(device))
-            mouse = bootLoader->mouse();
-        if (mouse && !mice.contains(mouse))
-            mice << mouse;
+        for (const auto& one : DeviceList{device} + device->carriedDevices()) {
+            if (!known.contains(one))
+                known << one;
+        }
     }
-    return mice;
+    return known;
 }
 
-std::shared_ptr<SimKx860Mouse> findMouse(const QString& entry)
+// Does to the first device the entry names that takes it what a person does
+// to a mouse (on its cable, behind a receiver or in its boot loader): the
+// device it was done to, null when none takes it.
+template<typename Act>
+std::shared_ptr<SimHidDevice> actOnMouse(const QString& entry, Act act)
 {
-    for (const auto& mouse : knownMice()) {
-        if (SimDeviceCatalog::matches(*mouse, entry))
-            return mouse;
+    for (const auto& device : knownDevices()) {
+        if (SimDeviceCatalog::matches(*device, entry) && act(*device))
+            return device;
     }
     return nullptr;
 }
@@ -178,25 +180,26 @@ bool SimControl::execute(const QString& line, QString* message)
                               verb == QLatin1String("pair");
     if (!mouseCommand)
         return controlRefused(message, QStringLiteral("not a command: %1").arg(line.trimmed()));
-    const std::shared_ptr<SimKx860Mouse> mouse = findMouse(entry);
-    if (!mouse)
-        return controlRefused(message, QStringLiteral("no mouse %1").arg(entry));
-    const QString key = SimDeviceCatalog::keyOf(*mouse);
+    const QString noMouse = QStringLiteral("no mouse %1").arg(entry);
     if (verb == QLatin1String("pair")) {
-        mouse->switchToPairing();
-        return controlDone(message, QStringLiteral("%1 looks for its receiver").arg(key));
+        const auto mouse = actOnMouse(entry, [](SimHidDevice& d) { return d.holdPairingButtons(); });
+        return mouse ? controlDone(message, QStringLiteral("%1 looks for its receiver")
+                                                .arg(SimDeviceCatalog::keyOf(*mouse)))
+                     : controlRefused(message, noMouse);
     }
     const bool on = verb == QLatin1String("on");
     // A mouse in its boot loader has no power switch of its own: off is its
     // power gone, on its power back.
     if (!on) {
-        if (const auto bootLoader = bootLoaderStandingFor(SimHidBus::instance().devices(), entry))
-            return pullBootLoader(bootLoader, QStringLiteral("switched off"), message);
-    } else if (bringBootLoaderBack(entry, QStringLiteral("switched on"), message)) {
+        if (const auto standIn = standingInFor(SimHidBus::instance().devices(), entry))
+            return pullStandIn(standIn, QStringLiteral("switched off"), message);
+    } else if (bringStandInBack(entry, QStringLiteral("switched on"), message)) {
         return true;
     }
-    mouse->setSwitchedOn(on);
-    return controlDone(message, QStringLiteral("%1 switched %2").arg(key, verb));
+    const auto mouse = actOnMouse(entry, [on](SimHidDevice& d) { return d.switchPower(on); });
+    return mouse ? controlDone(message, QStringLiteral("%1 switched %2")
+                                            .arg(SimDeviceCatalog::keyOf(*mouse), verb))
+                 : controlRefused(message, noMouse);
 }
 
 SimControlWatcher::SimControlWatcher(const QString& path) : m_path(path)

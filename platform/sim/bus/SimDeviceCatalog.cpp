@@ -7,14 +7,10 @@
 #include "SimKx860UpdatableMouse.h"
 
 #include <QRegularExpression>
+#include <mutex>
 
 namespace {
 using DeviceList = QList<std::shared_ptr<SimHidDevice>>;
-// Creates one device from the entry's product id (0: the kind's default) and
-// input layout (KX860-family devices only); `present` holds the devices
-// created or plugged before it.
-using Maker = std::shared_ptr<SimHidDevice> (*)(USHORT productId, SimKx860InputLayout layout,
-                                                const DeviceList& present);
 
 std::shared_ptr<SimHidDevice> makeKx860Mouse(USHORT productId, SimKx860InputLayout layout,
                                              const DeviceList&)
@@ -76,54 +72,46 @@ std::shared_ptr<SimHidDevice> makeKx530Mouse(USHORT productId, SimKx860InputLayo
     return std::make_shared<SimKx810Mouse>(pid);
 }
 
-struct CatalogEntry
-{
-    const char* name;
-    Maker make;
+// One row a kind.
+const SimDeviceKind kCatalog[] = {
+    {"kx860", makeKx860Mouse},
+    {"kx860-receiver", makeKx860Receiver},
+    {"kx810", makeKx810Mouse},
+    {"kx530", makeKx530Mouse},
+    {"kx860-bootloader", makeKx860BootLoader},
 };
 
-const CatalogEntry kCatalog[] = {
-    {"kx860", makeKx860Mouse}, {"kx860-receiver", makeKx860Receiver},     {"kx810", makeKx810Mouse},
-    {"kx530", makeKx530Mouse}, {"kx860-bootloader", makeKx860BootLoader},
-};
-
-// The field word of a mouse that finishes every write at once, with no busy
-// status poll first: its exchanges are one send and one read each.
-bool isReadyWord(const QString& field)
+// The rows added after the table's (addKind).
+std::mutex& addedKindsLock()
 {
-    return field.compare(QLatin1String("ready"), Qt::CaseInsensitive) == 0;
+    static std::mutex lock;
+    return lock;
 }
 
-// The field word of a receiver that starts paired with no mouse.
-bool isUnpairedWord(const QString& field)
+QList<SimDeviceKind>& addedKinds()
 {
-    return field.compare(QLatin1String("unpaired"), Qt::CaseInsensitive) == 0;
+    static QList<SimDeviceKind> kinds;
+    return kinds;
 }
 
-void startUnpaired(const std::shared_ptr<SimHidDevice>& device)
+QList<SimDeviceKind> allKinds()
 {
-    if (const auto receiver = std::dynamic_pointer_cast<SimKx860Receiver>(device))
-        receiver->setUnpaired();
+    QList<SimDeviceKind> kinds;
+    for (const SimDeviceKind& kind : kCatalog)
+        kinds << kind;
+    const std::lock_guard<std::mutex> lock(addedKindsLock());
+    return kinds + addedKinds();
 }
 
-void answerWritesAtOnce(const std::shared_ptr<SimHidDevice>& device)
+bool findKind(const QString& name, SimDeviceKind* found)
 {
-    std::shared_ptr<SimKx860Mouse> kx860 = std::dynamic_pointer_cast<SimKx860Mouse>(device);
-    if (const auto receiver = std::dynamic_pointer_cast<SimKx860Receiver>(device))
-        kx860 = receiver->mouse();
-    if (kx860)
-        kx860->setBusyPollsPerWrite(0);
-    if (const auto kx810 = std::dynamic_pointer_cast<SimKx810Mouse>(device))
-        kx810->setBusyPollsPerWrite(0);
-}
-
-const CatalogEntry* findEntry(const QString& name)
-{
-    for (const CatalogEntry& entry : kCatalog) {
-        if (name == QLatin1String(entry.name))
-            return &entry;
+    for (const SimDeviceKind& kind : allKinds()) {
+        if (name == QLatin1String(kind.name)) {
+            *found = kind;
+            return true;
+        }
     }
-    return nullptr;
+    return false;
 }
 } // namespace
 
@@ -141,38 +129,31 @@ SimDeviceCatalog::createDevices(const QString& list, bool* allKnown, const Devic
             continue; // a default layout alone, read by defaultLayout()
         const QStringList fields = entry.split(QLatin1Char(':'));
         const QString name = fields.first().trimmed().toLower();
-        // Each field after the name is a layout word, "ready" or the product id.
+        // Each field after the name is a layout word, the product id (the
+        // field that reads as a hex number) or a word for the device.
         bool fieldsOk = true;
-        bool ready = false;
-        bool unpaired = false;
+        QStringList words;
         USHORT pid = 0;
         for (int i = 1; i < fields.size(); ++i) {
             const QString field = fields.at(i).trimmed();
             if (field.isEmpty() || SimKx860Layout::fromWord(field, &layout))
                 continue;
-            if (isReadyWord(field)) {
-                ready = true;
-                continue;
-            }
-            if (isUnpairedWord(field)) {
-                unpaired = true;
-                continue;
-            }
             bool ok = false;
-            pid = USHORT(field.toUInt(&ok, 16));
-            fieldsOk = fieldsOk && ok;
+            const USHORT number = USHORT(field.toUInt(&ok, 16));
+            if (ok)
+                pid = number;
+            else
+                words << field;
         }
-        const CatalogEntry* kind = findEntry(name);
+        SimDeviceKind kind{};
         std::shared_ptr<SimHidDevice> device =
-            (kind && fieldsOk) ? kind->make(pid, layout, present) : nullptr;
-        if (!device) {
+            (findKind(name, &kind) && fieldsOk) ? kind.make(pid, layout, present) : nullptr;
+        for (const QString& word : words)
+            fieldsOk = device && device->takeEntryWord(word) && fieldsOk;
+        if (!device || !fieldsOk) {
             known = false;
             continue;
         }
-        if (ready)
-            answerWritesAtOnce(device);
-        if (unpaired)
-            startUnpaired(device);
         created << device;
         present << device;
     }
@@ -183,24 +164,12 @@ SimDeviceCatalog::createDevices(const QString& list, bool* allKnown, const Devic
 
 QString SimDeviceCatalog::nameOf(const SimHidDevice& device)
 {
-    // Most derived kinds first: a receiver and a boot loader are no mice.
-    if (dynamic_cast<const SimKx860BootLoader*>(&device))
-        return QStringLiteral("kx860-bootloader");
-    if (dynamic_cast<const SimKx860Receiver*>(&device))
-        return QStringLiteral("kx860-receiver");
-    if (dynamic_cast<const SimKx860Mouse*>(&device))
-        return QStringLiteral("kx860");
-    if (dynamic_cast<const SimKx810Mouse*>(&device))
-        return device.productId() == SimKx810Mouse::kKx530ProductId ? QStringLiteral("kx530")
-                                                                    : QStringLiteral("kx810");
-    return QString();
+    return device.kindName();
 }
 
 USHORT SimDeviceCatalog::namedProductIdOf(const SimHidDevice& device)
 {
-    if (const auto* bootLoader = dynamic_cast<const SimKx860BootLoader*>(&device))
-        return bootLoader->mouseProductId();
-    return device.productId();
+    return device.namedProductId();
 }
 
 QString SimDeviceCatalog::keyOf(const SimHidDevice& device)
@@ -228,11 +197,19 @@ bool SimDeviceCatalog::matches(const SimHidDevice& device, const QString& entry)
     return true;
 }
 
+void SimDeviceCatalog::addKind(const SimDeviceKind& kind)
+{
+    if (names().contains(QString::fromLatin1(kind.name)))
+        return;
+    const std::lock_guard<std::mutex> lock(addedKindsLock());
+    addedKinds() << kind;
+}
+
 QStringList SimDeviceCatalog::names()
 {
     QStringList result;
-    for (const CatalogEntry& entry : kCatalog)
-        result << QString::fromLatin1(entry.name);
+    for (const SimDeviceKind& kind : allKinds())
+        result << QString::fromLatin1(kind.name);
     return result;
 }
 

@@ -26,16 +26,40 @@
 // numbered is the default). An entry that is only a layout word sets the
 // layout of every device that names none.
 //
-// A new kind of device is one more row of the table and one class.
+// The words after the name that are no product id and no layout ("ready",
+// "unpaired") are the device's to take (SimHidDevice::takeEntryWord); an
+// entry with a word its device does not take is refused.
+//
+// A new kind of device is a class derived from SimHidDevice that carries the
+// name of its kind (kindName) and one row of the table: the name and the
+// function that makes the device. The state file and the control file find
+// every device by the name it carries.
 #include "SimHidDevice.h"
+#include "SimKx860Layout.h"
 
 #include <QList>
 #include <QStringList>
 #include <memory>
 
+// One row of the catalogue.
+struct SimDeviceKind
+{
+    const char* name;
+    // Makes one device from the entry's product id (0: the kind's default)
+    // and input layout (taken by the KX860-family devices only); `present`
+    // holds the devices created or plugged before it. Null for a product id
+    // the kind has not.
+    std::shared_ptr<SimHidDevice> (*make)(USHORT productId, SimKx860InputLayout layout,
+                                          const QList<std::shared_ptr<SimHidDevice>>& present);
+};
+
 class SimDeviceCatalog
 {
 public:
+    // Adds a row after the table's: a kind made outside this library (a
+    // test's own). Any thread; a name the catalogue has already is not added.
+    static void addKind(const SimDeviceKind& kind);
+
     // Creates the devices of a list; unknown names are skipped and make
     // *allKnown false. `already` are devices present before (for links).
     static QList<std::shared_ptr<SimHidDevice>>
@@ -44,8 +68,8 @@ public:
 
     static QStringList names();
 
-    // The catalog name of a device ("kx860", "kx860-receiver", ...; empty
-    // for a device of no catalog kind), the product id its entry names (a
+    // The name of a device's kind (the one it carries, kindName; empty for a
+    // device of no kind), the product id its entry names (namedProductId: a
     // boot loader's is its mouse's) and both as "name:pid", the key of its
     // memory in the state file.
     static QString nameOf(const SimHidDevice& device);

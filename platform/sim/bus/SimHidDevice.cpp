@@ -94,6 +94,41 @@ bool SimHidDevice::restoreMemoryState(const QJsonObject&, QString* why)
     return false;
 }
 
+QString SimHidDevice::kindName() const
+{
+    return QString();
+}
+
+USHORT SimHidDevice::namedProductId() const
+{
+    return m_productId;
+}
+
+bool SimHidDevice::takeEntryWord(const QString&)
+{
+    return false;
+}
+
+QList<std::shared_ptr<SimHidDevice>> SimHidDevice::carriedDevices() const
+{
+    return {};
+}
+
+std::shared_ptr<SimHidDevice> SimHidDevice::standsInFor() const
+{
+    return nullptr;
+}
+
+bool SimHidDevice::switchPower(bool)
+{
+    return false;
+}
+
+bool SimHidDevice::holdPairingButtons()
+{
+    return false;
+}
+
 HidError SimHidDevice::output(int collection, const BYTE* report, int length)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -21,6 +21,7 @@
 #include <QQueue>
 #include <QString>
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 // A collection declared in short, for devices without a report descriptor of
@@ -91,6 +92,31 @@ public:
     // size, a value out of range) changes nothing and gives false, with the
     // reason in *why.
     virtual bool restoreMemoryState(const QJsonObject& state, QString* why);
+
+    // What the catalogue of kinds (SimDeviceCatalog) and the control file
+    // ask of every device, so that a kind is a class and one catalogue row:
+    //
+    // The name of the device's kind ("kx860", "kx860-receiver", ...), which
+    // QZR07_SIM_DEVICES, the control file and the state file know it by;
+    // empty for a device of no kind (a test's own).
+    virtual QString kindName() const;
+    // The product id its entry names it by: its own (a boot loader's is its
+    // mouse's).
+    virtual USHORT namedProductId() const;
+    // Takes a word of its entry ("kx860:ready"): false for a word the device
+    // does not know, which refuses the entry.
+    virtual bool takeEntryWord(const QString& word);
+    // The devices it carries (a receiver's mouse, a boot loader's), which
+    // the control file's commands on a mouse find too.
+    virtual QList<std::shared_ptr<SimHidDevice>> carriedDevices() const;
+    // The device it stands in for while it is on the bus (a boot loader that
+    // waits for an image stands in for its mouse): the control file's
+    // commands on that device then reach this one. Null for none.
+    virtual std::shared_ptr<SimHidDevice> standsInFor() const;
+    // The control file's "on", "off" and "pair": the power switch, and the
+    // buttons held to pair; false for a device that has none.
+    virtual bool switchPower(bool on);
+    virtual bool holdPairingButtons();
 
     // Transfers, as the simulated backend hands them on.
     HidError output(int collection, const BYTE* report, int length);

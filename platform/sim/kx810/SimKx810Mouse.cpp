@@ -86,6 +86,19 @@ bool SimKx810Mouse::restoreMemoryState(const QJsonObject& state, QString* why)
     return true;
 }
 
+QString SimKx810Mouse::kindName() const
+{
+    return productId() == kKx530ProductId ? QStringLiteral("kx530") : QStringLiteral("kx810");
+}
+
+bool SimKx810Mouse::takeEntryWord(const QString& word)
+{
+    if (word.compare(QLatin1String("ready"), Qt::CaseInsensitive) != 0)
+        return false;
+    setBusyPollsPerWrite(0);
+    return true;
+}
+
 void SimKx810Mouse::setBusyPollsPerWrite(int polls)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

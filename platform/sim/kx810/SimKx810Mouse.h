@@ -107,6 +107,11 @@ public:
     // The profile image, the macro blocks and the screen picture.
     QJsonObject memoryState() const override;
     bool restoreMemoryState(const QJsonObject& state, QString* why) override;
+
+    // "kx810", or "kx530" for the KX530; the word "ready" finishes every
+    // write at once.
+    QString kindName() const override;
+    bool takeEntryWord(const QString& word) override;
     int busyPollsPerWrite() const { return m_busyPollsPerWrite; }
 
     // Every command and write accepted, as sent after the report id (short

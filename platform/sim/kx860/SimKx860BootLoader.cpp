@@ -129,6 +129,30 @@ bool SimKx860BootLoader::restoreMemoryState(const QJsonObject& state, QString* w
                    : SimHidDevice::restoreMemoryState(state, why);
 }
 
+QString SimKx860BootLoader::kindName() const
+{
+    return QStringLiteral("kx860-bootloader");
+}
+
+USHORT SimKx860BootLoader::namedProductId() const
+{
+    return m_mouseProductId;
+}
+
+QList<std::shared_ptr<SimHidDevice>> SimKx860BootLoader::carriedDevices() const
+{
+    if (!m_mouse)
+        return {};
+    return {m_mouse};
+}
+
+std::shared_ptr<SimHidDevice> SimKx860BootLoader::standsInFor() const
+{
+    if (!m_mouse || !isWaitingForImage())
+        return nullptr;
+    return m_mouse;
+}
+
 quint16 SimKx860BootLoader::checksumOf(const QByteArray& report)
 {
     quint16 sum = 0;

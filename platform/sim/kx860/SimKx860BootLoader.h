@@ -109,6 +109,13 @@ public:
     QJsonObject memoryState() const override;
     bool restoreMemoryState(const QJsonObject& state, QString* why) override;
 
+    // "kx860-bootloader", named by its mouse's product id and carrying its
+    // mouse, for which it stands in while it waits for an image.
+    QString kindName() const override;
+    USHORT namedProductId() const override;
+    QList<std::shared_ptr<SimHidDevice>> carriedDevices() const override;
+    std::shared_ptr<SimHidDevice> standsInFor() const override;
+
     // The 16-bit sum of bytes 1..64 of a report.
     static quint16 checksumOf(const QByteArray& report);
 

@@ -296,6 +296,31 @@ bool SimKx860Mouse::restoreMemoryState(const QJsonObject& state, QString* why)
     return true;
 }
 
+QString SimKx860Mouse::kindName() const
+{
+    return QStringLiteral("kx860");
+}
+
+bool SimKx860Mouse::takeEntryWord(const QString& word)
+{
+    if (word.compare(QLatin1String("ready"), Qt::CaseInsensitive) != 0)
+        return false;
+    setBusyPollsPerWrite(0);
+    return true;
+}
+
+bool SimKx860Mouse::switchPower(bool on)
+{
+    setSwitchedOn(on);
+    return true;
+}
+
+bool SimKx860Mouse::holdPairingButtons()
+{
+    switchToPairing();
+    return true;
+}
+
 void SimKx860Mouse::setBusyPollsPerWrite(int polls)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -93,6 +93,13 @@ public:
     QJsonObject memoryState() const override;
     bool restoreMemoryState(const QJsonObject& state, QString* why) override;
 
+    // "kx860"; the word "ready" finishes every write at once; the control
+    // file's on, off and pair reach the power switch and the buttons.
+    QString kindName() const override;
+    bool takeEntryWord(const QString& word) override;
+    bool switchPower(bool on) override;
+    bool holdPairingButtons() override;
+
     // Every command accepted, command code first, as sent (30 bytes).
     QList<QByteArray> receivedCommands() const;
     void clearReceivedCommands();

@@ -94,6 +94,27 @@ bool SimKx860Receiver::restoreMemoryState(const QJsonObject& state, QString* why
     return true;
 }
 
+QString SimKx860Receiver::kindName() const
+{
+    return QStringLiteral("kx860-receiver");
+}
+
+bool SimKx860Receiver::takeEntryWord(const QString& word)
+{
+    if (word.compare(QLatin1String("unpaired"), Qt::CaseInsensitive) == 0) {
+        setUnpaired();
+        return true;
+    }
+    return m_mouse && m_mouse->takeEntryWord(word);
+}
+
+QList<std::shared_ptr<SimHidDevice>> SimKx860Receiver::carriedDevices() const
+{
+    if (!m_mouse)
+        return {};
+    return {m_mouse};
+}
+
 QByteArray SimKx860Receiver::answer(BYTE status, const QByteArray& data, int skip)
 {
     QByteArray r(SimKx860Mouse::kReportLength, 0);

@@ -52,6 +52,12 @@ public:
     QJsonObject memoryState() const override;
     bool restoreMemoryState(const QJsonObject& state, QString* why) override;
 
+    // "kx860-receiver", carrying its mouse; the word "ready" is its mouse's,
+    // "unpaired" starts it paired with no mouse (setUnpaired).
+    QString kindName() const override;
+    bool takeEntryWord(const QString& word) override;
+    QList<std::shared_ptr<SimHidDevice>> carriedDevices() const override;
+
     // Work-mode queries of a pairing until it succeeds (-1: never; default 3).
     void setWorkModeQueriesUntilPaired(int queries);
     bool isPairing() const;
