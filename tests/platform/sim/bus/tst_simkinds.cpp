@@ -138,8 +138,9 @@ private slots:
     // reach its power switch; it has no pairing buttons.
     void theControlFileFindsTheKind()
     {
-        SimSessionFixture session(QStringLiteral("kx860 test-gadget"),
-                                  SimSessionFixture::Control::File);
+        // The test's own watcher reads the file (the bus starts none), one
+        // look at a time.
+        SimSessionFixture session(QStringLiteral("kx860 test-gadget"));
         session.start();
         const auto gadget = session.device<SimTestGadget>();
         QVERIFY(gadget && session.isOnBus(gadget));
