@@ -1,6 +1,6 @@
 #!/bin/bash
-# Runs in the virtual machine, as root in a chroot of the host's root: every
-# scenario of scenarios.sh on the kernel's hidraw nodes of the uhid devices,
+# Runs in the virtual machine, as root in a chroot of the host's root: the
+# scenarios of scenarios.sh on the kernel's hidraw nodes of the uhid devices,
 # then the window on the uhid QZR07, then a user without rights on the node.
 # Results go to /vmresults; guest-done marks the end.
 set -u
@@ -8,51 +8,69 @@ out=/vmresults
 source "$out/params.sh"
 here="$(dirname "$guest")"
 source "$here/scenarios.sh"
-export QT_QPA_PLATFORM=offscreen HOME=/tmp XDG_RUNTIME_DIR= DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
+export QT_QPA_PLATFORM=offscreen HOME="$scratch" TMPDIR="$scratch" XDG_RUNTIME_DIR= DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
 checks="$out/checks.txt"
-: > "$checks"
 check() { echo "$1 $2" >> "$checks"; }
+# vm-test.sh stages this script and the scenario runner in a checkout under
+# the host's /tmp: their running here shows that the guest sees it.
+if [[ "$guest" == /tmp/* && -x "$runner" ]]; then
+    check tmp-checkout "ok, the guest runs its scripts and runner from $(dirname "$(dirname "$here")")"
+else
+    check tmp-checkout "failed: no runner at $runner, or $guest is not under /tmp"
+fi
 step() { echo "$(date +%s.%N | cut -c1-14) s: $*"; }
 
+# Waits until the command succeeds, for at most the given seconds.
+wait_for() { # <seconds> <command>...
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < end)) || return 1
+        sleep 0.1
+    done
+}
+have_hidraw() { ls /dev/hidraw* >/dev/null 2>&1; }
+no_hidraw() { ! have_hidraw; }
+devices_ready() { grep -q '^ready' "$1" && have_hidraw; } # <uhid log>
 uhid_pid=
 # Starts the uhid devices of a list; waits for their hidraw nodes.
 start_devices() { # <list> <control file> <log>
     QZR07_SIM_DEVICES="$1" QZR07_SIM_CONTROL="$2" "$uhid" > "$3" 2>&1 &
     uhid_pid=$!
-    for _ in $(seq 600); do
-        grep -q '^ready' "$3" && ls /dev/hidraw* >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
+    wait_for 60 devices_ready "$3"
 }
 stop_devices() {
     kill "$uhid_pid" 2>/dev/null
     wait "$uhid_pid" 2>/dev/null
-    for _ in $(seq 100); do ls /dev/hidraw* >/dev/null 2>&1 || return 0; sleep 0.1; done
+    wait_for 10 no_hidraw
 }
 
-for entry in "${QZR07_VM_SCENARIOS[@]}"; do
-    read -r name devices <<< "$entry"
-    step "$name"
-    app="/tmp/$name.app"
+# Each run of scenarios.sh: its devices started once, its scenarios in one
+# runner, each scenario's trace in $out/<name>.trace.
+while IFS='|' read -r run names; do
+    devices="${run#* }" run="${run%% *}"
+    step "$run ($devices): $names"
+    app="$scratch/$run.app"
     mkdir -p "$app"
-    if ! start_devices "$devices" "/tmp/$name.ctl" "$out/$name.uhid"; then
-        echo 1 > "$out/$name.rc"; stop_devices; continue
+    if start_devices "$devices" "$scratch/$run.ctl" "$out/$run.uhid"; then
+        # shellcheck disable=SC2086 # the names are one word each
+        QZR07_HID=real QZR07_APP_DIR="$app" timeout $((120 * $(wc -w <<< "$names"))) \
+            "$runner" "$scratch/$run.ctl" "$out" $names > "$out/$run.out" 2>&1
+    else
+        echo "the uhid devices did not start" > "$out/$run.out"
     fi
-    QZR07_HID=real QZR07_APP_DIR="$app" QZR07_HID_TRACE="$out/$name.trace" \
-        timeout 120 "$runner" "${name%%@*}" "/tmp/$name.ctl" > "$out/$name.out" 2>&1
-    echo $? > "$out/$name.rc"
     stop_devices
-done
+done <<< "$(vm_scenario_runs)" # (the guest's /dev has no /dev/fd for a "< <(...)")
 
 step window
 # The window on the uhid QZR07: configuration 1 stored from the mouse first,
 # so that the page fills without a question; -d writes the log.
-win=/tmp/window.app
+win="$scratch/window.app"
 mkdir -p "$win/Language"
 cp "$translations" "$win/Language/translate.json"
-if start_devices kx860 /tmp/window.ctl "$out/window.uhid"; then
-    QZR07_HID=real QZR07_APP_DIR="$win" timeout 120 "$runner" save /tmp/window.ctl > "$out/window-save.out" 2>&1
+if start_devices kx860 "$scratch/window.ctl" "$out/window.uhid"; then
+    QZR07_HID=real QZR07_APP_DIR="$win" timeout 120 "$runner" "$scratch/window.ctl" "$win" save \
+        > "$out/window-save.out" 2>&1
     QZR07_HID=real QZR07_APP_DIR="$win" QZR07_SCREENSHOT="$out/window.png" \
         timeout 120 "$program" -d > "$out/window.out" 2>&1
     status=$?
@@ -79,33 +97,34 @@ user=65534
 as_user() { setpriv --reuid=$user --regid=$user --clear-groups -- "$@"; }
 # The checkout may lie in a folder only its owner may enter (root's home in
 # CI): the user may pass through its parents here, in the overlay only.
-for path in "$build" "$here"; do
+for path in "$build" "$here" "$(dirname "$runner")" "$(dirname "$program")" "$scratch"; do
     while [[ "$path" != / && -n "$path" ]]; do chmod o+x "$path" 2>/dev/null; path="$(dirname "$path")"; done
 done
-if start_devices kx860 /tmp/rights.ctl "$out/rights.uhid"; then
-    chmod 0666 /tmp/rights.ctl
-    mkdir -p /tmp/user.app/Language && cp "$translations" /tmp/user.app/Language/translate.json
-    chown -R $user:$user /tmp/user.app
+user_app="$scratch/user.app"
+rights_ctl="$scratch/rights.ctl"
+if start_devices kx860 "$rights_ctl" "$out/rights.uhid"; then
+    chmod 0666 "$rights_ctl"
+    mkdir -p "$user_app/Language" && cp "$translations" "$user_app/Language/translate.json"
+    chown -R $user:$user "$user_app"
     node="$(ls /dev/hidraw* | head -1)"
     echo "$node: $(stat -c '%U %a' "$node")" > "$out/rights.out"
-    QZR07_HID=real QZR07_APP_DIR=/tmp/user.app as_user timeout 120 "$runner" no-rights /tmp/rights.ctl \
-        >> "$out/rights.out" 2>&1
+    QZR07_HID=real QZR07_APP_DIR="$user_app" as_user timeout 120 "$runner" "$rights_ctl" "$user_app" \
+        no-rights >> "$out/rights.out" 2>&1
     if [[ $? == 0 ]]; then check no-rights "ok, warning 60"; else check no-rights "failed: $(tail -1 "$out/rights.out")"; fi
-    QZR07_HID=real QZR07_APP_DIR=/tmp/user.app as_user "$program" -d > "$out/rights-window.out" 2>&1 &
+    QZR07_HID=real QZR07_APP_DIR="$user_app" as_user "$program" -d > "$out/rights-window.out" 2>&1 &
     window_pid=$!
     said=
-    for _ in $(seq 900); do
-        if grep -qs "Warning: Cannot open the mouse 3f7c:4130: .* rights on /dev/hidraw.*70-ironmantis-qzr07.rules" /tmp/user.app/Log/*.txt; then
-            said=yes; break
-        fi
-        sleep 0.1
-    done
+    told_rights() {
+        grep -qs "Warning: Cannot open the mouse 3f7c:4130: .* rights on /dev/hidraw.*70-ironmantis-qzr07.rules" \
+            "$user_app"/Log/*.txt
+    }
+    wait_for 90 told_rights && said=yes
     kill $window_pid 2>/dev/null; wait $window_pid 2>/dev/null
-    cat /tmp/user.app/Log/*.txt > "$out/rights-window-log.txt" 2>/dev/null
+    cat "$user_app"/Log/*.txt > "$out/rights-window-log.txt" 2>/dev/null
     if [[ -n "$said" ]]; then check no-rights-window "ok, the log says what to do"; else check no-rights-window "failed: nothing said"; fi
     chown $user /dev/hidraw*
-    QZR07_HID=real QZR07_APP_DIR=/tmp/user.app as_user timeout 120 "$runner" open-cable /tmp/rights.ctl \
-        > "$out/rights-granted.out" 2>&1
+    QZR07_HID=real QZR07_APP_DIR="$user_app" as_user timeout 120 "$runner" "$rights_ctl" "$user_app" \
+        open-cable > "$out/rights-granted.out" 2>&1
     if [[ $? == 0 ]]; then check with-rights "ok, opened"; else check with-rights "failed: $(tail -1 "$out/rights-granted.out")"; fi
 else
     check no-rights "failed: no uhid device"

@@ -1,8 +1,8 @@
 #!/bin/busybox sh
 # The init of the virtual machine's initramfs: the modules in load order,
 # the host's root read-only over 9p under a tmpfs overlay, the writable
-# results share, then the guest script of the checkout in a chroot. It
-# powers the machine off whatever happened (QEMU then ends).
+# results share, the guest's scratch space, then the guest script in a
+# chroot. It powers the machine off whatever happened (QEMU then ends).
 /bin/busybox --install -s /bin
 export PATH=/bin
 mount -t proc proc /proc
@@ -29,8 +29,14 @@ mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000 results /mnt/root/vmre
 mount -t proc proc /mnt/root/proc
 mount -t sysfs sysfs /mnt/root/sys
 mount -t devtmpfs devtmpfs /mnt/root/dev
-mount -t tmpfs tmpfs /mnt/root/tmp
 . /mnt/root/vmresults/params.sh
+# The guest's scratch space is a fresh tmpfs over the empty folder the host
+# made for it: every other host path, /tmp and the host's temporary folder
+# included, stays as the host has it (a checkout or build folder may lie
+# anywhere).
+mount -t tmpfs -o mode=1777 tmpfs "/mnt/root$scratch" || end "no scratch space at $scratch"
+[ -f "/mnt/root$guest" ] ||
+    echo "tmp-checkout failed: the guest does not see $guest" >> /mnt/root/vmresults/checks.txt
 chroot /mnt/root /bin/bash "$guest" > /mnt/root/vmresults/guest-log.txt 2>&1
 echo "init: guest script ended with $?"
 umount /mnt/root/vmresults

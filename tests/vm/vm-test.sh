@@ -100,15 +100,32 @@ chmod +x "$initrd/init" "$initrd/bin/busybox"
 (cd "$initrd" && find . | "$busybox_bin" cpio -o -H newc 2>/dev/null) | gzip -1 > "$work/initrd.gz"
 
 # ---- what the guest reads: the paths of this build
+# The guest's scripts and scenario runner run from a checkout staged under
+# the host's /tmp (not $TMPDIR: /tmp is where a checkout is most often
+# hidden), so that every run checks that the guest sees the host's /tmp as
+# it is; the uhid program and the window run from the build folder, wherever
+# that lies.
+stage="$(mktemp -d /tmp/qzr07-vm-checkout.XXXXXX)" || fail "cannot make a folder under /tmp"
+trap 'rm -rf "$work" "$stage"' EXIT
+mkdir -p "$stage/tests/vm" "$stage/build"
+cp "$here/guest.sh" "$here/scenarios.sh" "$stage/tests/vm/" &&
+    { ln -f "$runner" "$stage/build/vm_hidscenario" 2>/dev/null ||
+        cp "$runner" "$stage/build/vm_hidscenario"; } || fail "cannot stage the guest's checkout in $stage"
+# The guest's scratch space: a tmpfs over this empty folder, so that it hides
+# no path of the host.
+scratch="$work/scratch"
+mkdir -p "$scratch"
 results="$work/results"
 mkdir -p "$results"
+: > "$results/checks.txt"
 cat > "$results/params.sh" <<PARAMS
 build='$build'
 uhid='$uhid'
-runner='$runner'
+runner='$stage/build/vm_hidscenario'
 program='$program'
 translations='$translations'
-guest='$here/guest.sh'
+guest='$stage/tests/vm/guest.sh'
+scratch='$scratch'
 PARAMS
 
 boot_start=$SECONDS
@@ -127,14 +144,15 @@ qemu=$!
 source "$here/scenarios.sh"
 sim="$work/sim"
 mkdir -p "$sim"
-for entry in "${QZR07_VM_SCENARIOS[@]}"; do
-    read -r name devices <<< "$entry"
-    mkdir -p "$sim/$name.app"
-    QZR07_HID=sim QZR07_SIM_DEVICES="$devices" QZR07_SIM_CONTROL="$sim/$name.ctl" \
-        QZR07_APP_DIR="$sim/$name.app" QZR07_HID_TRACE="$sim/$name.trace" QT_QPA_PLATFORM=offscreen \
-        timeout 120 "$runner" "${name%%@*}" "$sim/$name.ctl" > "$sim/$name.out" 2>&1
-    echo $? > "$sim/$name.rc"
-done
+while IFS='|' read -r run names; do
+    devices="${run#* }" run="${run%% *}"
+    mkdir -p "$sim/$run.app"
+    # shellcheck disable=SC2086 # the names are one word each
+    QZR07_HID=sim QZR07_SIM_DEVICES="$devices" QZR07_SIM_CONTROL="$sim/$run.ctl" \
+        QZR07_APP_DIR="$sim/$run.app" QT_QPA_PLATFORM=offscreen \
+        timeout $((120 * $(wc -w <<< "$names"))) "$runner" "$sim/$run.ctl" "$sim" $names \
+        > "$sim/$run.out" 2>&1
+done < <(vm_scenario_runs)
 
 wait "$qemu"
 qemu_status=$?
@@ -144,6 +162,7 @@ rm -rf "$build/vm-results" && cp -r "$results" "$build/vm-results" && cp -r "$si
 status=0
 verdict() { echo "$1: $2"; [[ "$2" == ok* ]] || status=1; }
 if [[ ! -f "$results/guest-done" ]]; then
+    echo "--- checks:"; cat "$results/checks.txt"
     echo "--- QEMU ($qemu_status):"; cat "$work/qemu.out"
     echo "--- console:"; tail -40 "$results/console.txt"
     fail "the guest did not finish its scenarios"
@@ -151,20 +170,27 @@ fi
 # Time stamps aside, and the pairing address, which the program draws from
 # the time of day (the receiver's 0xA1 0x8F command).
 strip() { sed -E 's/^[0-9]+ //; s/( out baa18f)[0-9a-f]{8}/\1xxxxxxxx/' "$1" 2>/dev/null; }
-for entry in "${QZR07_VM_SCENARIOS[@]}"; do
-    read -r name devices <<< "$entry"
-    if [[ "$(cat "$sim/$name.rc")" != 0 ]]; then
-        verdict "$name" "failed on the simulated bus"; tail -5 "$sim/$name.out"; continue
-    fi
-    if [[ "$(cat "$results/$name.rc" 2>/dev/null)" != 0 ]]; then
-        verdict "$name" "failed in the guest"; tail -5 "$results/$name.out" "$results/$name.uhid" 2>/dev/null; continue
-    fi
-    if ! diff <(strip "$sim/$name.trace") <(strip "$results/$name.trace") > "$work/diff" ||
-        [[ ! -s "$sim/$name.trace" ]]; then
-        verdict "$name" "the HID traces differ (simulated bus <, hidraw >)"; head -20 "$work/diff"; continue
-    fi
-    verdict "$name" "ok, $(wc -l < "$sim/$name.trace") trace lines equal"
-done
+# A scenario passed where its runner says so.
+passed() { grep -qx "scenario $1: passed" "$2" 2>/dev/null; }
+said() { grep -m1 "^scenario $1: " "$2" 2>/dev/null || tail -3 "$2" 2>/dev/null; }
+while IFS='|' read -r run names; do
+    run="${run%% *}"
+    for name in $names; do
+        if ! passed "$name" "$sim/$run.out"; then
+            verdict "$name" "failed on the simulated bus"; said "$name" "$sim/$run.out"; continue
+        fi
+        if ! passed "$name" "$results/$run.out"; then
+            verdict "$name" "failed in the guest"; said "$name" "$results/$run.out"
+            tail -5 "$results/$run.uhid" 2>/dev/null; continue
+        fi
+        if ! diff <(strip "$sim/$name.trace") <(strip "$results/$name.trace") > "$work/diff" ||
+            [[ ! -s "$sim/$name.trace" ]]; then
+            verdict "$name" "the HID traces differ (simulated bus <, hidraw >)"; head -20 "$work/diff"; continue
+        fi
+        verdict "$name" "ok, $(wc -l < "$sim/$name.trace") trace lines equal"
+    done
+done < <(vm_scenario_runs)
+grep -q '^tmp-checkout ' "$results/checks.txt" || verdict tmp-checkout "failed: the guest did not check it"
 while read -r name result; do
     verdict "$name" "$result"
 done < "$results/checks.txt"

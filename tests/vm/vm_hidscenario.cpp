@@ -1,18 +1,23 @@
-// One HID scenario through the device controller, on whichever backend
-// QZR07_HID names: the virtual-machine test runs it on the kernel's hidraw
+// HID scenarios through the device controller, on whichever backend
+// QZR07_HID names: the virtual-machine test runs them on the kernel's hidraw
 // nodes of the uhid devices (qzr07-sim-uhid) and again on the simulated bus,
-// and compares the two HID traces (QZR07_HID_TRACE) line by line.
+// and compares the two HID traces of each scenario line by line.
 //
-//   vm_hidscenario <scenario> <control file>
+//   vm_hidscenario <control file> <trace folder> <scenario>...
 //
-// The devices are those of QZR07_SIM_DEVICES (in the uhid program, or on
-// this process's own bus); device-side actions (unplug, plug, pair) are
-// lines appended to the control file, which the bus of either process
-// watches (QZR07_SIM_CONTROL). It prints the controller's signals and ends
-// with "scenario <name>: passed" (status 0) or "failed: <why>" (status 1).
+// The scenarios run one after the other, each with a controller of its own,
+// against the same devices: those of QZR07_SIM_DEVICES (in the uhid program,
+// or on this process's own bus), as each scenario before left them. The
+// HID trace of scenario <name> goes to <trace folder>/<name>.trace; text
+// after "@" in a name only tells runs apart. Device-side actions (unplug,
+// plug, pair) are lines appended to the control file, which the bus of
+// either process watches (QZR07_SIM_CONTROL). It prints the controller's
+// signals of each scenario and ends each with "scenario <name>: passed" or
+// "scenario <name>: failed: <why>"; the status is 0 when every one passed.
 #include "CheckDevice.h"
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
+#include "HidTrace.h"
 #include "HidSystem.h"
 #include "QueuedTypes.h"
 #include "SignalLog.h"
@@ -286,25 +291,36 @@ bool run(const QString& name, Scenario& s, const QString& appDir)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: vm_hidscenario <scenario> <control file>\n");
+    if (argc < 4) {
+        std::fprintf(stderr,
+                     "usage: vm_hidscenario <control file> <trace folder> <scenario>...\n");
         return 2;
     }
-    const QString name = QString::fromLocal8Bit(argv[1]);
+    const QString controlPath = QString::fromLocal8Bit(argv[1]);
+    const QString traceFolder = QString::fromLocal8Bit(argv[2]);
     registerQueuedTypes();
-    bool ok = false;
-    QString why;
-    QStringList seen;
-    {
-        Scenario scenario(QString::fromLocal8Bit(argv[2]));
-        ok = run(name, scenario, qEnvironmentVariable("QZR07_APP_DIR", QDir::tempPath()));
-        why = scenario.failure();
-        seen = scenario.signalsSeen();
-        scenario.m_controller.destroyUselessThings();
+    bool allPassed = true;
+    for (int i = 3; i < argc; ++i) {
+        const QString name = QString::fromLocal8Bit(argv[i]);
+        HidTrace::setFile(traceFolder + QLatin1Char('/') + name + QStringLiteral(".trace"));
+        bool ok = false;
+        QString why;
+        QStringList seen;
+        {
+            Scenario scenario(controlPath);
+            ok = run(name.section(QLatin1Char('@'), 0, 0), scenario,
+                     qEnvironmentVariable("QZR07_APP_DIR", QDir::tempPath()));
+            why = scenario.failure();
+            seen = scenario.signalsSeen();
+            scenario.m_controller.destroyUselessThings();
+        }
+        HidTrace::setFile(QString());
+        for (const QString& line : seen)
+            std::printf("signal %s\n", qPrintable(line));
+        std::printf("scenario %s: %s\n", qPrintable(name),
+                    ok ? "passed" : qPrintable("failed: " + why));
+        std::fflush(stdout);
+        allPassed = allPassed && ok;
     }
-    for (const QString& line : seen)
-        std::printf("signal %s\n", qPrintable(line));
-    std::printf("scenario %s: %s\n", qPrintable(name),
-                ok ? "passed" : qPrintable("failed: " + why));
-    return ok ? 0 : 1;
+    return allPassed ? 0 : 1;
 }
