@@ -1,4 +1,5 @@
-// Every name the README, CONTRIBUTING.md and the files of docs/ give is true
+// Every name the README, CONTRIBUTING.md, the files of docs/ and the
+// benchmarks' README give is true
 // against the tree they lie in:
 //   - a path of the tree (`platform/sim/bus/`, `tests/tst_docs.cpp`, a
 //     source file named alone such as `SimControl.cpp`) exists; `<x>` and
@@ -492,10 +493,14 @@ QStringList nameProblems(const Doc& doc)
     static const QRegularExpression codeName(
         QStringLiteral("^~?[A-Za-z_][A-Za-z0-9_]*(::~?[A-Za-z_][A-Za-z0-9_]*)*(\\(\\))?$"));
     static const QRegularExpression looksLikeCode(QStringLiteral("^.+[A-Z_:]|^[a-z]+[A-Z]"));
+    // Qt's names (QLocalServer::listen) and the C library's (malloc_trim)
+    // are not the tree's to hold.
+    static const QRegularExpression kOutsideName(QStringLiteral("^Q[A-Z][A-Za-z]+(::|$)|^malloc_"));
     for (int i = 0; i < doc.spans.size(); ++i) {
         const QString span = doc.spans.at(i).trimmed();
         if (!codeName.match(span).hasMatch() || !looksLikeCode.match(span).hasMatch() ||
-            span.startsWith(QLatin1String("QZR07_")) || span.toUpper() == span)
+            span.startsWith(QLatin1String("QZR07_")) || span.toUpper() == span ||
+            kOutsideName.match(span).hasMatch())
             continue;
         if (!isCodeName(span))
             problems << QStringLiteral("%1:%2: names `%3`, which is nowhere in the sources")
@@ -541,7 +546,8 @@ QStringList linkProblems(const Doc& doc, const QHash<QString, Doc>& docs)
 
 QStringList docNames()
 {
-    QStringList names = {QStringLiteral("README.md"), QStringLiteral("CONTRIBUTING.md")};
+    QStringList names = {QStringLiteral("README.md"), QStringLiteral("CONTRIBUTING.md"),
+                         QStringLiteral("bench/README.md")};
     for (const QString& file :
          QDir(kRoot + QStringLiteral("/docs")).entryList({QStringLiteral("*.md")}, QDir::Files))
         names << QStringLiteral("docs/") + file;
