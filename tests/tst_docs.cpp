@@ -600,6 +600,38 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(report(problems)));
     }
 
+    // Every setting the program, its tools and its scripts read is listed
+    // in docs/environment.md.
+    void everySettingReadIsListed()
+    {
+        const QString listed = readText(kRoot + QStringLiteral("/docs/environment.md"));
+        const QString program = tree().sourcesUnder(
+            {QStringLiteral("platform/"), QStringLiteral("store/"), QStringLiteral("widgets/"),
+             QStringLiteral("device/"), QStringLiteral("pages/"), QStringLiteral("editors/"),
+             QStringLiteral("online/"), QStringLiteral("shell/"), QStringLiteral("tools/")});
+        const QString scripts = tree().sourcesUnder(
+            {QStringLiteral("run.sh"), QStringLiteral("test.sh"), QStringLiteral(".ci/run"),
+             QStringLiteral("tools/setup.sh")});
+        QSet<QString> read;
+        for (auto it = QRegularExpression(QStringLiteral("\"(QZR07_[A-Z0-9_]+)\""))
+                           .globalMatch(program);
+             it.hasNext();)
+            read.insert(it.next().captured(1));
+        for (auto it = QRegularExpression(QStringLiteral("\\$\\{?(QZR07_[A-Z0-9_]+)"))
+                           .globalMatch(scripts);
+             it.hasNext();)
+            read.insert(it.next().captured(1));
+        QVERIFY2(read.contains(QStringLiteral("QZR07_HID")), "the sources' settings were not found");
+        QStringList missing;
+        for (const QString& name : read)
+            if (!listed.contains(QStringLiteral("| `%1` |").arg(name)))
+                missing << name;
+        missing.sort();
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(QStringLiteral("docs/environment.md lists no row for %1")
+                                .arg(missing.join(QLatin1String(", ")))));
+    }
+
     // The checker finds a false name of each kind (and takes the true ones).
     void theCheckerFindsEachKind_data()
     {
