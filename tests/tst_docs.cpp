@@ -600,6 +600,22 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(report(problems)));
     }
 
+    // The rule the README gives a user to copy is the one the package installs.
+    void theReadmesUdevRuleIsTheInstalledOne()
+    {
+        const QString readme = readText(kRoot + QStringLiteral("/README.md"));
+        const QStringList rule =
+            readText(kRoot + QStringLiteral("/dist/70-ironmantis-qzr07.rules")).split('\n');
+        int lines = 0;
+        for (const QString& line : rule) {
+            if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+                continue;
+            ++lines;
+            QVERIFY2(readme.contains(line), qPrintable("README.md lacks the rule's line " + line));
+        }
+        QVERIFY2(lines > 0, "the rule file holds no rule");
+    }
+
     // Every setting the program, its tools and its scripts read is listed
     // in docs/environment.md.
     void everySettingReadIsListed()
