@@ -39,6 +39,16 @@ QString readText(const QString& path)
     return QString::fromUtf8(file.readAll());
 }
 
+// The files whose text the names are looked for in (not the docs).
+const QSet<QString> kReadSuffixes = {"cpp", "h",   "ui",  "sh",  "cmake", "txt",
+                                     "manifest", "tsv", "qss", "in",  "supp",  "rules"};
+
+// A build folder of any name: CMake's cache lies in it.
+bool isBuildFolder(const QString& top)
+{
+    return QFileInfo::exists(kRoot + QLatin1Char('/') + top + QStringLiteral("/CMakeCache.txt"));
+}
+
 // What the docs are checked against: every file of the tree but the build
 // folders, the version control's and the docs themselves.
 class Tree
@@ -52,7 +62,8 @@ public:
             const QString path = it.next();
             const QString relative = QDir(kRoot).relativeFilePath(path);
             const QString top = relative.section(QLatin1Char('/'), 0, 0);
-            if (top.startsWith(QLatin1String("build")) || top == QLatin1String(".git"))
+            if (top.startsWith(QLatin1String("build")) || top == QLatin1String(".git") ||
+                isBuildFolder(top))
                 continue;
             // Its fixture's false names are no names of the tree.
             if (relative == QLatin1String("tests/tst_docs.cpp"))
@@ -66,7 +77,9 @@ public:
             for (QString folder = QFileInfo(relative).path(); folder != QLatin1String(".");
                  folder = QFileInfo(folder).path())
                 m_folders.insert(folder);
-            if (relative.endsWith(QLatin1String(".md")))
+            // Only the sources are read (a stray big file costs nothing).
+            if (!kReadSuffixes.contains(QFileInfo(relative).suffix()) &&
+                relative != QLatin1String(".ci/run"))
                 continue;
             const QString text = readText(path);
             const bool test = top == QLatin1String("tests") || top == QLatin1String("bench");
@@ -90,7 +103,7 @@ public:
     bool isTopEntry(const QString& name) const
     {
         return m_topEntries.contains(name) && !name.startsWith(QLatin1String("build")) &&
-               name != QLatin1String(".git");
+               name != QLatin1String(".git") && !isBuildFolder(name);
     }
     // A path of the tree, with `<x>` and `*` standing for any name.
     bool hasPath(const QString& path) const
