@@ -45,13 +45,12 @@ DCDataHandle::~DCDataHandle()
     dropManager();
 }
 
-void DCDataHandle::installManager(USBDriverManger* manager, USBDriver860* receiverDriver)
+void DCDataHandle::installManager(const FamilyManager& made)
 {
-    m_manager = manager;
-    m_receiverDriver = receiverDriver;
-    m_pairing.setReceiver(receiverDriver);
+    m_manager = made.manager;
+    m_pairing = made.pairing;
     // The program's model is the model the manager was made for.
-    CurrentMouseType = manager->mouseType();
+    CurrentMouseType = m_manager->mouseType();
 }
 
 int DCDataHandle::configNumber() const
@@ -70,7 +69,6 @@ void DCDataHandle::dropManager()
     publishFormerFileConversion({});
     USBDriverManger* old = m_manager;
     m_manager = nullptr;
-    m_receiverDriver = nullptr;
     m_pairing.setReceiver(nullptr);
     m_relays.clear();
     m_screenLightIntensity = 0;
@@ -117,7 +115,7 @@ bool DCDataHandle::createManagerAndDriver(const DeviceTableRow& row)
     const FamilyManager made = makeFamilyManager(row);
     if (!made.manager)
         return false;
-    installManager(made.manager, made.receiverDriver);
+    installManager(made);
     return true;
 }
 
@@ -126,7 +124,7 @@ void DCDataHandle::createATalvoInitObject(TalvoUSBDriver*, int mosueType, const 
 {
     const FamilyManager made = makeKx860Manager(mosueType, QString::fromWCharArray(mouseId),
                                                 QString::fromWCharArray(receiverId), isWireless);
-    installManager(made.manager, made.receiverDriver);
+    installManager(made);
 }
 
 // ------------------------------------------------------- what requests use

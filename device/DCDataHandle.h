@@ -27,7 +27,7 @@
 #include <optional>
 
 class QTimer;
-class USBDriver860;
+struct FamilyManager;
 
 class DCDataHandle : public QObject
 {
@@ -64,7 +64,8 @@ public:
 
     // State a test or the main window may look at (device thread).
     USBDriverManger* manager() const { return m_manager; }
-    USBDriver860* receiverDriver() const { return m_receiverDriver; }
+    // Whether the open device is a receiver (pairing reaches it).
+    bool hasReceiver() const { return m_pairing.hasReceiver(); }
     // The current configuration: the open manager's (it holds the number);
     // with no device, the one a device opens on.
     int configNumber() const;
@@ -199,9 +200,8 @@ protected:
     // false when the row's family cannot be built here.
     virtual bool createManagerAndDriver(const DeviceTableRow& row);
     // Makes a manager current (taking ownership), and its model the
-    // program's (CurrentMouseType); receiverDriver is its KX860 driver when
-    // the device is a receiver.
-    void installManager(USBDriverManger* manager, USBDriver860* receiverDriver);
+    // program's (CurrentMouseType), with the receiver's pairing it came with.
+    void installManager(const FamilyManager& made);
 
     // The update-running flag of the firmware update.
     std::atomic<bool> m_updateRunning{false};
@@ -295,7 +295,6 @@ private:
     void noteOnlyLeftClickKept();
 
     USBDriverManger* m_manager = nullptr;
-    USBDriver860* m_receiverDriver = nullptr;
     // The former-file conversion of the open model, published once its
     // manager is fully set up; the lock guards the copy the GUI thread takes.
     std::mutex m_conversionLock;

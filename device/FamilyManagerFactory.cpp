@@ -27,7 +27,10 @@ FamilyManager makeKx860Manager(int mouseType, const QString& mouseId, const QStr
     driver->SetWiredWirelessString(mouseId, receiverId);
     driver->setConnectionKind(wireless ? USBDriver860::WirelessConnection
                                        : USBDriver860::WiredConnection);
-    return {makePair<UsbDriverManger860>(mouseType, driver), wireless ? driver : nullptr};
+    FamilyManager made;
+    made.manager = makePair<UsbDriverManger860>(mouseType, driver);
+    made.pairing.setReceiver(wireless ? driver : nullptr);
+    return made;
 }
 
 FamilyManager makeFamilyManager(const DeviceTableRow& row)
@@ -36,9 +39,9 @@ FamilyManager makeFamilyManager(const DeviceTableRow& row)
     case DeviceFamily::Kx860:
         return makeKx860Manager(row.mouseType, row.mouseId, row.receiverId, row.wireless);
     case DeviceFamily::Kx810:
-        return {makePair<UsbDriverManger_810>(row.mouseType, new USBDriver_810), nullptr};
+        return {makePair<UsbDriverManger_810>(row.mouseType, new USBDriver_810), {}};
     case DeviceFamily::Kx530:
-        return {makePair<UsbDriverManger_530>(row.mouseType, new USBDriver_KX530), nullptr};
+        return {makePair<UsbDriverManger_530>(row.mouseType, new USBDriver_KX530), {}};
     }
     return {};
 }

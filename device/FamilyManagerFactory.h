@@ -2,20 +2,21 @@
 // The one place that knows every family's manager and driver: it makes the
 // pair for a device and tells both the model they serve, once (the manager
 // and the driver read only that), so that the controller holds only the
-// manager interface (USBDriverManger). A manager owns its driver.
+// manager interface (USBDriverManger) and the receiver's pairing, which
+// names no family to it. A manager owns its driver.
 #include "DeviceTable.h"
+#include "ReceiverPairing.h"
 
 #include <QString>
 
 class USBDriverManger;
-class USBDriver860;
 
 struct FamilyManager
 {
     USBDriverManger* manager = nullptr;
-    // The KX860-family driver when the device is a receiver (pairing talks
-    // to it), else null.
-    USBDriver860* receiverDriver = nullptr;
+    // The pairing of the receiver, set to its KX860-family driver when the
+    // device is a receiver, else to none.
+    ReceiverPairing pairing;
 };
 
 // The KX860 family's manager and driver for a mouse of that model, on its

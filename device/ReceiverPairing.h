@@ -25,6 +25,7 @@ public:
 
     // The KX860 driver of the open receiver; null when none is open.
     void setReceiver(USBDriver860* receiver) { m_receiver = receiver; }
+    bool hasReceiver() const { return m_receiver != nullptr; }
 
     // One acknowledged receiver command.
     bool sendCommand(BYTE* data, int len);

@@ -3,7 +3,9 @@
 #include "HidListingCache.h"
 #include "HidTrace.h"
 #include "HidrawBackend.h"
+#include "SimDeviceCatalog.h"
 #include "SimHidBackend.h"
+#include "SimHidBus.h"
 
 #include <QRegularExpression>
 #include <mutex>
@@ -35,9 +37,16 @@ HidrawBackend& hidraw()
     return backend;
 }
 
+// The simulated bus knows no family of device: the catalog makes them.
+void handTheBusItsKinds()
+{
+    SimHidBus::instance().setDeviceKinds(&SimDeviceCatalog::kinds());
+}
+
 SimHidBackend& simulated()
 {
     static SimHidBackend backend;
+    handTheBusItsKinds();
     return backend;
 }
 
@@ -109,6 +118,7 @@ void HidSystem::setMode(HidBackendMode mode)
     std::lock_guard<std::mutex> lock(s.mutex);
     s.chosen = true;
     s.mode = mode;
+    handTheBusItsKinds();
 }
 
 bool HidSystem::isAvailable()

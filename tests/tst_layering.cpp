@@ -1,5 +1,10 @@
 // The folders of the program stand in layers, and every include points down:
-//   platform (with its simulated devices) and picture
+//   platform, itself in layers: the platform's own code with the simulated
+//     bus and what every simulated device shares, then a folder per
+//     simulated family, then the catalog of simulated devices by name (with
+//     the control file's commands), then the HID system, which picks the real
+//     or the simulated devices, and the tool that hands the simulated devices
+//     to the kernel; picture beside its first layer
 //   store
 //   widgets
 //   device, itself in layers: the code every family shares (the manager
@@ -11,10 +16,13 @@
 //   pages, editors, online (side by side: none includes another)
 //   shell
 // Each #include "..." of a source and each <header> of a form is resolved to
-// the folder of the file it names, and an edge that points up or sideways
-// is reported, as is one from the controller straight into a family. The
-// protocol families may not include each other; the simulated families and
-// the simulated bus with the rest of the platform layer may.
+// the folder of the file it names, and so is each name of a class, struct or
+// enum a header defines that a source uses without including it (a forward
+// declaration, or a type that reached it through another header): an edge
+// that points up or sideways is reported, as is one from the controller
+// straight into a family. The protocol families may not include each other,
+// nor the simulated families; a simulated family stands on the simulated
+// bus, which knows none of them.
 
 #include <QDirIterator>
 #include <QFile>
@@ -35,37 +43,30 @@ struct Folder
 
 // Longer paths first: a file belongs to the first entry its path starts with.
 const Folder kFolders[] = {
-    {"platform/sim/kx860/", 0, "sim kx860"},
-    {"platform/sim/kx810/", 0, "sim kx810"},
+    {"platform/sim/kx860/", 1, "sim kx860"},
+    {"platform/sim/kx810/", 1, "sim kx810"},
+    {"platform/sim/catalog/", 2, "sim catalog"},
+    {"platform/sim/uhid/", 3, "sim uhid"},
     {"platform/sim/", 0, "platform"},
+    {"platform/HidSystem", 3, "hid system"},
+    {"platform/HidLink", 3, "hid system"},
+    {"platform/HidChangeWatch", 3, "hid system"},
     {"platform/", 0, "platform"},
     {"picture/", 0, "picture"},
-    {"store/", 1, "store"},
-    {"widgets/", 2, "widgets"},
-    {"device/kx860/", 4, "kx860"},
-    {"device/kx810/", 4, "kx810"},
-    {"device/FamilyManagerFactory", 5, "family bridge"},
-    {"device/ReceiverPairing", 5, "family bridge"},
-    {"device/FirmwareUpdateRunner", 5, "family bridge"},
-    {"device/DCDataHandle", 6, "controller"},
-    {"device/", 3, "device"},
-    {"pages/", 7, "pages"},
-    {"editors/", 7, "editors"},
-    {"online/", 7, "online"},
-    {"shell/", 8, "shell"},
+    {"store/", 4, "store"},
+    {"widgets/", 5, "widgets"},
+    {"device/kx860/", 7, "kx860"},
+    {"device/kx810/", 7, "kx810"},
+    {"device/FamilyManagerFactory", 8, "family bridge"},
+    {"device/ReceiverPairing", 8, "family bridge"},
+    {"device/FirmwareUpdateRunner", 8, "family bridge"},
+    {"device/DCDataHandle", 9, "controller"},
+    {"device/", 6, "device"},
+    {"pages/", 10, "pages"},
+    {"editors/", 10, "editors"},
+    {"online/", 10, "online"},
+    {"shell/", 11, "shell"},
 };
-
-// The groups that may include each other although they are distinct folders.
-bool mayIncludeEachOther(const QString& from, const QString& to)
-{
-    static const QSet<QPair<QString, QString>> pairs = {
-        {"platform", "sim kx860"},
-        {"sim kx860", "platform"},
-        {"platform", "sim kx810"},
-        {"sim kx810", "platform"},
-    };
-    return pairs.contains({from, to});
-}
 
 // Edges down that still skip what must stand between: the controller holds a
 // family only through the manager interface.
@@ -89,14 +90,66 @@ bool isSource(const QString& name)
     return name.endsWith(".h") || name.endsWith(".cpp") || name.endsWith(".ui");
 }
 
-// What a file includes: its quoted #include lines and, for a form, the
-// headers of its promoted widgets.
-QStringList includedNames(const QString& path)
+QString readText(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QString text = QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(file.readAll());
+}
+
+// The code of a C++ source without its comments, string and character
+// literals and preprocessor lines: what is left names only what it uses.
+QString codeOnly(const QString& text)
+{
+    static const QRegularExpression noise(
+        "//[^\\n]*|/\\*.*?\\*/|R\"\\((?:.|\\n)*?\\)\"|\"(?:\\\\.|[^\"\\\\\\n])*\"|"
+        "'(?:\\\\.|[^'\\\\\\n])*'|^\\s*#[^\\n]*",
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::MultilineOption);
+    QString code = text;
+    return code.replace(noise, QStringLiteral(" "));
+}
+
+// The classes, structs and enums a header's code defines (a body follows the
+// name; a forward declaration defines nothing).
+QStringList definedTypes(const QString& code)
+{
+    static const QRegularExpression definition(
+        "\\b(?:class|struct|enum(?:\\s+class)?)\\s+(\\w+)\\s*(?:final\\s*)?(?::[^;{}()]*)?\\{");
+    QStringList names;
+    auto matches = definition.globalMatch(code);
+    while (matches.hasNext())
+        names << matches.next().captured(1);
+    return names;
+}
+
+// The names a source's code uses as types: every word but a member reached
+// with "." or "->", and but what the source names itself (its own types and
+// its templates' parameters).
+QSet<QString> namesUsed(const QString& code)
+{
+    static const QRegularExpression word("(\\.|->)?\\s*\\b([A-Za-z_]\\w*)\\b");
+    static const QRegularExpression parameter("\\b(?:typename|class)\\s+(\\w+)\\s*[,>=]");
+    QSet<QString> names;
+    auto matches = word.globalMatch(code);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        if (match.captured(1).isEmpty())
+            names.insert(match.captured(2));
+    }
+    for (const QString& own : definedTypes(code))
+        names.remove(own);
+    auto parameters = parameter.globalMatch(code);
+    while (parameters.hasNext())
+        names.remove(parameters.next().captured(1));
+    return names;
+}
+
+// What a file includes: its quoted #include lines and, for a form, the
+// headers of its promoted widgets.
+QStringList includedNames(const QString& path)
+{
+    const QString text = readText(path);
     static const QRegularExpression include("^\\s*#\\s*include\\s*\"([^\"]+)\"",
                                             QRegularExpression::MultilineOption);
     static const QRegularExpression header("<header>([^<]+)</header>");
@@ -109,9 +162,27 @@ QStringList includedNames(const QString& path)
     return names;
 }
 
+// The fault of an edge from one file to another, or none.
+QString edgeFault(const QString& source, const QString& target)
+{
+    const Folder* from = folderOf(source);
+    const Folder* to = folderOf(target);
+    if (QLatin1String(from->group) == QLatin1String(to->group))
+        return {};
+    if (passesTheManagerInterface(from->group, to->group))
+        return QString("%1 -> %2 (past the manager interface").arg(source, target);
+    if (to->layer > from->layer)
+        return QString("%1 -> %2 (up").arg(source, target);
+    if (to->layer == from->layer)
+        return QString("%1 -> %2 (sideways").arg(source, target);
+    return {};
+}
+
 // Every edge of the tree under root that breaks the layering, as
-// "from -> to (reason)"; a header name that two folders define is reported
-// too, since an include of it could not be resolved.
+// "from -> to (reason)" for an include and "from -> to (reason: names Type)"
+// for a type it uses without including its header; a header name that two
+// folders define is reported too, since an include of it could not be
+// resolved.
 QStringList layeringFaults(const QString& root)
 {
     QHash<QString, QStringList> filesByName; // file name -> relative paths
@@ -130,6 +201,25 @@ QStringList layeringFaults(const QString& root)
             filesByName[QFileInfo(relative).fileName()] << relative;
         }
     }
+    // Which header defines each type; a name two headers define is no one's.
+    QHash<QString, QString> headerOfType;
+    QSet<QString> typesDefinedTwice;
+    QHash<QString, QString> codeOf;
+    for (const QString& source : sources) {
+        if (source.endsWith(".ui"))
+            continue;
+        codeOf[source] = codeOnly(readText(root + "/" + source));
+        if (!source.endsWith(".h"))
+            continue;
+        for (const QString& type : definedTypes(codeOf[source])) {
+            const QString known = headerOfType.value(type);
+            if (!known.isEmpty() && known != source)
+                typesDefinedTwice.insert(type);
+            headerOfType[type] = source;
+        }
+    }
+    for (const QString& type : typesDefinedTwice)
+        headerOfType.remove(type);
     QStringList faults;
     for (auto it = filesByName.cbegin(); it != filesByName.cend(); ++it) {
         if (!it.key().endsWith(".h") || it.value().size() < 2)
@@ -139,22 +229,30 @@ QStringList layeringFaults(const QString& root)
         faults << QString("%1 is defined in %2").arg(it.key(), paths.join(", "));
     }
     for (const QString& source : sources) {
-        const Folder* from = folderOf(source);
+        QSet<QString> reached; // headers whose fault is told once
         for (const QString& name : includedNames(root + "/" + source)) {
             const QStringList targets = filesByName.value(name);
             if (targets.size() != 1)
                 continue; // generated (ui_, moc) or reported above
-            const Folder* to = folderOf(targets.first());
-            if (QLatin1String(from->group) == QLatin1String(to->group) ||
-                mayIncludeEachOther(from->group, to->group))
-                continue;
-            if (passesTheManagerInterface(from->group, to->group))
-                faults << QString("%1 -> %2 (past the manager interface)")
-                              .arg(source, targets.first());
-            else if (to->layer > from->layer)
-                faults << QString("%1 -> %2 (up)").arg(source, targets.first());
-            else if (to->layer == from->layer)
-                faults << QString("%1 -> %2 (sideways)").arg(source, targets.first());
+            reached.insert(targets.first());
+            const QString fault = edgeFault(source, targets.first());
+            if (!fault.isEmpty())
+                faults << fault + ")";
+        }
+        if (!codeOf.contains(source))
+            continue;
+        QStringList named;
+        for (const QString& type : namesUsed(codeOf[source])) {
+            const QString header = headerOfType.value(type);
+            if (!header.isEmpty() && !reached.contains(header))
+                named << type;
+        }
+        named.sort();
+        for (const QString& type : named) {
+            const QString header = headerOfType.value(type);
+            const QString fault = edgeFault(source, header);
+            if (!fault.isEmpty())
+                faults << QString("%1: names %2)").arg(fault, type);
         }
     }
     faults.sort();
@@ -217,9 +315,29 @@ private slots:
             << "platform/sim/kx810/SimOther.cpp" << QByteArray("#include \"SimTalvo.h\"\n")
             << QStringList{
                    "platform/sim/kx810/SimOther.cpp -> platform/sim/kx860/SimTalvo.h (sideways)"};
-        QTest::newRow("a simulated family includes the bus, and the bus a family")
+        QTest::newRow("a simulated family includes the bus and the platform")
             << "platform/sim/kx810/SimOther.cpp"
             << QByteArray("#include \"SimBus.h\"\n#include \"HidLayer.h\"\n") << QStringList{};
+        QTest::newRow("the simulated bus includes a simulated family")
+            << "platform/sim/bus/SimOther.cpp" << QByteArray("#include \"SimTalvo.h\"\n")
+            << QStringList{"platform/sim/bus/SimOther.cpp -> platform/sim/kx860/SimTalvo.h (up)"};
+        QTest::newRow("the catalog makes the simulated families")
+            << "platform/sim/catalog/SimCatalog.cpp"
+            << QByteArray("#include \"SimBus.h\"\n#include \"SimTalvo.h\"\n") << QStringList{};
+        QTest::newRow("the controller forward-declares a family type")
+            << "device/DCDataHandleOther.h"
+            << QByteArray("#include \"Manager.h\"\nclass Talvo;\nclass Other {\n  Talvo* m_t;\n};\n")
+            << QStringList{"device/DCDataHandleOther.h -> device/kx860/Talvo.h (past the "
+                           "manager interface: names Talvo)"};
+        QTest::newRow("a page uses a type of the shell that reached it through another header")
+            << "pages/Other.cpp"
+            << QByteArray("#include \"Page.h\"\nvoid show(Window& w) { w.raise(); }\n")
+            << QStringList{"pages/Other.cpp -> shell/Window.h (up: names Window)"};
+        QTest::newRow("a name in a comment or a string, and a forward declaration down")
+            << "device/DCDataHandleOther.cpp"
+            << QByteArray("// not Talvo\nconst char* s = \"Talvo\";\nstruct Store;\n"
+                          "int f(Store* p, Other* o) { return o->Talvo; }\n")
+            << QStringList{};
         QTest::newRow("a header name in two folders")
             << "pages/Store.h" << QByteArray()
             << QStringList{"Store.h is defined in pages/Store.h, store/Store.h"};
@@ -233,19 +351,21 @@ private slots:
 
         QTemporaryDir root;
         QVERIFY(root.isValid());
-        writeFile(root.filePath("store/Store.h"), "");
-        writeFile(root.filePath("pages/Page.h"), "");
+        writeFile(root.filePath("store/Store.h"), "struct Store\n{\n};\n");
+        writeFile(root.filePath("pages/Page.h"), "struct Page {\n};\n");
         writeFile(root.filePath("pages/Page.cpp"), "#include \"Page.h\"\n#include \"Store.h\"\n");
-        writeFile(root.filePath("shell/Window.h"), "#include \"Page.h\"\n");
+        writeFile(root.filePath("shell/Window.h"),
+                  "#include \"Page.h\"\nclass Window : public Page\n{\n};\n");
         writeFile(root.filePath("device/Manager.h"), "");
-        writeFile(root.filePath("device/kx860/Talvo.h"), "#include \"Manager.h\"\n");
+        writeFile(root.filePath("device/kx860/Talvo.h"),
+                  "#include \"Manager.h\"\nclass Talvo final : public Base\n{\n};\n");
         writeFile(root.filePath("device/FamilyManagerFactory.h"), "#include \"Manager.h\"\n");
         writeFile(root.filePath("device/FamilyManagerFactory.cpp"),
                   "#include \"FamilyManagerFactory.h\"\n#include \"Talvo.h\"\n");
         writeFile(root.filePath("device/DCDataHandle.h"),
                   "#include \"Manager.h\"\n#include \"FamilyManagerFactory.h\"\n");
         writeFile(root.filePath("platform/HidLayer.h"), "");
-        writeFile(root.filePath("platform/sim/bus/SimBus.h"), "#include \"SimTalvo.h\"\n");
+        writeFile(root.filePath("platform/sim/bus/SimBus.h"), "");
         writeFile(root.filePath("platform/sim/kx860/SimTalvo.h"), "#include \"SimBus.h\"\n");
         writeFile(root.filePath(file), content);
 

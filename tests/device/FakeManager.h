@@ -3,6 +3,7 @@
 // a device controller that opens every table row with one, so the
 // controller's own rules can be checked without a family's protocol.
 #include "DCDataHandle.h"
+#include "FamilyManagerFactory.h"
 #include "USBDriverManger.h"
 #include "WarningType.h"
 
@@ -209,7 +210,7 @@ protected:
     {
         auto* manager = new FakeManager(answers);
         manager->setModel(row.mouseType);
-        installManager(manager, nullptr);
+        installManager({manager, {}});
         return true;
     }
 };

@@ -50,7 +50,7 @@ private slots:
         QTEST(log.matching("result").value(0), "result");
         QVERIFY(!log.matching("warning").contains("warning 32"));
         QCOMPARE(log.count("show"), log.count("end"));
-        QCOMPARE(bool(controller.receiverDriver()), controller.isWireless());
+        QCOMPARE(controller.hasReceiver(), controller.isWireless());
         QCOMPARE(controller.openProductId(), id);
 
         // The program's model is the one the manager was made for; the
@@ -76,11 +76,11 @@ private slots:
         controller.slot_OpenDevice(0x4130, 0x3F7C);
         QPointer<USBDriverManger> first = controller.manager();
         QVERIFY(first);
-        QVERIFY(!controller.receiverDriver());
+        QVERIFY(!controller.hasReceiver());
         controller.slot_OpenDevice(0x1804, 0x3F7C);
         QVERIFY(!first); // the first manager and its driver are gone
         QVERIFY(controller.manager());
-        QVERIFY(controller.receiverDriver());
+        QVERIFY(controller.hasReceiver());
         QVERIFY(controller.isWireless());
     }
 };

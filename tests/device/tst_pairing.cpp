@@ -59,7 +59,7 @@ private slots:
     void pairingStarts()
     {
         ReceiverBench bench;
-        QVERIFY(bench.controller.receiverDriver());
+        QVERIFY(bench.controller.hasReceiver());
         bench.controller.slot_startCode();
         QCOMPARE(bench.log.entries(), (QStringList{"startTimer 100", "startCode 1"}));
         const QList<QByteArray> sent = bench.newReceiverCommands();
@@ -201,7 +201,7 @@ private slots:
     void noPairingWithoutAReceiver()
     {
         ReceiverBench bench(false);
-        QVERIFY(!bench.controller.receiverDriver());
+        QVERIFY(!bench.controller.hasReceiver());
         bench.controller.slot_startCode();
         QCOMPARE(bench.log.entries(), QStringList{"startCode 0"});
         BYTE command[] = {0xA0, 0x81};

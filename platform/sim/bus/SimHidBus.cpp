@@ -1,7 +1,6 @@
 #include "SimHidBus.h"
 
-#include "SimControl.h"
-#include "SimDeviceCatalog.h"
+#include "SimControlWatcher.h"
 #include "SimStateFile.h"
 
 #include <algorithm>
@@ -22,8 +21,26 @@ SimHidBus& SimHidBus::instance()
     return bus;
 }
 
+void SimHidBus::setDeviceKinds(const SimDeviceKinds* kinds)
+{
+    m_kinds.store(kinds);
+}
+
+bool SimHidBus::execute(const QString& line, QString* message)
+{
+    const SimDeviceKinds* kinds = m_kinds.load();
+    if (kinds)
+        return kinds->execute(line, message);
+    if (message)
+        *message = QStringLiteral("no kinds of simulated device are known");
+    return false;
+}
+
 void SimHidBus::populateFromEnvironment()
 {
+    const SimDeviceKinds* kinds = m_kinds.load();
+    if (!kinds)
+        return; // set up once the kinds are known
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_populated)
@@ -35,9 +52,9 @@ void SimHidBus::populateFromEnvironment()
     QString list = qEnvironmentVariableIsSet("QZR07_SIM_DEVICES")
                        ? qEnvironmentVariable("QZR07_SIM_DEVICES")
                        : QStringLiteral("kx860");
-    if (SimDeviceCatalog::namesNoDevice(list))
+    if (kinds->namesNoDevice(list))
         list += QStringLiteral(" kx860"); // a layout for the default mouse
-    const auto created = SimDeviceCatalog::createDevices(list, nullptr);
+    const auto created = kinds->createDevices(list, nullptr, {});
     const QString statePath = SimStateFile::pathFromEnvironment();
     SimStateFile::restore(statePath, created);
     {
@@ -53,7 +70,7 @@ void SimHidBus::populateFromEnvironment()
             changed();
         }
     }
-    startSession(SimControl::pathFromEnvironment());
+    startSession(SimControlWatcher::pathFromEnvironment());
 }
 
 void SimHidBus::startSession(const QString& controlPath)
@@ -171,9 +188,12 @@ void SimHidBus::clear()
 
 bool SimHidBus::plugFromList(const QString& list)
 {
+    const SimDeviceKinds* kinds = m_kinds.load();
+    if (!kinds)
+        return false;
     bool allKnown = true;
     QList<std::shared_ptr<SimHidDevice>> already = devices();
-    const auto created = SimDeviceCatalog::createDevices(list, &allKnown, already);
+    const auto created = kinds->createDevices(list, &allKnown, already);
     for (const auto& device : created)
         plug(device);
     return allKnown;

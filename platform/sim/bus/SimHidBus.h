@@ -1,15 +1,18 @@
 #pragma once
 // The simulated HID bus: the simulated devices that are plugged in, in the
 // order of plugging. One per process. On first use it plugs in the devices
-// that QZR07_SIM_DEVICES names (see SimDeviceCatalog; "kx860" when the
-// setting is not there), with the memory the state file QZR07_SIM_STATE
+// that QZR07_SIM_DEVICES names ("kx860" when the setting is not there), as
+// the kinds it was handed make them (SimDeviceKinds: the bus knows no family
+// of simulated device), with the memory the state file QZR07_SIM_STATE
 // kept of them (SimStateFile), and starts watching the control file
-// QZR07_SIM_CONTROL (SimControl); when the process ends it writes the state
-// file. Tests call clear() first and plug their own.
+// QZR07_SIM_CONTROL (SimControlWatcher); when the process ends it writes the
+// state file. Tests call clear() first and plug their own.
+#include "SimDeviceKinds.h"
 #include "SimHidDevice.h"
 
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -20,6 +23,15 @@ class SimHidBus
 {
 public:
     static SimHidBus& instance();
+
+    // The kinds of device the bus makes from a list and whose memory and
+    // commands it hands on; set before the bus is used, once a process
+    // (later calls with the same kinds change nothing). Until then the bus
+    // is not set up from the environment.
+    void setDeviceKinds(const SimDeviceKinds* kinds);
+    // Carries out one line of the control file through the kinds (false
+    // without kinds, with the reason in *message).
+    bool execute(const QString& line, QString* message);
 
     // Plugs a device in; it gets the next bus number.
     void plug(const std::shared_ptr<SimHidDevice>& device);
@@ -68,6 +80,7 @@ private:
     // Called with m_mutex held.
     void changed();
 
+    std::atomic<const SimDeviceKinds*> m_kinds{nullptr};
     std::mutex m_mutex;
     bool m_populated = false;
     int m_nextBusId = 1;

@@ -104,6 +104,15 @@ USHORT SimHidDevice::namedProductId() const
     return m_productId;
 }
 
+QString SimHidDevice::kindKey() const
+{
+    const QString name = kindName();
+    if (name.isEmpty())
+        return QString();
+    return name + QLatin1Char(':') +
+           QStringLiteral("%1").arg(namedProductId(), 4, 16, QLatin1Char('0'));
+}
+
 bool SimHidDevice::takeEntryWord(const QString&)
 {
     return false;

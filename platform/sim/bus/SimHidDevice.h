@@ -103,6 +103,9 @@ public:
     // The product id its entry names it by: its own (a boot loader's is its
     // mouse's).
     virtual USHORT namedProductId() const;
+    // Both as "name:pid" (empty for a device of no kind): the key of its
+    // memory in the state file.
+    QString kindKey() const;
     // Takes a word of its entry ("kx860:ready"): false for a word the device
     // does not know, which refuses the entry.
     virtual bool takeEntryWord(const QString& word);

@@ -1,7 +1,5 @@
 #include "SimStateFile.h"
 
-#include "SimDeviceCatalog.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -87,7 +85,7 @@ int SimStateFile::restore(const QString& path, const DeviceList& devices)
     int restored = 0;
     QHash<QString, int> used;
     for (const auto& device : devices) {
-        const QString key = SimDeviceCatalog::keyOf(*device);
+        const QString key = device->kindKey();
         const int index = used[key]++;
         const QList<QJsonObject> states = entries.value(key);
         if (key.isEmpty() || index >= states.size())
@@ -111,7 +109,7 @@ bool SimStateFile::save(const QString& path, const DeviceList& devices)
     }
     QJsonArray list;
     for (const auto& device : devices) {
-        const QString key = SimDeviceCatalog::keyOf(*device);
+        const QString key = device->kindKey();
         const QJsonObject state = device->memoryState();
         if (key.isEmpty() || state.isEmpty())
             continue;

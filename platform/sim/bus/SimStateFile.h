@@ -8,7 +8,7 @@
 //   {"format": "qzr07-simulated-devices", "version": 1,
 //    "devices": [{"device": "kx860:4130", "state": {...}}, ...]}
 //
-// "device" is the catalog name and the product id (SimDeviceCatalog::keyOf);
+// "device" is the kind's name and the product id (SimHidDevice::kindKey);
 // devices of the same key are matched in their order. It is written
 // atomically (a new file renamed over the old one). A file that is not such
 // an object, is larger than 16 MiB, or is reached through a symbolic link is

@@ -6,6 +6,7 @@
 // SIGINT; one line on stdout for every device made or destroyed.
 //
 //   sudo QZR07_SIM_DEVICES="kx860 kx860-receiver" build/platform/qzr07-sim-uhid
+#include "SimDeviceCatalog.h"
 #include "SimHidBus.h"
 #include "UhidMirror.h"
 
@@ -31,6 +32,7 @@ void printLine(const QString& line)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    SimHidBus::instance().setDeviceKinds(&SimDeviceCatalog::kinds());
     const QString uhidPath = QStringLiteral("/dev/uhid");
     struct sigaction action = {};
     action.sa_handler = requestStop;

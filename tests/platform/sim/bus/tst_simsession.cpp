@@ -5,6 +5,7 @@
 #include "DeviceClock.h"
 #include "Kx860Wire.h"
 #include "SimControl.h"
+#include "SimControlWatcher.h"
 #include "SimDeviceCatalog.h"
 #include "SimHidBus.h"
 #include "SimKx810Mouse.h"

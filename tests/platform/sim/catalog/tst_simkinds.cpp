@@ -4,6 +4,7 @@
 // state file, with no other change anywhere. (The catalogue's own kinds are
 // checked by each family's tests.)
 #include "SimControl.h"
+#include "SimControlWatcher.h"
 #include "SimDeviceCatalog.h"
 #include "SimHidBus.h"
 #include "SimSessionFixture.h"

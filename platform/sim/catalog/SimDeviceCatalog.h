@@ -34,6 +34,7 @@
 // name of its kind (kindName) and one row of the table: the name and the
 // function that makes the device. The state file and the control file find
 // every device by the name it carries.
+#include "SimDeviceKinds.h"
 #include "SimHidDevice.h"
 #include "SimKx860Layout.h"
 
@@ -80,4 +81,8 @@ public:
     // Whether the list holds layout words only (and at least one): it then
     // plugs in what no list plugs in, the default mouse.
     static bool namesNoDevice(const QString& list);
+
+    // The catalogue as the bus asks it (SimHidBus::setDeviceKinds), the
+    // control file's commands (SimControl) included.
+    static const SimDeviceKinds& kinds();
 };

@@ -1,5 +1,6 @@
 #include "SimDeviceCatalog.h"
 
+#include "SimControl.h"
 #include "SimKx810Mouse.h"
 #include "SimKx860BootLoader.h"
 #include "SimKx860Mouse.h"
@@ -79,6 +80,24 @@ const SimDeviceKind kCatalog[] = {
     {"kx810", makeKx810Mouse},
     {"kx530", makeKx530Mouse},
     {"kx860-bootloader", makeKx860BootLoader},
+};
+
+class CatalogKinds final : public SimDeviceKinds
+{
+public:
+    DeviceList createDevices(const QString& list, bool* allKnown,
+                             const DeviceList& already) const override
+    {
+        return SimDeviceCatalog::createDevices(list, allKnown, already);
+    }
+    bool namesNoDevice(const QString& list) const override
+    {
+        return SimDeviceCatalog::namesNoDevice(list);
+    }
+    bool execute(const QString& line, QString* message) const override
+    {
+        return SimControl::execute(line, message);
+    }
 };
 
 // The rows added after the table's (addKind).
@@ -174,11 +193,7 @@ USHORT SimDeviceCatalog::namedProductIdOf(const SimHidDevice& device)
 
 QString SimDeviceCatalog::keyOf(const SimHidDevice& device)
 {
-    const QString name = nameOf(device);
-    if (name.isEmpty())
-        return QString();
-    return name + QLatin1Char(':') +
-           QStringLiteral("%1").arg(namedProductIdOf(device), 4, 16, QLatin1Char('0'));
+    return device.kindKey();
 }
 
 bool SimDeviceCatalog::matches(const SimHidDevice& device, const QString& entry)
@@ -223,4 +238,10 @@ bool SimDeviceCatalog::namesNoDevice(const QString& list)
             return false;
     }
     return !entries.isEmpty();
+}
+
+const SimDeviceKinds& SimDeviceCatalog::kinds()
+{
+    static const CatalogKinds kinds;
+    return kinds;
 }
