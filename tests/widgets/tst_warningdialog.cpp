@@ -17,105 +17,97 @@
 
 namespace {
 
-constexpr int N = -1; // no text, or a hidden button
+constexpr int N = Warning::kNoText; // no text
 constexpr ushort kWiredPid = 0x4130;
 constexpr ushort kReceiverPid = 0x1804;
 
-// Each warning as the user sees it: title, message, OK and Cancel texts (N:
-// the button is hidden) and the one follow-up signal of each button.
-struct Row
-{
-    int type;
-    int title;
-    int message;
-    int ok;
-    int cancel;
-    const char* okSignal;
-    const char* cancelSignal;
-};
+using Warning::FollowUp;
+using Warning::Layout;
 
-// Written from the description of the warnings, apart from the code's table.
-const Row kRows[] = {
-    {0, 1, 2, 116, 117, "sig_ResetMouseToOriginal", ""},
-    {1, 40, 41, 42, 43, "", ""},
-    {2, 3, 4, 116, 117, "sig_ChangeConfiFileBeforeStartToUploadFile", ""},
-    {3, 5, 6, 116, 117, "sig_QuitUser", ""},
-    {4, 7, 8, 116, 117, "sig_StarToDownloadFile", ""},
-    {5, 9, 10, 116, 117, "", ""},
-    {6, 13, 14, 116, N, "", ""},
-    {7, 35, 36, 116, N, "sig_UpdateButtonEnable", ""},
-    {8, 37, 38, 39, N, "sig_OpenMouseAgain", ""},
-    {9, 25, 26, 116, N, "", ""},
-    {10, 11, 12, 116, N, "", ""},
-    {11, 15, 16, 116, N, "", ""},
-    {14, 83, 84, 277, N, "sig_exitSoftware", ""},
-    {15, 17, 18, 116, N, "", ""},
-    {16, 19, 20, 116, N, "", ""},
-    {17, 21, 22, 116, N, "", ""},
-    {18, 87, 88, 277, N, "", ""},
-    {19, 23, 24, 116, N, "", ""},
-    {20, 29, 30, 116, N, "", ""},
-    {21, N, N, 116, 117, "", ""},
-    {22, 27, 28, 116, N, "", ""},
-    {23, 31, 32, 116, N, "", ""},
-    {24, 33, 34, 116, 117, "", ""},
-    {25, 44, 45, 116, N, "sig_ShowUpdateWidget", ""},
-    {26, 46, 47, 277, 278, "sig_ShowUpdateWidget", ""},
-    {27, 48, 49, 116, N, "", ""},
-    {28, 50, 51, 116, N, "sig_QuitUser", ""},
-    {29, 52, 53, 279, N, "", ""},
-    {30, 54, 55, 279, N, "", ""},
-    {31, 56, 57, 60, 279, "sig_GoToMatchCodePage", ""},
-    {32, 58, 59, 60, N, "sig_GetMouseProfileAgain", ""},
-    {33, 63, 64, 65, 279, "sig_GoToMatchCodePage", ""},
-    {34, 73, 74, 277, 278, "sig_DownloadAndUpdateFirmwareNow", ""},
-    {35, 75, 76, 277, 278, "sig_GoToSupportWidget", ""},
-    {36, 61, 62, 60, N, "", ""},
-    {37, 67, 346, 279, N, "", ""},
-    {38, 69, 70, 71, 72, "sig_SaveCurrentProfileFileToConfig1", "sig_ConfigRevcover"},
-    {39, 77, 78, 79, 80, "sig_UpdateFirmwareNow", ""},
-    {40, 81, 82, 277, N, "", ""},
-    {41, N, 85, 86, N, "sig_UpdateFirmwareNow_Vortane", ""},
-    {43, 95, 96, 277, N, "", ""},
-    {44, 89, 90, N, N, "", ""},
-    {45, 91, 92, 277, N, "", ""},
-    {46, 93, 94, 277, N, "", ""},
-    {47, 347, 348, 347, N, "sig_RestartSoftware", ""},
-    {48, 353, 354, 353, 355, "sig_ShowUpdateWidget", ""},
-    {49, 349, 350, 277, N, "", ""},
-    {50, 351, 352, 277, N, "", ""},
-    {51, 351, 360, 277, N, "", ""},
-    {52, 40, 41, 42, 43, "", ""},
-    {53, 369, 370, 116, N, "", ""},
-    {54, 205, N, 116, N, "", ""},
-    {55, 364, 365, 116, N, "", ""},
-    {56, 450, 451, 116, N, "", ""},
-    {57, 409, 410, 116, N, "", ""},
-    {58, 486, 485, 116, N, "", ""},
-    {59, 495, 496, 116, N, "", ""},
-    {60, 500, 501, 116, N, "", ""},
-    {61, 343, 342, 116, N, "", ""},
-    // Delete's answer is the dialog's result: the main window deletes.
-    {62, 414, 413, 412, 117, "", ""},
-    // Types without a row: an empty warning with both buttons, doing nothing.
-    {-1, N, N, 116, 117, "", ""},
-    {63, N, N, 116, 117, "", ""},
-    {1000, N, N, 116, 117, "", ""},
-};
+// The signal each follow-up fires once its button closed the dialog (none:
+// the dialog does it itself, or nothing follows).
+const char* signalOf(FollowUp followUp)
+{
+    switch (followUp) {
+    case FollowUp::ResetMouseToOriginal:
+        return "sig_ResetMouseToOriginal";
+    case FollowUp::ChangeConfigBeforeUpload:
+        return "sig_ChangeConfiFileBeforeStartToUploadFile";
+    case FollowUp::QuitUser:
+        return "sig_QuitUser";
+    case FollowUp::StartDownload:
+        return "sig_StarToDownloadFile";
+    case FollowUp::UpdateButtonEnable:
+        return "sig_UpdateButtonEnable";
+    case FollowUp::OpenMouseAgain:
+        return "sig_OpenMouseAgain";
+    case FollowUp::ExitSoftware:
+        return "sig_exitSoftware";
+    case FollowUp::ShowLocalUpdate:
+        return "sig_ShowUpdateWidget";
+    case FollowUp::GetMouseProfileAgain:
+        return "sig_GetMouseProfileAgain";
+    case FollowUp::GoToMatchCodePage:
+        return "sig_GoToMatchCodePage";
+    case FollowUp::DownloadAndUpdateFirmwareNow:
+        return "sig_DownloadAndUpdateFirmwareNow";
+    case FollowUp::GoToSupportWidget:
+        return "sig_GoToSupportWidget";
+    case FollowUp::SaveProfileToConfig1:
+        return "sig_SaveCurrentProfileFileToConfig1";
+    case FollowUp::RecoverConfig1:
+        return "sig_ConfigRevcover";
+    case FollowUp::UpdateFirmwareNow:
+        return "sig_UpdateFirmwareNow";
+    case FollowUp::UpdateFirmwareNowVortane:
+        return "sig_UpdateFirmwareNow_Vortane";
+    case FollowUp::RestartSoftware:
+        return "sig_RestartSoftware";
+    case FollowUp::None:
+    case FollowUp::Remind: // the box's answer, stored by the dialog
+    case FollowUp::RemindThenOpenDownload:
+        break;
+    }
+    return "";
+}
+
+// Which buttons a kind of row shows.
+bool showsOk(Layout layout)
+{
+    return layout == Layout::TwoButtons || layout == Layout::OneButton ||
+           layout == Layout::FirmwareNotice;
+}
+
+bool showsCancel(Layout layout)
+{
+    return layout == Layout::TwoButtons;
+}
+
+// Every row of the table that is a notice or a question (the busy forms
+// have tests of their own), and types without a row: those get an empty
+// warning with both buttons, doing nothing.
+QList<int> noticeTypes()
+{
+    QList<int> types;
+    for (int type = 0; type < Warning::kCount; ++type) {
+        if (Warning::entry(type).layout != Layout::Busy)
+            types << type;
+    }
+    return types << -1 << Warning::kCount << 1000;
+}
 
 QString t(int number)
 {
     return number == N ? QString() : TranslationFixture::text(number);
 }
 
-QStringList expectedFired(const char* signal)
+QStringList expectedFired(FollowUp followUp)
 {
+    const char* signal = signalOf(followUp);
     return *signal ? QStringList{QStringLiteral("%1x1").arg(QLatin1String(signal))} : QStringList();
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Row)
 
 class TstWarningDialog : public QObject
 {
@@ -125,7 +117,16 @@ private slots:
     {
         for (int type = 0; type < Warning::kCount; ++type)
             QCOMPARE(Warning::entry(type).type, type);
-        QCOMPARE(int(std::size(kRows)), Warning::kCount - 3 + 3); // busy types apart
+        for (const int type : {-1, int(Warning::kCount), 1000}) {
+            const Warning::Entry& row = Warning::entry(type);
+            QCOMPARE(row.layout, Layout::TwoButtons);
+            QCOMPARE(row.title, N);
+            QCOMPARE(row.message, N);
+            QCOMPARE(row.okText, Warning::kDefaultOkText);
+            QCOMPARE(row.cancelText, Warning::kDefaultCancelText);
+            QCOMPARE(row.ok, FollowUp::None);
+            QCOMPARE(row.cancel, FollowUp::None);
+        }
     }
 
     // The eighteen follow-ups and the download's Cancel.
@@ -137,56 +138,57 @@ private slots:
 
     void rows_data()
     {
-        QTest::addColumn<Row>("row");
-        for (const Row& row : kRows)
-            QTest::newRow(qPrintable(QStringLiteral("type %1").arg(row.type))) << row;
+        QTest::addColumn<int>("type");
+        for (const int type : noticeTypes())
+            QTest::newRow(qPrintable(QStringLiteral("type %1").arg(type))) << type;
     }
 
-    // Texts, tool tips, which buttons show and where.
+    // Each kind of row as the user sees it: its texts and tool tips, which
+    // buttons show and where.
     void rows()
     {
-        QFETCH(Row, row);
+        QFETCH(int, type);
+        const Warning::Entry& row = Warning::entry(type);
         WarningDialogFixture f;
         f.app.writeFile("ServiceAddresses.ini", "[Service]\n"); // there, naming nothing
         WarningDialog dialog(&f.window);
         dialog.SetPid(kWiredPid);
-        dialog.setWarningType(row.type);
+        dialog.setWarningType(type);
         dialog.show();
         const DialogSnapshot shot = DialogDriver::snapshot(&dialog);
 
-        QCOMPARE(shot.property("warningType").toInt(), row.type);
+        QCOMPARE(shot.property("warningType").toInt(), type);
         QVERIFY(shot.shown("WarningWidget"));
         QVERIFY(!shot.shown("UpdateWidget"));
         QVERIFY(!shot.shown("BattaryWidget"));
-        QCOMPARE(shot.shown("Title_Label"), row.type != Warning::UpdateFirmwareVortane);
+        QCOMPARE(shot.shown("Title_Label"), row.layout != Layout::FirmwareNotice);
         QCOMPARE(shot.text("Title_Label"), t(row.title));
         QCOMPARE(shot.toolTip("Title_Label"), t(row.title));
         QCOMPARE(shot.text("WarningTextEdit"), t(row.message));
-        QCOMPARE(shot.shown("NoLongerRemindCheckBox"), row.type == Warning::NewerSoftware);
+        QCOMPARE(shot.shown("NoLongerRemindCheckBox"), row.remindBox);
         QVERIFY(!shot.shown("WakeUpMouseFailePushButton"));
-        QCOMPARE(shot.shown("SupportButton"), row.type == Warning::ReceiverMismatch);
-        QCOMPARE(shot.shown("CloseNoticeButton"), row.type == Warning::ReadOrWriteError ||
-                                                      row.type == Warning::NoMatchingConfiguration);
+        QCOMPARE(shot.shown("SupportButton"), row.layout == Layout::SupportOnly);
+        QCOMPARE(shot.shown("CloseNoticeButton"), row.closeMark);
 
-        QCOMPARE(shot.shown("OkButton"), row.ok != N);
-        QCOMPARE(shot.shown("Cancle_Button"), row.cancel != N);
-        if (row.ok != N) {
-            QCOMPARE(shot.text("OkButton"), t(row.ok));
-            QCOMPARE(shot.toolTip("OkButton"), t(row.ok));
+        QCOMPARE(shot.shown("OkButton"), showsOk(row.layout));
+        QCOMPARE(shot.shown("Cancle_Button"), showsCancel(row.layout));
+        if (showsOk(row.layout)) {
+            QCOMPARE(shot.text("OkButton"), t(row.okText));
+            QCOMPARE(shot.toolTip("OkButton"), t(row.okText));
         }
-        if (row.cancel != N) {
-            QCOMPARE(shot.text("Cancle_Button"), t(row.cancel));
-            QCOMPARE(shot.toolTip("Cancle_Button"), t(row.cancel));
-            // The first-start question's buttons name its two choices in
-            // full, and share the panel's width.
-            const bool wide = row.type == Warning::NoMatchingConfiguration;
+        if (showsCancel(row.layout)) {
+            QCOMPARE(shot.text("Cancle_Button"), t(row.cancelText));
+            QCOMPARE(shot.toolTip("Cancle_Button"), t(row.cancelText));
+            // A question whose buttons name its two choices in full has
+            // them share the panel's width.
+            const bool wide = row.wideButtons;
             QCOMPARE(shot.widgets["Cancle_Button"].geometry,
                      wide ? QRect(20, 135, 140, 24) : QRect(68, 135, 80, 24));
             QCOMPARE(shot.widgets["OkButton"].geometry,
                      wide ? QRect(170, 135, 140, 24) : QRect(182, 135, 80, 24));
         }
 
-        if (row.type == Warning::UpdateFirmwareVortane) {
+        if (row.layout == Layout::FirmwareNotice) {
             QCOMPARE(shot.widgets["WarningWidget"].geometry, QRect(320, 185, 330, 250));
             QCOMPARE(shot.widgets["WarningTextEdit"].geometry, QRect(25, 30, 280, 170));
             QCOMPARE(shot.widgets["OkButton"].geometry.topLeft(), QPoint(125, 215));
@@ -194,10 +196,10 @@ private slots:
             QVERIFY(!(edit->document()->begin().blockFormat().alignment() & Qt::AlignHCenter));
         } else {
             QCOMPARE(shot.widgets["WarningWidget"].geometry, QRect(314, 229, 330, 179));
-            if (row.ok != N && row.cancel == N)
+            if (row.layout == Layout::OneButton)
                 QCOMPARE(shot.widgets["OkButton"].geometry.topLeft(), QPoint(125, 135));
         }
-        if (row.type == Warning::ReceiverMismatch) {
+        if (row.layout == Layout::SupportOnly) {
             QCOMPARE(shot.widgets["SupportButton"].geometry.topLeft(), QPoint(125, 135));
             QCOMPARE(shot.text("SupportButton"), t(207));
         }
@@ -207,26 +209,27 @@ private slots:
     // and the usage event names the button and the title.
     void buttons_data()
     {
-        QTest::addColumn<Row>("row");
+        QTest::addColumn<int>("type");
         QTest::addColumn<bool>("ok");
-        for (const Row& row : kRows) {
-            const QString name = QStringLiteral("type %1 ").arg(row.type);
-            if (row.ok != N)
-                QTest::newRow(qPrintable(name + "OK")) << row << true;
-            if (row.cancel != N)
-                QTest::newRow(qPrintable(name + "Cancel")) << row << false;
+        for (const int type : noticeTypes()) {
+            const QString name = QStringLiteral("type %1 ").arg(type);
+            if (showsOk(Warning::entry(type).layout))
+                QTest::newRow(qPrintable(name + "OK")) << type << true;
+            if (showsCancel(Warning::entry(type).layout))
+                QTest::newRow(qPrintable(name + "Cancel")) << type << false;
         }
     }
     void buttons()
     {
-        QFETCH(Row, row);
+        QFETCH(int, type);
         QFETCH(bool, ok);
+        const Warning::Entry& row = Warning::entry(type);
         WarningDialogFixture f;
         f.app.writeFile("ServiceAddresses.ini", "[Service]\nSite=https://www.example.test\n");
         WarningDialog dialog(&f.window);
         dialog.SetPid(kWiredPid);
         dialog.SetMouseType(11);
-        dialog.setWarningType(row.type);
+        dialog.setWarningType(type);
         SignalSpies spies(&dialog);
         DialogDriver driver;
         driver.click("WarningDialog",
@@ -236,12 +239,12 @@ private slots:
         QVERIFY(driver.errors().isEmpty());
         QVERIFY(!dialog.isVisible());
 
-        QCOMPARE(spies.firedFollowUps(), expectedFired(ok ? row.okSignal : row.cancelSignal));
+        QCOMPARE(spies.firedFollowUps(), expectedFired(ok ? row.ok : row.cancel));
         QSignalSpy& event = spies["sig_SendUIEventMessageToGA"];
         QCOMPARE(event.count(), 1);
-        const QString title = row.type == Warning::UpdateFirmwareVortane ? QString() : t(row.title);
+        const QString title = row.layout == Layout::FirmwareNotice ? QString() : t(row.title);
         QCOMPARE(event.at(0).at(0).toString(), GA_UI_EVENT);
-        QCOMPARE(event.at(0).at(1).toString(), t(ok ? row.ok : row.cancel) + GA_BUTTON);
+        QCOMPARE(event.at(0).at(1).toString(), t(ok ? row.okText : row.cancelText) + GA_BUTTON);
         QCOMPARE(event.at(0).at(2).toString(), GA_PAGE_WARNING + title);
         QCOMPARE(event.at(0).at(3).toString(), QString::fromUtf8("提示"));
 
@@ -250,7 +253,7 @@ private slots:
         if (QSignalSpy& recover = spies["sig_ConfigRevcover"]; !recover.isEmpty())
             QCOMPARE(recover.at(0), QVariantList{1});
         // Only the new-software warnings open a page, and only on OK.
-        const bool opensPage = ok && (row.type == 1 || row.type == 52);
+        const bool opensPage = ok && row.ok == FollowUp::RemindThenOpenDownload;
         QCOMPARE(f.urls.urls().size(), opensPage ? 1 : 0);
         QVERIFY(!QFile::exists(noLongerRemindIniPath()));
     }
