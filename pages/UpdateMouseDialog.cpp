@@ -170,8 +170,21 @@ UpdateMouseDialog::MouseState UpdateMouseDialog::mouseStateFor(int mouseType,
 
 void UpdateMouseDialog::setMouseState(MouseState state)
 {
+    m_mouseState = state;
     for (MouseWidget* tile : qAsConst(m_tiles))
         tile->setNotice(noticeText(state));
+    if (!m_updateRunning)
+        offerUpdate(state != MouseState::NotConnected);
+}
+
+void UpdateMouseDialog::offerUpdate(bool offered)
+{
+    // Update is offered only while a mouse or boot loader is there to take
+    // it; without one the tile's notice says which mouse to connect.
+    ui->updateFirmwareButton->setEnabled(offered);
+    setStyleSheetWhenChanged(ui->updateFirmwareButton,
+                             QString::fromLatin1(offered ? kEnabledButtonStyle
+                                                         : kDisabledButtonStyle));
 }
 
 bool UpdateMouseDialog::chooseOnlyOfferedModel()
@@ -268,6 +281,10 @@ void UpdateMouseDialog::sendUIEvent(const QString& name)
 void UpdateMouseDialog::on_updateFirmwareButton_clicked()
 {
     sendUIEvent(translatedText(kUpdateButtonText));
+    if (m_mouseState == MouseState::NotConnected) {
+        logInfo(QStringLiteral("updateFirmware refused: no mouse connected"));
+        return;
+    }
     if (m_mouseType == 0) {
         logInfo(QStringLiteral("updateFirmware refused: no mouse chosen"));
         askToChooseAModel();
@@ -301,6 +318,11 @@ void UpdateMouseDialog::slot_runUpdateExe()
     }
     if (m_updateRunning) {
         logInfo(QStringLiteral("runUpdateExe ignored: an update runs"));
+        return;
+    }
+    // A Yes that comes after the mouse went (its question closes then).
+    if (m_mouseState == MouseState::NotConnected) {
+        logInfo(QStringLiteral("runUpdateExe refused: no mouse connected"));
         return;
     }
     m_updateRunning = true;
@@ -376,8 +398,7 @@ void UpdateMouseDialog::disableUpdateButton()
 void UpdateMouseDialog::slot_UpdateButtonEnable()
 {
     m_updateRunning = false;
-    ui->updateFirmwareButton->setEnabled(true);
-    setStyleSheetWhenChanged(ui->updateFirmwareButton, QString::fromLatin1(kEnabledButtonStyle));
+    offerUpdate(m_mouseState != MouseState::NotConnected);
     ui->closeButton->show();
 }
 

@@ -60,7 +60,10 @@ public:
     // Asked before every close: true while a transfer runs (unset: never).
     void setTransferRunningCheck(std::function<bool()> check) { m_transferRunning = std::move(check); }
     bool transferRunning() const { return m_transferRunning && m_transferRunning(); }
+    // The tiles' notice, and Update offered only where a mouse or boot
+    // loader is there (not while none is connected).
     void setMouseState(MouseState state);
+    MouseState mouseState() const { return m_mouseState; }
     // With no model chosen and one tile offered, that model is chosen (its
     // tile selected); true when it was.
     bool chooseOnlyOfferedModel();
@@ -109,6 +112,7 @@ private:
     QString currentMouseTypeName() const;
     QString updateFolder() const;
     void disableUpdateButton();
+    void offerUpdate(bool offered);
     void startCloseCountdown();
     void removeAllWidgeetInHorizontalLayout();
     void setWidgetInHorizontalLayout();
@@ -133,4 +137,6 @@ private:
     bool m_updateRunning = false;
     std::function<bool()> m_transferRunning;
     bool m_controllerCloses = false;
+    // Until the window says otherwise, a mouse is there to take the update.
+    MouseState m_mouseState = MouseState::Connected;
 };

@@ -7,7 +7,15 @@
 #include <memory>
 
 #include "OperateToken.h"
+#include "OverlayKeyboard.h"
 #include "WinTypes.h"
+
+// Marks a slot of the window that shows a dialog or an overlay over it. The
+// window's test of its overlays opens every slot so marked (QMetaMethod::tag)
+// over a focused page control: mark each new one.
+#ifndef Q_MOC_RUN
+#define QZR07_SHOWS_OVERLAY
+#endif
 
 class CheckDevice;
 class DCDataHandle;
@@ -182,7 +190,7 @@ public slots:
     void slot_GoToMatchCodePage();
     // The macro page's Delete: the question naming the macro; Delete
     // deletes it (MacroEditWidget::deleteMacro), Cancel and Escape keep it.
-    void slot_askToDeleteMacro(QString path, QString name);
+    QZR07_SHOWS_OVERLAY void slot_askToDeleteMacro(QString path, QString name);
     // The pairing page's way back (before its pairing starts): the pairing
     // stopped, back to the page the user came from.
     void slot_stopCode();
@@ -198,7 +206,7 @@ public slots:
     void sendNavigationEvent(const QString& action, const QString& label);
 
     // ---- device events (MainWindowDevice.cpp)
-    void slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid);
+    QZR07_SHOWS_OVERLAY void slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid);
     void slot_OpenDeviceResult(bool result, int mouseType, bool isWirelessState);
     void slot_BatteryPower(DWORD value);
     void slot_GetCurrentFirmVersion(int version);
@@ -208,14 +216,16 @@ public slots:
     void SetCurrentPid(USHORT currentPid);
 
     // ---- dialogs, versions, account, system settings (MainWindowDialogs.cpp)
-    void slot_showWarningDialog(int warningType);
-    void slot_showWarningDialogWithSpecifyMessage(int warningType, QString warningMessage);
-    void slot_ShowUpdateFirmwareWidget(bool isChangeable, bool isLocalUpdateState, int mouseType,
-                                       bool isUpdateNow);
-    void slot_showKeySettingDialog(int changedButton, int buttonChangeType, int buttonTrueValue,
-                                   int modifyKeyValue);
-    void showDrawBorder();
-    void slot_showEditHeadImageDialog();
+    QZR07_SHOWS_OVERLAY void slot_showWarningDialog(int warningType);
+    QZR07_SHOWS_OVERLAY void slot_showWarningDialogWithSpecifyMessage(int warningType,
+                                                                      QString warningMessage);
+    QZR07_SHOWS_OVERLAY void slot_ShowUpdateFirmwareWidget(bool isChangeable,
+                                                           bool isLocalUpdateState, int mouseType,
+                                                           bool isUpdateNow);
+    QZR07_SHOWS_OVERLAY void slot_showKeySettingDialog(int changedButton, int buttonChangeType,
+                                                       int buttonTrueValue, int modifyKeyValue);
+    QZR07_SHOWS_OVERLAY void showDrawBorder();
+    QZR07_SHOWS_OVERLAY void slot_showEditHeadImageDialog();
     void checkTokenIsExit();
     void slot_quitUser();
     void slot_SoftwareUpdateArrowsBySupprotWidget();
@@ -241,7 +251,7 @@ private slots:
     void on_ConfigureButton_4_clicked();
     void on_ConfigureButton_5_clicked();
     void on_ResetToOriginalButton_clicked();
-    void on_LoginButton_clicked();
+    QZR07_SHOWS_OVERLAY void on_LoginButton_clicked();
     void on_QuitUserButton_clicked();
     void on_minimumButton_clicked();
     void on_quitButton_clicked();
@@ -404,4 +414,7 @@ private:
     // every page value from m_pageBindings run what is left first, so that
     // they meet the window as if the open had been shown at once.
     StepQueue* m_pageSteps = nullptr;
+    // Every dialog and cover over the window owns the keyboard while it is
+    // up (OverlayKeyboard.h).
+    OverlayKeyboard m_overlayKeyboard{this};
 };

@@ -133,7 +133,15 @@ void MainWindow::slot_showWarningDialog(int warningType)
     if (!firmwareResult) {
         const QScopedValueRollback<bool> asking(m_updateQuestionOpen,
                                                 m_updateQuestionOpen || updateQuestion);
+        // The mouse's loss takes a question away; where no cover says so
+        // (its panel gives way to the update dialog), a notice does.
+        bool mouseWent = false;
+        if (Warning::isQuestion(Warning::entry(warningType)))
+            connect(this, &MainWindow::sig_RemoveWarningWidget, &dialog,
+                    [&mouseWent] { mouseWent = true; });
         dialog.exec();
+        if (mouseWent && !m_needDeviceDialog->isPanelShown())
+            emit sig_WarningTypeOnMainWindow(Warning::MouseGoneBeforeAnswer);
         return;
     }
     // Continue opens the mouse again, and that open asks the question

@@ -72,8 +72,9 @@ enum Type : int
     NoRightsOnMouse = 60,       // device controller: the mouse's node may not be opened by this user
     AlreadyRunning = 61,        // a second start of the program: the running one comes forward
     MacroDeleteConfirm = 62,    // macro page: Delete asks first, naming the macro
+    MouseGoneBeforeAnswer = 63, // window: a question closed by the mouse's loss, nothing done
 };
 
-constexpr int kCount = 63;
+constexpr int kCount = 64;
 
 } // namespace Warning

@@ -1,8 +1,10 @@
 #include "LoadMessageDialog.h"
+#include "OverlayKeyboard.h"
 #include "ProgramLog.h"
 #include "ui_LoadMessageDialog.h"
 
 #include <QDebug>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QTransform>
 
@@ -12,6 +14,9 @@ LoadMessageDialog::LoadMessageDialog(QWidget* parent, int tickMs)
     ui->setupUi(this);
     // A child overlay of the window rather than a window of its own.
     setWindowFlags(Qt::FramelessWindowHint);
+    // Keys typed meanwhile reach the control they were typed into: each
+    // further Up of a stage's box is a further step, written after this one.
+    OverlayKeyboard::leaveKeyboardBeneath(this);
     m_timer.setParent(this);
     connect(&m_timer, &QTimer::timeout, this, &LoadMessageDialog::transform);
     // Up at once, held by no owner: the window's stop (or a brief show)
@@ -92,4 +97,13 @@ void LoadMessageDialog::transform()
     const QPixmap spinner(QString::fromLatin1(kSpinnerPicture));
     ui->label->setPixmap(spinner.transformed(QTransform().rotate(m_tickCount * 90.0)));
     ++m_tickCount;
+}
+
+void LoadMessageDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -50,6 +50,11 @@ public slots:
     // One spinner tick, driven by the timer.
     void transform();
 
+protected:
+    // Escape leaves the cover: only the end of the work it covers takes it
+    // away (a dialog's Escape would hide it).
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void startCover(bool clicksGoThrough);
     void stopUnlessHeld();

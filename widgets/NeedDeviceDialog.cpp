@@ -4,6 +4,8 @@
 #include "TextFit.h"
 #include "TranslateArray.h"
 
+#include <QKeyEvent>
+
 NeedDeviceDialog::NeedDeviceDialog(QWidget* parent, int repairLinkDelayMs)
     : QDialog(parent), ui(new Ui::NeedDeviceDialog)
 {
@@ -41,6 +43,11 @@ void NeedDeviceDialog::SetDialogHidden(bool hide)
 void NeedDeviceDialog::SetWarningWidgetHidden(bool hide)
 {
     ui->WarningWidget->setHidden(hide);
+}
+
+bool NeedDeviceDialog::isPanelShown() const
+{
+    return isVisible() && ui->WarningWidget->isVisibleTo(this);
 }
 
 namespace {
@@ -86,4 +93,13 @@ void NeedDeviceDialog::on_OkButton_clicked()
 void NeedDeviceDialog::on_FirmwareRepairPushButton_clicked()
 {
     emit sig_ShowUpdateWidget(true, true, 0, false);
+}
+
+void NeedDeviceDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

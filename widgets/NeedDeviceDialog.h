@@ -26,6 +26,8 @@ public:
     void SetDialogHidden(bool hide);
     // Hides or shows the message panel only; the dark cover stays.
     void SetWarningWidgetHidden(bool hide);
+    // The cover is up with its message panel: it says that no mouse is there.
+    bool isPanelShown() const;
     void LoadDialogTexts();
     // The mouse that is there is in update mode (its update dialog closed
     // unfinished): the cover says so and offers the repair at once, rather
@@ -47,6 +49,11 @@ public slots:
 private slots:
     void on_OkButton_clicked();
     void on_FirmwareRepairPushButton_clicked();
+
+protected:
+    // Escape leaves the cover: it goes once a mouse opens (a dialog's
+    // Escape would hide it over pages that show no mouse).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Ui::NeedDeviceDialog* ui;

@@ -109,6 +109,9 @@ std::array<Entry, kCount> buildTable()
         one(AlreadyRunning, 343, 342),
         // The main window deletes on OK (the dialog's result).
         two(MacroDeleteConfirm, 414, 413, F::None, F::None, 412),
+        // In place of a question the mouse's loss took away where no cover
+        // says so (over the update dialog): nothing was done.
+        one(MouseGoneBeforeAnswer, 540, 541),
     }};
     t[NewerSoftware].remindBox = true;
     // A download can stop at any moment; the transfer into the mouse cannot.
@@ -183,6 +186,11 @@ bool escapeFollowUp(const Entry& row, FollowUp* followUp)
     if (followUp)
         *followUp = answer;
     return true;
+}
+
+bool isQuestion(const Entry& row)
+{
+    return row.layout == Layout::TwoButtons && row.title != kNoText;
 }
 
 int messageText(const Entry& row, int mouseType)

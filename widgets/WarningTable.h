@@ -81,6 +81,9 @@ const Entry& entry(int type);
 // which only a click asks for).
 bool escapeFollowUp(const Entry& row, FollowUp* followUp);
 
+// A question: two answers, one of which acts.
+bool isQuestion(const Entry& row);
+
 // The message text number, which for a few types depends on the open mouse.
 int messageText(const Entry& row, int mouseType);
 

@@ -1,6 +1,7 @@
 #include "CodeWidget.h"
 #include "ExitRecorder.h"
 #include "MainWindow.h"
+#include "NeedDeviceDialog.h"
 #include "SimBusFixture.h"
 #include "TranslationFixture.h"
 #include "TrayPresenceScope.h"
@@ -358,6 +359,9 @@ private slots:
         auto* bottom = m_window->findChild<QWidget*>(QStringLiteral("HideBottomButtonWidget"));
         auto* code = m_window->findChild<CodeWidget*>(QStringLiteral("CodePage"));
         m_window->show();
+        // The pairing page is reached with a receiver open: no cover over it
+        // (which would own the keyboard).
+        m_window->findChild<NeedDeviceDialog*>()->SetDialogHidden(true);
         QTest::mouseClick(button("LightSettingButton"), Qt::LeftButton);
         QCOMPARE(pages()->currentIndex(), 1);
         const QString chosen = button("LightSettingButton")->styleSheet();
