@@ -20,6 +20,7 @@
 #include "DrawDialog.h"
 #include "FindProcess.h"
 #include "LastVersion.h"
+#include "LatestConfiguration.h"
 #include "LightSettingWidget.h"
 #include "LoadMessageDialog.h"
 #include "MacroEditWidget.h"
@@ -199,8 +200,15 @@ void MainWindow::connectPagesToDevice()
     // The window's own requests to the controller.
     DCDataHandle* const dc = m_dataHandle;
     CloudSyncWidget* const cloudPage = ui->CloudSyncPage;
-    connect(this, &MainWindow::sig_LoadFileAndeWriteIntoMouse, dc,
-            &DCDataHandle::slot_LoadLocalConfigFileAndWriteIntoMouse, Qt::QueuedConnection);
+    // A configuration chosen while the mouse is busy (its buttons stay
+    // clickable under the cover) waits as the newest choice.
+    auto* const chosen = new LatestConfiguration(
+        dc, [dc](int n) { dc->slot_LoadLocalConfigFileAndWriteIntoMouse(n); }, this);
+    connect(this, &MainWindow::sig_LoadFileAndeWriteIntoMouse, chosen,
+            &LatestConfiguration::choose);
+    m_loadingDialog->letClicksThrough({ui->ConfigureButton_1, ui->ConfigureButton_2,
+                                       ui->ConfigureButton_3, ui->ConfigureButton_4,
+                                       ui->ConfigureButton_5});
     connect(this, &MainWindow::sig_LoadOnlyMouseFileIntoMouse, dc,
             &DCDataHandle::slot_LoadOnlyLocalMouseConfigFileAndWriteIntoMouse,
             Qt::QueuedConnection);

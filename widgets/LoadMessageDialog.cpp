@@ -4,7 +4,9 @@
 #include "ui_LoadMessageDialog.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QKeyEvent>
+#include <QRegion>
 #include <QPixmap>
 #include <QTransform>
 
@@ -106,4 +108,52 @@ void LoadMessageDialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void LoadMessageDialog::letClicksThrough(const QList<QWidget*>& controls)
+{
+    for (QWidget* control : controls) {
+        m_clickable << control;
+        control->installEventFilter(this);
+    }
+    leaveOutControls();
+}
+
+void LoadMessageDialog::leaveOutControls()
+{
+    QRegion covered(rect());
+    QWidget* const window = parentWidget();
+    for (const QPointer<QWidget>& control : qAsConst(m_clickable)) {
+        if (!control || !window || !control->isVisibleTo(window))
+            continue;
+        const QPoint at = mapFrom(window, control->mapTo(window, QPoint(0, 0)));
+        covered -= QRegion(QRect(at, control->size()));
+    }
+    if (covered == QRegion(rect()))
+        clearMask();
+    else
+        setMask(covered);
+}
+
+bool LoadMessageDialog::event(QEvent* event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::Resize ||
+        event->type() == QEvent::Move)
+        leaveOutControls();
+    return QDialog::event(event);
+}
+
+bool LoadMessageDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        leaveOutControls();
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 #include <QTimer>
 
 namespace Ui {
@@ -34,6 +36,11 @@ public:
     // spin box are three steps).
     void showBriefly();
 
+    // Controls of the window that stay clickable under the cover (the
+    // configuration buttons: a choice made while the mouse is busy is taken
+    // once it is free). The cover leaves them out: they are not dimmed.
+    void letClicksThrough(const QList<QWidget*>& controls);
+
     int tickCount() const { return m_tickCount; }
     bool isStopPending() const { return m_stopPending; }
     bool isTurning() const { return m_timer.isActive(); }
@@ -51,6 +58,8 @@ public slots:
     void transform();
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Escape leaves the cover: only the end of the work it covers takes it
     // away (a dialog's Escape would hide it).
     void keyPressEvent(QKeyEvent* event) override;
@@ -58,6 +67,7 @@ protected:
 private:
     void startCover(bool clicksGoThrough);
     void stopUnlessHeld();
+    void leaveOutControls();
 
     Ui::LoadMessageDialog* ui;
     QTimer m_timer;
@@ -66,4 +76,5 @@ private:
     bool m_stopPending = false;
     bool m_heldByWindow = false;
     bool m_heldByDevice = false;
+    QList<QPointer<QWidget>> m_clickable;
 };
