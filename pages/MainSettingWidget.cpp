@@ -31,6 +31,9 @@ constexpr int kPointerSpeedTitleText = 187;
 constexpr int kPageTitleText = 189; // also the page's tab in the main window
 constexpr int kSlowText = 400;
 constexpr int kFastText = 401;
+constexpr int kSpeedNotReachedText = 560;
+constexpr int kWheelNotReachedText = 561;
+constexpr int kOneScreenNotReachedText = 562;
 
 const QString kOneScreenDetail = QString::fromUtf8("整屏滚动");
 } // namespace
@@ -88,6 +91,9 @@ void MainSettingWidget::initKeyLabels()
 
 void MainSettingWidget::initSystemMouseSettings(const SystemPointerSettings* settings)
 {
+    ui->PointSpeed_DesktopNoteLabel->hide();
+    ui->TrolleySpeed_DesktopNoteLabel->hide();
+    ui->TrolleySpeed_Label->show();
     if (!settings)
         return;
     // Showing the desktop's values is no change of them: nothing is emitted.
@@ -95,14 +101,39 @@ void MainSettingWidget::initSystemMouseSettings(const SystemPointerSettings* set
     const QSignalBlocker spinBlocker(ui->spinBox);
     ui->PointSpeed_Slider->setValue(SystemPointerSettings::boundedSpeed(settings->pointerSpeed()));
     const int lines = settings->wheelScrollLines();
-    if (lines == SystemPointerSettings::kWheelOneScreen) {
+    const bool oneScreen = lines == SystemPointerSettings::kWheelOneScreen;
+    if (oneScreen)
         ui->TrolleySpeed_RadioButton_2->setChecked(true);
-        ui->spinBox->setEnabled(false);
-    } else {
+    else
         ui->TrolleySpeed_RadioButton_1->setChecked(true);
+    if (!oneScreen)
         ui->spinBox->setValue(SystemPointerSettings::boundedWheelLines(lines));
-        ui->spinBox->setEnabled(true);
-    }
+    showPointerCapabilities(settings->capabilities());
+}
+
+void MainSettingWidget::showPointerCapabilities(const PointerCapabilities& can)
+{
+    m_pointerCapabilities = can;
+    // A control the desktop does not take from programs is disabled, with
+    // the note that says why.
+    ui->PointSpeed_Slider->setEnabled(can.speed);
+    ui->PointSpeed_DesktopNoteLabel->setVisible(!can.speed);
+    ui->TrolleySpeed_RadioButton_1->setEnabled(can.wheelLines);
+    ui->TrolleySpeed_RadioButton_2->setEnabled(can.wheelOneScreen);
+    ui->spinBox->setEnabled(can.wheelLines && ui->TrolleySpeed_RadioButton_1->isChecked());
+    // The wheel's note stands where its caption does (no other room is free
+    // between the title and the key buttons).
+    const bool wheelNote = !can.wheelLines || !can.wheelOneScreen;
+    ui->TrolleySpeed_DesktopNoteLabel->setVisible(wheelNote);
+    ui->TrolleySpeed_Label->setVisible(!wheelNote);
+    setPointerNoteTexts();
+}
+
+void MainSettingWidget::setPointerNoteTexts()
+{
+    ui->PointSpeed_DesktopNoteLabel->setText(translatedText(kSpeedNotReachedText));
+    ui->TrolleySpeed_DesktopNoteLabel->setText(translatedText(
+        m_pointerCapabilities.wheelLines ? kOneScreenNotReachedText : kWheelNotReachedText));
 }
 
 void MainSettingWidget::initKeyButtons()
@@ -149,6 +180,7 @@ void MainSettingWidget::setTexts()
     setElidedLabelText(ui->Ponit_SpeedLabel_2, translatedText(kFastText));
     shareFittedSize({ui->Ponit_SpeedLabel_1, ui->Ponit_SpeedLabel_2});
     shareFittedSize({ui->TrolleySpeed_RadioButton_1, ui->TrolleySpeed_RadioButton_2});
+    setPointerNoteTexts();
     shareKeyButtonRowSizes();
 }
 

@@ -14,6 +14,7 @@
 // A change made then asks for the mouse to be read (the read says when the
 // mouse does not answer) and the page stays unread until values arrive.
 #include "MainPageLayouts.h"
+#include "SystemPointerSettings.h"
 #include "WinTypes.h"
 
 #include <QList>
@@ -25,7 +26,6 @@ class MainSettingWidget;
 }
 class CPIForm;
 class MyPushButton;
-class SystemPointerSettings;
 struct GearRows;
 
 class MainSettingWidget : public QWidget
@@ -60,8 +60,10 @@ public:
     bool isUnread() const { return m_cpiList.isEmpty(); }
     // Every text of the page from the loaded translation row.
     void setTexts();
-    // Shows the desktop's pointer speed and wheel lines (nothing is emitted);
-    // for a page the form built without them.
+    // Shows the desktop's pointer speed and wheel lines (nothing is emitted),
+    // and what of them the desktop lets the program change: a control it
+    // does not is disabled, with a note saying so; for a page the form built
+    // without them.
     void initSystemMouseSettings(const SystemPointerSettings* settings);
 
     int mouseType() const { return m_mouseType; }
@@ -124,6 +126,8 @@ private:
     void setCPIValueOnPage(int row, DWORD value);
     void reportRateClicked(int value, const QString& caption);
     void setTrolleySpeed(int value);
+    void showPointerCapabilities(const PointerCapabilities& can);
+    void setPointerNoteTexts();
     void sendUIEvent(const QString& action, const QString& label);
     void sendOperationEvent(const QString& base, const QString& detail, const QString& suffix);
     int visibleCpiRowCount() const;
@@ -135,4 +139,6 @@ private:
     QList<DWORD> m_cpiList;
     int m_configNumber = 1;
     int m_mouseType = 0;
+    // Until the settings say otherwise, everything reaches the desktop.
+    PointerCapabilities m_pointerCapabilities{true, true, true};
 };

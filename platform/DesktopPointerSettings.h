@@ -1,29 +1,35 @@
 #pragma once
-// The desktop's settings: the speed goes to the pointer devices when the
-// desktop lets us set it, and is always kept by the program as well (so the
-// last choice survives when the devices are gone); the wheel lines are kept
-// by the program.
+// The desktop's settings: each value goes to the desktop path that serves it,
+// when one does, and is always kept by the program as well (so the last
+// choice survives where no path serves, or the path's devices are gone).
+// The page's starting values are the desktop's where it holds one: a change
+// the user made in the desktop's own settings shows.
+#include "DesktopPointerPaths.h"
 #include "SystemPointerSettings.h"
-#include "XInputPointerSpeed.h"
 
 #include <memory>
 
 class DesktopPointerSettings : public SystemPointerSettings
 {
 public:
-    // devices may be null: no desktop speed to reach.
+    // speed and wheel may be null: no desktop path serves that value.
     DesktopPointerSettings(std::unique_ptr<SystemPointerSettings> kept,
-                           std::unique_ptr<XInputPointerSpeed> devices);
+                           std::unique_ptr<DesktopPointerSpeed> speed,
+                           std::unique_ptr<DesktopWheelLines> wheel = nullptr);
     ~DesktopPointerSettings() override;
 
+    PointerCapabilities capabilities() const override;
     int pointerSpeed() const override;
-    void setPointerSpeed(int speed) override;
+    bool setPointerSpeed(int speed) override;
     int wheelScrollLines() const override;
-    void setWheelScrollLines(int lines) override;
+    bool setWheelScrollLines(int lines) override;
 
-    bool reachesDesktopSpeed() const { return m_devices != nullptr; }
+    // The paths that serve, for the debug log.
+    const char* speedPathName() const;
+    const char* wheelPathName() const;
 
 private:
     std::unique_ptr<SystemPointerSettings> m_kept;
-    std::unique_ptr<XInputPointerSpeed> m_devices;
+    std::unique_ptr<DesktopPointerSpeed> m_speed;
+    std::unique_ptr<DesktopWheelLines> m_wheel;
 };

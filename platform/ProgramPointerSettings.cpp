@@ -39,9 +39,10 @@ int ProgramPointerSettings::pointerSpeed() const
     return boundedSpeed(readValue(kSpeedKey, kDefaultSpeed));
 }
 
-void ProgramPointerSettings::setPointerSpeed(int speed)
+bool ProgramPointerSettings::setPointerSpeed(int speed)
 {
     writeValue(kSpeedKey, boundedSpeed(speed));
+    return false;
 }
 
 int ProgramPointerSettings::wheelScrollLines() const
@@ -49,7 +50,8 @@ int ProgramPointerSettings::wheelScrollLines() const
     return boundedWheelLines(readValue(kWheelKey, kDefaultWheelLines));
 }
 
-void ProgramPointerSettings::setWheelScrollLines(int lines)
+bool ProgramPointerSettings::setWheelScrollLines(int lines)
 {
     writeValue(kWheelKey, boundedWheelLines(lines));
+    return false;
 }

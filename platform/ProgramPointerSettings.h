@@ -1,7 +1,8 @@
 #pragma once
 // Pointer speed and wheel lines kept by the program itself, in
 // system/PointerSettings.ini of the application directory, so that the page
-// shows the user's last choice again at the next start.
+// shows the user's last choice again at the next start. They reach no
+// desktop.
 #include "SystemPointerSettings.h"
 
 #include <QString>
@@ -11,10 +12,11 @@ class ProgramPointerSettings : public SystemPointerSettings
 public:
     ProgramPointerSettings();
 
+    PointerCapabilities capabilities() const override { return {}; }
     int pointerSpeed() const override;
-    void setPointerSpeed(int speed) override;
+    bool setPointerSpeed(int speed) override;
     int wheelScrollLines() const override;
-    void setWheelScrollLines(int lines) override;
+    bool setWheelScrollLines(int lines) override;
 
     static QString filePath();
 

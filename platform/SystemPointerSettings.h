@@ -7,6 +7,17 @@
 // per notch.
 #include <memory>
 
+// What of the page's pointer settings reaches the desktop the program runs
+// on. A setting that does not is still kept by the program (and shown again
+// at the next start), but changes nothing on the desktop.
+struct PointerCapabilities
+{
+    bool speed = false;
+    bool wheelLines = false;
+    // One screen per notch (only where wheelLines holds).
+    bool wheelOneScreen = false;
+};
+
 class SystemPointerSettings
 {
 public:
@@ -20,10 +31,13 @@ public:
 
     virtual ~SystemPointerSettings() = default;
 
+    virtual PointerCapabilities capabilities() const = 0;
     virtual int pointerSpeed() const = 0;
-    virtual void setPointerSpeed(int speed) = 0;
+    // Returns whether the change reached the desktop.
+    virtual bool setPointerSpeed(int speed) = 0;
     virtual int wheelScrollLines() const = 0;
-    virtual void setWheelScrollLines(int lines) = 0;
+    // Returns whether the change reached the desktop.
+    virtual bool setWheelScrollLines(int lines) = 0;
 
     // A speed in range (values outside are clamped).
     static int boundedSpeed(int speed);
@@ -31,8 +45,16 @@ public:
     static int boundedWheelLines(int lines);
 };
 
-// The settings of this desktop: on an X server whose pointer devices carry
-// the libinput "Accel Speed" property the speed is that property's; otherwise
-// the program keeps the speed itself. The wheel lines are always kept by the
-// program (no desktop-wide setting exists to write them to).
+// The settings of the desktop the program runs on, its paths chosen once from
+// the session (XDG_CURRENT_DESKTOP, the session type) and what answers:
+//  - GNOME (any session): the speed in GNOME's settings; GNOME has no wheel
+//    lines setting;
+//  - KDE Plasma on Wayland: the speed of each pointer device through KWin on
+//    the session bus, kept in the desktop's input settings file;
+//  - KDE Plasma (any session): the wheel lines in the KDE globals file;
+//  - otherwise, on an X server whose pointer devices carry libinput's
+//    "Accel Speed" property: that property.
+// What reaches no desktop is kept by the program only. The choice is written
+// to the debug log. It may talk to the session bus, so it runs off the
+// window's thread (see SystemPointerSettingsLoader).
 std::unique_ptr<SystemPointerSettings> createSystemPointerSettings();

@@ -1,12 +1,13 @@
 #include "XInputPointerSpeed.h"
 
+#include "PointerAccelScale.h"
+
 #include <QtGlobal>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
-#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -82,17 +83,6 @@ void forEachPointerDevice(Display* display, const std::function<bool(int)>& f)
 }
 } // namespace
 
-float XInputPointerSpeed::accelSpeedOfPointerSpeed(int speed)
-{
-    return qBound(-1.0f, float(speed - 10) / 10.0f, 1.0f);
-}
-
-int XInputPointerSpeed::pointerSpeedOfAccelSpeed(double accelSpeed)
-{
-    const double bounded = qBound(-1.0, accelSpeed, 1.0);
-    return qBound(1, int(std::lround(bounded * 10.0 + 10.0)), 20);
-}
-
 XInputPointerSpeed::XInputPointerSpeed(_XDisplay* display) : m_display(display) {}
 
 XInputPointerSpeed::~XInputPointerSpeed()
@@ -126,7 +116,7 @@ std::optional<int> XInputPointerSpeed::pointerSpeed() const
     forEachPointerDevice(m_display, [&](int device) {
         if (const std::optional<float> accel =
                 readAccelSpeed(m_display, device, m_property, m_floatType))
-            speed = pointerSpeedOfAccelSpeed(*accel);
+            speed = PointerAccelScale::pointerSpeedOfAccel(*accel);
         return !speed;
     });
     return speed;
@@ -134,7 +124,7 @@ std::optional<int> XInputPointerSpeed::pointerSpeed() const
 
 bool XInputPointerSpeed::setPointerSpeed(int speed)
 {
-    const float accel = accelSpeedOfPointerSpeed(speed);
+    const float accel = float(PointerAccelScale::accelOfPointerSpeed(speed));
     bool anyTook = false;
     forEachPointerDevice(m_display, [&](int device) {
         if (!readAccelSpeed(m_display, device, m_property, m_floatType))

@@ -1,31 +1,30 @@
 #pragma once
 // The pointer speed of an X server's libinput pointer devices: their
 // "libinput Accel Speed" property, -1 (slowest) .. 1 (fastest), reached
-// through the X Input extension 2. The program's speed v (1..20) is the
-// property (v - 10) / 10, clamped to -1..1.
+// through the X Input extension 2, on the scale of PointerAccelScale.
+#include "DesktopPointerPaths.h"
+
 #include <memory>
 #include <optional>
 
 struct _XDisplay;
 
-class XInputPointerSpeed
+class XInputPointerSpeed : public DesktopPointerSpeed
 {
 public:
     // Null when there is no X server, no X Input 2, or no pointer device
     // with the property.
     static std::unique_ptr<XInputPointerSpeed> open();
-    ~XInputPointerSpeed();
+    ~XInputPointerSpeed() override;
     XInputPointerSpeed(const XInputPointerSpeed&) = delete;
     XInputPointerSpeed& operator=(const XInputPointerSpeed&) = delete;
 
+    const char* pathName() const override { return "X Input (libinput Accel Speed)"; }
     // The speed of the first pointer device with the property; none when no
     // device has it any more.
-    std::optional<int> pointerSpeed() const;
+    std::optional<int> pointerSpeed() const override;
     // Sets every pointer device with the property; false when none took it.
-    bool setPointerSpeed(int speed);
-
-    static float accelSpeedOfPointerSpeed(int speed);
-    static int pointerSpeedOfAccelSpeed(double accelSpeed);
+    bool setPointerSpeed(int speed) override;
 
 private:
     explicit XInputPointerSpeed(_XDisplay* display);

@@ -13,7 +13,7 @@
 #include "ServiceAddresses.h"
 #include "StepQueue.h"
 #include "StyleSheetChange.h"
-#include "SystemPointerSettings.h"
+#include "SystemPointerSettingsLoader.h"
 #include "SystemTrayPresence.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
@@ -130,7 +130,7 @@ MainWindow::MainWindow(QWidget* parent, const std::function<void()>& prepareForP
     ui->QuitUserButton->hide();
     ui->ResetToOriginalButton->hide();
 
-    ui->MainSettingPage->initSystemMouseSettings(&pointerSettings());
+    startPointerSettings();
     connectPageSignals();
     initLastVersion();
     initNameLabel();

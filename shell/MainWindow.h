@@ -33,6 +33,7 @@ class QThread;
 class QTimerEvent;
 class StepQueue;
 class SystemPointerSettings;
+class SystemPointerSettingsLoader;
 class UpdateMouseDialog;
 class WarningDialog;
 
@@ -350,6 +351,9 @@ private:
     // Rows of the warning dialog's connections for a dialog of that type.
     void connectWarningDialog(WarningDialog* dialog, int warningType);
     // The desktop's pointer speed and wheel lines, created at first use.
+    // The desktop's pointer settings: made off the window's thread at start
+    // (startPointerSettings), the page shown them once they are ready.
+    void startPointerSettings();
     SystemPointerSettings& pointerSettings();
 
     std::unique_ptr<Ui::MainWindow> ui;
@@ -387,7 +391,7 @@ private:
     QAction* m_showAction = nullptr;
     QAction* m_exitAction = nullptr;
     GoogleAnalyticsAdaptor* m_analytics = nullptr;
-    std::unique_ptr<SystemPointerSettings> m_pointerSettings;
+    std::unique_ptr<SystemPointerSettingsLoader> m_pointerLoader;
     int m_updateDialogsOpen = 0; // firmware-update dialogs running (at most one)
     QPointer<UpdateMouseDialog> m_updateDialog;
     // The screen dialog while it runs: it closes when the mouse goes.

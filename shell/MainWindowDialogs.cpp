@@ -35,6 +35,7 @@
 #include "SoftwareVersionReply.h"
 #include "SupportWidget.h"
 #include "SystemPointerSettings.h"
+#include "SystemPointerSettingsLoader.h"
 #include "TranslateArray.h"
 #include "UpdateMouseDialog.h"
 #include "UserDialog.h"
@@ -472,23 +473,32 @@ void MainWindow::slot_LastFirmWareVersionRet(int rCode, QString rMsg, QString ve
 
 // ---------------------------------------------------- pointer speed and wheel
 
-SystemPointerSettings& MainWindow::pointerSettings()
+void MainWindow::startPointerSettings()
 {
-    if (!m_pointerSettings)
-        m_pointerSettings = createSystemPointerSettings();
-    return *m_pointerSettings;
+    m_pointerLoader = std::make_unique<SystemPointerSettingsLoader>();
+    // The page shows the desktop's values, and what of them the desktop lets
+    // the program change.
+    connect(m_pointerLoader.get(), &SystemPointerSettingsLoader::ready, this,
+            [this] { ui->MainSettingPage->initSystemMouseSettings(&pointerSettings()); });
 }
 
+SystemPointerSettings& MainWindow::pointerSettings()
+{
+    return m_pointerLoader->settings();
+}
+
+// The loading cover turns only for a change that reached the desktop: one
+// the program only keeps has nothing to wait for.
 void MainWindow::slot_SetSysPointSpeed(int value)
 {
-    m_loadingDialog->showBriefly();
-    pointerSettings().setPointerSpeed(value);
+    if (pointerSettings().setPointerSpeed(value))
+        m_loadingDialog->showBriefly();
 }
 
 void MainWindow::slot_SetSysTrolleyValue(int value)
 {
-    pointerSettings().setWheelScrollLines(value);
-    m_loadingDialog->showBriefly();
+    if (pointerSettings().setWheelScrollLines(value))
+        m_loadingDialog->showBriefly();
 }
 
 // ------------------------------------------------------------ restart helper

@@ -485,6 +485,55 @@ private slots:
         QVERIFY(other.findChild<QSpinBox*>("spinBox")->isEnabled());
     }
 
+    // A control the desktop does not take is disabled with its note (the
+    // wheel's note in its caption's place); a click on it changes nothing.
+    void pointerControlsFollowWhatTheDesktopTakes_data()
+    {
+        QTest::addColumn<bool>("speed");
+        QTest::addColumn<bool>("wheelLines");
+        QTest::addColumn<bool>("oneScreen");
+        QTest::addColumn<QString>("wheelNote");
+        QTest::newRow("everything") << true << true << true << QString();
+        QTest::newRow("nothing") << false << false << false << QString("T561");
+        QTest::newRow("wheel lines only") << false << true << false << QString("T562");
+    }
+    void pointerControlsFollowWhatTheDesktopTakes()
+    {
+        QFETCH(bool, speed);
+        QFETCH(bool, wheelLines);
+        QFETCH(bool, oneScreen);
+        QFETCH(QString, wheelNote);
+        FakePointerSettings desktop(12, 4);
+        desktop.can = {speed, wheelLines, oneScreen};
+        MainSettingWidget page(nullptr, &desktop);
+        page.show();
+        auto* slider = page.findChild<MoveSlider*>("PointSpeed_Slider");
+        auto* speedNote = page.findChild<QLabel*>("PointSpeed_DesktopNoteLabel");
+        auto* wheelNoteLabel = page.findChild<QLabel*>("TrolleySpeed_DesktopNoteLabel");
+        QCOMPARE(slider->isEnabled(), speed);
+        QCOMPARE(slider->value(), 12);
+        QCOMPARE(speedNote->isVisible(), !speed);
+        if (!speed)
+            QCOMPARE(speedNote->text(), QString("T560"));
+        QCOMPARE(page.findChild<QRadioButton*>("TrolleySpeed_RadioButton_1")->isEnabled(),
+                 wheelLines);
+        QCOMPARE(page.findChild<QSpinBox*>("spinBox")->isEnabled(), wheelLines);
+        QCOMPARE(page.findChild<QRadioButton*>("TrolleySpeed_RadioButton_2")->isEnabled(),
+                 oneScreen);
+        QCOMPARE(wheelNoteLabel->isVisible(), !wheelNote.isEmpty());
+        QCOMPARE(page.findChild<QLabel*>("TrolleySpeed_Label")->isVisible(), wheelNote.isEmpty());
+        if (!wheelNote.isEmpty())
+            QCOMPARE(wheelNoteLabel->text(), wheelNote);
+
+        QSignalSpy changes(&page, &MainSettingWidget::sig_SetPointSpeed);
+        QSignalSpy wheel(&page, &MainSettingWidget::sig_SetTrolleySpeed);
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() - 1, 5));
+        QTest::mouseClick(page.findChild<QRadioButton*>("TrolleySpeed_RadioButton_2"),
+                          Qt::LeftButton, {}, QPoint(5, 8));
+        QCOMPARE(changes.count(), speed ? 1 : 0);
+        QCOMPARE(wheel.count(), oneScreen ? 1 : 0);
+    }
+
     void pointerSpeedAndWheelLines()
     {
         FakePointerSettings desktop(10, 3);

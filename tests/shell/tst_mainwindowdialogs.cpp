@@ -16,6 +16,7 @@
 #include "Paths.h"
 #include "ProgramLauncher.h"
 #include "ProgramPointerSettings.h"
+#include "SystemPointerSettings.h"
 #include "RestartHelper.h"
 #include "ServiceAddresses.h"
 #include "SimBusFixture.h"
@@ -27,6 +28,7 @@
 #include "SessionEnd.h"
 #include "TranslateArray.h"
 #include "TranslationFixture.h"
+#include "TestUserConfigDir.h"
 #include "UpdateMouseDialog.h"
 #include "UrlCapture.h"
 #include "UserDialog.h"
@@ -41,6 +43,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QSemaphore>
 #include <QtTest>
@@ -1341,26 +1344,78 @@ private slots:
     {
         m_bus->appDir.writeFile(QStringLiteral("system/PointerSettings.ini"),
                                 "[General]\nPointerSpeed=15\nWheelScrollLines=-1\n");
-        QCOMPARE(child<QSlider>("PointSpeed_Slider")->value(), 15);
+        // The settings are made off the window's thread, shown once ready.
+        QTRY_COMPARE(child<QSlider>("PointSpeed_Slider")->value(), 15);
         QVERIFY(child<QRadioButton>("TrolleySpeed_RadioButton_2")->isChecked());
     }
 
-    void pointerSpeedAndWheelLinesReachTheSettings()
+    // Here no desktop takes either setting (no display, no session bus, no
+    // known desktop): both controls are disabled with the note saying so, a
+    // change is still kept by the program, and no loading cover turns for
+    // it.
+    void pointerSettingsNoDesktopTakesAreDisabledAndKept()
     {
         auto* loading = window()->findChild<LoadMessageDialog*>();
         QVERIFY(loading);
-        window()->slot_SetSysPointSpeed(15);
-        QVERIFY(loading->isTurning());
-        QCOMPARE(ProgramPointerSettings().pointerSpeed(), 15);
+        auto* slider = child<QSlider>("PointSpeed_Slider");
+        auto* speedNote = child<QLabel>("PointSpeed_DesktopNoteLabel");
+        auto* wheelNote = child<QLabel>("TrolleySpeed_DesktopNoteLabel");
+        QTRY_VERIFY(!slider->isEnabled());
+        // (The page is not the one shown: its own visibility tells.)
+        QVERIFY(!speedNote->isHidden());
+        QCOMPARE(speedNote->text(), QString("T560"));
+        for (const char* name : {"TrolleySpeed_RadioButton_1", "TrolleySpeed_RadioButton_2"})
+            QVERIFY2(!child<QRadioButton>(name)->isEnabled(), name);
+        QVERIFY(!child<QSpinBox>("spinBox")->isEnabled());
+        QVERIFY(!wheelNote->isHidden());
+        QCOMPARE(wheelNote->text(), QString("T561"));
+        // The window's own start may show the cover: it is gone first.
         QTRY_VERIFY(!loading->isTurning());
-        QVERIFY(loading->isHidden());
 
+        window()->slot_SetSysPointSpeed(15);
+        QVERIFY(!loading->isTurning());
+        QCOMPARE(ProgramPointerSettings().pointerSpeed(), 15);
         window()->slot_SetSysTrolleyValue(SystemPointerSettings::kWheelOneScreen);
         QCOMPARE(ProgramPointerSettings().wheelScrollLines(),
                  SystemPointerSettings::kWheelOneScreen);
-        QVERIFY(loading->isTurning());
         window()->slot_SetSysTrolleyValue(7);
         QCOMPARE(ProgramPointerSettings().wheelScrollLines(), 7);
+        QVERIFY(!loading->isTurning());
+    }
+
+    // KDE Plasma takes the wheel lines (the KDE globals file), not one screen
+    // per notch; the loading cover turns for what reached it only.
+    void wheelLinesReachKdePlasma()
+    {
+        TestUserConfigDir config;
+        qputenv("XDG_CURRENT_DESKTOP", "KDE");
+        qputenv("XDG_SESSION_TYPE", "x11");
+        QFile globals(config.path() + "/kdeglobals");
+        QVERIFY(globals.open(QIODevice::WriteOnly));
+        globals.write("[KDE]\nWheelScrollLines=5\n");
+        globals.close();
+        auto* loading = window()->findChild<LoadMessageDialog*>();
+        auto* lines = child<QRadioButton>("TrolleySpeed_RadioButton_1");
+        QTRY_VERIFY(!child<QRadioButton>("TrolleySpeed_RadioButton_2")->isEnabled());
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        qunsetenv("XDG_SESSION_TYPE");
+        // The desktop's own value, not the program's default.
+        QVERIFY(lines->isEnabled());
+        QVERIFY(lines->isChecked());
+        QCOMPARE(child<QSpinBox>("spinBox")->value(), 5);
+        QVERIFY(child<QSpinBox>("spinBox")->isEnabled());
+        QCOMPARE(child<QLabel>("TrolleySpeed_DesktopNoteLabel")->text(), QString("T562"));
+        QVERIFY(!child<QSlider>("PointSpeed_Slider")->isEnabled());
+        QTRY_VERIFY(!loading->isTurning());
+
+        window()->slot_SetSysTrolleyValue(SystemPointerSettings::kWheelOneScreen);
+        QVERIFY(!loading->isTurning());
+        window()->slot_SetSysTrolleyValue(8);
+        QVERIFY(loading->isTurning());
+        QVERIFY(globals.open(QIODevice::ReadOnly));
+        QCOMPARE(globals.readAll(), QByteArray("[KDE]\nWheelScrollLines=8\n"));
+        QCOMPARE(ProgramPointerSettings().wheelScrollLines(), 8);
+        m_window.reset();
     }
 };
 

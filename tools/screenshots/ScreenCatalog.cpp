@@ -22,6 +22,7 @@
 #include "MacroEditWidget.h"
 #include "MacroInUseMessage.h"
 #include "MainSettingWidget.h"
+#include "ProgramPointerSettings.h"
 #include "MainWindow.h"
 #include "MouseButtonNumber.h"
 #include "MouseModels.h"
@@ -66,14 +67,30 @@ constexpr int kKx410 = 4;
 // A timer interval that never ends during a screenshot.
 constexpr int kNever = 3600 * 1000;
 
+// The pointer settings as a desktop takes them: kept by the program, and
+// reaching the desktop as the screen shows (nothing, or the wheel lines).
+class ShownPointerSettings : public ProgramPointerSettings
+{
+public:
+    explicit ShownPointerSettings(PointerCapabilities can) : m_can(can) {}
+    PointerCapabilities capabilities() const override { return m_can; }
+
+private:
+    PointerCapabilities m_can;
+};
+
 // The main settings page where the main window puts its pages, every key of
 // the QZR07 with its own function: as it shows the mouse (its default
 // stages, 1000 Hz), or a mouse whose settings could not be read (a receiver
-// whose mouse is not paired: no stage, no value, no report rate).
-Screen mainSettingsPage(bool read)
+// whose mouse is not paired: no stage, no value, no report rate). The
+// pointer settings reach the desktop, unless the screen names a desktop that
+// takes none of them ("no-desktop") or only the wheel lines ("wheel-only").
+Screen mainSettingsPage(bool read, const QString& desktop = QString())
 {
-    return {read ? QStringLiteral("main-settings") : QStringLiteral("main-settings-unread"),
-            [read](QWidget* window) -> QWidget* {
+    QString name = read ? QStringLiteral("main-settings") : QStringLiteral("main-settings-unread");
+    if (!desktop.isEmpty())
+        name += '-' + desktop;
+    return {name, [read, desktop](QWidget* window) -> QWidget* {
                 constexpr int kPageTop = 100;
                 auto* area = new QWidget(window);
                 area->resize(window->size());
@@ -89,6 +106,12 @@ Screen mainSettingsPage(bool read)
                 }
                 for (int key = FirstMouseButton; key <= LastMouseButton; ++key)
                     page->slot_SetMouseButtonStyleSheetIsOriginal(true, key);
+                if (!desktop.isEmpty()) {
+                    PointerCapabilities can;
+                    can.wheelLines = desktop == QLatin1String("wheel-only");
+                    const ShownPointerSettings settings(can);
+                    page->initSystemMouseSettings(&settings);
+                }
                 return area;
             }};
 }
@@ -570,6 +593,8 @@ QVector<Screen> screenCatalog()
                                   QStringLiteral("The service did not answer in time."),
                                   QStringLiteral("message"));
     screens << mainSettingsPage(true);
+    screens << mainSettingsPage(true, QStringLiteral("no-desktop"));
+    screens << mainSettingsPage(true, QStringLiteral("wheel-only"));
     screens << pairingPage(1) << pairingPage(2);
     screens << updateDialog();
     screens << updateDialogWhileWriting();
