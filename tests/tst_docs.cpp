@@ -260,8 +260,15 @@ QStringList optionSources(const QString& program)
 // label of a script, outside comments.
 bool sourceTakesOption(const QString& text, const QString& option)
 {
-    QString code = text;
-    code.remove(QRegularExpression(QStringLiteral("(^|\\s)(//|#)[^\\n]*")));
+    // The same sources are asked again and again: their code is kept.
+    static QHash<QString, QString> codeOf;
+    auto cached = codeOf.find(text);
+    if (cached == codeOf.end()) {
+        QString stripped = text;
+        stripped.remove(QRegularExpression(QStringLiteral("(^|\\s)(//|#)[^\\n]*")));
+        cached = codeOf.insert(text, stripped);
+    }
+    const QString& code = *cached;
     const QString quoted = QRegularExpression::escape(option);
     return QRegularExpression(QStringLiteral("[\"']%1[\"'=]|(^|[\\s|(])%1\\)").arg(quoted))
         .match(code)
