@@ -1,6 +1,7 @@
 #include "CPISlider.h"
 
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 namespace {
 const char* const kStyle =
@@ -18,6 +19,9 @@ CPISlider::CPISlider(QWidget* parent) : QSlider(Qt::Horizontal, parent)
     resize(200, 10);
     setFocusPolicy(Qt::NoFocus);
     setStyleSheet(QString::fromLatin1(kStyle));
+    m_wheelRest.setSingleShot(true);
+    m_wheelRest.setInterval(kWheelRestMs);
+    connect(&m_wheelRest, &QTimer::timeout, this, &CPISlider::reportSnappedValue);
 }
 
 void CPISlider::setSteps(const CpiSteps& steps)
@@ -57,6 +61,27 @@ void CPISlider::mouseMoveEvent(QMouseEvent* event)
     if (!isEnabled() || event->buttons() == Qt::NoButton)
         return;
     setValueAtPointer(event->pos().x());
+}
+
+void CPISlider::wheelEvent(QWheelEvent* event)
+{
+    if (!isEnabled() || isSliderDown()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const QPoint delta = event->angleDelta();
+    m_wheelAngle += delta.y() != 0 ? delta.y() : delta.x();
+    const int notches = m_wheelAngle / QWheelEvent::DefaultDeltasPerStep;
+    if (notches == 0)
+        return;
+    m_wheelAngle -= notches * QWheelEvent::DefaultDeltasPerStep;
+    // From the grid value shown, a grid step a notch, within the range.
+    int v = snapReleasedValue(m_steps, value());
+    for (int i = 0; i < qAbs(notches); ++i)
+        v = notches > 0 ? stepUp(m_steps, v) : stepDown(m_steps, v);
+    setValue(v);
+    m_wheelRest.start();
 }
 
 void CPISlider::mouseReleaseEvent(QMouseEvent* event)

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWheelEvent>
 
 namespace {
 // An entry that takes no input shows it: grey frame and text.
@@ -162,6 +163,17 @@ bool USpinBox::eventFilter(QObject* watched, QEvent* event)
                 slot_DownButtonClicked();
             return true;
         }
+        if (event->type() == QEvent::Wheel && m_lineEdit->hasFocus()) {
+            // A notch is a step of the buttons, reported at once.
+            const int notches = wheelNotches(event);
+            for (int i = 0; i < qAbs(notches); ++i) {
+                if (notches > 0)
+                    slot_UpButtonClicked();
+                else
+                    slot_DownButtonClicked();
+            }
+            return true;
+        }
         // The entry keeps the keyboard after Enter (the next Up steps from
         // the committed value); Tab and a click elsewhere move it on. The
         // pointer plays no part: a cover shown under it while the mouse is
@@ -170,6 +182,15 @@ bool USpinBox::eventFilter(QObject* watched, QEvent* event)
             commitEntry();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+int USpinBox::wheelNotches(const QEvent* event)
+{
+    const QPoint delta = static_cast<const QWheelEvent*>(event)->angleDelta();
+    m_wheelAngle += delta.y() != 0 ? delta.y() : delta.x();
+    const int notches = m_wheelAngle / QWheelEvent::DefaultDeltasPerStep;
+    m_wheelAngle -= notches * QWheelEvent::DefaultDeltasPerStep;
+    return notches;
 }
 
 int USpinBox::arrowKeyStep(const QEvent* event)

@@ -4,7 +4,9 @@
 // once; an unused stage (no value) shows as off; a typed value is
 // committed on Enter, Tab or the focus going elsewhere (never because the
 // pointer moved), then clamped to the model's range and brought down to the
-// step grid. Every key press reaches the entry while it has the focus.
+// step grid. Every key press reaches the entry while it has the focus; the
+// wheel over the entry that has it steps as Up and Down do (over one that
+// has not, the wheel is the page's).
 #include "CpiStepRules.h"
 
 #include <QWidget>
@@ -57,6 +59,9 @@ private:
     static bool endsTheEntry(const QEvent* event);
     // +1 for the Up key, -1 for Down, 0 for any other event.
     static int arrowKeyStep(const QEvent* event);
+    // Whole wheel notches up (+) or down (-) of a wheel event over the
+    // focused entry; 0 for any other event.
+    int wheelNotches(const QEvent* event);
     void commitEntry();
 
     QLineEdit* m_lineEdit;
@@ -66,4 +71,5 @@ private:
     int m_storedValue = 200;
     bool m_enabled = false;
     bool m_unread = false; // shows setUnread's dash, nothing typed since
+    int m_wheelAngle = 0;   // wheel turns not yet a whole notch
 };

@@ -4,6 +4,7 @@
 // stage the user changes on the page reaches the mouse's memory, its
 // configuration file and the gear file.
 #include "CPIForm.h"
+#include "CPISlider.h"
 #include "ControllerOnThread.h"
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
@@ -31,7 +32,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
+#include <QWheelEvent>
 #include <QtTest>
+
+namespace {
+void turnWheel(QWidget* widget, int notches)
+{
+    const QPoint at(widget->width() / 2, widget->height() / 2);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+} // namespace
 
 class TstMainSettingWithDevice : public QObject
 {
@@ -157,6 +169,45 @@ private slots:
         openTheMouse();
         QCOMPARE(m_page->cpiList(), (QList<DWORD>{400, 0, 1600, 3200, 6400, 0, 0}));
         QVERIFY(!m_page->cpiForm(1)->isCheckState());
+    }
+
+    // The wheel over a stage's slider and over its focused number box:
+    // every value the row shows lies on the model's grid and is what the
+    // mouse then holds (the slider's value once the wheel rests, the number
+    // box's at each notch).
+    void theWheelShowsOnlyWhatTheMouseIsSent()
+    {
+        openTheMouse();
+        CPIForm* const row = m_page->cpiForm(2); // 1600
+        const auto stageOnMouse = [this] {
+            const QByteArray word = m_mouse->readMemory(0x88C, 2);
+            return 50 * int(BYTE(word[0]) | BYTE(word[1]) << 8);
+        };
+        QCOMPARE(stageOnMouse(), 1600);
+
+        int ended = m_device->loadingEnded;
+        turnWheel(row->slider(), 1);
+        QCOMPARE(row->slider()->value(), 1650);
+        QCOMPARE(row->spinBox()->value(), 1650);
+        turnWheel(row->slider(), 2);
+        QCOMPARE(row->slider()->value(), 1750);
+        QCOMPARE(row->spinBox()->value(), 1750);
+        QTest::qWait(CPISlider::kWheelRestMs + 100);
+        m_device->waitForTheDevice(ended);
+        QVERIFY(!m_device->warnings.contains(32));
+        QCOMPARE(stageOnMouse(), 1750);
+        QCOMPARE(row->slider()->value(), 1750);
+        QCOMPARE(row->spinBox()->value(), 1750);
+
+        row->spinBox()->lineEdit()->setFocus();
+        QTRY_VERIFY(row->spinBox()->lineEdit()->hasFocus());
+        ended = m_device->loadingEnded;
+        turnWheel(row->spinBox()->lineEdit(), -1);
+        QCOMPARE(row->spinBox()->value(), 1700);
+        m_device->waitForTheDevice(ended);
+        QCOMPARE(stageOnMouse(), 1700);
+        QCOMPARE(row->slider()->value(), 1700);
+        QCOMPARE(row->spinBox()->value(), 1700);
     }
 
     void aReportRateChange()
