@@ -152,11 +152,13 @@ DCDataHandle::LoadingCover::~LoadingCover()
         emit m_controller->sig_EndLoadingDialog();
 }
 
-bool DCDataHandle::deviceAnswer(bool ok)
+bool DCDataHandle::deviceAnswer(ChangeResult result)
 {
-    if (!ok)
+    if (result.failed())
         warningReadOrWriteError();
-    return ok;
+    else if (result.refused())
+        emit sig_ShowWarningDialog(result.notice());
+    return result.done();
 }
 
 void DCDataHandle::warningReadOrWriteError()
@@ -170,10 +172,10 @@ void DCDataHandle::warningReadOrWriteError()
     sendOperationEvent(kActionReadWriteFailed, modelKey());
 }
 
-bool DCDataHandle::mirrorAnswer(bool ok, const USBDriverManger::MirrorSteps& steps)
+bool DCDataHandle::mirrorAnswer(ChangeResult result, const USBDriverManger::MirrorSteps& steps)
 {
     // A profile read that failed gave the warning itself.
-    return steps.failedReads ? ok : deviceAnswer(ok);
+    return steps.failedReads && result.failed() ? false : deviceAnswer(result);
 }
 
 bool DCDataHandle::mirrorInStep(USBDriverManger::MirrorSteps* steps)
@@ -189,8 +191,13 @@ bool DCDataHandle::mirrorInStep(USBDriverManger::MirrorSteps* steps)
 
 void DCDataHandle::mirrorStepsTaken(const USBDriverManger::MirrorSteps& steps)
 {
+    // A load written in whole now: the mouse holds the loaded configuration.
+    if (steps.rewrites && m_loadUnfinished)
+        m_manager->setMatchesNoConfiguration(false);
     if (steps.reads || steps.rewrites)
         m_loadUnfinished = false;
+    // Only a configuration the files back is marked: while the mouse holds
+    // none of them (the first-start question unanswered), none.
     if (steps.rewrites)
-        emit sig_SetCurrentConfigure(configNumber());
+        emit sig_SetCurrentConfigure(matchingConfiguration());
 }

@@ -224,18 +224,24 @@ private:
     private:
         DCDataHandle* m_controller;
     };
-    // The one seam of the manager's answers: a false one becomes the
-    // read/write warning. Returns the answer.
-    bool deviceAnswer(bool ok);
+    // The one seam of the manager's answers: a failed one becomes the
+    // read/write warning, a refused change the refusing rule's notice (and
+    // nothing else). True only for one done.
+    bool deviceAnswer(ChangeResult result);
     // The mouse answered again after the read/write warning (a battery
     // read): the notice goes, and a change or switch cut part-way is
     // finished, so that the pages and the current configuration shown are
     // what the mouse holds.
     void mouseAnswersAgain();
-    // Keep on the first-start question: besides the record and macros the
-    // save stores, configuration 1's stage switches and screen picture
-    // become the mouse's.
-    void keepMouseStagesAndPicture();
+    // Keep: configuration 1 becomes what the mouse holds, all of it or none
+    // of it (DCDataHandleKeep.cpp).
+    bool keepMouseAsConfiguration1();
+    // The screen picture Keep stores with configuration 1: the mouse's own,
+    // read once, where its screen shows an uploaded picture (empty bytes
+    // where it shows none). False when the mouse does not give it.
+    bool readPictureToKeep(QByteArray* bmp);
+    // Configuration 1's gear file made from the stages the mirror holds.
+    bool storeGearFileOfMirror(int n);
 
     void dropManager();
     void publishFormerFileConversion(USBDriverManger::FormerFileConversion conversion);
@@ -267,9 +273,9 @@ private:
     // read or written; *steps tells what it took.
     bool mirrorInStep(USBDriverManger::MirrorSteps* steps = nullptr);
     // The answer of work that brought the mirror in step first (steps: what
-    // that took): a false one becomes the read/write warning, unless the
-    // profile read failed, which gave it. Returns the answer.
-    bool mirrorAnswer(bool ok, const USBDriverManger::MirrorSteps& steps);
+    // that took), through deviceAnswer, unless the profile read failed,
+    // which gave the warning. True for one done.
+    bool mirrorAnswer(ChangeResult result, const USBDriverManger::MirrorSteps& steps);
     // The stages, report rate and lighting the mirror holds go to the pages,
     // without a read of the mouse (after an open whose profile matched no
     // configuration, after a change the mouse refused). While the mirror is
@@ -282,17 +288,15 @@ private:
     // The buttons as the mirror holds them go to the pages, unless it is
     // unread or holds an unfinished load.
     void showMirroredButtons();
-    // What bringing the mirror in step took: a load or change written in
-    // again leaves the mouse on the mirror's configuration, which the window
-    // then marks as current.
+    // What bringing the mirror in step took: a load written in again leaves
+    // the mouse on the loaded configuration, which the window then marks as
+    // current; a change written in again leaves it on the one it held
+    // (marked again: none while it holds none of them).
     void mirrorStepsTaken(const USBDriverManger::MirrorSteps& steps);
     // A battery read of a wireless mouse failed: the first failure after it
     // answered is the read/write warning, once, until it answers again (a
     // read/write warning given already counts).
     void batteryReadFailed();
-    // The manager's only-left-click warning, relayed to the window, is also
-    // noted for the change that runs (m_onlyLeftClickKept).
-    void noteOnlyLeftClickKept();
 
     USBDriverManger* m_manager = nullptr;
     // The former-file conversion of the open model, published once its
@@ -310,9 +314,6 @@ private:
     // a battery read found it not answering while the notice stands (the
     // notice goes once the mouse answers).
     bool m_answersStopped = false;
-    // The manager refused the change running now, keeping the mouse's only
-    // left click (it warned): the mouse took nothing.
-    bool m_onlyLeftClickKept = false;
     bool m_noticeFromBatteryRead = false;
     int m_coverDepth = 0;
     QTimer* m_pairingTimer = nullptr;

@@ -1,9 +1,8 @@
-// Stored configurations: a configuration loaded into the mouse, the first one
-// saved from it, the factory reset and the former files. Calls Open, Pages
-// and DCDataHandle.cpp.
+// Stored configurations: a configuration loaded into the mouse, the factory
+// reset and the former files (Keep, the first one saved from the mouse, is in
+// DCDataHandleKeep.cpp). Calls Open, Pages and DCDataHandle.cpp.
 #include "DCDataHandle.h"
 
-#include "AtomicFile.h"
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
 #include "DeviceValueCodes.h"
@@ -13,12 +12,10 @@
 #include "Paths.h"
 #include "ProgramLog.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 
 namespace {
 const QString kActionFactoryReset = QStringLiteral("恢复出厂设置");
@@ -52,7 +49,7 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
                                          : m_manager->LoadOnlyMouseConfigFileByNumber(number));
     // A family whose load leaves the picture out gets it after the load; a
     // switch is done only once the picture is in too.
-    if (loaded && !m_manager->loadWritesScreenPicture() && hasOledScreen(CurrentMouseType) &&
+    if (loaded && m_manager->callerSendsScreenPicture() &&
         m_manager->GetOLEDScreenBehaviour() == DeviceValueCodes::kScreenUploadedPicture)
         loaded = deviceAnswer(
             m_manager->slot_WriteImageToMouse(CurrentMouseType, QString::number(number), 0, 1));
@@ -79,65 +76,6 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
                                 << before;
     }
     refreshScreenLightIntensity();
-}
-
-void DCDataHandle::slot_SaveProfileToConfig1()
-{
-    if (!m_manager)
-        return;
-    const LoadingCover cover(this);
-    qCDebug(programLog) << "slot_SaveProfileToConfig1";
-    // What is kept is what the mouse holds: read whole first.
-    if (!mirrorInStep())
-        return;
-    // The mouse's settings become configuration 1, which is current from
-    // now on: the window marks it, and later changes are saved to it.
-    bool kept = deviceAnswer(m_manager->SetConfigureNumber(1));
-    if (kept)
-        kept = deviceAnswer(m_manager->storeConfiguration(1));
-    if (kept) {
-        m_manager->setMatchesNoConfiguration(false);
-        keepMouseStagesAndPicture();
-    }
-    // A keep that did not go in leaves the mouse holding none of them.
-    emit sig_SetCurrentConfigure(matchingConfiguration());
-    if (kept)
-        deviceAnswer(m_manager->WriteProfileIntoMouse());
-    refreshAllPages();
-}
-
-void DCDataHandle::keepMouseStagesAndPicture()
-{
-    // The stage switches of configuration 1 are the mouse's stages (a stage
-    // of 0 is switched off), written to its gear file.
-    // A read that fails is said: configuration 1 then keeps other stage
-    // switches or another picture than the mouse's.
-    DWORD cpi[7] = {};
-    if (deviceAnswer(m_manager->GetCPIStageMatrix(cpi, m_dwMode))) {
-        CurrentConfigObject.resetConfigToDefault(CurrentMouseType, 1);
-        for (int i = 0; i < GearHandle::kGearCount && i < 7; ++i) {
-            if (cpi[i] != 0 &&
-                !CurrentConfigObject.setGearCurrentValue(CurrentMouseType, 1, i, int(cpi[i])))
-                qWarning() << "stage" << i << "of configuration 1 not kept";
-            if (!CurrentConfigObject.setGearEnable(CurrentMouseType, 1, i, cpi[i] != 0))
-                qWarning() << "stage switch" << i << "of configuration 1 not kept";
-        }
-    }
-    // A mouse that shows its uploaded picture keeps it as configuration 1's.
-    if (!hasOledScreen(CurrentMouseType) ||
-        m_manager->GetOLEDScreenBehaviour() != DeviceValueCodes::kScreenUploadedPicture)
-        return;
-    QImage picture;
-    const QString path = currentPicturePath(CurrentMouseType, QStringLiteral("1"));
-    if (!deviceAnswer(m_manager->GetImageFromMouse(0, &picture, m_dwMode)))
-        return;
-    QByteArray bmp;
-    QBuffer buffer(&bmp);
-    if (picture.isNull() || !buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP") ||
-        !writeFileAtomically(path, bmp)) {
-        qWarning() << "the mouse's screen picture could not be kept";
-        emit sig_ShowWarningDialog(Warning::ScreenPictureNotSaved);
-    }
 }
 
 void DCDataHandle::slot_ResetConfigToOriginal()
@@ -174,8 +112,10 @@ void DCDataHandle::slot_ResetConfigToOriginal()
     if (stored)
         emit sig_SetCurrentConfigure(configNumber());
     refreshScreenLightIntensity();
-    if (isKX810(type))
-        deviceAnswer(m_manager->slot_WriteImageToMouse(3, QStringLiteral("0"), 0, 1));
+    // The built-in picture, where the load left it out (the same rule as a
+    // load's picture).
+    if (m_manager->callerSendsScreenPicture())
+        deviceAnswer(m_manager->slot_WriteImageToMouse(type, QStringLiteral("0"), 0, 1));
     refreshAllPages();
     keepMirroredPageValues();
 }

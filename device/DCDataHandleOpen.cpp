@@ -129,10 +129,6 @@ void DCDataHandle::connectSignal()
         return;
     m_relays << connect(m_manager, &USBDriverManger::sig_CurrentButtonIsOriginalButton, this,
                         &DCDataHandle::sig_CurrentButtonIsOriginalButton);
-    m_relays << connect(m_manager, &USBDriverManger::sig_WarningOnlyLeftButton, this,
-                        &DCDataHandle::sig_ShowWarningDialog);
-    m_relays << connect(m_manager, &USBDriverManger::sig_WarningOnlyLeftButton, this,
-                        &DCDataHandle::noteOnlyLeftClickKept);
     m_relays << connect(m_manager, &USBDriverManger::sig_TrueMouseValue, this,
                         &DCDataHandle::sig_TrueMouseValue);
     m_relays << connect(m_manager, &USBDriverManger::sig_TalvoMouseUpdateResult, this,

@@ -48,10 +48,10 @@ template <typename Operation> void DCDataHandle::runSetting(Operation operation)
     // The manager brings the mirror in step before it changes the mouse
     // (runChange); what that took tells what the pages need.
     const USBDriverManger::MirrorSteps before = m_manager->mirrorSteps();
-    const bool done = operation();
+    const ChangeResult result = operation();
     const USBDriverManger::MirrorSteps steps = m_manager->mirrorSteps().since(before);
     mirrorStepsTaken(steps);
-    if (done) {
+    if (result.done()) {
         // After the mirror was brought in step the pages were last shown
         // what the mouse held before the change (by the read that did it,
         // or before the work cut part-way was written again): they now show
@@ -61,12 +61,12 @@ template <typename Operation> void DCDataHandle::runSetting(Operation operation)
         keepMirroredPageValues();
     } else {
         // The page goes back to what the mouse holds, which is what the
-        // mirror holds after a refused change; the buttons too (a macro or
-        // a list the mouse did not take).
+        // mirror holds after a change the mouse did not take or a rule
+        // refused; the buttons too (a macro or a list it did not take).
         showMirrorOnPages();
         showMirroredButtons();
     }
-    mirrorAnswer(done, steps);
+    mirrorAnswer(result, steps);
 }
 
 void DCDataHandle::slot_setCPIListValueOnMouse(QList<DWORD> dwordList)
@@ -136,30 +136,23 @@ void DCDataHandle::slot_MouseBreathSpeed(bool isWheelLightChange, int value)
 void DCDataHandle::slot_ChangeButtonToKey(int button, uint vkCode, int modifyKey, int changeType)
 {
     runSetting([&] {
-        m_onlyLeftClickKept = false;
-        const bool ok =
+        const ChangeResult result =
             m_manager->SetChangeButtonToKey(button, vkCode, modifyKey, changeType, m_dwMode);
-        if (ok && !m_onlyLeftClickKept)
+        if (result.done())
             recordButtonMacros(CurrentMouseType, matchingConfiguration(), button, {});
         else
-            qCDebug(programLog) << "slot_ChangeButtonToKey failed";
-        return ok;
+            qCDebug(programLog) << "slot_ChangeButtonToKey not done";
+        return result;
     });
-}
-
-void DCDataHandle::noteOnlyLeftClickKept()
-{
-    m_onlyLeftClickKept = true;
 }
 
 void DCDataHandle::slot_WriteSingleMacro(int button, QString path)
 {
     runSetting([&] {
-        m_onlyLeftClickKept = false;
-        const bool ok = m_manager->slot_WriteSingleMacro(button, path);
-        if (ok && !m_onlyLeftClickKept)
+        const ChangeResult result = m_manager->slot_WriteSingleMacro(button, path);
+        if (result.done())
             recordButtonMacros(CurrentMouseType, matchingConfiguration(), button, {path});
-        return ok;
+        return result;
     });
 }
 
@@ -172,13 +165,12 @@ void DCDataHandle::slot_WriteListMacro(QStringList macroList)
     // A list the mouse did not take whole warns and the page goes back to
     // what the mouse holds (runSetting); only a whole list is announced.
     runSetting([&] {
-        m_onlyLeftClickKept = false;
-        const bool ok = m_manager->WriteListMacro(macroList);
-        // Refused to keep the only left click: warned, nothing written.
-        written = ok && !m_onlyLeftClickKept;
+        const ChangeResult result = m_manager->WriteListMacro(macroList);
+        // Refused to keep the only left click: its notice, nothing written.
+        written = result.done();
         if (written)
             recordButtonMacros(CurrentMouseType, matchingConfiguration(), LeftKeyButton, macroList);
-        return ok;
+        return result;
     });
     if (written)
         emit sig_ShowWarningDialog(Warning::MacroListWritten);

@@ -79,6 +79,15 @@ public:
     // The device-id strings of the mouse on its cable and of its receiver.
     virtual void SetWiredWirelessString(QString wired, QString wireless);
 
+    // Writes to the mouse begun so far: a change that fails with the count
+    // where it was before it left the mouse as it was.
+    quint64 writesStarted() const { return m_writesStarted; }
+
+protected:
+    // A family's driver counts each write it begins.
+    void countWriteStarted() { ++m_writesStarted; }
+
 private:
     int m_mouseType = 0;
+    quint64 m_writesStarted = 0;
 };

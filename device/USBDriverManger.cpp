@@ -1,6 +1,10 @@
 #include "USBDriverManger.h"
 
+#include "MouseModels.h"
 #include "Paths.h"
+
+#include <optional>
+#include <utility>
 
 USBDriverManger::USBDriverManger(QObject* parent) : QObject(parent) {}
 USBDriverManger::~USBDriverManger() = default;
@@ -79,33 +83,41 @@ BOOL USBDriverManger::SetMouseBreathSpeed(bool, int, int)
 {
     return false;
 }
-BOOL USBDriverManger::SetChangeButtonToKey(int, uint, int, int, int)
+ChangeResult USBDriverManger::SetChangeButtonToKey(int, uint, int, int, int)
 {
     return false;
 }
-BOOL USBDriverManger::slot_WriteSingleMacro(int, QString)
+ChangeResult USBDriverManger::slot_WriteSingleMacro(int, QString)
 {
     return false;
 }
-BOOL USBDriverManger::WriteListMacro(QStringList)
+ChangeResult USBDriverManger::WriteListMacro(QStringList)
 {
     return false;
 }
 
-BOOL USBDriverManger::WriteMacrosOfButtons(const QVector<ButtonMacros>& buttons)
+ChangeResult USBDriverManger::WriteMacrosOfButtons(const QVector<ButtonMacros>& buttons)
 {
-    return runChange([&]() -> bool {
+    // A button the rule refuses keeps what it plays; the others still get
+    // their macros again, and the refusal is said.
+    std::optional<ChangeResult> refused;
+    const bool written = runChange([&]() -> bool {
         for (const ButtonMacros& b : buttons) {
             if (b.paths.isEmpty())
                 continue;
-            const bool written = b.paths.size() == 1
-                                     ? slot_WriteSingleMacro(b.button, b.paths.first())
-                                     : WriteListMacro(b.paths);
-            if (!written)
+            const ChangeResult result = b.paths.size() == 1
+                                            ? slot_WriteSingleMacro(b.button, b.paths.first())
+                                            : WriteListMacro(b.paths);
+            if (result.failed())
                 return false;
+            if (result.refused())
+                refused = result;
         }
         return true;
     });
+    if (written && refused)
+        return *refused;
+    return written;
 }
 
 BOOL USBDriverManger::SetChangeButtonToMacro(int, int, int)
@@ -180,6 +192,19 @@ void USBDriverManger::SaveConfigFileByConfigureNumber(int n)
 bool USBDriverManger::storeConfiguration(int)
 {
     return true;
+}
+
+bool USBDriverManger::saveChangeIntoCurrentConfiguration()
+{
+    // Changes run with the mirror in step (runChange), so what is saved is
+    // what the mouse holds.
+    if (m_savesDeferred)
+        return true;
+    if (m_matchesNoConfiguration) {
+        checkAllMouseButtonIsOriginalMouseButton();
+        return true;
+    }
+    return storeConfiguration(m_configNumber);
 }
 BOOL USBDriverManger::WriteProfileIntoMouse()
 {
@@ -269,7 +294,8 @@ BOOL USBDriverManger::BringMirrorInStep()
 
 quint64 USBDriverManger::writesStarted() const
 {
-    return 0;
+    const TalvoUSBDriver* driver = familyDriver();
+    return driver ? driver->writesStarted() : 0;
 }
 
 void USBDriverManger::changeFailed(bool written)
@@ -278,7 +304,24 @@ void USBDriverManger::changeFailed(bool written)
         m_mirrorState = MirrorState::Unwritten;
 }
 
-bool USBDriverManger::writeMirrorAgain()
+bool USBDriverManger::rewriteMirror()
 {
     return false;
+}
+
+bool USBDriverManger::writeMirrorAgain()
+{
+    if (!rewriteMirror())
+        return false;
+    // A picture change that went in part-way is finished now (its picture
+    // went in with the mirror): the configuration is saved with it, as the
+    // change would have saved it.
+    if (std::exchange(m_saveAfterRewrite, false))
+        return saveChangeIntoCurrentConfiguration();
+    return true;
+}
+
+bool USBDriverManger::callerSendsScreenPicture() const
+{
+    return hasOledScreen(m_mouseType) && !loadWritesScreenPicture();
 }

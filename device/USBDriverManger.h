@@ -7,14 +7,24 @@
 // lacks answers false (nothing was read or written), so that no caller takes
 // it for done; the counters answer 0 or 1. Every answer is to be looked at
 // ([[nodiscard]]): the controller turns a false one into the read/write
-// warning. Where an operation "then saves", the family
+// warning. A change that a rule of the model may refuse (a button change that
+// would leave no left click) answers a ChangeResult: done, refused (nothing
+// written or changed; the rule's notice is the user's only message) or
+// failed. Where an operation "then saves", the family
 // writes the change to the mouse and, when the mouse took it, rewrites the
 // current configuration file; a false answer means neither happened.
 //
 // The base holds what every family keeps alike: the model the manager was
 // made for (told once, by whoever makes it; the manager reads only that) and
 // the current configuration number, the device side's one holder of it (the
-// controller asks the manager for it).
+// controller asks the manager for it); and the policy both families follow
+// alike: a change runs with the mirror in step and is saved into the current
+// configuration once the mouse took it (runChange,
+// saveChangeIntoCurrentConfiguration), a change a rule refuses touches
+// nothing (runRuledChange), and the mirror written in again after a fault
+// finishes what the cut work left (writeMirrorAgain: the picture still to go
+// in, the save a cut picture change still owes).
+#include "ChangeResult.h"
 #include "LightColorParam.h"
 #include "TalvoUSBDriver.h"
 #include "WinTypes.h"
@@ -75,10 +85,10 @@ public:
     [[nodiscard]] virtual BOOL SetMouseLightMode(bool isWheelLightChange, int mode, int dwMode);
     [[nodiscard]] virtual BOOL slot_MouseContinueLightDegree(bool isWheelLightChange, int degree, int dwMode);
     [[nodiscard]] virtual BOOL SetMouseBreathSpeed(bool isWheelLightChange, int speed, int dwMode);
-    [[nodiscard]] virtual BOOL SetChangeButtonToKey(int button, uint key, int modifyKey, int changeType,
-                                      int dwMode);
-    [[nodiscard]] virtual BOOL slot_WriteSingleMacro(int button, QString path);
-    [[nodiscard]] virtual BOOL WriteListMacro(QStringList macroList);
+    [[nodiscard]] virtual ChangeResult SetChangeButtonToKey(int button, uint key, int modifyKey,
+                                                            int changeType, int dwMode);
+    [[nodiscard]] virtual ChangeResult slot_WriteSingleMacro(int button, QString path);
+    [[nodiscard]] virtual ChangeResult WriteListMacro(QStringList macroList);
     [[nodiscard]] virtual BOOL SetChangeButtonToMacro(int button, int reservedZero, int macroType);
     // The macros a button plays, as files in play order (a list: the left
     // button's macro list).
@@ -89,7 +99,7 @@ public:
     };
     // Each button's macros converted from their files again and written, as
     // one change (the files changed since the buttons got them), then saved.
-    [[nodiscard]] BOOL WriteMacrosOfButtons(const QVector<ButtonMacros>& buttons);
+    [[nodiscard]] ChangeResult WriteMacrosOfButtons(const QVector<ButtonMacros>& buttons);
     [[nodiscard]] virtual BOOL slot_WriteImageToMouse(int mouseType, QString configNumber, int pictureNumber,
                                         int dwMode);
     [[nodiscard]] virtual BOOL GetImageFromMouse(int n, QImage* image, int dwMode);
@@ -122,6 +132,10 @@ public:
     // mouse could be read and the file written); true for a family that
     // stores nothing of its own.
     [[nodiscard]] virtual bool storeConfiguration(int n);
+    // The whole mirror (record, macro slots, list slots) written into the
+    // mouse, once it is in step: after it the mouse holds everything a
+    // match against a configuration saved from the mirror compares, also
+    // where a piece of it was read wrongly. Keep writes it back so.
     [[nodiscard]] virtual BOOL WriteProfileIntoMouse();
     // 0..100 percent, 101 charging, 102 full, 103 no reading.
     [[nodiscard]] virtual BOOL GetBatteryPower(DWORD* value);
@@ -159,9 +173,13 @@ public:
     // Whether a profile read reports the buttons itself (else the caller
     // asks for them with checkAllMouseButtonIsOriginalMouseButton).
     virtual bool reportsButtonsAsItReads() const { return false; }
-    // Whether a load of a configuration writes its screen picture itself
-    // (else the caller sends it after the load).
+    // Whether a load of a configuration writes its screen picture itself.
     virtual bool loadWritesScreenPicture() const { return false; }
+    // The one rule of the screen picture around a load: whether the caller
+    // sends it after a load of a configuration (where the configuration
+    // shows its uploaded picture) and after the factory reset (the built-in
+    // one): a model with a screen whose family's load leaves it out.
+    bool callerSendsScreenPicture() const;
 
     // Whether the mirror equals what the mouse holds. Nothing that was not
     // read from the mouse, or written into it whole, is written back to it
@@ -214,8 +232,6 @@ public:
 signals:
     // Button 4..17 carries its own function (true) or another one (false).
     void sig_CurrentButtonIsOriginalButton(bool state, int button);
-    // Asks for a warning dialog (6: the change would leave no left-click button).
-    void sig_WarningOnlyLeftButton(int warningType);
     void sig_TalvoMouseUpdateResult(bool result);
     void sig_TrueMouseValue(int currentButton, int changeType, int trueValue, int modifyValue);
     void sig_ShowUpdateWidget(bool isChangeable, bool isLocalUpdateState, int mouseType,
@@ -244,7 +260,8 @@ protected:
     void setConfigNumber(int n) { m_configNumber = n; }
     void setMirrorState(MirrorState state) { m_mirrorState = state; }
     // A change of the mouse: run only with the mirror in step; a change that
-    // fails after it began to write leaves it unwritten (changeFailed).
+    // fails after it began to write leaves it unwritten (changeFailed). A
+    // family changes its mirror by the steps the mouse took, never before.
     template <typename Change> BOOL runChange(Change change)
     {
         if (!BringMirrorInStep())
@@ -255,19 +272,56 @@ protected:
         changeFailed(writesStarted() != writes);
         return false;
     }
+    // A change a rule of the model may refuse: the rule (answering the
+    // notice of its refusal, 0 to let the change run) is asked once the
+    // mirror is in step and before anything is written or changed, so that
+    // a refused change leaves mouse, mirror and files as they are.
+    template <typename Rule, typename Change>
+    ChangeResult runRuledChange(Rule refusal, Change change)
+    {
+        if (!BringMirrorInStep())
+            return false;
+        if (const int notice = refusal())
+            return ChangeResult::refused(notice);
+        return bool(runChange(change));
+    }
+    // The change the mouse took goes into the current configuration (into
+    // none while the mouse holds none of them: the buttons it now holds
+    // are still reported, as a store reports them). Nothing while saves are
+    // deferred (the steps of a longer change, which saves once whole).
+    [[nodiscard]] bool saveChangeIntoCurrentConfiguration();
+    void setSavesDeferred(bool deferred) { m_savesDeferred = deferred; }
     // written: the change began to write to the mouse before it failed.
     virtual void changeFailed(bool written);
-    // Writes to the mouse begun so far (any count that grows with them).
-    virtual quint64 writesStarted() const;
-    // Writes the mirror into the mouse again, as far as the change or load
-    // that went in part-way touched it; true when the mouse took all of it.
-    virtual bool writeMirrorAgain();
+    // Writes to the mouse begun so far: the family's driver counts them.
+    quint64 writesStarted() const;
+    virtual const TalvoUSBDriver* familyDriver() const { return nullptr; }
+    // The family's part of bringing an unwritten mirror in step: the mirror
+    // written into the mouse again, as far as the change or load that went
+    // in part-way touched it, the picture still to go in included; true when
+    // the mouse took all of it.
+    virtual bool rewriteMirror();
+    // The configuration whose stored picture goes into the mouse with the
+    // next write of the mirror (0: none): left by a load of a configuration
+    // that shows its picture or by a picture change, cut part-way.
+    int pictureToWrite() const { return m_pictureToWrite; }
+    void setPictureToWrite(int n) { m_pictureToWrite = n; }
+    // A picture change cut part-way owes the save of its configuration,
+    // made once the picture has gone in (writeMirrorAgain).
+    void setSaveAfterRewrite(bool owed) { m_saveAfterRewrite = owed; }
+    bool saveAfterRewrite() const { return m_saveAfterRewrite; }
 
 private:
+    // rewriteMirror, then the save a cut picture change owes.
+    bool writeMirrorAgain();
+
     int m_mouseType = 0;
     int m_configNumber = kStartConfiguration;
     MirrorState m_mirrorState = MirrorState::InStep;
     MirrorReader m_mirrorReader;
     MirrorSteps m_mirrorSteps;
     bool m_matchesNoConfiguration = false;
+    bool m_savesDeferred = false;
+    int m_pictureToWrite = 0;
+    bool m_saveAfterRewrite = false;
 };

@@ -253,7 +253,7 @@ bool USBDriver_810::readReply(BYTE* reply, int length)
 
 bool USBDriver_810::writeLong(const QByteArray& request)
 {
-    ++m_writesStarted;
+    countWriteStarted();
     QByteArray copy = request;
     return SetFeatureDelay(&m_long, bytes(copy), copy.size());
 }

@@ -117,9 +117,6 @@ public:
     Channel& shortChannel() { return m_short; }
     Channel& longChannel() { return m_long; }
     [[nodiscard]] bool hasGoodProfile() const { return m_haveProfile; }
-    // Data writes begun: a change that fails before the next one left the
-    // mouse as it was.
-    quint64 writesStarted() const { return m_writesStarted; }
     const BYTE* profileImage() const { return m_image; }
 
 private:
@@ -144,7 +141,6 @@ private:
     BYTE m_checkA = 0;
     BYTE m_checkB = 0;
     bool m_haveProfile = false;
-    quint64 m_writesStarted = 0;
     // The whole-set macro operations' layout (nothing calls them).
     QList<BYTE> m_macroAddresses;
 };

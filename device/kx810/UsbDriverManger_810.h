@@ -60,10 +60,10 @@ public:
     [[nodiscard]] BOOL SetMouseLightMode(bool isWheelLightChange, int mode, int dwMode) override;
     [[nodiscard]] BOOL slot_MouseContinueLightDegree(bool isWheelLightChange, int degree, int dwMode) override;
     [[nodiscard]] BOOL SetMouseBreathSpeed(bool isWheelLightChange, int speed, int dwMode) override;
-    [[nodiscard]] BOOL SetChangeButtonToKey(int button, uint key, int modifyKey, int changeType,
-                              int dwMode) override;
-    [[nodiscard]] BOOL slot_WriteSingleMacro(int button, QString path) override;
-    [[nodiscard]] BOOL WriteListMacro(QStringList macroList) override;
+    [[nodiscard]] ChangeResult SetChangeButtonToKey(int button, uint key, int modifyKey,
+                                                    int changeType, int dwMode) override;
+    [[nodiscard]] ChangeResult slot_WriteSingleMacro(int button, QString path) override;
+    [[nodiscard]] ChangeResult WriteListMacro(QStringList macroList) override;
     [[nodiscard]] BOOL SetChangeButtonToMacro(int button, int reservedZero, int macroType) override;
     [[nodiscard]] BOOL slot_WriteImageToMouse(int mouseType, QString configNumber, int pictureNumber,
                                 int dwMode) override;
@@ -112,8 +112,8 @@ public:
 protected:
     FormerFiles formerFiles() override;
     void changeFailed(bool written) override;
-    quint64 writesStarted() const override;
-    [[nodiscard]] bool writeMirrorAgain() override;
+    const TalvoUSBDriver* familyDriver() const override { return m_driver; }
+    [[nodiscard]] bool rewriteMirror() override;
     // The factory configuration's CPI codes in the model's own codes, where
     // the record is shared with a model that codes its stages otherwise.
     virtual void takeOwnCpiCodes(MouseData_Vortane& record);
@@ -146,6 +146,10 @@ private:
     void setWord(int recordByte, DWORD code);
     DWORD wordAt(int recordByte) const;
     [[nodiscard]] bool buttonHoldsOnlyLeftClick(int button) const;
+    // The rule of a button change: the notice of its refusal where it would
+    // take the only left click away, else 0. The left button that clicks
+    // left put back to its own function (toOwnFunction) takes nothing away.
+    int onlyLeftClickRefusal(int button, bool toOwnFunction = false) const;
     // The getters answer from the mirror, so they answer only once it holds
     // a profile read from the mouse: before the first good read, or after a
     // failed one, it holds the model's defaults and a page would show those
@@ -167,8 +171,6 @@ private:
     [[nodiscard]] bool playsTheSameMacros(const Kx810Configuration& stored) const;
     // Whether the record of a profile read is one the mouse can hold.
     [[nodiscard]] bool isPossibleRecord(const BYTE* profile);
-    // Saves a change the mouse took into the current configuration.
-    [[nodiscard]] bool saveChangeIntoCurrentConfiguration();
     // The 1024 bytes the mouse is sent for a picture file.
     [[nodiscard]] QByteArray pictureBlockOf(const QString& path);
     // The picture file configuration n shows: its own, else the model's.
@@ -214,11 +216,4 @@ private:
     // mirror's copies of just those go again before the next change.
     QList<BYTE> m_macrosInDoubt;
     bool m_profileInDoubt = false;
-    // The picture the mouse is to show and did not take (empty: none), left
-    // by a picture change or a load cut part-way: it goes in with the next
-    // write of the mirror, which after a picture change then saves the
-    // configuration (m_saveAfterRewrite), as the change would have. Another
-    // load or a good read forgets it.
-    QByteArray m_pictureToWrite;
-    bool m_saveAfterRewrite = false;
 };

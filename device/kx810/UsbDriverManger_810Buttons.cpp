@@ -64,10 +64,24 @@ bool UsbDriverManger_810::buttonHoldsOnlyLeftClick(int button) const
     return findButton(button, &slot) && isOnlyLeftKey(T::codeByte(wordAt(slot.recordByte), 2));
 }
 
-BOOL UsbDriverManger_810::SetChangeButtonToKey(int button, uint key, int modifyKey, int changeType,
-                                               int)
+int UsbDriverManger_810::onlyLeftClickRefusal(int button, bool toOwnFunction) const
 {
-    return runChange([&]() -> bool {
+    Kx810ButtonSlot slot;
+    const bool leftBackToOwn = toOwnFunction && button == LeftKeyButton &&
+                               findButton(button, &slot) &&
+                               T::codeByte(wordAt(slot.recordByte), 2) == kLeftClick;
+    return !leftBackToOwn && buttonHoldsOnlyLeftClick(button) ? Warning::OnlyLeftButton : 0;
+}
+
+ChangeResult UsbDriverManger_810::SetChangeButtonToKey(int button, uint key, int modifyKey,
+                                                       int changeType, int)
+{
+    // Refused before anything changes: a change that would take the only
+    // left click away clears no macro and writes nothing.
+    const auto refusal = [&] {
+        return onlyLeftClickRefusal(button, changeType == MouseButtonChangeToOriginal);
+    };
+    return runRuledChange(refusal, [&]() -> bool {
         qCDebug(programLog) << QStringLiteral("SetChangeButtonToKey key %1 modify %2")
                                    .arg(key, 0, 16)
                                    .arg(modifyKey, 0, 16)
@@ -89,10 +103,6 @@ void UsbDriverManger_810::buildButtonCode(int button, const Kx810ButtonSlot& slo
     const BYTE byte2 = T::codeByte(word, 2);
     if (byte2 == kLeftClick && button == LeftKeyButton && changeType == MouseButtonChangeToOriginal)
         return;
-    if (isOnlyLeftKey(byte2)) {
-        emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
-        return;
-    }
     if (changeType == MouseButtonChangeToOriginal)
         word = slot.ownCode;
     else

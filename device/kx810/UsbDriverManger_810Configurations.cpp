@@ -31,19 +31,6 @@ BOOL UsbDriverManger_810::WriteProfileIntoMouseAndSaveConfigFile()
     return true;
 }
 
-bool UsbDriverManger_810::saveChangeIntoCurrentConfiguration()
-{
-    // Changes run with the mirror in step (runChange): what is saved is what
-    // the mouse holds.
-    if (matchesNoConfiguration()) {
-        // Stored nowhere, but the buttons the mouse now holds are shown as
-        // a store would show them.
-        checkAllMouseButtonIsOriginalMouseButton();
-        return true;
-    }
-    return storeConfiguration(configNumber());
-}
-
 BOOL UsbDriverManger_810::CompareMouseAndLocalFileData(int* configNumber)
 {
     QByteArray mousePicture; // read once, when a configuration needs it
@@ -180,8 +167,8 @@ BOOL UsbDriverManger_810::LoadConfigFileByNumber(int n)
     if (n == 0)
         takeOwnCpiCodes(configuration.record);
     const Kx810Configuration before = mirror();
-    const QByteArray pictureBefore = m_pictureToWrite;
-    const bool saveBefore = m_saveAfterRewrite;
+    const int pictureBefore = pictureToWrite();
+    const bool saveBefore = saveAfterRewrite();
     setMirror(configuration);
     const bool written = writeConfigurationLoad(n, true);
     if (written) {
@@ -190,8 +177,8 @@ BOOL UsbDriverManger_810::LoadConfigFileByNumber(int n)
         // A factory reset that did not go in is undone: the mouse gets back
         // the configuration it held, with the next write of the mirror.
         setMirror(before);
-        m_pictureToWrite = pictureBefore;
-        m_saveAfterRewrite = saveBefore;
+        setPictureToWrite(pictureBefore);
+        setSaveAfterRewrite(saveBefore);
     }
     return written;
 }
@@ -211,15 +198,15 @@ BOOL UsbDriverManger_810::LoadOnlyMouseConfigFileByNumber(int n)
 bool UsbDriverManger_810::writeConfigurationLoad(int n, bool withMacros)
 {
     // A picture another change left to send is not this configuration's.
-    m_pictureToWrite.clear();
-    m_saveAfterRewrite = false;
+    setPictureToWrite(0);
+    setSaveAfterRewrite(false);
     if (writeLoad(withMacros))
         return true;
     // The caller sends the picture the configuration shows after a load
     // that went in; a load that did not sends it with the next write of
     // the mirror, so that the mouse is on the configuration whole.
     if (mirrorState() == MirrorState::Unwritten)
-        m_pictureToWrite = pictureShownBy(n, m_record);
+        setPictureToWrite(pictureShownBy(n, m_record).isEmpty() ? 0 : n);
     return false;
 }
 

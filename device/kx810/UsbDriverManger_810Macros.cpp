@@ -48,13 +48,9 @@ bool UsbDriverManger_810::DriverWriteIntoMouse(const MacroData_Vortane& record, 
     return saveChangeIntoCurrentConfiguration();
 }
 
-BOOL UsbDriverManger_810::slot_WriteSingleMacro(int button, QString path)
+ChangeResult UsbDriverManger_810::slot_WriteSingleMacro(int button, QString path)
 {
-    return runChange([&]() -> bool {
-        if (buttonHoldsOnlyLeftClick(button)) {
-            emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
-            return true;
-        }
+    return runRuledChange([&] { return onlyLeftClickRefusal(button); }, [&]() -> bool {
         logInfo(QStringLiteral("slot_WriteSingleMacro"));
         const int playType = m_json->getMacroType(path);
         logInfo(QStringLiteral("slot_WriteSingleMacromacroType") + QString::number(playType));
@@ -79,15 +75,10 @@ BOOL UsbDriverManger_810::SetChangeButtonToMacro(int button, int, int macroType)
     });
 }
 
-BOOL UsbDriverManger_810::WriteListMacro(QStringList macroList)
+ChangeResult UsbDriverManger_810::WriteListMacro(QStringList macroList)
 {
-    return runChange([&]() -> bool {
-        // Refused with its own warning, the mouse unchanged: no failure of
-        // the mouse, as for a single macro.
-        if (buttonHoldsOnlyLeftClick(LeftKeyButton)) {
-            emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
-            return true;
-        }
+    // Refused with the rule's notice, the mouse unchanged, as a single macro.
+    return runRuledChange([&] { return onlyLeftClickRefusal(LeftKeyButton); }, [&]() -> bool {
         for (int k = 0; k < macroList.size(); ++k) {
             logInfo(QStringLiteral("slot_WriteListMacro   ") + macroList[k]);
             const MacroData_Vortane record = defineLocalMacro(macroList[k]);

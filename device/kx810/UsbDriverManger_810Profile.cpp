@@ -49,8 +49,8 @@ BOOL UsbDriverManger_810::GetProfileData()
     m_profileInDoubt = false;
     // The mirror is what the mouse holds now: a picture a cut change left
     // to send is not the mouse's, and the match tells whose it is.
-    m_pictureToWrite.clear();
-    m_saveAfterRewrite = false;
+    setPictureToWrite(0);
+    setSaveAfterRewrite(false);
     setMirrorState(MirrorState::InStep);
     qCDebug(programLog) << "Succseed";
     return true;
@@ -88,8 +88,9 @@ bool UsbDriverManger_810::readMacrosFromMouse(Kx810Configuration& read) const
 
 BOOL UsbDriverManger_810::WriteProfileIntoMouse()
 {
-    // Written back only once the mirror holds what the mouse holds.
-    return runChange([&]() -> bool { return writeProfile(); });
+    // Written back only once the mirror holds what the mouse holds, whole:
+    // its macros and its record, as a load writes them.
+    return runChange([&]() -> bool { return writeLoad(true); });
 }
 
 bool UsbDriverManger_810::writeProfile()

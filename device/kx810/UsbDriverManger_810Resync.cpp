@@ -5,14 +5,8 @@
 #include "ProgramLog.h"
 
 #include <QDebug>
-#include <utility>
 
 using T = Kx810ButtonTable;
-
-quint64 UsbDriverManger_810::writesStarted() const
-{
-    return m_driver ? m_driver->writesStarted() : 0;
-}
 
 void UsbDriverManger_810::changeFailed(bool written)
 {
@@ -64,18 +58,10 @@ bool UsbDriverManger_810::writeLoad(bool withMacros)
     return true;
 }
 
-bool UsbDriverManger_810::writeMirrorAgain()
+bool UsbDriverManger_810::rewriteMirror()
 {
-    const bool written = m_rewriteMacros || m_macrosInDoubt.isEmpty() ? writeLoad(m_rewriteMacros)
-                                                                      : writeWhatIsInDoubt();
-    if (!written)
-        return false;
-    // A picture change cut part-way is finished now (its picture went in
-    // with the load): the configuration is saved with it, as the change
-    // would have saved it.
-    if (std::exchange(m_saveAfterRewrite, false))
-        return saveChangeIntoCurrentConfiguration();
-    return true;
+    return m_rewriteMacros || m_macrosInDoubt.isEmpty() ? writeLoad(m_rewriteMacros)
+                                                        : writeWhatIsInDoubt();
 }
 
 bool UsbDriverManger_810::writeWhatIsInDoubt()
@@ -91,7 +77,7 @@ bool UsbDriverManger_810::writeWhatIsInDoubt()
         m_onMouse.macros[T::mirrorIndex(address)] = macro;
         m_macrosInDoubt.removeFirst();
     }
-    if ((m_profileInDoubt || !m_pictureToWrite.isEmpty()) && !writeLoad(false))
+    if ((m_profileInDoubt || pictureToWrite() > 0) && !writeLoad(false))
         return false;
     return true;
 }

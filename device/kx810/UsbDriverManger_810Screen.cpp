@@ -123,8 +123,8 @@ BOOL UsbDriverManger_810::slot_WriteImageToMouse(int mouseType, QString configNu
         // which then saves the configuration with it.
         if (QFile::exists(path))
             m_record.bytes[R::ScreenBehaviour] = kUploadedPictureCode;
-        m_pictureToWrite = block.isEmpty() ? pictureBlockOf(shownPicturePath(mouseType, n)) : block;
-        m_saveAfterRewrite = true;
+        setPictureToWrite(n);
+        setSaveAfterRewrite(true);
     }
     return ok;
 }
@@ -161,10 +161,10 @@ bool UsbDriverManger_810::readMousePicture(QByteArray* picture)
 
 bool UsbDriverManger_810::writePendingPicture()
 {
-    if (m_pictureToWrite.isEmpty())
+    if (pictureToWrite() <= 0)
         return true;
-    if (!sendPicture(m_pictureToWrite))
+    if (!sendPicture(pictureBlockOf(shownPicturePath(mouseType(), pictureToWrite()))))
         return false;
-    m_pictureToWrite.clear();
+    setPictureToWrite(0);
     return true;
 }

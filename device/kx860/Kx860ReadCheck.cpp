@@ -23,8 +23,8 @@ constexpr UINT kRateWord = UINT(offsetof(TalvoSettingsBlock, reportRateCode));
 constexpr UINT kFirstStageWord = UINT(offsetof(TalvoSettingsBlock, cpiStages));
 constexpr UINT kCountWord = kFirstStageWord + 12; // stage 6, the stage count, a zero
 constexpr UINT kLightWord = UINT(offsetof(TalvoSettingsBlock, lightWord));
-constexpr UINT kFunctionWord = UINT(offsetof(TalvoSettingsBlock, functionWord));
-constexpr UINT kScreenWord = UINT(offsetof(TalvoSettingsBlock, screenWord));
+constexpr UINT kFunctionWordOffset = UINT(offsetof(TalvoSettingsBlock, functionWord));
+constexpr UINT kScreenWordOffset = UINT(offsetof(TalvoSettingsBlock, screenWord));
 constexpr UINT kFirstColourWord = UINT(offsetof(TalvoSettingsBlock, ledColors));
 
 // The screen behaviours a page sets: CPI, APM, off, built-in and uploaded
@@ -101,9 +101,9 @@ bool Kx860ReadCheck::isSettingsWord(int mouseType, UINT offset, const BYTE word[
     if (offset == kLightWord) // current stage, mode, breathing speed, brightness
         return word[0] <= kMaxLastStage && isOfferedLightMode(mouseType, word[1]) &&
                word[2] <= breathSpeedMaxFor(mouseType) && word[3] <= kBrightnessMax;
-    if (offset == kFunctionWord)
+    if (offset == kFunctionWordOffset)
         return word[2] <= kMaxListMacros;
-    if (offset == kScreenWord)
+    if (offset == kScreenWordOffset)
         return isScreenBehaviour(word[1]) && word[2] <= 1;
     if (offset >= kFirstColourWord && offset < kFirstColourWord + 12)
         return value <= kHighestColour;

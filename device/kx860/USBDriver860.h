@@ -137,9 +137,6 @@ public:
     void setConnectionKind(int kind) { m_connectionKind = kind; }
     // The profile the mouse last reported (command 0xA2).
     int currentProfile() const { return m_currentProfile; }
-    // Device-memory writes begun: a change that fails before the next one
-    // left the mouse as it was.
-    quint64 writesStarted() const { return m_writesStarted; }
     [[nodiscard]] bool isOpen() const { return m_transport.isOpen(); }
 
 signals:
@@ -170,5 +167,4 @@ private:
     QString m_wiredId;
     QString m_wirelessId;
     int m_currentProfile = 0;
-    quint64 m_writesStarted = 0;
 };

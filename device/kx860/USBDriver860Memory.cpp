@@ -79,7 +79,7 @@ BOOL USBDriver860::WriteEEPROM(UINT address, UINT len, const BYTE* src)
     qCDebug(programLog).noquote() << QString::asprintf("WriteEEPROM %x", address);
     if (!src || len == 0 || (address < kWordAlignedBelow && len % 4 != 0))
         return false;
-    ++m_writesStarted;
+    countWriteStarted();
     UINT remaining = len;
     while (remaining > 0) {
         const UINT piece = qMin(remaining, kPieceLength);

@@ -41,7 +41,11 @@ BOOL USBDriver860::GetProfileData(BYTE* record)
 BOOL USBDriver860::SetProfileData(BYTE* record)
 {
     // Checked before anything is written: a profile number out of range
-    // would put the settings block into a macro slot.
+    // would put the settings block into a macro slot. One that names no
+    // settings copy (an answer read wrongly) is asked of the mouse again.
+    BYTE profile = 0;
+    if (record && !isSettingsCopy(m_currentProfile) && !GetCurrentProfile(&profile))
+        return false;
     if (!record || !isSettingsCopy(m_currentProfile))
         return false;
     return WriteEEPROMData(record + 16, kButtonBlockSize, 1, kButtonBlock) &&

@@ -62,10 +62,10 @@ public:
     [[nodiscard]] BOOL GetBatteryPower(DWORD* value) override;
     int GetOLEDScreenBehaviour() override;
     int GetOLEDScreenLightIntensity() override;
-    [[nodiscard]] BOOL SetChangeButtonToKey(int button, uint key, int modifyKey, int changeType,
-                              int dwMode) override;
-    [[nodiscard]] BOOL slot_WriteSingleMacro(int button, QString path) override;
-    [[nodiscard]] BOOL WriteListMacro(QStringList macroList) override;
+    [[nodiscard]] ChangeResult SetChangeButtonToKey(int button, uint key, int modifyKey,
+                                                    int changeType, int dwMode) override;
+    [[nodiscard]] ChangeResult slot_WriteSingleMacro(int button, QString path) override;
+    [[nodiscard]] ChangeResult WriteListMacro(QStringList macroList) override;
     [[nodiscard]] BOOL CompareMouseAndLocalFileData(int* configNumber) override;
     [[nodiscard]] BOOL LoadConfigFileByNumber(int n) override;
     [[nodiscard]] BOOL LoadOnlyMouseConfigFileByNumber(int n) override;
@@ -86,6 +86,10 @@ public:
                              int modifyKey, int changeType, int copy);
     // Whether the button is the only one left that clicks left.
     [[nodiscard]] bool checkIsChangeOnlyLeftButton(int button);
+    // The rule of a button change: the notice of its refusal where it would
+    // take the only left click away, else 0. A left button that clicks left
+    // put back to its own function (toOwnFunction) takes nothing away.
+    int onlyLeftClickRefusal(int button, bool toOwnFunction = false);
     static int FindTheCombinationKeyboardType(BYTE deviceModifiers, BYTE usage);
     static BYTE VkToHid(int vk);
     static BYTE HidToVk(int usage);
@@ -132,9 +136,9 @@ private:
     // Before a load: the mouse read once, where no read has succeeded yet.
     [[nodiscard]] bool readBeforeLoad();
     [[nodiscard]] bool writeLoad(bool withMacros);
-    [[nodiscard]] bool writeMirrorAgain() override;
+    [[nodiscard]] bool rewriteMirror() override;
     void changeFailed(bool written) override;
-    quint64 writesStarted() const override;
+    const TalvoUSBDriver* familyDriver() const override { return m_driver; }
     [[nodiscard]] BOOL writeUploadedPicture(const QString& configNumber, int pictureNumber, int dwMode);
     // The picture file of configuration n in the mouse's form.
     [[nodiscard]] bool storedPictureBytes(int n, BYTE* bytes) const;
@@ -142,8 +146,8 @@ private:
     // n when the mirror (configuration n, just read) shows a stored
     // picture, which its load then writes; else 0.
     int pictureOfLoad(int n) const;
-    // The picture a load or a cut picture change left to write; true once
-    // it is in the mouse (or nothing is left to write).
+    // The picture a load or a cut picture change left to write
+    // (pictureToWrite); true once it is in the mouse (or nothing is left).
     [[nodiscard]] bool writePendingPicture();
     // Whether the mouse holds what a load of a stored configuration writes
     // beside its record: its macros, and its picture (read from the mouse
@@ -152,8 +156,6 @@ private:
     [[nodiscard]] bool mouseHoldsStoredPicture(int n, const MouseData_Talvo& stored, QByteArray* mousePicture);
     [[nodiscard]] BOOL resetToBuiltInPicture(int mouseType, int dwMode);
     void installButtonLayout(bool kx560);
-    // Saves a change the mouse took into the current configuration.
-    [[nodiscard]] bool saveChangeIntoCurrentConfiguration();
     int slotOfEntry(int entry) const;
     [[nodiscard]] bool isLeftClickButton(int button) const;
     // The list-macro count the mouse holds (copy 1); 0 when it cannot be read.
@@ -171,12 +173,4 @@ private:
     // Whether the mirror's macro slots go back with its record when it is
     // written again (a load without them leaves the mouse's as they are).
     bool m_rewriteMacros = true;
-    // The configuration whose stored picture goes into the mouse with the
-    // next write of the mirror (0: none); set by a load of a configuration
-    // that shows one, and by a picture change cut part-way, which is then
-    // saved once it has gone in (m_saveAfterRewrite).
-    int m_pictureToWrite = 0;
-    // Set while the steps of a macro list run: they save nothing of their own.
-    bool m_savesDeferred = false;
-    bool m_saveAfterRewrite = false;
 };

@@ -60,6 +60,15 @@ bool UsbDriverManger860::checkIsChangeOnlyLeftButton(int button)
     return leftButtons == 1 && isLeftClickButton(button);
 }
 
+int UsbDriverManger860::onlyLeftClickRefusal(int button, bool toOwnFunction)
+{
+    const bool leftBackToFactory =
+        toOwnFunction && button == Kx860ButtonLayout::kLeftButton &&
+        Kx860ButtonCode::isLeftClick(m_mirror.record.buttonCodes[slotOfEntry(0)]);
+    return !leftBackToFactory && checkIsChangeOnlyLeftButton(button) ? Warning::OnlyLeftButton
+                                                                     : 0;
+}
+
 int UsbDriverManger860::listMacroCountOnMouse()
 {
     // Buttons are reported from a mirror that holds what the mouse holds: a
@@ -79,10 +88,11 @@ bool UsbDriverManger860::setListMacroCount(int count)
     return true;
 }
 
-BOOL UsbDriverManger860::SetChangeButtonToKey(int button, uint key, int modifyKey, int changeType,
-                                              int dwMode)
+ChangeResult UsbDriverManger860::SetChangeButtonToKey(int button, uint key, int modifyKey,
+                                                      int changeType, int dwMode)
 {
-    return runChange(
+    return runRuledChange(
+        [&] { return onlyLeftClickRefusal(button, changeType == MouseButtonChangeToOriginal); },
         [&]() -> bool { return changeButtonToKey(button, key, modifyKey, changeType, dwMode); });
 }
 
@@ -90,13 +100,6 @@ bool UsbDriverManger860::changeButtonToKey(int button, uint key, int modifyKey, 
                                            int dwMode)
 {
     const int entry = entryOfButton(button);
-    const bool leftBackToFactory =
-        button == Kx860ButtonLayout::kLeftButton && changeType == MouseButtonChangeToOriginal &&
-        Kx860ButtonCode::isLeftClick(m_mirror.record.buttonCodes[slotOfEntry(0)]);
-    if (!leftBackToFactory && checkIsChangeOnlyLeftButton(button)) {
-        emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
-        return true;
-    }
     if (entry < 0)
         return false;
     return PrivateChangeButton(button, m_layout.offset(entry),

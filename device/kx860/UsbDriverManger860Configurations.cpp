@@ -15,22 +15,6 @@ constexpr int kFirstConfiguration = Kx860ConfigFiles::kFirstConfiguration;
 constexpr int kLastConfiguration = Kx860ConfigFiles::kLastConfiguration;
 } // namespace
 
-bool UsbDriverManger860::saveChangeIntoCurrentConfiguration()
-{
-    // Changes run with the mirror in step (runChange), so what is saved is
-    // what the mouse holds. A step of a longer change saves nothing: the
-    // change saves once it went in whole.
-    if (m_savesDeferred)
-        return true;
-    if (matchesNoConfiguration()) {
-        // Stored nowhere, but the buttons the mouse now holds are shown as
-        // a store would show them.
-        checkAllMouseButtonIsOriginalMouseButton();
-        return true;
-    }
-    return storeConfiguration(configNumber());
-}
-
 bool UsbDriverManger860::storeConfiguration(int n)
 {
     // Also the user's own save (and the factory reset): the mirror becomes
@@ -82,14 +66,14 @@ BOOL UsbDriverManger860::LoadConfigFileByNumber(int n)
     std::unique_ptr<TalvoConfigImage> before;
     if (n == 0)
         before = std::make_unique<TalvoConfigImage>(m_mirror);
-    const int pictureBefore = m_pictureToWrite;
+    const int pictureBefore = pictureToWrite();
     ReadConfigImage(n, m_mirror);
-    m_saveAfterRewrite = false;
-    m_pictureToWrite = pictureOfLoad(n);
+    setSaveAfterRewrite(false);
+    setPictureToWrite(pictureOfLoad(n));
     const bool ok = writeLoad(true);
     if (!ok && before) {
         m_mirror = *before;
-        m_pictureToWrite = pictureBefore;
+        setPictureToWrite(pictureBefore);
     }
     // The buttons go to the pages once the mouse holds them.
     if (ok)
@@ -106,8 +90,8 @@ BOOL UsbDriverManger860::LoadOnlyMouseConfigFileByNumber(int n)
     if (!readBeforeLoad())
         return false;
     ReadConfigImage(n, m_mirror);
-    m_saveAfterRewrite = false;
-    m_pictureToWrite = pictureOfLoad(n);
+    setSaveAfterRewrite(false);
+    setPictureToWrite(pictureOfLoad(n));
     const bool ok = writeLoad(false);
     if (ok)
         checkAllMouseButtonIsOriginalMouseButton();

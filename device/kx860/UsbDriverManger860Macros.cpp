@@ -47,18 +47,15 @@ bool UsbDriverManger860::convertMacroFile(const QString& path, Kx860StandardMacr
     return true;
 }
 
-BOOL UsbDriverManger860::slot_WriteSingleMacro(int button, QString path)
+ChangeResult UsbDriverManger860::slot_WriteSingleMacro(int button, QString path)
 {
-    return runChange([&]() -> bool { return writeSingleMacro(button, path); });
+    return runRuledChange([&] { return onlyLeftClickRefusal(button); },
+                          [&]() -> bool { return writeSingleMacro(button, path); });
 }
 
 bool UsbDriverManger860::writeSingleMacro(int button, const QString& path)
 {
     qCDebug(programLog) << "slot_WriteSingleMacro" << m_jsonHandle->getName(path);
-    if (checkIsChangeOnlyLeftButton(button)) {
-        emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
-        return true;
-    }
     // Another button number has no macro slot of its own.
     if (entryOfButton(button) < 0 || !m_driver)
         return false;
@@ -79,20 +76,26 @@ bool UsbDriverManger860::writeSingleMacro(int button, const QString& path)
     return changeButtonToMacro(button, i, macroType, 1);
 }
 
-BOOL UsbDriverManger860::WriteListMacro(QStringList macroList)
+ChangeResult UsbDriverManger860::WriteListMacro(QStringList macroList)
 {
     // A list that did not go in whole leaves the mirror as it was before it
     // (the list the configuration holds), which the next change writes into
     // the mouse again first; nothing of it is saved. The mirror before it
-    // is taken once it is in step (a read may come first).
+    // is taken once it is in step (a read may come first). A list of one
+    // is the left button's single macro, under its rule.
     std::unique_ptr<TalvoConfigImage> before;
-    const bool ok = runChange([&]() -> bool {
-        before = std::make_unique<TalvoConfigImage>(m_mirror);
-        return writeListMacro(macroList);
-    });
-    if (!ok && before)
+    const ChangeResult result = runRuledChange(
+        [&] {
+            return macroList.size() == 1 ? onlyLeftClickRefusal(Kx860ButtonLayout::kLeftButton)
+                                         : 0;
+        },
+        [&]() -> bool {
+            before = std::make_unique<TalvoConfigImage>(m_mirror);
+            return writeListMacro(macroList);
+        });
+    if (result.failed() && before)
         m_mirror = *before;
-    return ok;
+    return result;
 }
 
 bool UsbDriverManger860::writeListMacro(const QStringList& macroList)
@@ -115,12 +118,12 @@ bool UsbDriverManger860::writeListMacro(const QStringList& macroList)
         if (!convertMacroFile(paths[k], macros[k], blocks[size_t(k)]))
             return false;
     }
-    m_savesDeferred = true;
+    setSavesDeferred(true);
     const bool leftButtonPlain = PrivateChangeButton(Kx860ButtonLayout::kLeftButton,
                                                      m_layout.offset(0),
                                                      &m_layout.factoryCode(slotOfEntry(0)), 0, 0,
                                                      MouseButtonChangeToOriginal, 1);
-    m_savesDeferred = false;
+    setSavesDeferred(false);
     if (!leftButtonPlain)
         return false;
     if (!macroSlots().clearListSlots())

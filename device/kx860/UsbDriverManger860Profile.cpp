@@ -42,6 +42,9 @@ BOOL UsbDriverManger860::SetProfileData()
 
 BOOL UsbDriverManger860::WriteProfileIntoMouse()
 {
-    // The mirror goes back only once it holds what the mouse holds.
-    return runChange([&]() -> bool { return SetProfileData(); });
+    // The mirror goes back only once it holds what the mouse holds, whole:
+    // record, macro slots and list slots, as a load writes them.
+    return runChange([&]() -> bool {
+        return SetProfileData() && SetNormalMacroDataToMouse() && WriteListMacroSlots();
+    });
 }

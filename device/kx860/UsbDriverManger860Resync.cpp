@@ -2,8 +2,6 @@
 // again whole before the next change.
 #include "UsbDriverManger860.h"
 
-#include <utility>
-
 bool UsbDriverManger860::readBeforeLoad()
 {
     // The settings copy a load writes is the mouse's current profile, which
@@ -31,15 +29,9 @@ bool UsbDriverManger860::writeLoad(bool withMacros)
     return ok;
 }
 
-bool UsbDriverManger860::writeMirrorAgain()
+bool UsbDriverManger860::rewriteMirror()
 {
-    if (!writeLoad(m_rewriteMacros))
-        return false;
-    // A picture change that went in part-way is finished now: the
-    // configuration is saved with it, as the change would have saved it.
-    if (std::exchange(m_saveAfterRewrite, false))
-        return saveChangeIntoCurrentConfiguration();
-    return true;
+    return writeLoad(m_rewriteMacros);
 }
 
 void UsbDriverManger860::changeFailed(bool written)
@@ -52,7 +44,3 @@ void UsbDriverManger860::changeFailed(bool written)
     USBDriverManger::changeFailed(written);
 }
 
-quint64 UsbDriverManger860::writesStarted() const
-{
-    return m_driver ? m_driver->writesStarted() : 0;
-}

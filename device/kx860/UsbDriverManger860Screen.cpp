@@ -83,17 +83,17 @@ int UsbDriverManger860::pictureOfLoad(int n) const
 
 bool UsbDriverManger860::writePendingPicture()
 {
-    if (m_pictureToWrite <= 0)
+    if (pictureToWrite() <= 0)
         return true;
     BYTE bytes[Kx860Memory::kPictureSize];
-    if (!storedPictureBytes(m_pictureToWrite, bytes)) {
+    if (!storedPictureBytes(pictureToWrite(), bytes)) {
         // The picture file went away: nothing is left to send.
-        m_pictureToWrite = 0;
+        setPictureToWrite(0);
         return true;
     }
     if (!m_driver || !m_driver->SetPictureByNumber(0, bytes))
         return false;
-    m_pictureToWrite = 0;
+    setPictureToWrite(0);
     return true;
 }
 
@@ -145,11 +145,11 @@ BOOL UsbDriverManger860::slot_WriteImageToMouse(int mouseType, QString configNum
         // The picture file already holds the new picture and the mouse part
         // of it: it goes in whole, shown, with the next write of the mirror,
         // and the configuration is saved with it.
-        m_pictureToWrite = configNumber.toInt();
+        setPictureToWrite(configNumber.toInt());
         m_mirror.record.settings.pictureSource = Kx860ValueCodes::kScreenUploadedPicture;
         m_mirror.record.settings.screenWord[1] = Kx860ValueCodes::kScreenUploadedPicture;
         m_mirror.record.settings.screenWord[2] = 0;
-        m_saveAfterRewrite = true;
+        setSaveAfterRewrite(true);
     }
     return ok;
 }

@@ -80,17 +80,17 @@ public:
     BOOL SetMouseLightMode(bool, int, int) override { return m_answers.setting; }
     BOOL slot_MouseContinueLightDegree(bool, int, int) override { return m_answers.setting; }
     BOOL SetMouseBreathSpeed(bool, int, int) override { return m_answers.setting; }
-    BOOL SetChangeButtonToKey(int, uint, int, int, int) override
+    ChangeResult SetChangeButtonToKey(int, uint, int, int, int) override
     {
-        return keptOnlyLeftClick() || m_answers.setting;
+        return keptOnlyLeftClick() ? refusal() : ChangeResult(m_answers.setting);
     }
-    BOOL slot_WriteSingleMacro(int, QString) override
+    ChangeResult slot_WriteSingleMacro(int, QString) override
     {
-        return keptOnlyLeftClick() || m_answers.setting;
+        return keptOnlyLeftClick() ? refusal() : ChangeResult(m_answers.setting);
     }
-    BOOL WriteListMacro(QStringList) override
+    ChangeResult WriteListMacro(QStringList) override
     {
-        return keptOnlyLeftClick() || m_answers.macroList;
+        return keptOnlyLeftClick() ? refusal() : ChangeResult(m_answers.macroList);
     }
     BOOL SetOLEDScreenBehaviour(int) override { return m_answers.setting; }
     BOOL SetOLEDScreenLightIntensity(int v) override
@@ -179,12 +179,8 @@ public:
     QStringList& calls;
 
 private:
-    bool keptOnlyLeftClick()
-    {
-        if (m_answers.keepsOnlyLeftClick)
-            emit sig_WarningOnlyLeftButton(Warning::OnlyLeftButton);
-        return m_answers.keepsOnlyLeftClick;
-    }
+    bool keptOnlyLeftClick() const { return m_answers.keepsOnlyLeftClick; }
+    static ChangeResult refusal() { return ChangeResult::refused(Warning::OnlyLeftButton); }
 
     bool log(const QString& call)
     {

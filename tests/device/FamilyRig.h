@@ -250,6 +250,39 @@ struct FamilyMouse
         kx860->setCurrentProfile(BYTE(state.at(SimKx860Mouse::kMemorySize)));
     }
 
+    // Everything the mouse holds: a QZR07-family mouse's memory and profile;
+    // a KX810-family mouse's image, picture and macro blocks.
+    static constexpr int kKx810FirstMacro = 140; // KX810 macro addresses 140, 144, ..., 232
+    static constexpr int kKx810LastMacro = 232;
+    QByteArray wholeState() const
+    {
+        if (kx860)
+            return kx860State();
+        QByteArray all = kx810->image() + kx810->picture();
+        for (int a = kKx810FirstMacro; a <= kKx810LastMacro; a += 4)
+            all += kx810->macroBlock(a) + '|';
+        return all;
+    }
+    void restoreWholeState(const QByteArray& state)
+    {
+        if (kx860) {
+            restoreKx860(state);
+            return;
+        }
+        int at = 0;
+        kx810->setImage(state.mid(at, SimKx810Mouse::kImageSize));
+        at += SimKx810Mouse::kImageSize;
+        kx810->setPicture(state.mid(at, SimKx810Mouse::kImageSize));
+        at += SimKx810Mouse::kImageSize;
+        for (int a = kKx810FirstMacro; a <= kKx810LastMacro; a += 4) {
+            const int end = state.indexOf('|', at);
+            const QByteArray block = state.mid(at, end - at);
+            if (!block.isEmpty())
+                kx810->setMacroBlock(a, block);
+            at = end + 1;
+        }
+    }
+
     // Every command the mouse received, in order.
     QList<Command> commands() const
     {
@@ -274,6 +307,32 @@ struct FamilyMouse
             kx810->clearReceivedCommands();
     }
 };
+
+// A kind of fault a fault table puts on an exchange, for how long.
+struct FaultKind
+{
+    QByteArray name;
+    SimFault::Kind kind;
+    int times;
+    int busyPolls;
+};
+// Every kind of fault that fits any exchange (SimFault::kinds()), for as long
+// as the operation runs (a mouse that leaves the bus does so once; busy for
+// longer than the driver waits), and busy also for a poll or two.
+inline QList<FaultKind> faultKinds()
+{
+    QList<FaultKind> list;
+    for (const SimFault::KindInfo& k : SimFault::kinds()) {
+        if (!k.anyExchange)
+            continue;
+        const bool busy = k.kind == SimFault::Busy;
+        if (busy)
+            list.append({QByteArray(k.name) + " briefly", k.kind, 1, 2});
+        const bool leaves = k.transportError == HidError::DeviceGone;
+        list.append({k.name, k.kind, leaves ? 1 : SimFault::kForever, busy ? 10000 : 0});
+    }
+    return list;
+}
 
 // The operations a case runs on the mouse.
 enum class Operation

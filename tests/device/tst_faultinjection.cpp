@@ -79,8 +79,6 @@ constexpr int kSampledLaterCommands = 2;
 #else
 constexpr int kSampledLaterCommands = kSampledCommands;
 #endif
-constexpr int kKx810FirstMacro = 140; // KX810 macro addresses 140, 144, ..., 232
-constexpr int kKx810LastMacro = 232;
 
 QJsonValue macrosOf(const QByteArray& file)
 {
@@ -133,34 +131,8 @@ struct Mouse : FamilyMouse
         return all;
     }
 
-    QByteArray state() const
-    {
-        if (kx860)
-            return kx860State();
-        QByteArray all = kx810->image() + kx810->picture();
-        for (int a = kKx810FirstMacro; a <= kKx810LastMacro; a += 4)
-            all += kx810->macroBlock(a) + '|';
-        return all;
-    }
-    void restore(const QByteArray& state)
-    {
-        if (kx860) {
-            restoreKx860(state);
-            return;
-        }
-        int at = 0;
-        kx810->setImage(state.mid(at, SimKx810Mouse::kImageSize));
-        at += SimKx810Mouse::kImageSize;
-        kx810->setPicture(state.mid(at, SimKx810Mouse::kImageSize));
-        at += SimKx810Mouse::kImageSize;
-        for (int a = kKx810FirstMacro; a <= kKx810LastMacro; a += 4) {
-            const int end = state.indexOf('|', at);
-            const QByteArray block = state.mid(at, end - at);
-            if (!block.isEmpty())
-                kx810->setMacroBlock(a, block);
-            at = end + 1;
-        }
-    }
+    QByteArray state() const { return wholeState(); }
+    void restore(const QByteArray& state) { restoreWholeState(state); }
 
     // The macro blocks the KX810-family mouse's buttons play.
     QByteArray playedKx810Macros() const
@@ -358,30 +330,6 @@ QString describe(const Ending& is, const Ending& reference)
     return "differs in: " + differences.join(", ");
 }
 
-struct FaultKind
-{
-    QByteArray name;
-    SimFault::Kind kind;
-    int times;
-    int busyPolls;
-};
-// Every kind of fault that fits any exchange (SimFault::kinds()), for as long
-// as the operation runs (a mouse that leaves the bus does so once; busy for
-// longer than the driver waits), and busy also for a poll or two.
-QList<FaultKind> faultKinds()
-{
-    QList<FaultKind> list;
-    for (const SimFault::KindInfo& k : SimFault::kinds()) {
-        if (!k.anyExchange)
-            continue;
-        const bool busy = k.kind == SimFault::Busy;
-        if (busy)
-            list.append({QByteArray(k.name) + " briefly", k.kind, 1, 2});
-        const bool leaves = k.transportError == HidError::DeviceGone;
-        list.append({k.name, k.kind, leaves ? 1 : SimFault::kForever, busy ? 10000 : 0});
-    }
-    return list;
-}
 } // namespace
 
 class TstFaultInjection : public QObject

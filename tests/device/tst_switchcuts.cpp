@@ -476,17 +476,21 @@ private slots:
     }
 
     // Keep on the question of a mouse that holds none of the configurations:
-    // a read of what configuration 1 takes from the mouse besides its record
-    // (the stage switches, the uploaded picture) that fails is said.
+    // a read of what configuration 1 takes from the mouse besides the mirror
+    // (the uploaded picture) that fails is said. The stage switches come
+    // from the mirror, read whole just before: Keep reads no stage again,
+    // and a stage read the mouse would refuse does not touch it.
     void aReadThatFailsOnKeepIsSaid_data()
     {
         QTest::addColumn<qint64>("address");
-        QTest::newRow("the stages") << qint64(0x888);
-        QTest::newRow("the picture") << qint64(kPictureAddress);
+        QTest::addColumn<bool>("read");
+        QTest::newRow("the stages") << qint64(0x888) << false;
+        QTest::newRow("the picture") << qint64(kPictureAddress) << true;
     }
     void aReadThatFailsOnKeepIsSaid()
     {
         QFETCH(qint64, address);
+        QFETCH(bool, read);
         auto rig = rigAtStart(0);
         DCDataHandle& c = *rig->controller;
         rig->mouse.kx860->writeMemory(0x88C, QByteArray("\x21\x00", 2)); // changed elsewhere
@@ -496,10 +500,15 @@ private slots:
         // Refused at each of the exchange's four attempts: the read fails,
         // the next one of the address does not.
         rig->mouse.device().addFault(SimFault(SimFault::Refuse, 0xA4, 4).atAddress(address));
+        rig->mouse.clearCommands();
         SignalLog kept(&c);
         c.slot_SaveProfileToConfig1();
         rig->mouse.device().clearFaults();
-        QVERIFY2(warns(kept, Warning::ReadOrWriteError), qPrintable(kept.entries().join(" | ")));
+        QCOMPARE(warns(kept, Warning::ReadOrWriteError), read);
+        if (!read) {
+            QVERIFY(!rig->mouse.commands().contains(Command{0xA4, address}));
+            QCOMPARE(kept.matching("config ").last(), QStringLiteral("config 1"));
+        }
     }
 
     // A picture the mouse refuses, or a cable pulled part-way through it:

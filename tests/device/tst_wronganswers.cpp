@@ -381,6 +381,97 @@ private slots:
         QVERIFY(!warns(next, Warning::ReadOrWriteError));
     }
 
+    // A macro body read wrongly at the open (one byte of the block a button
+    // plays answered otherwise than the mouse holds it): no stored
+    // configuration equals what was read, and Keep on the question stores
+    // it as configuration 1. Afterwards the mouse and configuration 1 agree
+    // (the next open, reading properly, finds configuration 1), or Keep
+    // said it failed and stored nothing.
+    void aMacroReadWronglyAtTheOpenThenKeep_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("position"); // 0 first body byte, 1 middle, 2 last
+        for (int f : {Qzr07Cable, Qzr07Receiver, Kx810}) {
+            for (int position : {0, 1, 2})
+                QTest::addRow("%s, byte %d", kFamilyNames[f], position) << f << position;
+        }
+    }
+    void aMacroReadWronglyAtTheOpenThenKeep()
+    {
+        QFETCH(int, family);
+        QFETCH(int, position);
+        auto rig = rigAtStart(Family(family), Open);
+        DCDataHandle& c = *rig->controller;
+        Mouse& mouse = rig->mouse;
+        rig->open();
+        c.slot_WriteSingleMacro(7, writeMacroFile("A", 0x41)); // configuration 1 plays it
+        // The block the button plays, and where it lies.
+        qint64 slot = -1;
+        QByteArray truth;
+        if (mouse.kx860) {
+            for (int i = 0; i < 11 && slot < 0; ++i) {
+                if (!mouse.kx860->buttonMacroSlot(i).isEmpty()) {
+                    slot = i;
+                    truth = mouse.kx860->buttonMacroSlot(i);
+                }
+            }
+        } else {
+            const QByteArray record = mouse.kx810->record();
+            for (int w = 0; w < 16 && slot < 0; ++w) {
+                if (BYTE(record[90 + 4 * w]) == 0x09) {
+                    slot = BYTE(record[90 + 4 * w + 3]);
+                    truth = mouse.kx810->macroBlock(int(slot));
+                }
+            }
+        }
+        QVERIFY2(slot >= 0 && truth.size() > 3, "no macro on the mouse");
+        const auto setBlock = [&](const QByteArray& block) {
+            if (mouse.kx860)
+                mouse.kx860->setButtonMacroSlot(int(slot), block);
+            else
+                mouse.kx810->setMacroBlock(int(slot), block);
+        };
+        // The bytes the macro uses: a KX810-family block runs to its (0, 0)
+        // end event, a QZR07 slot as far as its length word says.
+        int used = truth.size();
+        if (mouse.kx810) {
+            used = 2;
+            while (used + 1 < truth.size() && (truth.at(used) != 0 || truth.at(used + 1) != 0))
+                used += 2;
+        }
+        QVERIFY(used > 3);
+        const int at = position == 0 ? 2 : position == 1 ? 2 + (used - 2) / 2 : used - 1;
+        QByteArray wrong = truth;
+        wrong[at] = char(BYTE(wrong[at]) ^ 0x01);
+
+        // The open reads the wrong byte; the mouse holds its own.
+        setBlock(wrong);
+        SignalLog opened(&c);
+        rig->open();
+        setBlock(truth);
+        QVERIFY2(warns(opened, Warning::NoMatchingConfiguration) ||
+                     warns(opened, Warning::ReadOrWriteError),
+                 qPrintable(opened.entries().join(" | ")));
+
+        const auto files = rig->files();
+        SignalLog kept(&c);
+        c.slot_SaveProfileToConfig1();
+        if (warns(kept, Warning::ReadOrWriteError)) {
+            QCOMPARE(rig->files(), files);
+            QVERIFY(kept.matching("config ").isEmpty() ||
+                    kept.matching("config ").last() != QStringLiteral("config 1") ||
+                    c.matchingConfiguration() == 1);
+            return;
+        }
+        QCOMPARE(kept.matching("config ").last(), QStringLiteral("config 1"));
+        SignalLog reopened(&c);
+        rig->open();
+        QVERIFY2(!warns(reopened, Warning::NoMatchingConfiguration),
+                 "after Keep the mouse holds other macros than configuration 1");
+        QVERIFY(!warns(reopened, Warning::ReadOrWriteError));
+        QCOMPARE(reopened.matching("config ").last(), QStringLiteral("config 1"));
+    }
+
     // A report shorter than its exchange needs fails the exchange: the
     // bytes it lacks are not read as zeros.
     void aShortReportFailsItsExchange()

@@ -1,4 +1,6 @@
 #include "Kx810Fixture.h"
+#include "Refusals.h"
+#include "WarningType.h"
 #include "Kx810KeyCodeTable.h"
 #include "SettingsFilePaths.h"
 
@@ -169,22 +171,34 @@ private slots:
     {
         Kx810Fixture f;
         auto m = f.newManager();
-        QSignalSpy warnings(m.get(), &USBDriverManger::sig_WarningOnlyLeftButton);
-        QVERIFY(m->SetChangeButtonToKey(4, 65, 0, 29, 1)); // the write still runs
+        Refusals warnings;
+        // Refused before anything changes: no write, no macro cleared, the
+        // mirror still in step, the rule's notice the only answer.
+        QList<QVector<MacroEvent_Vortane>> macrosBefore;
+        for (int i = 0; i < UsbDriverManger_810::kMacroCount; ++i)
+            macrosBefore << m->macro(i).events;
+        f.mouse->clearReceivedCommands();
+        QCOMPARE(m->SetChangeButtonToKey(4, 65, 0, 29, 1),
+                 ChangeResult::refused(Warning::OnlyLeftButton));
+        QVERIFY(warnings(m->SetChangeButtonToKey(4, 65, 0, 29, 1)));
         QCOMPARE(warnings.size(), 1);
-        QCOMPARE(warnings[0][0].toInt(), 6);
+        QCOMPARE(warnings.notices[0], 6);
         QCOMPARE(wordBytes(m->buttonWord(4)), Word("\x01\x00\xF0\x00", 4));
-        QCOMPARE(f.writesReceived(0x03).size(), 1);
+        QVERIFY(f.writesReceived(0x03).isEmpty());
+        QVERIFY(f.mouse->receivedCommands().isEmpty());
+        for (int i = 0; i < UsbDriverManger_810::kMacroCount; ++i)
+            QVERIFY(m->macro(i).events == macrosBefore[i]);
+        QCOMPARE(m->mirrorState(), USBDriverManger::MirrorState::InStep);
 
-        QVERIFY(m->SetChangeButtonToKey(4, 0, 0, 32, 1)); // own function: silently nothing
+        QVERIFY(warnings(m->SetChangeButtonToKey(4, 0, 0, 32, 1))); // own function: silently nothing
         QCOMPARE(warnings.size(), 1);
 
-        QVERIFY(m->SetChangeButtonToKey(17, 240, 0, 48, 1));
-        QVERIFY(m->SetChangeButtonToKey(4, 65, 0, 29, 1));
+        QVERIFY(warnings(m->SetChangeButtonToKey(17, 240, 0, 48, 1)));
+        QVERIFY(warnings(m->SetChangeButtonToKey(4, 65, 0, 29, 1)));
         QCOMPARE(warnings.size(), 1);
         QCOMPARE(wordBytes(m->buttonWord(4)), Word("\x00\x00\x04\x00", 4));
         // Button 17 is now the last left click.
-        QVERIFY(m->SetChangeButtonToKey(17, 66, 0, 29, 1));
+        QVERIFY(warnings(m->SetChangeButtonToKey(17, 66, 0, 29, 1)));
         QCOMPARE(warnings.size(), 2);
         QCOMPARE(wordBytes(m->buttonWord(17)), Word("\x01\x00\xF0\x00", 4));
     }

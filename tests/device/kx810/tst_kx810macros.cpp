@@ -1,5 +1,6 @@
 #include "JsonHandle.h"
 #include "Kx810Fixture.h"
+#include "Refusals.h"
 #include "Kx810MacroEncoder.h"
 #include "Kx810ScreenPicture.h"
 
@@ -186,9 +187,9 @@ private slots:
     {
         Kx810Fixture f;
         auto m = f.newManager();
-        QSignalSpy warnings(m.get(), &USBDriverManger::sig_WarningOnlyLeftButton);
-        QVERIFY(m->slot_WriteSingleMacro(4, macroFile("tap", kTap)));
-        QVERIFY(m->WriteListMacro({macroFile("a", kTap), macroFile("b", kTap)}));
+        Refusals warnings;
+        QVERIFY(warnings(m->slot_WriteSingleMacro(4, macroFile("tap", kTap))));
+        QVERIFY(warnings(m->WriteListMacro({macroFile("a", kTap), macroFile("b", kTap)})));
         QCOMPARE(warnings.size(), 2);
         QVERIFY(f.mouse->receivedCommands().isEmpty());
     }

@@ -3,6 +3,7 @@
 #include "Kx860ButtonCode.h"
 #include "Kx860KeyCodeTable.h"
 #include "Kx860ManagerFixture.h"
+#include "Refusals.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -207,8 +208,8 @@ private slots:
         QFETCH(QByteArray, code);
         Kx860ManagerFixture x{USHORT(pid)};
         QVERIFY(x.opened);
-        QSignalSpy warnings(x.m.get(), &USBDriverManger::sig_WarningOnlyLeftButton);
-        QVERIFY(x.m->SetChangeButtonToKey(button, 'A', 11, changeType, 1));
+        Refusals warnings;
+        QVERIFY(warnings(x.m->SetChangeButtonToKey(button, 'A', 11, changeType, 1)));
         QCOMPARE(warnings.size(), 0);
         QCOMPARE(x.f->addressesOf(0xA5).last(), quint32(address));
         QCOMPARE(x.f->mouse->readMemory(address, 4), code);
@@ -242,21 +243,21 @@ private slots:
     void theOnlyLeftButtonKeepsClickingLeft()
     {
         Kx860ManagerFixture x;
-        QSignalSpy warnings(x.m.get(), &USBDriverManger::sig_WarningOnlyLeftButton);
-        QVERIFY(x.m->SetChangeButtonToKey(4, 'A', 0, 29, 1));
+        Refusals warnings;
+        QVERIFY(warnings(x.m->SetChangeButtonToKey(4, 'A', 0, 29, 1)));
         QCOMPARE(warnings.size(), 1);
-        QCOMPARE(warnings[0][0].toInt(), 6);
+        QCOMPARE(warnings.notices[0], 6);
         QVERIFY(x.f->addressesOf(0xA5).isEmpty());
         QCOMPARE(x.m->mirror().record.buttonCodes[0], DWORD(Kx860ButtonCode::kLeftClick));
         // With a second left button, the first may change, then not the second.
-        QVERIFY(x.m->SetChangeButtonToKey(5, 240, 0, 48, 1));
-        QVERIFY(x.m->SetChangeButtonToKey(4, 'A', 0, 29, 1));
+        QVERIFY(warnings(x.m->SetChangeButtonToKey(5, 240, 0, 48, 1)));
+        QVERIFY(warnings(x.m->SetChangeButtonToKey(4, 'A', 0, 29, 1)));
         QCOMPARE(warnings.size(), 1);
-        QVERIFY(x.m->SetChangeButtonToKey(5, 'B', 0, 29, 1));
+        QVERIFY(warnings(x.m->SetChangeButtonToKey(5, 'B', 0, 29, 1)));
         QCOMPARE(warnings.size(), 2);
         QCOMPARE(x.f->mouse->readMemory(0x604, 4), QByteArray::fromHex("03000100"));
         // A single macro on the only left button is refused the same way.
-        QVERIFY(x.m->slot_WriteSingleMacro(5, MacroFilesDir() + QStringLiteral("/missing.json")));
+        QVERIFY(warnings(x.m->slot_WriteSingleMacro(5, MacroFilesDir() + QStringLiteral("/missing.json"))));
         QCOMPARE(warnings.size(), 3);
     }
 
@@ -268,9 +269,9 @@ private slots:
         x.f->mouse->setListMacroSlot(0, QByteArray::fromHex("07000100010004"));
         x.f->mouse->setButtonMacroSlot(10, QByteArray::fromHex("07000100010004"));
         QVERIFY(x.m->GetProfileData());
-        QSignalSpy warnings(x.m.get(), &USBDriverManger::sig_WarningOnlyLeftButton);
+        Refusals warnings;
         x.f->mouse->clearReceivedCommands();
-        QVERIFY(x.m->SetChangeButtonToKey(4, 0, 0, 32, 1));
+        QVERIFY(warnings(x.m->SetChangeButtonToKey(4, 0, 0, 32, 1)));
         QCOMPARE(warnings.size(), 0); // it already clicks left: still done
         QCOMPARE(x.f->mouse->readMemory(0x89C, 4), QByteArray::fromHex("32000000"));
         QVERIFY(x.f->mouse->listMacroSlot(0).isEmpty());

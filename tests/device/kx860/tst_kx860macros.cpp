@@ -4,6 +4,7 @@
 #include "Kx860ButtonCode.h"
 #include "Kx860MacroEncoder.h"
 #include "Kx860ManagerFixture.h"
+#include "Refusals.h"
 #include "Kx860ValueCodes.h"
 
 #include <QSignalSpy>
@@ -202,8 +203,8 @@ private slots:
         QCOMPARE(x.savedMacro(1, 12), second);
         // One macro is a single macro on the left button, which is the only
         // left click here: warning 6, and the button stays as it is.
-        QSignalSpy warnings(x.m.get(), &USBDriverManger::sig_WarningOnlyLeftButton);
-        QVERIFY(x.m->WriteListMacro({one}));
+        Refusals warnings;
+        QVERIFY(warnings(x.m->WriteListMacro({one})));
         QCOMPARE(warnings.size(), 1);
         QCOMPARE(x.f->mouse->readMemory(0x600, 4), QByteArray::fromHex("03000100"));
     }
