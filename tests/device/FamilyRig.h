@@ -354,6 +354,24 @@ enum class Operation
 constexpr int kChangedButton = 8; // the button change gives it key B
 constexpr int kKeyChange = 29;    // MouseButtonChangeToKey
 
+// The stored configurations the fault tables start from: configuration 1
+// is the mouse as opened, with macro A on kMacroButton; configuration 2
+// holds other stages and macro B on kOtherMacroButton, and the mouse is
+// left on it.
+constexpr int kMacroButton = 7;
+constexpr int kOtherMacroButton = 6;
+template <class R>
+void storeConfigurationsOneAndTwo(R& rig)
+{
+    DCDataHandle& c = *rig.controller;
+    rig.open();
+    c.slot_SaveProfileToConfig1();
+    c.slot_WriteSingleMacro(kMacroButton, writeMacroFile("A", 0x41));
+    c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
+    c.slot_setCPIListValueOnMouse({400, 800, 1600, 3200, 0, 0, 0});
+    c.slot_WriteSingleMacro(kOtherMacroButton, writeMacroFile("B", 0x43));
+}
+
 // One family's rig for one case: an application directory of its own, the
 // mouse in virtual time and the device controller. M is the test's mouse.
 template <class M>

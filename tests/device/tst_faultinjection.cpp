@@ -69,8 +69,6 @@ const char* const kFamilyNames[] = {"KX860", "KX810", "KX530"};
 constexpr int kFamilies = 3;
 
 constexpr USHORT kPid[] = {0x4130, 0x4122, 0x4161};
-constexpr int kMacroButton = 7;       // holds macro A in configuration 1
-constexpr int kOtherMacroButton = 6;  // holds macro B in configuration 2
 constexpr int kSampledCommands = 5;   // commands of an operation a fault is put on
 // The picture, the macro list and the factory reset: as many, fewer under
 // the sanitizers (their writes are alike, and the run's time is counted).
@@ -173,14 +171,8 @@ struct Rig : RigOf<Mouse>
 // and a configuration 2 with other stages and macro B.
 void prepareStart(Rig& rig)
 {
-    DCDataHandle& c = *rig.controller;
-    rig.open();
-    c.slot_SaveProfileToConfig1();
-    c.slot_WriteSingleMacro(kMacroButton, writeMacroFile("A", 0x41));
-    c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
-    c.slot_setCPIListValueOnMouse({400, 800, 1600, 3200, 0, 0, 0});
-    c.slot_WriteSingleMacro(kOtherMacroButton, writeMacroFile("B", 0x43));
-    c.slot_LoadLocalConfigFileAndWriteIntoMouse(1);
+    storeConfigurationsOneAndTwo(rig);
+    rig.controller->slot_LoadLocalConfigFileAndWriteIntoMouse(1);
 }
 
 // A rig at the start of a case: before an operation other than the open,

@@ -52,8 +52,6 @@ enum StartKind
 const char* const kStartNames[] = {"configuration 2 on the mouse", "none matches",
                                    "first start"};
 
-constexpr int kMacroButton = 7;      // macro A in configuration 1
-constexpr int kOtherMacroButton = 6; // macro B in configuration 2
 // Exchanges of a Keep a fault is put on: every one, fewer under the
 // sanitizers (their writes are alike, and the run's time is counted).
 #ifdef QZR07_SANITIZED_RUN
@@ -121,17 +119,11 @@ struct Rig : RigOf<Mouse>
 
 void prepareStart(Rig& rig)
 {
-    DCDataHandle& c = *rig.controller;
     if (startKindOf(rig.setup) == FirstStart)
         return; // the mouse as it comes, nothing stored
-    rig.open();
-    c.slot_SaveProfileToConfig1();
-    c.slot_WriteSingleMacro(kMacroButton, writeMacroFile("A", 0x41));
-    c.slot_LoadLocalConfigFileAndWriteIntoMouse(2);
-    c.slot_setCPIListValueOnMouse({400, 800, 1600, 3200, 0, 0, 0});
-    c.slot_WriteSingleMacro(kOtherMacroButton, writeMacroFile("B", 0x43));
+    storeConfigurationsOneAndTwo(rig);
     if (startKindOf(rig.setup) == NoneMatches) {
-        c.slot_LoadLocalConfigFileAndWriteIntoMouse(1);
+        rig.controller->slot_LoadLocalConfigFileAndWriteIntoMouse(1);
         rig.mouse.changeElsewhere();
     }
 }

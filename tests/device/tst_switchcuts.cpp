@@ -27,8 +27,6 @@ using namespace familyrig;
 constexpr USHORT kCablePid = 0x4130;
 constexpr USHORT kReceiverPid = 0x1804;
 constexpr int kType = 11;
-constexpr int kMacroButton = 7;      // macro A in configuration 1
-constexpr int kOtherMacroButton = 6; // macro B in configuration 2
 constexpr quint32 kPictureAddress = 0x22000;
 constexpr int kPictureBytes = 384;
 
