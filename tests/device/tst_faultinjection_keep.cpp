@@ -152,6 +152,18 @@ Files allFiles(const Rig& rig)
     return files;
 }
 
+// Every file as Keep leaves it without faults, once per setup.
+const Files& filesKeptWithoutFault(int setup)
+{
+    static QMap<int, Files> kept;
+    if (!kept.contains(setup)) {
+        auto rig = rigAtStart(setup, 0);
+        rig->run(0);
+        kept.insert(setup, allFiles(*rig));
+    }
+    return kept[setup];
+}
+
 int warningsIn(const SignalLog& log)
 {
     int count = 0;
@@ -273,13 +285,7 @@ private slots:
         QFETCH(int, code);
         QFETCH(qint64, address);
 
-        // What Keep leaves without the fault.
-        Files keptFiles;
-        {
-            auto clean = rigAtStart(setup, 0);
-            clean->run(0);
-            keptFiles = allFiles(*clean);
-        }
+        const Files& keptFiles = filesKeptWithoutFault(setup);
 
         auto rig = rigAtStart(setup, 0);
         DCDataHandle& c = *rig->controller;
