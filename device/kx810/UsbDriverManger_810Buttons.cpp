@@ -70,7 +70,9 @@ int UsbDriverManger_810::onlyLeftClickRefusal(int button, bool toOwnFunction) co
     const bool leftBackToOwn = toOwnFunction && button == LeftKeyButton &&
                                findButton(button, &slot) &&
                                T::codeByte(wordAt(slot.recordByte), 2) == kLeftClick;
-    return !leftBackToOwn && buttonHoldsOnlyLeftClick(button) ? Warning::OnlyLeftButton : 0;
+    if (leftBackToOwn || !buttonHoldsOnlyLeftClick(button))
+        return 0;
+    return Warning::OnlyLeftButton;
 }
 
 ChangeResult UsbDriverManger_810::SetChangeButtonToKey(int button, uint key, int modifyKey,

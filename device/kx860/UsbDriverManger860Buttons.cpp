@@ -65,8 +65,9 @@ int UsbDriverManger860::onlyLeftClickRefusal(int button, bool toOwnFunction)
     const bool leftBackToFactory =
         toOwnFunction && button == Kx860ButtonLayout::kLeftButton &&
         Kx860ButtonCode::isLeftClick(m_mirror.record.buttonCodes[slotOfEntry(0)]);
-    return !leftBackToFactory && checkIsChangeOnlyLeftButton(button) ? Warning::OnlyLeftButton
-                                                                     : 0;
+    if (leftBackToFactory || !checkIsChangeOnlyLeftButton(button))
+        return 0;
+    return Warning::OnlyLeftButton;
 }
 
 int UsbDriverManger860::listMacroCountOnMouse()
