@@ -29,6 +29,7 @@
 
 #include <QCheckBox>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
