@@ -151,7 +151,9 @@ void UpdateMouseDialog::initText()
     setElidedButtonText(ui->updateFirmwareButton, translatedText(kUpdateButtonText), 0.8);
     QString language = translatedText(kLanguageNameText);
     language.remove(QLatin1Char(' '));
-    // A language without a banner of its own shows the English one.
+    // Every row has a banner in its own language (the screenshot check
+    // fails on one that shows another's words); should one be missing, the
+    // English one is shown rather than none.
     if (!QFile::exists(bannerPath(language)))
         language = QStringLiteral("English");
     setStyleSheetWhenChanged(ui->UpdateWarningLabel,

@@ -314,6 +314,21 @@ private slots:
         QVERIFY(entry.contains(QStringLiteral("\nExec=IronmantisQZR07Driver\n")));
         QVERIFY(QFileInfo(installed + kProgramLink).isExecutable());
         QVERIFY(entry.contains(QStringLiteral("\nIcon=com.ironmantis.qzr07\n")));
+        // Its translatable keys in every language of the text table, as its
+        // name is: the eleven besides English.
+        QStringList languages;
+        const QRegularExpression nameKey(QStringLiteral("\nName\\[([A-Za-z_]+)\\]="));
+        for (auto names = nameKey.globalMatch(entry); names.hasNext();)
+            languages << names.next().captured(1);
+        QCOMPARE(languages.size(), 11);
+        for (const char* key : {"GenericName", "Comment"})
+            for (const QString& language : qAsConst(languages))
+                QVERIFY2(entry.contains(QStringLiteral("\n%1[%2]=").arg(QLatin1String(key), language)),
+                         qPrintable(QStringLiteral("%1[%2]").arg(QLatin1String(key), language)));
+        const QString catalogue = readAll(installed + kMetainfo);
+        for (const QString& language : qAsConst(languages))
+            QVERIFY2(catalogue.contains(QStringLiteral("<summary xml:lang=\"%1\">").arg(language)),
+                     qPrintable(language));
         QVERIFY(QFileInfo::exists(installed + QStringLiteral(
                                       "/usr/share/icons/hicolor/scalable/apps/com.ironmantis.qzr07.svg")));
         // Every PNG icon is as large as its folder says.

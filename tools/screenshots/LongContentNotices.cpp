@@ -12,6 +12,11 @@ constexpr int kQzr07 = 11;
 
 const char* const kLongProgramFolder =
     "/home/alexandra.konstantinou/Downloads/ironmantis-qzr07-driver-1.0.4/build/shell";
+// Installed, the settings file lies in the user's folder of the data home,
+// which may be deep.
+const char* const kLongInstalledFolder =
+    "/home/alexandra.konstantinou-papadopoulou/.var/app/com.ironmantis.qzr07/data/"
+    "ironmantis-qzr07-driver";
 // 32 characters, the most the name field takes, wide ones among them.
 const QString kLongMacroName = QStringLiteral("WWW Mega combo: Shift+W+Wheel MM");
 
@@ -24,6 +29,15 @@ QVector<Screen> longContentNotices()
     screens << Screen{QStringLiteral("warning-56-missing-file"), [](QWidget* window) -> QWidget* {
                           const QByteArray former = qgetenv("QZR07_APP_DIR");
                           qputenv("QZR07_APP_DIR", kLongProgramFolder);
+                          auto* dialog = new WarningDialog(window);
+                          dialog->setWarningMessage(Warning::FirmwareCheckFailed,
+                                                    ServiceAddresses::notSetUpMessage());
+                          qputenv("QZR07_APP_DIR", former);
+                          return dialog;
+                      }};
+    screens << Screen{QStringLiteral("warning-56-installed"), [](QWidget* window) -> QWidget* {
+                          const QByteArray former = qgetenv("QZR07_APP_DIR");
+                          qputenv("QZR07_APP_DIR", kLongInstalledFolder);
                           auto* dialog = new WarningDialog(window);
                           dialog->setWarningMessage(Warning::FirmwareCheckFailed,
                                                     ServiceAddresses::notSetUpMessage());

@@ -13,11 +13,15 @@
 // one of the accepted cases (AcceptedCuts.cpp), is printed; the exit code is
 // then 1. The painted row also checks that every check box and radio button
 // shows its indicator whether ticked or not, enabled or not; one that shows
-// none is printed and fails the check too. Otherwise the exit code is not 0
+// none is printed and fails the check too, and so does, in every row, a
+// picture whose words are in another language, a message box whose text
+// reaches out of its panel (a path's last line), and a word written in both
+// of its language's variants (RowChecks.cpp). Otherwise the exit code is not 0
 // when a screen could not be rendered. QZR07_SCREEN_TIMES=1 prints the time
 // each screen took.
 #include "AcceptedCuts.h"
 #include "HidSystem.h"
+#include "RowChecks.h"
 #include "ScreenCatalog.h"
 #include "SimHidBus.h"
 #include "StartUp.h"
@@ -269,6 +273,8 @@ QVector<CutText> cutTexts(const QWidget* screen)
                                                           edit->toPlainText())});
     }
     cut << mixedRows(screen);
+    for (const QString& line : textBoxesClipped(screen))
+        cut.push_back({line.section(QLatin1Char(' '), 0, 0), line});
     return cut;
 }
 
@@ -409,6 +415,10 @@ RowResult renderRow(int row, const QDir* output, bool paint, const QString& only
                                          .arg(row)
                                          .arg(screen.name, button);
         }
+        for (const QString& picture : picturesInAnotherLanguage(widget))
+            result.unexpected << QStringLiteral("picture: row %1 (%2) %3 %4")
+                                     .arg(row)
+                                     .arg(translatedText(0), screen.name, picture);
         for (const CutText& cut : cutTexts(widget)) {
             if (output)
                 elided << screen.name << " " << cut.line << "\n";
@@ -421,6 +431,10 @@ RowResult renderRow(int row, const QDir* output, bool paint, const QString& only
             std::fprintf(stderr, "row %d %s: %lld ms\n", row, qPrintable(screen.name),
                          static_cast<long long>(clock.elapsed()));
     }
+    for (const QString& mixed : mixedVariants(row))
+        result.unexpected << QStringLiteral("variants: row %1 (%2) %3")
+                                 .arg(row)
+                                 .arg(translatedText(0), mixed);
     if (!found) {
         std::fprintf(stderr, "no screen is named %s\n", qPrintable(only));
         result.rendered = false;
