@@ -407,7 +407,9 @@ private slots:
                                 << "Korean" << 60;
         QTest::newRow("blanks removed") << "Simplified Chinese"
                                         << "SimplifiedChinese" << 37;
-        QTest::newRow("no banner of its own") << "Albanian"
+        QTest::newRow("Albanian") << "Albanian"
+                                  << "Albanian" << 37;
+        QTest::newRow("no banner of its own") << "Esperanto"
                                               << "English" << 37;
     }
 

@@ -3,8 +3,10 @@
 // list, their memory from the state file), the devices handled while it
 // runs through the control (unplug, plug, pair), a firmware flash with the
 // mouse's return, and a receiver that must be paired through the pairing
-// page. Virtual time; polls driven one at a time on the poller's thread;
-// the texts are the program's English ones.
+// page, a question the mouse's loss takes away, Update offered only with a
+// mouse or boot loader, and configuration clicks while a load runs. Virtual
+// time; polls driven one at a time on the poller's thread; the texts are the
+// program's English ones.
 #include "WindowDeviceSteps.h"
 #include "ButtonChangeType.h"
 #include "CPIForm.h"
@@ -13,10 +15,12 @@
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
+#include "DeviceClock.h"
 #include "DialogDriver.h"
 #include "ExitRecorder.h"
 #include "JsonHandle.h"
 #include "LightSettingWidget.h"
+#include "LoadMessageDialog.h"
 #include "MacroAssignments.h"
 #include "MainSettingWidget.h"
 #include "MainWindow.h"
@@ -32,6 +36,7 @@
 #include "ThreadCalls.h"
 #include "TranslateArray.h"
 #include "TranslationFixture.h"
+#include "UpdateMouseDialog.h"
 #include "USpinBox.h"
 #include "WarningType.h"
 
@@ -42,11 +47,13 @@
 #include <QPushButton>
 #include <QSet>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -65,6 +72,18 @@ QByteArray firmwareImage()
 QPushButton* button(QWidget* parent, const char* name)
 {
     return parent->findChild<QPushButton*>(QLatin1String(name));
+}
+
+// A script that stalls (a dialog that never came) ends its dialogs, so that
+// the test fails rather than waits.
+void endDialogsUnlessDone(const DialogDriver& driver, QObject* context)
+{
+    QTimer::singleShot(10000, context, [&driver] {
+        if (driver.done())
+            return;
+        for (QDialog* dialog : DialogDriver::visibleDialogs())
+            dialog->done(QDialog::Rejected);
+    });
 }
 } // namespace
 
@@ -705,6 +724,155 @@ private slots:
         JsonHandle().getMouseData_Talvo(record, 11, 1);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(record.settings.cpiStages), 14),
                  receiver->mouse()->readMemory(0x888, 14));
+    }
+
+    // The mouse unplugged while "Update the firmware?" is up: the question
+    // goes, and in its place a notice says that the mouse went and nothing
+    // was done; the update dialog offers no Update until the mouse is back.
+    void theUpdateQuestionGivesWayToANoticeWhenTheMouseGoes()
+    {
+        SimSessionFixture session(QStringLiteral("kx860"));
+        session.start();
+        matchConfiguration1(session.device<SimKx860Mouse>());
+        session.appDir.writeFile(QStringLiteral("Update/Local/kx860/Nuc123.bin"), firmwareImage());
+        startWindow();
+        waitForThePage();
+
+        bool offeredWithoutMouse = true;
+        bool offeredWithMouseBack = false;
+        DialogDriver driver;
+        driver.act("UpdateMouseDialog",
+                   [](QDialog* dialog) { button(dialog, "updateFirmwareButton")->click(); });
+        driver.act("WarningDialog", [this](QDialog* question) {
+            QCOMPARE(question->property("warningType").toInt(),
+                     int(Warning::UpdateFirmwareConfirm));
+            QVERIFY(SimControl::execute(QStringLiteral("unplug kx860")));
+            poll();
+        });
+        driver.click("WarningDialog", QStringLiteral("OkButton"));
+        driver.act("UpdateMouseDialog", [&, this](QDialog* dialog) {
+            QPushButton* update = button(dialog, "updateFirmwareButton");
+            offeredWithoutMouse = update->isEnabled();
+            QVERIFY(SimControl::execute(QStringLiteral("plug kx860")));
+            poll();
+            QTRY_VERIFY(!noticeShown());
+            QTRY_VERIFY(update->isEnabled());
+            offeredWithMouseBack = true;
+            dialog->close();
+        });
+        endDialogsUnlessDone(driver, &driver);
+        // As the support page opens it: the one model offered, asked first.
+        m_window->slot_ShowUpdateFirmwareWidget(true, true, 0, false);
+        QVERIFY(driver.waitUntilDone());
+        QVERIFY2(driver.errors().isEmpty(), qPrintable(driver.errors().join('\n')));
+        const DialogSnapshot notice = driver.acted().at(2);
+        QCOMPARE(notice.property("warningType").toInt(), int(Warning::MouseGoneBeforeAnswer));
+        QCOMPARE(notice.text("Title_Label"), QStringLiteral("Mouse disconnected"));
+        QVERIFY(!offeredWithoutMouse);
+        QVERIFY(offeredWithMouseBack);
+        // Nothing was flashed: the mouse never left for its boot loader.
+        QCOMPARE(session.device<SimKx860Mouse>()->firmwareVersion(), DWORD(31));
+    }
+
+    // The repair link of the no-mouse cover: without a mouse the dialog
+    // says which mouse to connect and offers no Update; a boot loader that
+    // comes is offered it.
+    void theRepairDialogOffersUpdateOnlyWithAMouseOrBootLoader()
+    {
+        SimSessionFixture session(QStringLiteral("kx860-bootloader"));
+        session.start();
+        QVERIFY(SimControl::execute(QStringLiteral("unplug kx860-bootloader")));
+        startWindow();
+        poll();
+        QVERIFY(noticeShown());
+
+        bool offeredWithoutMouse = true;
+        QString noticeWithoutMouse;
+        bool offeredToTheBootLoader = false;
+        DialogDriver driver;
+        driver.act("UpdateMouseDialog", [&, this](QDialog* dialog) {
+            auto* update = static_cast<UpdateMouseDialog*>(dialog);
+            offeredWithoutMouse = button(dialog, "updateFirmwareButton")->isEnabled();
+            QCOMPARE(update->mouseState(), UpdateMouseDialog::MouseState::NotConnected);
+            // A click where none is offered does nothing.
+            QTest::mouseClick(button(dialog, "updateFirmwareButton"), Qt::LeftButton);
+            QVERIFY(SimControl::execute(QStringLiteral("plug kx860-bootloader")));
+            poll();
+            QTRY_VERIFY(update->mouseState() == UpdateMouseDialog::MouseState::InUpdateMode);
+            offeredToTheBootLoader = button(dialog, "updateFirmwareButton")->isEnabled();
+            dialog->close();
+        });
+        endDialogsUnlessDone(driver, &driver);
+        QTest::mouseClick(button(m_window->findChild<NeedDeviceDialog*>(),
+                                 "FirmwareRepairPushButton"),
+                          Qt::LeftButton);
+        QVERIFY(driver.waitUntilDone());
+        QVERIFY2(driver.errors().isEmpty(), qPrintable(driver.errors().join('\n')));
+        QVERIFY(!offeredWithoutMouse);
+        QVERIFY(offeredToTheBootLoader);
+        // No warning came of the click while none was offered.
+        for (const DialogSnapshot& seen : driver.seen())
+            QVERIFY2(seen.className != QLatin1String("WarningDialog"),
+                     qPrintable(seen.property("warningType").toString()));
+    }
+
+    // Configurations clicked 4, 1, 2, 3, 4, 1, 3 while the load of the first
+    // runs, through the window as the user clicks: the cover is up, the
+    // clicks reach the buttons, and the mouse ends on 3.
+    void theConfigurationClickedLastWhileBusyIsTheOneTheMouseEndsOn()
+    {
+        SimSessionFixture session(QStringLiteral("kx860"));
+        session.start();
+        matchConfiguration1(session.device<SimKx860Mouse>());
+        startWindow();
+        waitForThePage();
+        QCOMPARE(m_window->currentConfiguration(), 1);
+        auto* cover = m_window->findChild<LoadMessageDialog*>();
+        QTRY_VERIFY(cover->isHidden());
+
+        // The device thread is held at its first pause of the first load.
+        QSemaphore release;
+        std::atomic<bool> held{false};
+        std::atomic<bool> armed{true};
+        // However the test ends, the thread goes on and the observer goes.
+        struct Unhold
+        {
+            QSemaphore& release;
+            ~Unhold()
+            {
+                release.release();
+                DeviceClock::setSleepObserver({});
+            }
+        } unhold{release};
+        DeviceClock::setSleepObserver([&](int) {
+            if (!armed.exchange(false))
+                return;
+            held = true;
+            release.acquire();
+        });
+        QList<int> marked; // the controller's reports, taken on this thread
+        connect(m_window->deviceController(), &DCDataHandle::sig_SetCurrentConfigure, this,
+                [&marked](int n) { marked << n; });
+        const auto click = [this](int n) {
+            QPushButton* b = button(m_window.get(), qPrintable(QStringLiteral("ConfigureButton_%1").arg(n)));
+            QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              b->mapTo(m_window.get(), b->rect().center()));
+        };
+        click(4);
+        QTRY_VERIFY(held.load());
+        QTRY_VERIFY(cover->isVisible());
+        for (int n : {1, 2, 3, 4, 1, 3}) {
+            QVERIFY(cover->isVisible());
+            click(n);
+        }
+        release.release();
+        armed = false;
+        QTRY_COMPARE(m_window->currentConfiguration(), 3);
+        settle();
+        QTRY_VERIFY(cover->isHidden());
+        QCOMPARE(m_window->currentConfiguration(), 3);
+        // The load of 4, then one of the newest choice.
+        QCOMPARE(marked, (QList<int>{4, 3}));
     }
 };
 

@@ -6,6 +6,8 @@
 #include "WarningDialog.h"
 #include "WarningType.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int kQzr07 = 11;
@@ -25,25 +27,21 @@ const QString kLongMacroName = QStringLiteral("WWW Mega combo: Shift+W+Wheel MM"
 QVector<Screen> longContentNotices()
 {
     QVector<Screen> screens;
-    // Without the service's settings file: the notice names where it goes.
-    screens << Screen{QStringLiteral("warning-56-missing-file"), [](QWidget* window) -> QWidget* {
-                          const QByteArray former = qgetenv("QZR07_APP_DIR");
-                          qputenv("QZR07_APP_DIR", kLongProgramFolder);
-                          auto* dialog = new WarningDialog(window);
-                          dialog->setWarningMessage(Warning::FirmwareCheckFailed,
-                                                    ServiceAddresses::notSetUpMessage());
-                          qputenv("QZR07_APP_DIR", former);
-                          return dialog;
-                      }};
-    screens << Screen{QStringLiteral("warning-56-installed"), [](QWidget* window) -> QWidget* {
-                          const QByteArray former = qgetenv("QZR07_APP_DIR");
-                          qputenv("QZR07_APP_DIR", kLongInstalledFolder);
-                          auto* dialog = new WarningDialog(window);
-                          dialog->setWarningMessage(Warning::FirmwareCheckFailed,
-                                                    ServiceAddresses::notSetUpMessage());
-                          qputenv("QZR07_APP_DIR", former);
-                          return dialog;
-                      }};
+    // Without the service's settings file: the notice names where it goes,
+    // in a program folder deep in a home and in an installed user folder.
+    for (const auto& [name, folder] : {std::pair{"warning-56-missing-file", kLongProgramFolder},
+                                       std::pair{"warning-56-installed", kLongInstalledFolder}}) {
+        const char* const appDir = folder;
+        screens << Screen{QLatin1String(name), [appDir](QWidget* window) -> QWidget* {
+                              const QByteArray former = qgetenv("QZR07_APP_DIR");
+                              qputenv("QZR07_APP_DIR", appDir);
+                              auto* dialog = new WarningDialog(window);
+                              dialog->setWarningMessage(Warning::FirmwareCheckFailed,
+                                                        ServiceAddresses::notSetUpMessage());
+                              qputenv("QZR07_APP_DIR", former);
+                              return dialog;
+                          }};
+    }
     // A macro that buttons of several configurations play, not deleted.
     screens << Screen{QStringLiteral("warning-58-buttons"), [](QWidget* window) -> QWidget* {
                           auto* dialog = new WarningDialog(window);
