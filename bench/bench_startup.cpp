@@ -16,18 +16,22 @@
 // for a processor) is the longest stall: from plugging
 // the mouse in until its page is shown, and from a click on configuration
 // button 3 (or a CPI step on page 0) until the device thread has written it
-// and the window has taken the answer. Beside each, the events the loop
-// handed out in that gap, timed in processor time of the thread.
+// and the window has taken the answer. The first cycle after the window's
+// start is the figure (every user meets it); the best of up to five cycles
+// is printed beside it. Beside each, the events the loop handed out in that
+// gap, timed in processor time of the thread.
 //
 // Fails (exit 1) when the program's time exceeds 1.3 times the bare window's
 // plus its fixed wait (the open's 290 ms of protocol sleep; the window polls
 // for the mouse before it builds its pages), when its memory exceeds 1.5
-// times the bare window's plus the decoded size of every compiled-in
-// picture, or when a stall exceeds one frame at 144 Hz (6.9 ms).
+// times the bare window's, or when a stall of the first cycle exceeds one
+// frame at 144 Hz (6.9 ms).
 // --no-time-limit drops the time and stall checks and
 // --no-memory-limit the memory check (for sanitizer builds);
 // --no-start-up-time-limit drops only the start-up time check (the times are
-// printed all the same); --stall-limit <ms> sets another stall bound.
+// printed all the same); --stall-limit <ms> sets another stall bound and
+// --memory-factor <f> another memory bound; --stalls-only measures only the
+// stalls.
 #include "BenchSupport.h"
 #include "CPIForm.h"
 #include "DCDataHandle.h"
@@ -45,16 +49,15 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImageReader>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <tuple>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -82,6 +85,7 @@ constexpr int kProbeIntervalMs = 2;
 constexpr int kRuns = 3;    // runs of each child, the best counts
 constexpr int kMaxRuns = 6; // while over a limit, up to this many
 constexpr int kStallCycles = 5;
+constexpr int kMinStallCycles = 2; // the first, and one to compare it with
 constexpr int kChildTimeLimitMs = 60000;
 constexpr int kWaitLimitMs = 20000;
 
@@ -186,25 +190,6 @@ struct Best
         peakRssKiB = peakRssKiB ? std::min(peakRssKiB, run.peakRssKiB) : run.peakRssKiB;
     }
 };
-
-// ---------------------------------------------------------------- pictures
-
-// The decoded size (4 bytes a pixel) of every compiled-in PNG.
-qint64 decodedPictureBytes(int* count)
-{
-    qint64 bytes = 0;
-    *count = 0;
-    QDirIterator it(QStringLiteral(":/"), {QStringLiteral("*.png")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QSize size = QImageReader(it.next()).size();
-        if (size.isValid()) {
-            bytes += qint64(size.width()) * size.height() * 4;
-            ++*count;
-        }
-    }
-    return bytes;
-}
 
 // ---------------------------------------------------------------- stalls
 
@@ -396,27 +381,36 @@ bool waitForDeviceThread(MainWindow& window)
     return waitFor([&back] { return back; });
 }
 
-// One kind of stall: the smallest longest stall over the cycles, its gap's
-// wall time and the longest single event of that cycle.
+// One kind of stall: the longest stall of a cycle, its gap's wall time and
+// what ran in that gap; over cycles, the smallest of them.
 struct Stall
 {
     double ms = 1e12;
     double wallMs = 0;
     QString events; // what ran in that gap
 
-    void take(StallProbe& probe)
+    static Stall of(StallProbe& probe)
     {
-        const double longest = probe.longestMs();
-        if (longest >= ms)
-            return;
-        ms = longest;
-        wallMs = probe.longestWallMs();
-        events = probe.longestGapEvents();
+        Stall stall;
+        stall.ms = probe.longestMs();
+        stall.wallMs = probe.longestWallMs();
+        stall.events = probe.longestGapEvents();
+        return stall;
+    }
+    void takeSmaller(const Stall& cycle)
+    {
+        if (cycle.ms < ms)
+            *this = cycle;
     }
 };
 
 struct Stalls
 {
+    // The first cycle after the start (what every user meets: the first
+    // open, the first switch, the first step) and the best of the cycles.
+    Stall firstOpen;
+    Stall firstSave;
+    Stall firstCpiStep;
     Stall open;
     Stall save;
     Stall cpiStep;
@@ -424,6 +418,10 @@ struct Stalls
     QString failure;
 
     double longestMs() const { return std::max({open.ms, save.ms, cpiStep.ms}); }
+    double firstLongestMs() const
+    {
+        return std::max({firstOpen.ms, firstSave.ms, firstCpiStep.ms});
+    }
 };
 
 Stalls measureStalls(bool repeatWhileOver, double stallLimitMs)
@@ -460,7 +458,10 @@ Stalls measureStalls(bool repeatWhileOver, double stallLimitMs)
             stalls.failure = QStringLiteral("the plugged mouse was never shown");
             return stalls;
         }
-        stalls.open.take(probe);
+        const Stall openCycle = Stall::of(probe);
+        if (cycle == 0)
+            stalls.firstOpen = openCycle;
+        stalls.open.takeSmaller(openCycle);
 
         // Save: configuration 3 loaded into the mouse and made current.
         mouse->clearReceivedCommands();
@@ -471,7 +472,10 @@ Stalls measureStalls(bool repeatWhileOver, double stallLimitMs)
             return stalls;
         }
         waitFor([] { return false; }, 50); // what the answers started on the GUI thread
-        stalls.save.take(probe);
+        const Stall saveCycle = Stall::of(probe);
+        if (cycle == 0)
+            stalls.firstSave = saveCycle;
+        stalls.save.takeSmaller(saveCycle);
 
         // A CPI step on page 0: written to the mouse, saved in the files.
         CPIForm* row = page->cpiForm(0);
@@ -486,11 +490,16 @@ Stalls measureStalls(bool repeatWhileOver, double stallLimitMs)
             return stalls;
         }
         waitFor([] { return false; }, 50);
-        stalls.cpiStep.take(probe);
+        const Stall cpiStepCycle = Stall::of(probe);
+        if (cycle == 0)
+            stalls.firstCpiStep = cpiStepCycle;
+        stalls.cpiStep.takeSmaller(cpiStepCycle);
         ++stalls.cycles;
 
+        // The first cycle is the figure; further cycles, while their best
+        // is still over the bound, give the best beside it.
         const bool over = stalls.longestMs() > stallLimitMs;
-        if (!repeatWhileOver || !over || cycle + 1 == kStallCycles)
+        if (cycle + 1 >= kMinStallCycles && (!repeatWhileOver || !over || cycle + 1 == kStallCycles))
             break;
         SimHidBus::instance().unplug(mouse);
         if (!waitFor([overlay] { return overlay->isVisible(); })) {
@@ -510,6 +519,14 @@ int main(int argc, char** argv)
     const bool timeLimit = !args.contains("--no-time-limit");
     const bool startUpTimeLimit = timeLimit && !args.contains("--no-start-up-time-limit");
     const bool memoryLimit = !args.contains("--no-memory-limit");
+    // --memory-factor <f>: another bound for the peak memory, x the bare
+    // window's.
+    const int memoryFactorAt = int(args.indexOf(QStringLiteral("--memory-factor")));
+    const double memoryFactor = memoryFactorAt >= 0 && memoryFactorAt + 1 < args.size()
+                                    ? args.at(memoryFactorAt + 1).toDouble()
+                                    : kMemoryFactor;
+    // Only the stalls, for a closer look at them (the start-up is skipped).
+    const bool stallsOnly = args.contains("--stalls-only");
     const int stallLimitAt = int(args.indexOf(QStringLiteral("--stall-limit")));
     const double stallLimitMs =
         stallLimitAt >= 0 && stallLimitAt + 1 < args.size() ? args.at(stallLimitAt + 1).toDouble()
@@ -549,17 +566,14 @@ int main(int argc, char** argv)
 
     Best program;
     Best bare;
-    int pictures = 0;
-    const qint64 pictureBytes = decodedPictureBytes(&pictures);
-    const double pictureKiB = double(pictureBytes) / 1024.0;
     auto timeAllowed = [&] { return kTimeFactor * bare.shownMs + kOpenFixedSleepMs; };
-    auto memoryAllowed = [&] { return kMemoryFactor * double(bare.peakRssKiB) + pictureKiB; };
+    auto memoryAllowed = [&] { return memoryFactor * double(bare.peakRssKiB); };
     auto over = [&] {
         return (startUpTimeLimit && program.shownMs > timeAllowed()) ||
                (memoryLimit && double(program.peakRssKiB) > memoryAllowed());
     };
     // The two alternate, so that a busy moment of the machine meets both.
-    while (!program.failed && !bare.failed &&
+    while (!stallsOnly && !program.failed && !bare.failed &&
            (program.runs < kRuns || (over() && program.runs < kMaxRuns))) {
         bare.take(runChild(kBareWindow, bareSettings, work.filePath("bare.err")), "bare window");
         program.take(runChild(kProgram, programSettings, work.filePath("program.err")), "program");
@@ -569,7 +583,9 @@ int main(int argc, char** argv)
     const Stalls stalls = measureStalls(timeLimit, stallLimitMs);
 
     bool ok = true;
-    if (bare.failed || program.failed) {
+    if (stallsOnly) {
+        std::printf("start-up not measured (--stalls-only)\n");
+    } else if (bare.failed || program.failed) {
         std::printf("FAIL: %s\n", qPrintable(bare.failed ? bare.failure : program.failure));
         ok = false;
     } else {
@@ -586,9 +602,8 @@ int main(int argc, char** argv)
                     ownMs / bare.shownMs);
         std::printf("  time allowed  %8.1f ms  (%.1f x bare + %d ms open sleep)%s\n", timeAllowed(),
                     kTimeFactor, kOpenFixedSleepMs, startUpTimeLimit ? "" : ", not checked in this run");
-        std::printf("  memory allowed          %8.0f KiB (1.5 x bare + %.0f KiB: %d compiled-in "
-                    "pictures decoded)\n",
-                    memoryAllowed(), pictureKiB, pictures);
+        std::printf("  memory allowed          %8.0f KiB (%.2f x bare)\n", memoryAllowed(),
+                    memoryFactor);
         if (startUpTimeLimit && program.shownMs > timeAllowed()) {
             std::printf("FAIL: the program takes longer than allowed to show the mouse\n");
             ok = false;
@@ -603,20 +618,25 @@ int main(int argc, char** argv)
         std::printf("FAIL: stall measurement: %s\n", qPrintable(stalls.failure));
         ok = false;
     } else {
-        std::printf("longest stall of the window's event loop (best of %d)\n", stalls.cycles);
-        const std::pair<const char*, const Stall*> rows[] = {
-            {"opening the mouse", &stalls.open},
-            {"configuration button 3", &stalls.save},
-            {"a CPI step on page 0", &stalls.cpiStep}};
-        for (const auto& [name, stall] : rows) {
-            std::printf("  %-30s %6.1f ms (of a %.1f ms gap)\n      %s\n", name, stall->ms,
-                        stall->wallMs, qPrintable(stall->events));
+        std::printf("longest stall of the window's event loop: the first cycle after the start "
+                    "(best of %d cycles beside it)\n",
+                    stalls.cycles);
+        const std::tuple<const char*, const Stall*, const Stall*> rows[] = {
+            {"opening the mouse", &stalls.firstOpen, &stalls.open},
+            {"configuration button 3", &stalls.firstSave, &stalls.save},
+            {"a CPI step on page 0", &stalls.firstCpiStep, &stalls.cpiStep}};
+        for (const auto& [name, first, best] : rows) {
+            std::printf("  %-26s first %6.1f ms (of a %.1f ms gap), best %6.1f ms (of %.1f ms)\n"
+                        "      first: %s\n      best:  %s\n",
+                        name, first->ms, first->wallMs, best->ms, best->wallMs,
+                        qPrintable(first->events), qPrintable(best->events));
         }
         std::printf("  (a gap less the time the thread waited for a processor; below each, the\n"
                     "  events the loop handed out in it, in processor time of the thread, by\n"
                     "  receiver and event type)\n");
-        if (timeLimit && stalls.longestMs() > stallLimitMs) {
-            std::printf("FAIL: the event loop stalls longer than %.1f ms\n", stallLimitMs);
+        if (timeLimit && stalls.firstLongestMs() > stallLimitMs) {
+            std::printf("FAIL: the event loop stalls longer than %.1f ms in the first cycle\n",
+                        stallLimitMs);
             ok = false;
         }
     }

@@ -104,8 +104,9 @@ void MacroEditWidget::setTexts()
 void MacroEditWidget::setMouseType(int type)
 {
     m_mouseType = type;
+    // Decoded when the page is first shown, not at every open.
     if (const std::optional<QString> picture = macroMousePicture(type))
-        setStyleSheetWhenChanged(ui->MouseWidget,
+        setPictureSheetWhenShown(ui->MouseWidget,
                                  QStringLiteral("border-image: url(%1);").arg(*picture));
 }
 

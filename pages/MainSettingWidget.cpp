@@ -361,15 +361,15 @@ void MainSettingWidget::showNoReportRate()
     }
 }
 
-void MainSettingWidget::setCPIValueOnPage(int row, DWORD value)
+bool MainSettingWidget::setCPIValueOnPage(int row, DWORD value)
 {
     if (row < 0 || row >= kCpiRowCount || value == 0)
-        return;
+        return false;
     CPIForm* form = m_CPIFormMap.value(row);
     form->setIsCheckState(true);
     m_cpiList[row] = value;
     form->setCPIValue(int(value), true);
-    CurrentConfigObject.setGearCurrentValue(m_mouseType, m_configNumber, row, int(value));
+    return true;
 }
 
 void MainSettingWidget::slot_SetCpidListValueOnPage(QList<DWORD> listDword)
@@ -381,10 +381,15 @@ void MainSettingWidget::slot_SetCpidListValueOnPage(QList<DWORD> listDword)
     // Each device stage has a row of its own; rows that must hold a stage
     // although the gear file has them off are switched on in the file.
     const StageMapping mapping = mapDeviceStagesToRows(gear, listDword, visibleCpiRowCount());
-    for (int stage = 0; stage < kCpiRowCount && stage < listDword.size(); ++stage)
-        setCPIValueOnPage(mapping.rowOfStage[size_t(stage)], listDword.at(stage));
-    for (int row : mapping.rowsToEnable)
-        CurrentConfigObject.setGearEnable(m_mouseType, m_configNumber, row, true);
+    QVector<QPair<int, int>> values;
+    for (int stage = 0; stage < kCpiRowCount && stage < listDword.size(); ++stage) {
+        const int row = mapping.rowOfStage[size_t(stage)];
+        if (setCPIValueOnPage(row, listDword.at(stage)))
+            values.append({row, int(listDword.at(stage))});
+    }
+    // One write of the gear file for the whole list (a write per row was an
+    // atomic rewrite with its flush to the disk each, on this thread).
+    CurrentConfigObject.setGearRows(m_mouseType, m_configNumber, values, mapping.rowsToEnable);
 }
 
 void MainSettingWidget::slot_ChangeCPIValueOnMouse(int level, int value)

@@ -123,7 +123,8 @@ private:
     void shareKeyButtonRowSizes();
     void setKeyLabelNumber(QWidget* label, int number);
     void resetCPIListOnPage(const GearRows& gear);
-    void setCPIValueOnPage(int row, DWORD value);
+    // The row shows the value (false: no such row, or no value).
+    bool setCPIValueOnPage(int row, DWORD value);
     void reportRateClicked(int value, const QString& caption);
     void setTrolleySpeed(int value);
     void showPointerCapabilities(const PointerCapabilities& can);

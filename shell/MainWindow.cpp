@@ -4,6 +4,7 @@
 #include "AddressPolicy.h"
 #include "AnalyticsEventNames.h"
 #include "FindProcess.h"
+#include "FirstUseWarmUp.h"
 #include "GoogleAnalyticsAdaptor.h"
 #include "LoadMessageDialog.h"
 #include "LogHandler.h"
@@ -22,6 +23,7 @@
 #include "CloudSyncWidget.h"
 #include "CodeWidget.h"
 #include "LightSettingWidget.h"
+#include "LightingRules.h"
 #include "MacroEditWidget.h"
 #include "MainSettingWidget.h"
 #include "PageStack.h"
@@ -39,6 +41,7 @@ namespace {
 constexpr int kSupportPage = 3;
 constexpr int kCloudTab = 4;
 constexpr int kAnalyticsSendIntervalMs = 5000;
+constexpr int kLastMouseType = 19;
 const QString kNavigationView = QStringLiteral("Navigation");
 
 // The pictures of a tab by its place in the row (left, centre, right).
@@ -154,6 +157,26 @@ MainWindow::MainWindow(QWidget* parent, const std::function<void()>& prepareForP
     // vain): only the one recorded by the program is stopped.
     RestartHelper::stopStarted();
     checkTokenIsExit();
+    // The page an open shows and the rows around it are painted ahead; the
+    // other pages' texts only measured.
+    // The lighting page's zone captions come with the mouse's model.
+    QStringList wheelCaptions, logoCaptions;
+    for (int type = 0; type <= kLastMouseType; ++type) {
+        const ZoneCaptions captions = zoneCaptionsFor(type);
+        wheelCaptions << captions.wheel;
+        logoCaptions << captions.logo;
+    }
+    const QList<FirstUseWarmUp::LaterTexts> modelTexts{
+        {ui->LightSettingPage->findChild<QWidget*>(QStringLiteral("WheelLightButton")),
+         wheelCaptions},
+        {ui->LightSettingPage->findChild<QWidget*>(QStringLiteral("LogoLightButton")),
+         logoCaptions}};
+    m_firstUse = std::make_unique<FirstUseWarmUp>(
+        this, QList<QWidget*>{ui->centralWidget, ui->MainSettingPage, m_loadingDialog},
+        QList<QWidget*>{ui->stackedWidget}, modelTexts);
+    m_firstUse->loadFontFaces();
+    if (m_openAsked)
+        m_firstUse->queueOnce(m_pageSteps);
     // The pages are built: what the device side reported meanwhile (the
     // first poll's arrival) takes its turn from the event loop on.
     m_pageSteps->release();

@@ -22,6 +22,7 @@ class DCDataHandle;
 class DrawDialog;
 class FindProcess;
 class FirmwareUpdateState;
+class FirstUseWarmUp;
 class GoogleAnalyticsAdaptor;
 class LastVersion;
 class LoadMessageDialog;
@@ -421,4 +422,8 @@ private:
     // Every dialog and cover over the window owns the keyboard while it is
     // up (OverlayKeyboard.h).
     OverlayKeyboard m_overlayKeyboard{this};
+    // What the window's widgets cost the first time, done while the first
+    // mouse opens (FirstUseWarmUp.h); made once the pages are built.
+    std::unique_ptr<FirstUseWarmUp> m_firstUse;
+    bool m_openAsked = false;
 };

@@ -421,6 +421,11 @@ MainWindow::Arrival MainWindow::answerArrival(uint pid, uint vid)
     // The open is the longest way of a start (and of a plug-in) to the mouse
     // on show; this thread may go on building the pages meanwhile.
     letHandedWorkStart();
+    // The first open's wait on the mouse does what the first showing of the
+    // pages would cost (FirstUseWarmUp.h).
+    m_openAsked = true;
+    if (m_firstUse)
+        m_firstUse->queueOnce(m_pageSteps);
     return Arrival::Opening;
 }
 

@@ -106,3 +106,37 @@ bool CurrentGearConfig::setGearEnable(int mouseType, int configNumber, int index
     m_inFile = GearHandle().setGearEnable(mouseType, configNumber, m_object, index, enable);
     return m_inFile;
 }
+
+bool CurrentGearConfig::setGearRows(int mouseType, int configNumber,
+                                    const QVector<QPair<int, int>>& values,
+                                    const QVector<int>& enabled)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!isOwnedBy(mouseType, configNumber)) {
+        qCDebug(programLog) << "setGearRows for configuration" << configNumber
+                            << "dropped: the current one is" << m_configNumber;
+        return false;
+    }
+    bool allRows = true;
+    bool changed = false;
+    for (const QPair<int, int>& row : values) {
+        if (GearHandle::holdsGearCurrentValue(m_object, row.first, row.second))
+            continue;
+        if (GearHandle::putGearCurrentValue(m_object, row.first, row.second))
+            changed = true;
+        else
+            allRows = false;
+    }
+    for (const int row : enabled) {
+        if (GearHandle::holdsGearEnable(m_object, row, true))
+            continue;
+        if (GearHandle::putGearEnable(m_object, row, true))
+            changed = true;
+        else
+            allRows = false;
+    }
+    // The object takes the edits even when the file cannot be written.
+    if (changed || (!m_inFile && (!values.isEmpty() || !enabled.isEmpty())))
+        m_inFile = GearHandle().writeGearFile(mouseType, configNumber, m_object);
+    return allRows && m_inFile;
+}

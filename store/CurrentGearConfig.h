@@ -10,6 +10,8 @@
 // as the device thread switches configurations can never land in the file of
 // another configuration.
 #include <QJsonObject>
+#include <QPair>
+#include <QVector>
 #include <mutex>
 
 class CurrentGearConfig
@@ -41,6 +43,12 @@ public:
     // shows, most of them to the values they have).
     bool setGearCurrentValue(int mouseType, int configNumber, int index, int value);
     bool setGearEnable(int mouseType, int configNumber, int index, bool enable);
+    // Several rows' values (row, value) and rows switched on, in one write of
+    // the file (a configuration's stages shown on the page): false when the
+    // object belongs to another configuration (nothing changed), lacks one
+    // of the rows (the others are taken) or the file cannot be written.
+    bool setGearRows(int mouseType, int configNumber, const QVector<QPair<int, int>>& values,
+                     const QVector<int>& enabled);
 
 private:
     bool isOwnedBy(int mouseType, int configNumber) const; // caller holds m_mutex

@@ -80,8 +80,8 @@ int GearHandle::getGearCurrentValue(const QJsonObject& object, int index) const
     return object.value(kGearData).toArray().at(index).toObject().value(kGearCurrentValue).toInt();
 }
 
-bool GearHandle::setGearMember(int mouseType, int configNumber, QJsonObject& object, int index,
-                               const QString& key, const QJsonValue& value) const
+bool GearHandle::putGearMember(QJsonObject& object, int index, const QString& key,
+                               const QJsonValue& value)
 {
     if (!object.value(kGearData).isArray())
         return false;
@@ -93,7 +93,24 @@ bool GearHandle::setGearMember(int mouseType, int configNumber, QJsonObject& obj
     row.insert(key, value);
     rows.replace(index, row);
     object.insert(kGearData, rows);
-    return writeGearFile(mouseType, configNumber, object);
+    return true;
+}
+
+bool GearHandle::putGearCurrentValue(QJsonObject& object, int index, int value)
+{
+    return putGearMember(object, index, kGearCurrentValue, value);
+}
+
+bool GearHandle::putGearEnable(QJsonObject& object, int index, bool enable)
+{
+    return putGearMember(object, index, kGearEnable, enable);
+}
+
+bool GearHandle::setGearMember(int mouseType, int configNumber, QJsonObject& object, int index,
+                               const QString& key, const QJsonValue& value) const
+{
+    return putGearMember(object, index, key, value) &&
+           writeGearFile(mouseType, configNumber, object);
 }
 
 bool GearHandle::holdsGearMember(const QJsonObject& object, int index, const QString& key,

@@ -34,6 +34,10 @@ public:
                              int value) const;
     bool setGearEnable(int mouseType, int configNumber, QJsonObject& object, int index,
                        bool enable) const;
+    // Change one row of the object in place, no file written: false, the
+    // object unchanged, when it has no such row.
+    static bool putGearCurrentValue(QJsonObject& object, int index, int value);
+    static bool putGearEnable(QJsonObject& object, int index, bool enable);
     // True when the object has the row and it holds that value already.
     static bool holdsGearCurrentValue(const QJsonObject& object, int index, int value);
     static bool holdsGearEnable(const QJsonObject& object, int index, bool enable);
@@ -42,6 +46,8 @@ public:
     static bool hasUsableGearData(const QJsonObject& object);
 
 private:
+    static bool putGearMember(QJsonObject& object, int index, const QString& key,
+                              const QJsonValue& value);
     bool setGearMember(int mouseType, int configNumber, QJsonObject& object, int index,
                        const QString& key, const QJsonValue& value) const;
     static bool holdsGearMember(const QJsonObject& object, int index, const QString& key,

@@ -16,6 +16,13 @@
 // does so itself before each (flushBeforeQueuedCallsTo). Steps still
 // waiting when the queue is destroyed do not run.
 //
+// A step that only does ahead what a later one would otherwise do the first
+// time (a warm-up: fonts loaded, pictures decoded) may be added as
+// deferrable: it runs only in a turn of its own, never in a flush, which
+// leaves it waiting in its place for the next turn. Nothing may depend on
+// its having run. It may be cut into turns: while it returns true it takes
+// the next turn again, ahead of the steps behind it.
+//
 // A queue made before what its steps touch exists is held (hold()) until
 // that is built (release()): meanwhile it runs nothing, not even on
 // flush(), and what is to run after the waiting steps (runAfterWaiting)
@@ -29,9 +36,14 @@ public:
     // Queues a step after those waiting; the first waits for the next turn
     // of the event loop, never runs at once.
     void add(std::function<void()> step);
+    // Queues a deferrable step (see above) after those waiting; true from it:
+    // it has more to do, in the next turn.
+    void addDeferrable(std::function<bool()> step);
     // Runs every waiting step now, in order (those they add as well).
     void flush();
     bool isEmpty() const { return m_steps.empty(); }
+    // Steps waiting that a flush would run (the deferrable ones left out).
+    bool hasRequiredSteps() const;
     // Runs the step now, after the steps waiting; while the queue is held,
     // queues it after them instead.
     void runAfterWaiting(std::function<void()> step);
@@ -48,9 +60,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Step
+    {
+        std::function<bool()> run; // a deferrable step: true while it has more to do
+        bool deferrable = false;
+    };
+    void queue(Step step);
     void runNext();
 
-    std::deque<std::function<void()>> m_steps;
+    std::deque<Step> m_steps;
     bool m_held = false;
     // A zero-interval timer, not a posted call: its events take their turn
     // with the window system's and the paints, where posted calls would

@@ -252,6 +252,57 @@ private slots:
             QCOMPARE(readFileObject(path), CurrentConfigObject.object());
     }
 
+    // A configuration's stages go into its file in one write: the rows that
+    // change and those switched on, none of them when the file holds them
+    // already; a row the object lacks is refused while the others are taken;
+    // another configuration's object takes none.
+    void severalRowsInOneWrite_data()
+    {
+        QTest::addColumn<QVector<int>>("values"); // row 0, 1, 2 (201, 202 held)
+        QTest::addColumn<QVector<int>>("enabled");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("new values") << QVector<int>{200, 1600, 3200} << QVector<int>{} << true
+                                    << true;
+        QTest::newRow("the values held") << QVector<int>{200, 201, 202} << QVector<int>{} << true
+                                         << false;
+        QTest::newRow("a row switched on") << QVector<int>{200, 201, 202} << QVector<int>{5}
+                                           << true << true;
+        QTest::newRow("a row the object lacks")
+            << QVector<int>{200, 1600, 3200} << QVector<int>{9} << false << true;
+    }
+
+    void severalRowsInOneWrite()
+    {
+        QFETCH(QVector<int>, values);
+        QFETCH(QVector<int>, enabled);
+        QFETCH(bool, accepted);
+        QFETCH(bool, written);
+        TestAppDir app;
+        GearHandle gear;
+        QJsonObject stored = numberedGearObject(11, 200);
+        QVERIFY(GearHandle::putGearEnable(stored, 5, false));
+        gear.writeGearFile(11, 2, stored);
+        CurrentConfigObject.loadConfig(11, 2);
+        const QString path = CpiSettingJsonPath(11, 2);
+        const QByteArray marker = QByteArrayLiteral("{\"marker\": true}");
+        writeRawFile(path, marker);
+
+        QVector<QPair<int, int>> rows;
+        for (int row = 0; row < values.size(); ++row)
+            rows.append({row, values.at(row)});
+        // Not this configuration's object: nothing taken, nothing written.
+        QVERIFY(!CurrentConfigObject.setGearRows(11, 3, rows, enabled));
+        QCOMPARE(readRawFile(path), marker);
+
+        QCOMPARE(CurrentConfigObject.setGearRows(11, 2, rows, enabled), accepted);
+        for (int row = 0; row < values.size(); ++row)
+            QCOMPARE(CurrentConfigObject.gearCurrentValue(row), values.at(row));
+        QCOMPARE(readRawFile(path) != marker, written);
+        if (written)
+            QCOMPARE(readFileObject(path), CurrentConfigObject.object());
+    }
+
     // The device thread switches configurations while the GUI thread edits
     // the one it last saw: every file must keep its own configuration's rows.
     void switchingWhileEditingNeverCrossesConfigurations()

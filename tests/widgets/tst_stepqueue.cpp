@@ -87,6 +87,48 @@ private slots:
         QTRY_COMPARE(ran.size(), 4);
     }
 
+    // A deferrable step (a warm-up) runs only in turns of its own, as often
+    // as it asks for one, ahead of the steps queued behind it; a flush runs
+    // the others and leaves it waiting, in order, for the next turns.
+    void deferrableStepsTakeTurnsAndOutlastAFlush()
+    {
+        StepQueue queue;
+        QStringList ran;
+        int warmTurns = 0;
+        queue.add([&ran] { ran << QStringLiteral("a"); });
+        queue.addDeferrable([&] {
+            ran << QStringLiteral("warm");
+            return ++warmTurns < 3;
+        });
+        queue.add([&ran] { ran << QStringLiteral("b"); });
+        QVERIFY(queue.hasRequiredSteps());
+        queue.flush();
+        QCOMPARE(ran, (QStringList{"a", "b"}));
+        QVERIFY(!queue.hasRequiredSteps());
+        QVERIFY(!queue.isEmpty());
+        queue.add([&ran] { ran << QStringLiteral("c"); });
+        QTRY_VERIFY(queue.isEmpty());
+        QCOMPARE(ran, (QStringList{"a", "b", "warm", "warm", "warm", "c"}));
+
+        // Between its turns the loop runs: a timer due meanwhile fires.
+        ran.clear();
+        warmTurns = 0;
+        QTimer between;
+        between.setInterval(0);
+        connect(&between, &QTimer::timeout, this, [&ran] { ran << QStringLiteral("|"); });
+        between.start();
+        queue.addDeferrable([&] {
+            ran << QStringLiteral("warm");
+            return ++warmTurns < 2;
+        });
+        QTRY_VERIFY(queue.isEmpty());
+        between.stop();
+        const int first = ran.indexOf(QStringLiteral("warm"));
+        const int second = ran.lastIndexOf(QStringLiteral("warm"));
+        QVERIFY(first < second);
+        QVERIFY(ran.mid(first, second - first).contains(QStringLiteral("|")));
+    }
+
     // A step that flushes (as a handler the work reaches may) runs the rest
     // once, in order.
     void aStepMayFlush()

@@ -57,6 +57,45 @@ private slots:
         QVERIFY(parent.styleSheet().isEmpty());
         QVERIFY(changes.count > beforeClear);
     }
+
+    // A picture's sheet for a widget on a hidden page of a shown window
+    // waits for the widget's show (Qt would decode the picture at once for
+    // a page the user may never open); the last one set wins. On a shown
+    // widget, or before the window is shown, it is set at once.
+    void aPictureSheetWaitsForTheShow()
+    {
+        QWidget window;
+        auto* page = new QWidget(&window);
+        auto* picture = new QLabel(page);
+        const QString first = QStringLiteral("border-image: url(:/picture/picture/bg_pop.png);");
+        const QString second = QStringLiteral("border-image: url(:/picture/picture/load.png);");
+        setPictureSheetWhenShown(picture, first);
+        QCOMPARE(picture->styleSheet(), first); // the window not shown yet
+
+        page->hide();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        setPictureSheetWhenShown(picture, second);
+        setPictureSheetWhenShown(picture, first);
+        setPictureSheetWhenShown(picture, second);
+        QCOMPARE(picture->styleSheet(), first);
+        QCOMPARE(pendingOrCurrentStyleSheet(picture), second);
+        page->show();
+        QCOMPARE(picture->styleSheet(), second);
+        QCOMPARE(pendingOrCurrentStyleSheet(picture), second);
+
+        // On show, at once; a sheet still waiting is dropped for it.
+        page->hide();
+        setPictureSheetWhenShown(picture, first);
+        page->show();
+        QCOMPARE(picture->styleSheet(), first);
+        setPictureSheetWhenShown(picture, second);
+        QCOMPARE(picture->styleSheet(), second);
+        page->hide();
+        setPictureSheetWhenShown(picture, first);
+        page->show();
+        QCOMPARE(picture->styleSheet(), first);
+    }
 };
 
 QTEST_MAIN(TstStyleSheetChange)
