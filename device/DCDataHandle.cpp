@@ -38,6 +38,12 @@ DCDataHandle::DCDataHandle()
     connect(this, &DCDataHandle::sig_startTimer, m_pairingTimer,
             static_cast<void (QTimer::*)(int)>(&QTimer::start));
     connect(this, &DCDataHandle::sig_stopTimer, m_pairingTimer, &QTimer::stop);
+    // Every report of the current configuration, whichever request made it,
+    // is what the window marks.
+    connect(
+        this, &DCDataHandle::sig_SetCurrentConfigure, this,
+        [this](int configNumber) { m_markedConfiguration.store(configNumber); },
+        Qt::DirectConnection);
 }
 
 DCDataHandle::~DCDataHandle()
@@ -70,6 +76,7 @@ void DCDataHandle::dropManager()
     USBDriverManger* old = m_manager;
     m_manager = nullptr;
     m_pairing.setReceiver(nullptr);
+    m_markedConfiguration.store(USBDriverManger::kStartConfiguration);
     m_relays.clear();
     m_screenLightIntensity = 0;
     m_shownMirror.reset();
@@ -131,7 +138,7 @@ void DCDataHandle::createATalvoInitObject(TalvoUSBDriver*, int mosueType, const 
 
 QString DCDataHandle::modelKey() const
 {
-    return MouseTypeName(CurrentMouseType);
+    return MouseTypeName(mouseType());
 }
 
 void DCDataHandle::sendOperationEvent(QString action, QString label)
@@ -168,7 +175,7 @@ void DCDataHandle::warningReadOrWriteError()
     m_batteryFilter.requireSteadyReadings();
     emit sig_ShowWarningDialog(Warning::ReadOrWriteError);
     if (m_manager && m_manager->GetReadErrorCount() >= kUpdateOfferReadErrors)
-        emit sig_ShowUpdateWidget(true, true, CurrentMouseType, false);
+        emit sig_ShowUpdateWidget(true, true, mouseType(), false);
     sendOperationEvent(kActionReadWriteFailed, modelKey());
 }
 

@@ -64,11 +64,18 @@ public:
 
     // State a test or the main window may look at (device thread).
     USBDriverManger* manager() const { return m_manager; }
+    // The model of the open device: its manager's (0: none is open).
+    int mouseType() const { return m_manager ? m_manager->mouseType() : 0; }
     // Whether the open device is a receiver (pairing reaches it).
     bool hasReceiver() const { return m_pairing.hasReceiver(); }
     // The current configuration: the open manager's (it holds the number);
     // with no device, the one a device opens on.
     int configNumber() const;
+    // The configuration the window marks as current, as the controller last
+    // reported it (sig_SetCurrentConfigure; 0: the mouse holds none of
+    // them); from the open on, the one a device opens on until its read
+    // says. Any thread: the window reads it for the screen editor.
+    int markedConfiguration() const { return m_markedConfiguration.load(); }
     // The stored configuration the mouse holds, the one a change also goes
     // into (its gear file, its buttons' macro links): the current one, or 0
     // while the mouse holds none (the question after a read left
@@ -249,7 +256,9 @@ private:
     bool checkReceiverMatchesMouse(int pid);
     void readFirmwareVersion();
     void loadGearFileForConfig(int n);
-    void setGearEnableFromCpiList(const QList<DWORD>& list);
+    // The stages the mouse reports, recorded in the gear file of the
+    // configuration it holds (recordCpiStages) and sent to the page.
+    void showCpiStages(const QList<DWORD>& stages);
     void sendOperationEvent(QString action, QString label);
     QString connectionLabel() const;
     QString modelKey() const;
@@ -325,6 +334,7 @@ private:
     BatteryFilter m_batteryFilter;
     int m_firmwareVersion = 1;
     std::atomic<int> m_screenLightIntensity{0};
+    std::atomic<int> m_markedConfiguration{USBDriverManger::kStartConfiguration};
     QList<QMetaObject::Connection> m_relays;
     FirmwareUpdateRunner* m_firmwareRunner;
 };

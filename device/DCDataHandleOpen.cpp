@@ -45,7 +45,7 @@ void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
     if (row && row->wireless)
         m_isWireless = true;
     if (!row || !createManagerAndDriver(*row)) {
-        emit sig_OpenDeviceResult(false, CurrentMouseType, m_isWireless);
+        emit sig_OpenDeviceResult(false, mouseType(), m_isWireless);
         return;
     }
     const QString label = connectionLabel() + modelKey();
@@ -61,7 +61,7 @@ void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
     if (!m_manager->OpenDevice()) {
         sendOperationEvent(kActionOpenFailed, label);
         reportMissingRights(Pid, Vid);
-        emit sig_OpenDeviceResult(false, CurrentMouseType, m_isWireless);
+        emit sig_OpenDeviceResult(false, mouseType(), m_isWireless);
         return;
     }
     // A mouse that does not take its profile number answers the profile
@@ -71,7 +71,7 @@ void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
     if (checkReceiverMatchesMouse(Pid)) {
         connectSignal();
         m_openProductId = Pid;
-        emit sig_OpenDeviceResult(true, CurrentMouseType, m_isWireless);
+        emit sig_OpenDeviceResult(true, mouseType(), m_isWireless);
         GetProfileFromMouse();
     }
     sendOperationEvent(kActionOpenSucceeded, label);
@@ -168,7 +168,7 @@ void DCDataHandle::readFirmwareVersion()
     if (!m_manager->GetFwVersion(&version)) {
         // The profile was read: the version the model starts with stands in.
         qCDebug(programLog) << "GetFwVersion failed";
-        version = DefaultVersionNumber(CurrentMouseType);
+        version = DefaultVersionNumber(mouseType());
     }
     emit sig_VersionNumber(version);
     m_firmwareVersion = version;
@@ -204,8 +204,8 @@ bool DCDataHandle::readProfile()
             m_manager->setMatchesNoConfiguration(true);
             // The pages' gear values are the model's defaults, owned by no
             // configuration: no edit of them goes into a gear file.
-            CurrentConfigObject.replace(CurrentMouseType, CurrentGearConfig::kNoConfiguration,
-                                        m_gearHandle.createDefaultGearObject(CurrentMouseType));
+            CurrentConfigObject.replace(mouseType(), CurrentGearConfig::kNoConfiguration,
+                                        m_gearHandle.createDefaultGearObject(mouseType()));
             emit sig_SetCurrentConfigure(0);
             // The question is judged against what the mouse holds: the pages
             // show it first, from the read just made (the values are queued
@@ -219,7 +219,7 @@ bool DCDataHandle::readProfile()
         m_noticeFromBatteryRead = false;
     } else {
         warningReadOrWriteError();
-        emit sig_VersionNumber(DefaultVersionNumber(CurrentMouseType));
+        emit sig_VersionNumber(DefaultVersionNumber(mouseType()));
         qCDebug(programLog) << "slot_GetProfileFromMouse failed";
     }
     m_batteryFilter.restart();
@@ -230,5 +230,5 @@ bool DCDataHandle::readProfile()
 
 void DCDataHandle::loadGearFileForConfig(int n)
 {
-    CurrentConfigObject.loadConfig(CurrentMouseType, n);
+    CurrentConfigObject.loadConfig(mouseType(), n);
 }

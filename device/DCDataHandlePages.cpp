@@ -3,6 +3,7 @@
 // Calls DCDataHandle.cpp only; the open and the requests use it.
 #include "DCDataHandle.h"
 
+#include "CpiStageMapping.h"
 #include "ProgramLog.h"
 
 #include <QDebug>
@@ -32,8 +33,14 @@ void DCDataHandle::setCPIValueOnPage()
     QList<DWORD> list;
     for (DWORD value : cpi)
         list << value;
-    emit sig_SetCurrentCpiListValueOnPage(list);
+    showCpiStages(list);
     qCDebug(programLog) << "DCDataHandle setDPIValueOnPage" << list;
+}
+
+void DCDataHandle::showCpiStages(const QList<DWORD>& stages)
+{
+    recordCpiStages(mouseType(), matchingConfiguration(), stages);
+    emit sig_SetCurrentCpiListValueOnPage(stages);
 }
 
 void DCDataHandle::setUsbReportRateOnPage()
@@ -94,7 +101,7 @@ bool DCDataHandle::showMirrorOnPages()
     QList<DWORD> stages;
     for (DWORD cpi : values.cpi)
         stages << cpi;
-    emit sig_SetCurrentCpiListValueOnPage(stages);
+    showCpiStages(stages);
     emit sig_SetCurrentReportRate(values.reportRate);
     m_lightParameters = values.light;
     emit sig_SetLightParameterOnPage(m_lightParameters);

@@ -3,8 +3,8 @@
 // Calls Pages and DCDataHandle.cpp.
 #include "DCDataHandle.h"
 
+#include "CpiStageMapping.h"
 #include "CurrentGearConfig.h"
-#include "CurrentMouseType.h"
 #include "MacroAssignments.h"
 #include "MouseButtonNumber.h"
 #include "ProgramLog.h"
@@ -86,7 +86,7 @@ void DCDataHandle::slot_setCPIListValueOnMouse(QList<DWORD> dwordList)
             dwordList = stagesWithEdit(dwordList, shown->cpi, now.cpi);
         const bool ok = m_manager->SetCPIListValue(dwordList, m_dwMode);
         if (ok) {
-            setGearEnableFromCpiList(dwordList);
+            recordCpiRows(mouseType(), matchingConfiguration(), dwordList);
             qCDebug(programLog) << "slot_setDPIValueOnMouse is True";
         } else {
             qCDebug(programLog) << "slot_setDPIValueOnMouse is False";
@@ -94,15 +94,6 @@ void DCDataHandle::slot_setCPIListValueOnMouse(QList<DWORD> dwordList)
         qCDebug(programLog) << "slot_setCPIListValueOnMouse" << dwordList;
         return ok;
     });
-}
-
-void DCDataHandle::setGearEnableFromCpiList(const QList<DWORD>& list)
-{
-    for (int i = 0; i < list.size() && i < GearHandle::kGearCount; ++i) {
-        qCDebug(programLog) << "setGearHanlePositionEnable level value" << i << list.at(i);
-        CurrentConfigObject.setGearEnable(CurrentMouseType, matchingConfiguration(), i,
-                                          list.at(i) != 0);
-    }
 }
 
 void DCDataHandle::slot_ChangeUsbReportRate(int value)
@@ -139,7 +130,7 @@ void DCDataHandle::slot_ChangeButtonToKey(int button, uint vkCode, int modifyKey
         const ChangeResult result =
             m_manager->SetChangeButtonToKey(button, vkCode, modifyKey, changeType, m_dwMode);
         if (result.done())
-            recordButtonMacros(CurrentMouseType, matchingConfiguration(), button, {});
+            recordButtonMacros(mouseType(), matchingConfiguration(), button, {});
         else
             qCDebug(programLog) << "slot_ChangeButtonToKey not done";
         return result;
@@ -151,7 +142,7 @@ void DCDataHandle::slot_WriteSingleMacro(int button, QString path)
     runSetting([&] {
         const ChangeResult result = m_manager->slot_WriteSingleMacro(button, path);
         if (result.done())
-            recordButtonMacros(CurrentMouseType, matchingConfiguration(), button, {path});
+            recordButtonMacros(mouseType(), matchingConfiguration(), button, {path});
         return result;
     });
 }
@@ -169,7 +160,7 @@ void DCDataHandle::slot_WriteListMacro(QStringList macroList)
         // Refused to keep the only left click: its notice, nothing written.
         written = result.done();
         if (written)
-            recordButtonMacros(CurrentMouseType, matchingConfiguration(), LeftKeyButton, macroList);
+            recordButtonMacros(mouseType(), matchingConfiguration(), LeftKeyButton, macroList);
         return result;
     });
     if (written)
@@ -182,7 +173,7 @@ void DCDataHandle::slot_WriteChangedMacroIntoButtons(QString path)
         return;
     // The links of the buttons to their macro files, recorded as the key
     // dialog put each macro on its button.
-    const int type = CurrentMouseType;
+    const int type = mouseType();
     const int current = configNumber();
     QVector<USBDriverManger::ButtonMacros> buttons;
     for (const MacroAssignments::Use& use : MacroAssignments::usesOf(type, path)) {
@@ -211,7 +202,7 @@ void DCDataHandle::slot_SetOLEDScreenLightIntensity(int intensity)
 void DCDataHandle::slot_WriteImageToMouse(QString configNumber)
 {
     runSetting(
-        [&] { return m_manager->slot_WriteImageToMouse(CurrentMouseType, configNumber, 0, 1); });
+        [&] { return m_manager->slot_WriteImageToMouse(mouseType(), configNumber, 0, 1); });
 }
 
 void DCDataHandle::slot_ChangeButtonToMacro(int macroType, int button, uint)

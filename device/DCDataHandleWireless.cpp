@@ -4,7 +4,6 @@
 // DCDataHandle.cpp.
 #include "DCDataHandle.h"
 
-#include "CurrentMouseType.h"
 #include "DeviceValueCodes.h"
 #include "MouseModels.h"
 #include "ProgramLog.h"
@@ -38,7 +37,7 @@ void DCDataHandle::slot_GetBatteryPower()
         else
             m_answersStopped = false;
     }
-    if (skipBatteryFilter(CurrentMouseType, m_firmwareVersion))
+    if (skipBatteryFilter(mouseType(), m_firmwareVersion))
         emit sig_BatteryPower(value);
     else
         FilterTheQuantityOfElectricCharge(value);

@@ -223,21 +223,33 @@ std::optional<QPoint> lookUp(const KeyColumn* column, int key)
     return point;
 }
 
-// CPI section titles: text numbers by type.
+// CPI section titles: text numbers by type (the rows' number is the
+// model's, cpiRowsShown).
 struct CpiSectionRow
 {
     std::initializer_list<int> types;
     std::initializer_list<int> titleTexts;
-    CpiRowLayout rows;
 };
 const CpiSectionRow kCpiSections[] = {
-    {{2, 7, 8, 9, 12, 13, 17}, {178, 185}, CpiRowLayout::FiveRows},
-    {{5}, {178, 184}, CpiRowLayout::FiveRows},
-    {{16}, {178}, CpiRowLayout::FiveRows},
-    {{3, 6, 10, 11}, {177, 184}, CpiRowLayout::SevenRows},
-    {{4, 18}, {177, 185}, CpiRowLayout::SevenRows},
-    {{14, 15}, {177}, CpiRowLayout::SevenRows},
+    {{2, 7, 8, 9, 12, 13, 17}, {178, 185}},
+    {{5}, {178, 184}},
+    {{16}, {178}},
+    {{3, 6, 10, 11}, {177, 184}},
+    {{4, 18}, {177, 185}},
+    {{14, 15}, {177}},
 };
+
+CpiRowLayout rowLayoutOf(int mouseType)
+{
+    switch (cpiRowsShown(mouseType)) {
+    case 5:
+        return CpiRowLayout::FiveRows;
+    case 7:
+        return CpiRowLayout::SevenRows;
+    default:
+        return CpiRowLayout::None;
+    }
+}
 
 const std::array<QPoint, kCpiRowCount> kFiveRowPositions = {
     {{50, 57}, {50, 97}, {50, 137}, {400, 57}, {400, 97}, kNone, kNone}};
@@ -301,7 +313,7 @@ CpiSection cpiSection(int mouseType)
 {
     for (const CpiSectionRow& row : kCpiSections) {
         if (oneOf(mouseType, row.types))
-            return CpiSection{QVector<int>(row.titleTexts), row.rows};
+            return CpiSection{QVector<int>(row.titleTexts), rowLayoutOf(mouseType)};
     }
     return CpiSection{};
 }

@@ -195,11 +195,6 @@ void MainSettingWidget::shareKeyButtonRowSizes()
         shareFittedSize(row);
 }
 
-void MainSettingWidget::setCurrentConfigNumber(int number)
-{
-    m_configNumber = number;
-}
-
 // ------------------------------------------------------- model adaptation
 
 void MainSettingWidget::setMouseType(int type)
@@ -325,7 +320,7 @@ void MainSettingWidget::setSevenRowCPILayout(int)
 
 int MainSettingWidget::visibleCpiRowCount() const
 {
-    return visibleCpiRows(cpiSection(m_mouseType).rows);
+    return visibleRowsOf(m_mouseType);
 }
 
 // ------------------------------------------------------------- CPI stages
@@ -361,15 +356,14 @@ void MainSettingWidget::showNoReportRate()
     }
 }
 
-bool MainSettingWidget::setCPIValueOnPage(int row, DWORD value)
+void MainSettingWidget::setCPIValueOnPage(int row, DWORD value)
 {
     if (row < 0 || row >= kCpiRowCount || value == 0)
-        return false;
+        return;
     CPIForm* form = m_CPIFormMap.value(row);
     form->setIsCheckState(true);
     m_cpiList[row] = value;
     form->setCPIValue(int(value), true);
-    return true;
 }
 
 void MainSettingWidget::slot_SetCpidListValueOnPage(QList<DWORD> listDword)
@@ -378,18 +372,11 @@ void MainSettingWidget::slot_SetCpidListValueOnPage(QList<DWORD> listDword)
     resetCPIListOnPage(gear);
     for (CPIForm* row : qAsConst(m_CPIFormMap))
         row->setIsCheckState(false);
-    // Each device stage has a row of its own; rows that must hold a stage
-    // although the gear file has them off are switched on in the file.
+    // Each device stage has a row of its own, as the controller recorded
+    // them in the gear file when it reported them (recordCpiStages).
     const StageMapping mapping = mapDeviceStagesToRows(gear, listDword, visibleCpiRowCount());
-    QVector<QPair<int, int>> values;
-    for (int stage = 0; stage < kCpiRowCount && stage < listDword.size(); ++stage) {
-        const int row = mapping.rowOfStage[size_t(stage)];
-        if (setCPIValueOnPage(row, listDword.at(stage)))
-            values.append({row, int(listDword.at(stage))});
-    }
-    // One write of the gear file for the whole list (a write per row was an
-    // atomic rewrite with its flush to the disk each, on this thread).
-    CurrentConfigObject.setGearRows(m_mouseType, m_configNumber, values, mapping.rowsToEnable);
+    for (int stage = 0; stage < kCpiRowCount && stage < listDword.size(); ++stage)
+        setCPIValueOnPage(mapping.rowOfStage[size_t(stage)], listDword.at(stage));
 }
 
 void MainSettingWidget::slot_ChangeCPIValueOnMouse(int level, int value)
@@ -406,8 +393,7 @@ void MainSettingWidget::slot_ChangeCPIValueOnMouse(int level, int value)
         return;
     }
     m_cpiList[level] = DWORD(qMax(0, value));
-    if (value != 0)
-        CurrentConfigObject.setGearCurrentValue(m_mouseType, m_configNumber, level, value);
+    // The gear file takes the value once the mouse took it (the controller).
     emit sig_ChangeCPIListValue(m_cpiList);
 }
 

@@ -50,9 +50,6 @@ public:
     static constexpr int kMouseTypeParts =
         2 + (kCpiRowCount + kCpiRowsPerPart - 1) / kCpiRowsPerPart;
     void setMouseTypePart(int type, int part);
-    // The configuration (1..5) whose gear file the page's edits go to: the
-    // one the window shows as current, as the device controller reported it.
-    void setCurrentConfigNumber(int number);
     // Shows that nothing was read from the mouse (as at each open).
     void showUnread();
     // Shows no report rate chosen (the mouse's could not be read).
@@ -67,7 +64,6 @@ public:
     void initSystemMouseSettings(const SystemPointerSettings* settings);
 
     int mouseType() const { return m_mouseType; }
-    int currentConfigNumber() const { return m_configNumber; }
     QList<DWORD> cpiList() const { return m_cpiList; }
     CPIForm* cpiForm(int level) const { return m_CPIFormMap.value(level); }
     MyPushButton* keyButton(int key) const { return m_keyButtonMap.value(key); }
@@ -124,7 +120,7 @@ private:
     void setKeyLabelNumber(QWidget* label, int number);
     void resetCPIListOnPage(const GearRows& gear);
     // The row shows the value (false: no such row, or no value).
-    bool setCPIValueOnPage(int row, DWORD value);
+    void setCPIValueOnPage(int row, DWORD value);
     void reportRateClicked(int value, const QString& caption);
     void setTrolleySpeed(int value);
     void showPointerCapabilities(const PointerCapabilities& can);
@@ -138,7 +134,6 @@ private:
     QMap<int, MyPushButton*> m_keyButtonMap;
     QMap<int, CPIForm*> m_CPIFormMap;
     QList<DWORD> m_cpiList;
-    int m_configNumber = 1;
     int m_mouseType = 0;
     // Until the settings say otherwise, everything reaches the desktop.
     PointerCapabilities m_pointerCapabilities{true, true, true};

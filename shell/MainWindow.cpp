@@ -21,6 +21,7 @@
 #include "WarningType.h"
 
 #include "CloudSyncWidget.h"
+#include "DCDataHandle.h"
 #include "CodeWidget.h"
 #include "LightSettingWidget.h"
 #include "LightingRules.h"
@@ -354,17 +355,13 @@ void MainWindow::setCurrentConfigure(int configureButton)
 
 int MainWindow::currentConfiguration() const
 {
-    return ui->MainSettingPage->currentConfigNumber();
+    return m_dataHandle ? m_dataHandle->markedConfiguration()
+                        : USBDriverManger::kStartConfiguration;
 }
 
 void MainWindow::showCurrentConfigButton(int configureButton)
 {
-    // 0: the mouse holds none of the configurations. None is marked; the
-    // page keeps its number (the screen editor's picture folder), and its
-    // gear edits go into no file meanwhile (the gear object belongs to none).
-    m_holdsNoConfiguration = configureButton < 1;
-    if (configureButton >= 1)
-        ui->MainSettingPage->setCurrentConfigNumber(configureButton);
+    // 0: the mouse holds none of the configurations, and none is marked.
     styleConfigureButtons(configureButton);
 }
 

@@ -78,8 +78,8 @@ public:
     ~MainWindow() override;
 
     // The configuration shown as current: the one the device controller
-    // last reported (showCurrentConfigButton), which the settings page
-    // holds for its gear-file edits; the window keeps no copy of it.
+    // last reported (DCDataHandle::markedConfiguration; 0: the mouse holds
+    // none of them); neither the window nor a page keeps a copy of it.
     int currentConfiguration() const;
     bool isLoggedIn() const { return m_loggedIn; }
     // The workers on their threads, for tests and tools that drive them
@@ -410,7 +410,6 @@ private:
     // configurations (sig_SetCurrentConfigure with 0): the screen editor,
     // which saves its picture as the current configuration's, asks the
     // question again first.
-    bool m_holdsNoConfiguration = false;
     // Device events (MainWindowDevice.cpp): the stages arrived since the
     // last successful open.
     bool m_stagesArrived = false;

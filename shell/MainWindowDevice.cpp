@@ -481,7 +481,6 @@ void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirele
     // Which configuration this mouse holds is known once its profile is
     // read and matched (the controller's sig_SetCurrentConfigure, which
     // follows): until then none is marked.
-    m_holdsNoConfiguration = false;
     styleConfigureButtons(0);
     showOpenedMouse(mouseType, isWirelessState);
 }

@@ -349,7 +349,7 @@ void MainWindow::showDrawBorder()
 {
     // Its picture is saved as the current configuration's: while the mouse
     // holds none of them, the question which comes first.
-    if (m_holdsNoConfiguration) {
+    if (currentConfiguration() < 1) {
         slot_showWarningDialog(Warning::NoMatchingConfiguration);
         return;
     }

@@ -63,6 +63,15 @@ const Row& rowFor(const Row (&rows)[N], int mouseType, const Row& fallback)
 }
 } // namespace
 
+int cpiRowsShown(int t)
+{
+    if (oneOf(t, {2, 5, 7, 8, 9, 12, 13, 16, 17}))
+        return 5;
+    if (oneOf(t, {3, 4, 6, 10, 11, 14, 15, 18}))
+        return 7;
+    return 0;
+}
+
 bool isTalvoMouse(int t)
 {
     return oneOf(t, {7, 8, 9, 10, 11, 12, 14});

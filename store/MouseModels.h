@@ -14,6 +14,10 @@ bool isOneKindStepCpiModel(int mouseType);
 bool isKX810(int mouseType);
 bool isKW640(int mouseType);
 
+// How many CPI rows the model's main page shows: 5 or 7 (0: a model with
+// no CPI rows). The page lays them out so; the device controller maps the
+// mouse's stages onto them (CpiStageMapping).
+int cpiRowsShown(int mouseType);
 // Index (0..6) of the CPI stage a model starts on.
 int defaultCpiGear(int mouseType);
 // Battery values of these models are reported as read, without smoothing.

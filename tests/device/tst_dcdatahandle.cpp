@@ -16,15 +16,32 @@
 #include <functional>
 
 namespace {
+// One field of every row of a configuration's gear file.
+QList<QJsonValue> gearField(int type, int n, const char* field)
+{
+    GearHandle gear;
+    QList<QJsonValue> values;
+    for (const QJsonValue& row : gear.loadGearFile(type, n).value("GearData").toArray())
+        values << row.toObject().value(QLatin1String(field));
+    return values;
+}
+
 // GearEnable of every row of a configuration's gear file.
 QList<bool> gearEnables(int type, int n)
 {
-    GearHandle gear;
-    const QJsonArray rows = gear.loadGearFile(type, n).value("GearData").toArray();
     QList<bool> enables;
-    for (const QJsonValue& row : rows)
-        enables << row.toObject().value("GearEnable").toBool();
+    for (const QJsonValue& value : gearField(type, n, "GearEnable"))
+        enables << value.toBool();
     return enables;
+}
+
+// GearCurrentValue of every row.
+QList<int> gearValues(int type, int n)
+{
+    QList<int> values;
+    for (const QJsonValue& value : gearField(type, n, "GearCurrentValue"))
+        values << value.toInt();
+    return values;
 }
 
 // A table of two rows: the mouse took the change, or refused it.
@@ -161,6 +178,27 @@ private slots:
         QCOMPARE(gearEnables(11, 3), (QList<bool>{true, true, false, false, false, false, false}));
         // Configuration 1 was never touched: its file is created fresh by the reader.
         QCOMPARE(gearEnables(11, 1), (QList<bool>{true, true, true, true, true, true, true}));
+    }
+
+    // The gear file keeps the stages the mouse took, and the mouse's own
+    // stages as they are reported; a change the mouse refused changes no file.
+    void theGearFileKeepsWhatTheMouseTook()
+    {
+        FakeController c;
+        c.answers.matchingConfig = 3;
+        c.slot_OpenDevice(0x4130, 0x3F7C);
+        c.slot_setCPIListValueOnMouse({800, 1600, 0, 0, 0, 0, 0});
+        QCOMPARE(gearValues(11, 3).mid(0, 2), (QList<int>{800, 1600}));
+        QCOMPARE(c.markedConfiguration(), 3);
+        c.destroyUselessThings();
+        // A mouse that refuses every change.
+        FakeController refusing;
+        refusing.answers.matchingConfig = 3;
+        refusing.answers.setting = false;
+        refusing.slot_OpenDevice(0x4130, 0x3F7C);
+        refusing.slot_setCPIListValueOnMouse({2400, 1600, 3200, 0, 0, 0, 0});
+        QCOMPARE(gearValues(11, 3).mid(0, 3), (QList<int>{800, 1600, 1200}));
+        QCOMPARE(gearEnables(11, 3), (QList<bool>{true, true, false, false, false, false, false}));
     }
 
     // The open manager holds the current configuration; the controller

@@ -4,6 +4,7 @@
 #include "AnalyticsEventNames.h"
 #include "CPIForm.h"
 #include "CPISlider.h"
+#include "CpiStageMapping.h"
 #include "CurrentGearConfig.h"
 #include "FakePointerSettings.h"
 #include "GearHandle.h"
@@ -304,9 +305,11 @@ private slots:
         CurrentConfigObject.loadConfig(11, 1);
         MainSettingWidget page;
         page.setMouseType(11);
-        page.setCurrentConfigNumber(1);
         QSignalSpy sent(&page, &MainSettingWidget::sig_ChangeCPIListValue);
 
+        // The controller records the stages as it reports them; the page
+        // shows them on the same rows.
+        recordCpiStages(11, 1, device);
         page.slot_SetCpidListValueOnPage(device);
         QCOMPARE(ticks(page), ticked);
         QCOMPARE(page.cpiList(), list);
@@ -342,7 +345,6 @@ private slots:
         CurrentConfigObject.loadConfig(11, 2);
         MainSettingWidget page;
         page.setMouseType(11);
-        page.setCurrentConfigNumber(2);
         page.slot_SetCpidListValueOnPage({800, 1600, 3200, 0, 0, 0, 0});
         QSignalSpy sent(&page, &MainSettingWidget::sig_ChangeCPIListValue);
         QSignalSpy usage(&page, &MainSettingWidget::sig_SendEventMessageToGA);
@@ -351,6 +353,10 @@ private slots:
         QCOMPARE(sent.count(), 1);
         QCOMPARE(sent.first().first().value<QList<DWORD>>(),
                  (QList<DWORD>{800, 1600, 3250, 0, 0, 0, 0}));
+        // The page writes no file: the controller records the list once the
+        // mouse took it.
+        QCOMPARE(storedGear(11, 2).values.at(2), 0);
+        recordCpiRows(11, 2, sent.first().first().value<QList<DWORD>>());
         QCOMPARE(storedGear(11, 2).values.at(2), 3250);
         QCOMPARE(events(usage),
                  (QList<QStringList>{
@@ -378,19 +384,21 @@ private slots:
     }
 
     // Edits name their configuration: once the device thread has made
-    // another one current, the page's edit lands in no file.
+    // another one current, an edit for the one before lands in no file.
     void anEditForAConfigurationNoLongerCurrent()
     {
         CurrentConfigObject.loadConfig(11, 3);
         MainSettingWidget page;
         page.setMouseType(11);
+        QSignalSpy sent(&page, &MainSettingWidget::sig_ChangeCPIListValue);
         page.slot_SetCpidListValueOnPage({800, 1600, 0, 0, 0, 0, 0});
-        page.setCurrentConfigNumber(1);
         page.slot_ChangeCPIValueOnMouse(0, 2400);
+        QCOMPARE(sent.count(), 1);
+        const QList<DWORD> rows = sent.first().first().value<QList<DWORD>>();
+        recordCpiRows(11, 1, rows);
         QCOMPARE(storedGear(11, 3).values.at(0), 0);
         QCOMPARE(storedGear(11, 1).values.at(0), 0);
-        page.setCurrentConfigNumber(3);
-        page.slot_ChangeCPIValueOnMouse(0, 2400);
+        recordCpiRows(11, 3, rows);
         QCOMPARE(storedGear(11, 3).values.at(0), 2400);
     }
 

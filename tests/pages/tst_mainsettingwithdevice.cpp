@@ -86,7 +86,7 @@ private slots:
     {
         openTheMouse();
         QCOMPARE(m_page->mouseType(), 11);
-        QCOMPARE(m_page->currentConfigNumber(), 1);
+        QCOMPARE(m_controller->markedConfiguration(), 1);
         QCOMPARE(m_page->cpiList(), (QList<DWORD>{400, 800, 1600, 3200, 6400, 0, 0}));
         for (int level = 0; level < 7; ++level)
             QCOMPARE(m_page->cpiForm(level)->checkBox()->isChecked(), level < 5);
@@ -236,12 +236,9 @@ private:
         m_steps.reset(new StepQueue);
         m_bindings.reset(new PageBindings(m_controller, m_steps.get()));
         m_bindings->bindMainSettingPage(m_page.get());
-        // The window's own rows to this page (the configuration number of
-        // MainWindow::showCurrentConfigButton, the model of
+        // The window's own row to this page (the model of
         // MainWindow::showOpenedMouse); the window's other steps are not
         // this page's.
-        connect(m_controller, &DCDataHandle::sig_SetCurrentConfigure, m_page.get(),
-                &MainSettingWidget::setCurrentConfigNumber, Qt::QueuedConnection);
         connect(m_controller, &DCDataHandle::sig_OpenDeviceResult, m_page.get(),
                 [this](bool ok, int type, bool) {
                     if (ok)

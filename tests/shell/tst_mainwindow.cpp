@@ -1,4 +1,5 @@
 #include "CodeWidget.h"
+#include "DCDataHandle.h"
 #include "ExitRecorder.h"
 #include "MainWindow.h"
 #include "NeedDeviceDialog.h"
@@ -21,6 +22,14 @@ const char* const kTabs[] = {"MainSettingButton", "LightSettingButton", "MacroEd
 bool showsSelected(const QPushButton* button)
 {
     return button->styleSheet().contains(QLatin1String("_s.png"));
+}
+
+// The controller's report of the current configuration, as it makes one:
+// the window marks what the controller holds.
+void reportConfiguration(MainWindow* window, int configNumber)
+{
+    emit window->deviceController()->sig_SetCurrentConfigure(configNumber);
+    QCoreApplication::processEvents();
 }
 } // namespace
 
@@ -205,7 +214,7 @@ private slots:
         // mouse is open: the mark stays where it was until it says so).
         QCOMPARE(m_window->currentConfiguration(), before);
         QCOMPARE(selectedConfigurations(), QStringLiteral("00000"));
-        m_window->showCurrentConfigButton(number);
+        reportConfiguration(m_window.get(), number);
         QCOMPARE(m_window->currentConfiguration(), number);
         QCOMPARE(selectedConfigurations(), selected);
     }
@@ -214,7 +223,7 @@ private slots:
     // once the controller has loaded it (no mouse here: the mark stays).
     void aDownloadedConfigurationIsMarkedOnceLoaded()
     {
-        m_window->showCurrentConfigButton(3);
+        reportConfiguration(m_window.get(), 3);
         QSignalSpy loads(m_window.get(), &MainWindow::sig_LoadFileAndeWriteIntoMouse);
         m_window->slot_LoadConfigFileAfterDownloadSucced(1);
         QCOMPARE(loads.count(), 1);
@@ -225,7 +234,7 @@ private slots:
 
     void configurationOutsideTheRowSelectsNone()
     {
-        m_window->showCurrentConfigButton(7);
+        reportConfiguration(m_window.get(), 7);
         QCOMPARE(m_window->currentConfiguration(), 7);
         QCOMPARE(selectedConfigurations(), QStringLiteral("00000"));
     }

@@ -116,6 +116,14 @@ void closeWarningSoon(MainWindow* window, bool* wasVisible, bool* found)
         }
     });
 }
+
+// The controller's report of the current configuration, as it makes one:
+// the window marks what the controller holds.
+void reportConfiguration(MainWindow* window, int configNumber)
+{
+    emit window->deviceController()->sig_SetCurrentConfigure(configNumber);
+    QCoreApplication::processEvents();
+}
 } // namespace
 
 class TstMainWindowDialogs : public QObject
@@ -1129,7 +1137,7 @@ private slots:
     void theScreenDialogForTheCurrentConfiguration()
     {
         CurrentMouseType = 11;
-        window()->showCurrentConfigButton(3);
+        reportConfiguration(window(), 3);
         DialogDriver driver;
         driver.act("DrawDialog", [](QDialog* dialog) {
             QCOMPARE(static_cast<DrawDialog*>(dialog)->configNumber(), QStringLiteral("3"));

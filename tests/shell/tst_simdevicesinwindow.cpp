@@ -437,7 +437,7 @@ private slots:
         saysItDoesNotAnswer(
             [this] { QTest::mouseClick(button(m_window.get(), "ConfigureButton_2"), Qt::LeftButton); });
         expectUnread();
-        QVERIFY(page->currentConfigNumber() != 2);
+        QVERIFY(m_window->currentConfiguration() != 2);
         DCDataHandle* dc = m_window->deviceController();
         int current = 0;
         ThreadCalls::runBlocking(dc, [dc, &current] { current = dc->configNumber(); });

@@ -46,6 +46,21 @@ struct StageMapping
 StageMapping mapDeviceStagesToRows(const GearRows& gear, const QList<DWORD>& deviceList,
                                    int visibleRows);
 
+// The rows of a model's page as the mapping takes them: the model's own
+// number (cpiRowsShown), all seven for a model that lays out none.
+int visibleRowsOf(int mouseType);
+
+// The gear file of a configuration keeps the rows of the page, through the
+// current gear object (CurrentConfigObject), which takes an edit only while
+// it belongs to that configuration. The device controller records so, on
+// its thread, where the configuration changes:
+//   - the stages the mouse reports, each at its row as the page shows it
+//     (mapped against the current gear object, the rows it has off that now
+//     hold a stage switched on);
+//   - a list of rows the mouse took (index = row, 0 = off).
+void recordCpiStages(int mouseType, int configNumber, const QList<DWORD>& stages);
+void recordCpiRows(int mouseType, int configNumber, const QList<DWORD>& rows);
+
 // The page's stage list (seven entries, index = row, 0 = off) that a device
 // list gives under the mapping.
 QList<DWORD> pageCpiList(const StageMapping& mapping, const QList<DWORD>& deviceList);
