@@ -37,7 +37,8 @@ public:
     ~DCDataHandle() override;
 
     // Direct calls from the GUI thread.
-    bool isUpdatingFirmware() const { return m_updateRunning.load(); }
+    // Whether a firmware update runs: its state's (one holder of it).
+    bool isUpdatingFirmware() const { return m_firmwareRunner->state()->isRunning(); }
     // The firmware update's state: the window tells it of an update request
     // it sends (before the queued call can reach this thread), and asks it
     // whether an update is asked for or runs and by when its step ends. Held
@@ -210,8 +211,6 @@ protected:
     // program's (CurrentMouseType), with the receiver's pairing it came with.
     void installManager(const FamilyManager& made);
 
-    // The update-running flag of the firmware update.
-    std::atomic<bool> m_updateRunning{false};
     // The result of the transfer last run (on this thread only).
     bool m_firmwareUpdated = false;
 

@@ -20,13 +20,11 @@ void DCDataHandle::slot_UpdateFirmwareTalvo(QString path, QString mouseType)
 {
     // One request, one transfer: a request made while one runs (from inside
     // it) is not a second update.
-    if (m_updateRunning) {
+    FirmwareUpdateState& update = *m_firmwareRunner->state();
+    if (!update.begin()) {
         logInfo(QStringLiteral("firmware update request ignored: an update runs"));
         return;
     }
-    m_updateRunning = true;
-    m_firmwareRunner->state()->setRunning(true);
-    m_firmwareRunner->state()->requestHandled();
     qCDebug(programLog) << "slot_UpdateFirmwareTalvo" << mouseType << path;
     if (!m_firmwareRunner->countRequest()) {
         emit sig_ShowWarningDialog(Warning::TooManyUpdateAttempts);
@@ -41,8 +39,9 @@ void DCDataHandle::slot_UpdateFirmwareTalvo(QString path, QString mouseType)
             runFirmwareUpdate(path, mouseType);
         }
     }
-    m_updateRunning = false;
-    m_firmwareRunner->state()->setRunning(false);
+    // The one end of the update, told with its result (none: refused
+    // before a transfer, or no transfer reported one).
+    update.end();
 }
 
 void DCDataHandle::runFirmwareUpdate(QString path, QString modelKey)
@@ -76,6 +75,10 @@ void DCDataHandle::FirmWareUpdateResult(bool result)
     qCDebug(programLog) << "FirmWareUpdateResult" << result;
     m_firmwareRunner->state()->expectStepWithin(kUpdateResultSettleMs + kUpdateRestartSettleMs);
     deviceSleep(kUpdateResultSettleMs);
+    // The update's state ends it, with this result, once the request is
+    // done (slot_UpdateFirmwareTalvo): the settle after it still belongs to
+    // the update, which no exit and no second request may cut.
+    m_firmwareRunner->state()->noteResult(result);
     emit sig_closeUpdatingWidget();
     m_firmwareUpdated = result;
     if (result) {

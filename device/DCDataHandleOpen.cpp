@@ -139,7 +139,7 @@ void DCDataHandle::destroyUselessThings()
 {
     emit sig_RemoveReloadWidget();
     qCDebug(programLog) << "DCDataHandle::destroyUselessThings()";
-    if (m_updateRunning || !m_manager)
+    if (isUpdatingFirmware() || !m_manager)
         return;
     for (const QMetaObject::Connection& relay : qAsConst(m_relays))
         disconnect(relay);

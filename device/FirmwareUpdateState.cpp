@@ -2,6 +2,11 @@
 
 #include "DeviceClock.h"
 
+FirmwareUpdateState::FirmwareUpdateState()
+{
+    qRegisterMetaType<FirmwareUpdateState::Result>();
+}
+
 void FirmwareUpdateState::requestHandled()
 {
     int pending = m_pending.load();
@@ -9,10 +14,29 @@ void FirmwareUpdateState::requestHandled()
     }
 }
 
-void FirmwareUpdateState::setRunning(bool running)
+bool FirmwareUpdateState::begin()
 {
+    requestHandled();
+    if (m_running.load())
+        return false;
+    m_result = Result::NotRun;
     m_stepDeadline.store(0);
-    m_running.store(running);
+    m_running.store(true);
+    return true;
+}
+
+void FirmwareUpdateState::noteResult(bool done)
+{
+    m_result = done ? Result::Done : Result::Failed;
+}
+
+void FirmwareUpdateState::end()
+{
+    if (!m_running.load())
+        return;
+    m_stepDeadline.store(0);
+    m_running.store(false);
+    emit ended(m_result);
 }
 
 void FirmwareUpdateState::expectStepWithin(int ms)

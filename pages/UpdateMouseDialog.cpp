@@ -397,6 +397,11 @@ void UpdateMouseDialog::disableUpdateButton()
     ui->closeButton->hide();
 }
 
+void UpdateMouseDialog::slot_UpdateEnded()
+{
+    m_updateRunning = false;
+}
+
 void UpdateMouseDialog::slot_UpdateButtonEnable()
 {
     m_updateRunning = false;

@@ -11,7 +11,8 @@
 //
 // An update starts once: the update button is disabled while it runs, and a
 // second request (the device controller's isUpdateNow, setVersion) is
-// ignored until slot_UpdateButtonEnable gives the button back. Without a
+// ignored until the update's end is told (slot_UpdateEnded, from the
+// update's state); the button comes back with slot_UpdateButtonEnable. Without a
 // chosen model (type 0) nothing is updated and the dialog asks to choose
 // one; where it offers a single model, chooseOnlyOfferedModel takes it. A
 // firmware image that is missing or that the transfer would refuse is named
@@ -92,6 +93,10 @@ public slots:
     void slot_longTimeOut();
     void slot_UpdateFirmware();
     void slot_UpdateButtonEnable();
+    // The update this dialog asked for is over: a later confirmation may
+    // start another; after a failure the button comes back once the user
+    // has read why (slot_UpdateButtonEnable).
+    void slot_UpdateEnded();
     void slot_runUpdateExe();
     // The device controller's close: the update has ended (or was refused
     // before it began), whatever the transfer flag still says.

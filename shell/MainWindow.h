@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "FirmwareUpdateState.h"
 #include "OperateToken.h"
 #include "OverlayKeyboard.h"
 #include "WinTypes.h"
@@ -21,7 +22,6 @@ class CheckDevice;
 class DCDataHandle;
 class DrawDialog;
 class FindProcess;
-class FirmwareUpdateState;
 class FirstUseWarmUp;
 class GoogleAnalyticsAdaptor;
 class LastVersion;
@@ -99,6 +99,9 @@ public:
     // A firmware update is asked for or runs, on the controller's thread
     // while it runs (asked of the update's state, never of the controller).
     bool firmwareUpdateBusy() const;
+    // The update's state told its end (once an update): the transfer's
+    // notice, the update's dialog and an end that waited hear of it.
+    void firmwareUpdateEnded(FirmwareUpdateState::Result result);
     // The session manager asks the program to save its data before the
     // session may end (a logout, or only a checkpoint). True: an update runs
     // and the end is to be refused (the program goes on). Where it cannot
@@ -172,8 +175,8 @@ public slots:
     // Configuration n chosen by its button: usage event, shown as current,
     // loaded into the mouse.
     void setCurrentConfigure(int configureButton);
-    // Stores n as the current configuration and selects its button (1..5;
-    // any other n selects none).
+    // The controller reported n as the current configuration: its button is
+    // selected (1..5; any other n selects none).
     void showCurrentConfigButton(int configureButton);
     // setCurrentConfigure without the usage event.
     void setCurrentConfigButton(int configureButton);
@@ -399,17 +402,12 @@ private:
     QPointer<DrawDialog> m_drawDialog;
     // An end waits for the firmware update (exitWaitsForUpdate).
     bool m_exitAfterUpdate = false;
-    int m_exitWaitTimerId = 0;
     // Firmware update results on show, and whether the configuration
     // question came meanwhile (asked once they are closed).
     int m_firmwareResultsOpen = 0;
     // The question before an update is up (at most one is).
     bool m_updateQuestionOpen = false;
     bool m_questionAfterResult = false;
-    // The controller said the open mouse holds none of the stored
-    // configurations (sig_SetCurrentConfigure with 0): the screen editor,
-    // which saves its picture as the current configuration's, asks the
-    // question again first.
     // Device events (MainWindowDevice.cpp): the stages arrived since the
     // last successful open.
     bool m_stagesArrived = false;

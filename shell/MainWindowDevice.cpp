@@ -37,6 +37,7 @@
 #include "StepQueue.h"
 #include "StyleSheetChange.h"
 #include "SupportWidget.h"
+#include "UpdateMouseDialog.h"
 #include "WarningType.h"
 
 #include "DeviceClock.h"
@@ -170,7 +171,12 @@ void MainWindow::connectDeviceToWindow()
             [this] { m_stagesArrived = true; });
     connect(dc, &DCDataHandle::sig_SetCurrentConfigure, this, &MainWindow::showCurrentConfigButton,
             Qt::QueuedConnection);
+    // The transfer's result closes its busy notice before the result's own
+    // notice shows; the update's end is told once by its state, with its
+    // result.
     connect(dc, &DCDataHandle::sig_closeUpdatingWidget, this, &MainWindow::sig_CloseBusyNotice);
+    connect(m_firmwareUpdate.get(), &FirmwareUpdateState::ended, this,
+            &MainWindow::firmwareUpdateEnded, Qt::QueuedConnection);
     connect(dc, &DCDataHandle::sig_startCode, this, &MainWindow::slot_startCode);
     connect(dc, &DCDataHandle::sig_finishCode, this, &MainWindow::slot_finishCode);
     connect(this, &MainWindow::sig_OpenDevice, dc, &DCDataHandle::slot_OpenDevice);
@@ -345,6 +351,18 @@ bool MainWindow::firmwareUpdateBusy() const
     return m_dataHandle && m_firmwareUpdate && m_firmwareUpdate->isBusy();
 }
 
+void MainWindow::firmwareUpdateEnded(FirmwareUpdateState::Result result)
+{
+    // The dialog that asked for the update hears that it is over, and an
+    // end asked for meanwhile comes now (unless a request sent since keeps
+    // the update busy: its own end follows).
+    qCDebug(programLog) << "firmware update ended" << result;
+    if (m_updateDialog)
+        m_updateDialog->slot_UpdateEnded();
+    if (m_exitAfterUpdate && !firmwareUpdateBusy())
+        exitProcess(0);
+}
+
 bool MainWindow::exitWaitsForUpdate()
 {
     if (!firmwareUpdateBusy())
@@ -352,8 +370,6 @@ bool MainWindow::exitWaitsForUpdate()
     // The update is never cut: the program ends once it is over. Each
     // request says so again, on top.
     m_exitAfterUpdate = true;
-    if (m_exitWaitTimerId == 0)
-        m_exitWaitTimerId = startTimer(int(kStopPollMs));
     show();
     raise();
     emit sig_ExitWaitsForUpdate();
@@ -580,15 +596,6 @@ void MainWindow::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_batteryTimerId) {
         emit sig_GetBatteryPower();
-        return;
-    }
-    if (event->timerId() == m_exitWaitTimerId) {
-        // The end asked for during the update comes once it is over.
-        if (firmwareUpdateBusy())
-            return;
-        killTimer(m_exitWaitTimerId);
-        m_exitWaitTimerId = 0;
-        exitProcess(0);
         return;
     }
     QMainWindow::timerEvent(event);

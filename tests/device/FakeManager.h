@@ -199,7 +199,14 @@ public:
     FakeManager::Answers answers;
 
     FakeManager* fake() const { return static_cast<FakeManager*>(manager()); }
-    void setUpdateRunning(bool running) { m_updateRunning = running; }
+    // An update begun or ended, as the firmware request does it.
+    void setUpdateRunning(bool running)
+    {
+        if (running)
+            firmwareUpdateState()->begin();
+        else
+            firmwareUpdateState()->end();
+    }
 
 protected:
     bool createManagerAndDriver(const DeviceTableRow& row) override

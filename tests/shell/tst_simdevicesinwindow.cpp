@@ -32,6 +32,7 @@
 #include "SimControl.h"
 #include "SimKx860Receiver.h"
 #include "SimKx860UpdatableMouse.h"
+#include "UpdateMouseDialog.h"
 #include "SimSessionFixture.h"
 #include "ThreadCalls.h"
 #include "TranslateArray.h"
@@ -572,11 +573,25 @@ private slots:
         // The failure is answered, then each update dialog closed, as a
         // user would; a mouse found in update mode opens the dialog again.
         bool failureAnswered = false;
+        // The update's end reaches the update dialog without the user's
+        // answer to the failure (the update no longer runs there), and the
+        // transfer's notice is gone by the failure's.
+        bool endToldFirst = true;
+        int ticksUnderTheFailure = 0;
         QSet<QDialog*> updateDialogsClosed;
         QTimer answer;
         connect(&answer, &QTimer::timeout, this, [&] {
             for (QDialog* dialog : DialogDriver::visibleDialogs()) {
                 if (dialog->property("warningType").toInt() == int(Warning::FirmwareUpdateFailed)) {
+                    for (QDialog* other : DialogDriver::visibleDialogs())
+                        if (other->property("warningType").toInt() ==
+                            int(Warning::FirmwareTransferRunning))
+                            endToldFirst = false;
+                    if (m_window->updateDialog() && m_window->updateDialog()->isUpdateRunning() &&
+                        ++ticksUnderTheFailure < 100)
+                        return; // not yet told; the user reads on
+                    if (ticksUnderTheFailure >= 100)
+                        endToldFirst = false;
                     failureAnswered = true;
                     button(dialog, "OkButton")->click();
                     return;
@@ -595,6 +610,7 @@ private slots:
         m_window->slot_ShowUpdateFirmwareWidget(false, true, 11, false);
         QVERIFY(driver.done());
         QVERIFY(failureAnswered);
+        QVERIFY(endToldFirst);
         QCOMPARE(SimSessionFixture::isOnBus(bootLoader), leftInItsBootLoader);
 
         // The loss, then the find.
