@@ -21,6 +21,7 @@
 #include "WarningType.h"
 
 #include "CloudSyncWidget.h"
+#include "ConfigurationSwitch.h"
 #include "DCDataHandle.h"
 #include "CodeWidget.h"
 #include "LightSettingWidget.h"
@@ -28,6 +29,7 @@
 #include "MacroEditWidget.h"
 #include "MainSettingWidget.h"
 #include "PageStack.h"
+#include "PairingPageFlow.h"
 #include "SupportWidget.h"
 
 #include <QAction>
@@ -62,19 +64,6 @@ QString tabStyle(const QString& picture, bool selected)
     return QStringLiteral("QPushButton{border-image:url(%1.png);color:#00D862;%2}"
                           "QPushButton:hover{border-image:url(%1_hl.png);color:white;}%3")
         .arg(base, common, disabled);
-}
-
-QString configureStyle(const QString& picture, bool selected)
-{
-    const QString base = QStringLiteral(":/picture/picture/") + picture;
-    if (selected)
-        return QStringLiteral("QPushButton{border-image:url(%1_s.png);color:white;border:none;}")
-            .arg(base);
-    // Qt reads the alpha of rgba() as 0..255: the brand green is written
-    // whole, or the text would be all but transparent.
-    return QStringLiteral("QPushButton{border-image:url(%1.png);color:#00D862;border:none;}"
-                          "QPushButton:hover{border-image:url(%1_hl.png);color:white;}")
-        .arg(base);
 }
 } // namespace
 
@@ -111,6 +100,13 @@ MainWindow::MainWindow(QWidget* parent, const std::function<void()>& prepareForP
     if (prepareForPages)
         prepareForPages();
     ui->setupUi(this);
+    m_configurations = new ConfigurationSwitch({ui->ConfigureButton_1, ui->ConfigureButton_2,
+                                                ui->ConfigureButton_3, ui->ConfigureButton_4,
+                                                ui->ConfigureButton_5},
+                                               this);
+    connect(m_configurations, &ConfigurationSwitch::chosen, this, &MainWindow::setCurrentConfigure);
+    m_pairing = new PairingPageFlow(ui->stackedWidget, ui->HideTopButtonWidget,
+                                    ui->HideBottomButtonWidget, ui->CodePage, this);
     // The form makes its pages inside the stack (see PageStack); the
     // support page is the one under the device-needed overlay.
     ui->stackedWidget->stackChildPages();
@@ -126,7 +122,7 @@ MainWindow::MainWindow(QWidget* parent, const std::function<void()>& prepareForP
     setWindowIcon(QIcon(QStringLiteral(":/icon/picture/48-icon.png")));
     setFixedSize(960, 640);
 
-    if (ui->stackedWidget->currentIndex() == kPairingPage)
+    if (m_pairing->isShown())
         leavePairingPage();
     for (QPushButton* b : {ui->ConfigureButton_1, ui->ConfigureButton_2, ui->ConfigureButton_3,
                            ui->ConfigureButton_4, ui->ConfigureButton_5})
@@ -151,7 +147,7 @@ MainWindow::MainWindow(QWidget* parent, const std::function<void()>& prepareForP
     ui->minimumButton->setStyleSheet(
         QStringLiteral("QPushButton{border-image:url(:/picture/picture/top_btn_narrow.png);}"));
     SetMenuButtonStyleSheet(-1);
-    styleConfigureButtons(0);
+    m_configurations->mark(0);
     keepWindowButtonsOnTop();
     initText();
     // The helper an earlier instance started has done its work (or waits in
@@ -254,7 +250,7 @@ void MainWindow::initText()
 void MainWindow::leavePairingPage()
 {
     emit sig_stopCode();
-    ui->stackedWidget->setCurrentIndex(kSupportPage);
+    m_pairing->leaveFor(kSupportPage);
     ui->ResetToOriginalButton->show();
 }
 
@@ -280,7 +276,7 @@ void MainWindow::SetMenuButtonStyleSheet(int button)
 
 void MainWindow::setBottomButtonShowOrHide(int state)
 {
-    if (ui->stackedWidget->currentIndex() == kPairingPage)
+    if (m_pairing->isShown())
         leavePairingPage();
     BottomRow row{};
     if (!bottomRowForTab(state, &row))
@@ -362,39 +358,8 @@ int MainWindow::currentConfiguration() const
 void MainWindow::showCurrentConfigButton(int configureButton)
 {
     // 0: the mouse holds none of the configurations, and none is marked.
-    styleConfigureButtons(configureButton);
-}
-
-void MainWindow::styleConfigureButtons(int selected)
-{
-    QPushButton* const buttons[] = {ui->ConfigureButton_1, ui->ConfigureButton_2,
-                                    ui->ConfigureButton_3, ui->ConfigureButton_4,
-                                    ui->ConfigureButton_5};
-    for (int i = 0; i < 5; ++i)
-        setStyleSheetWhenChanged(
-            buttons[i],
-            configureStyle(QLatin1String(i < 4 ? "set_btn_1" : "set_btn_2"), i + 1 == selected));
-}
-
-void MainWindow::on_ConfigureButton_1_clicked()
-{
-    setCurrentConfigure(1);
-}
-void MainWindow::on_ConfigureButton_2_clicked()
-{
-    setCurrentConfigure(2);
-}
-void MainWindow::on_ConfigureButton_3_clicked()
-{
-    setCurrentConfigure(3);
-}
-void MainWindow::on_ConfigureButton_4_clicked()
-{
-    setCurrentConfigure(4);
-}
-void MainWindow::on_ConfigureButton_5_clicked()
-{
-    setCurrentConfigure(5);
+    if (m_configurations)
+        m_configurations->mark(configureButton);
 }
 
 void MainWindow::on_ResetToOriginalButton_clicked()
@@ -429,28 +394,17 @@ void MainWindow::slot_SetHeaderButtonEnabled(bool state)
 
 void MainWindow::slot_GoToMatchCodePage()
 {
-    // Its way back leads to the page the user came from.
-    if (ui->stackedWidget->currentIndex() != kPairingPage)
-        m_pageBeforePairing = ui->stackedWidget->currentIndex();
-    ui->HideTopButtonWidget->show();
-    ui->HideBottomButtonWidget->show();
-    setStyleSheetWhenChanged(ui->HideTopButtonWidget, QStringLiteral("background-color:black;"));
-    ui->stackedWidget->setCurrentIndex(kPairingPage);
-    ui->CodePage->showCodePage1();
+    m_pairing->enter();
 }
 
 void MainWindow::slot_stopCode()
 {
-    if (ui->stackedWidget->currentIndex() != kPairingPage)
+    if (!m_pairing->isShown())
         return;
     emit sig_stopCode();
     // Back to the page the user came from, its tab chosen, its bottom row
     // and the tabs free again.
-    const int page = m_pageBeforePairing;
-    ui->stackedWidget->setCurrentIndex(page);
-    SetMenuButtonStyleSheet(page);
-    ui->HideTopButtonWidget->hide();
-    ui->HideBottomButtonWidget->hide();
+    SetMenuButtonStyleSheet(m_pairing->leave());
 }
 
 void MainWindow::on_activatedSysTrayIcon(QSystemTrayIcon::ActivationReason reason)

@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 
-#include "FirmwareUpdateState.h"
 #include "OperateToken.h"
 #include "OverlayKeyboard.h"
 #include "WinTypes.h"
@@ -19,10 +18,13 @@
 #endif
 
 class CheckDevice;
+class ConfigurationSwitch;
 class DCDataHandle;
 class DrawDialog;
 class FindProcess;
+class FirmwareUpdateWatch;
 class FirstUseWarmUp;
+class PairingPageFlow;
 class GoogleAnalyticsAdaptor;
 class LastVersion;
 class LoadMessageDialog;
@@ -61,8 +63,9 @@ bool bottomRowForTab(int tab, BottomRow* row);
 //
 // Its definitions are split by concern: MainWindow.cpp (form, navigation,
 // tray, usage events), MainWindowDevice.cpp (worker threads, the rows
-// between the controller and the window, device arrival and loss, battery,
-// pairing results) and
+// between the controller and the window, the firmware update's window side
+// with FirmwareUpdateWatch), MainWindowArrival.cpp (device arrival and loss,
+// battery, pairing results) and
 // MainWindowDialogs.cpp (the dialogs it opens, the version checks, the
 // account state, the pointer and wheel settings, the restart helper). The
 // pages' and dialogs' rows with the controller are in PageBindings.cpp.
@@ -99,9 +102,9 @@ public:
     // A firmware update is asked for or runs, on the controller's thread
     // while it runs (asked of the update's state, never of the controller).
     bool firmwareUpdateBusy() const;
-    // The update's state told its end (once an update): the transfer's
-    // notice, the update's dialog and an end that waited hear of it.
-    void firmwareUpdateEnded(FirmwareUpdateState::Result result);
+    // The update's state told its end (once an update): the update's
+    // dialog hears of it (an end that waited, FirmwareUpdateWatch).
+    void firmwareUpdateEnded();
     // The session manager asks the program to save its data before the
     // session may end (a logout, or only a checkpoint). True: an update runs
     // and the end is to be refused (the program goes on). Where it cannot
@@ -210,7 +213,7 @@ public slots:
     void sendScreenView(const QString& title);
     void sendNavigationEvent(const QString& action, const QString& label);
 
-    // ---- device events (MainWindowDevice.cpp)
+    // ---- device events (MainWindowArrival.cpp)
     QZR07_SHOWS_OVERLAY void slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid);
     void slot_OpenDeviceResult(bool result, int mouseType, bool isWirelessState);
     void slot_BatteryPower(DWORD value);
@@ -250,11 +253,6 @@ private slots:
     void on_MacroEditButton_clicked();
     void on_SupportButton_clicked();
     void on_CloudSyncButton_clicked();
-    void on_ConfigureButton_1_clicked();
-    void on_ConfigureButton_2_clicked();
-    void on_ConfigureButton_3_clicked();
-    void on_ConfigureButton_4_clicked();
-    void on_ConfigureButton_5_clicked();
     void on_ResetToOriginalButton_clicked();
     QZR07_SHOWS_OVERLAY void on_LoginButton_clicked();
     void on_QuitUserButton_clicked();
@@ -271,16 +269,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The index of the pairing page in the window's stack of pages.
-    static constexpr int kPairingPage = 5;
-
     // ---- MainWindow.cpp
     void initText();
     void initNameLabel();
     void initTray();
     void initGoogleAnalytics();
     void leavePairingPage();
-    void styleConfigureButtons(int selected);
     void bringToFront();
     // The title bar's minimise and close buttons, moved onto a strip of
     // their own above every overlay of the window: whatever notice covers
@@ -362,9 +356,14 @@ private:
 
     std::unique_ptr<Ui::MainWindow> ui;
     QWidget* m_windowButtons = nullptr;
+    // The configuration buttons' row (ConfigurationSwitch.h) and the way
+    // onto the pairing page and back (PairingPageFlow.h).
+    ConfigurationSwitch* m_configurations = nullptr;
+    PairingPageFlow* m_pairing = nullptr;
     DCDataHandle* m_dataHandle = nullptr;
-    // The controller's firmware update state, held past the controller.
-    std::shared_ptr<FirmwareUpdateState> m_firmwareUpdate;
+    // The firmware update's window side, its state held past the
+    // controller (FirmwareUpdateWatch.h).
+    FirmwareUpdateWatch* m_updateWatch = nullptr;
     // The controller's page values on this thread and every page's rows
     // with the controller (PageBindings.h); made before the device thread
     // starts.
@@ -381,8 +380,6 @@ private:
     QString m_softwarePath;
     int m_bootDescriptor = 0;
     USHORT m_currentPid = 0;
-    // The page shown when the pairing page opened, where its way back leads.
-    int m_pageBeforePairing = 3;
     // Hidden by the close button into the tray (not yet shown again).
     bool m_hiddenInTray = false;
     int m_deviceFoundCount = 0;
@@ -400,8 +397,6 @@ private:
     QPointer<UpdateMouseDialog> m_updateDialog;
     // The screen dialog while it runs: it closes when the mouse goes.
     QPointer<DrawDialog> m_drawDialog;
-    // An end waits for the firmware update (exitWaitsForUpdate).
-    bool m_exitAfterUpdate = false;
     // Firmware update results on show, and whether the configuration
     // question came meanwhile (asked once they are closed).
     int m_firmwareResultsOpen = 0;

@@ -1,6 +1,6 @@
-// The window's worker threads, its connections with the workers (the pages'
-// own are bound through PageBindings), and what the window does when a device
-// comes, goes or reports.
+// The window's worker threads and its connections with the workers (the
+// pages' own are bound through PageBindings); what the window does when a
+// device comes, goes or reports is in MainWindowArrival.cpp.
 //
 // Threads: the device controller, the presence poller and the version
 // request each live on a QThread of their own. Every exit of the process
@@ -19,6 +19,7 @@
 #include "DCDataHandle.h"
 #include "DrawDialog.h"
 #include "FindProcess.h"
+#include "FirmwareUpdateWatch.h"
 #include "LastVersion.h"
 #include "LatestConfiguration.h"
 #include "LightSettingWidget.h"
@@ -50,10 +51,6 @@
 #include <QTimerEvent>
 
 namespace {
-// The 100th report of a found device, and every later one, no longer opens
-// it: the device keeps coming and going, and a restart is offered instead.
-constexpr int kFoundReportLimit = 100;
-constexpr int kBatteryPollMs = 3000;
 // How long an exit waits for each worker thread to finish what it runs.
 constexpr unsigned long kThreadStopWaitMs = 4000;
 // While a firmware update runs, the device thread is waited for as long as
@@ -127,7 +124,14 @@ void MainWindow::initMouseDataHandle()
     // The types the connections below carry between threads.
     registerQueuedTypes();
     m_dataHandle = new DCDataHandle;
-    m_firmwareUpdate = m_dataHandle->firmwareUpdateState();
+    m_updateWatch = new FirmwareUpdateWatch(m_dataHandle->firmwareUpdateState(), this);
+    connect(m_updateWatch, &FirmwareUpdateWatch::ended, this, &MainWindow::firmwareUpdateEnded);
+    connect(m_updateWatch, &FirmwareUpdateWatch::endNow, this, [] { exitProcess(0); });
+    connect(m_updateWatch, &FirmwareUpdateWatch::waiting, this, [this] {
+        show();
+        raise();
+        emit sig_ExitWaitsForUpdate();
+    });
     m_dataHandleThread = new QThread;
     m_dataHandle->moveToThread(m_dataHandleThread);
     // The order of an open rests on the window's step queue alone. The
@@ -173,10 +177,8 @@ void MainWindow::connectDeviceToWindow()
             Qt::QueuedConnection);
     // The transfer's result closes its busy notice before the result's own
     // notice shows; the update's end is told once by its state, with its
-    // result.
+    // result (m_updateWatch).
     connect(dc, &DCDataHandle::sig_closeUpdatingWidget, this, &MainWindow::sig_CloseBusyNotice);
-    connect(m_firmwareUpdate.get(), &FirmwareUpdateState::ended, this,
-            &MainWindow::firmwareUpdateEnded, Qt::QueuedConnection);
     connect(dc, &DCDataHandle::sig_startCode, this, &MainWindow::slot_startCode);
     connect(dc, &DCDataHandle::sig_finishCode, this, &MainWindow::slot_finishCode);
     connect(this, &MainWindow::sig_OpenDevice, dc, &DCDataHandle::slot_OpenDevice);
@@ -339,41 +341,29 @@ void MainWindow::stopWorkerThreads()
     if (stopWorkerThread(m_lastVersionThread))
         m_lastVersion = nullptr;
     m_lastVersionThread = nullptr;
-    if (stopDeviceThread(m_dataHandleThread, m_firmwareUpdate.get()))
+    if (stopDeviceThread(m_dataHandleThread, m_updateWatch ? m_updateWatch->state() : nullptr))
         m_dataHandle = nullptr;
+    if (!m_dataHandle && m_updateWatch)
+        m_updateWatch->controllerStopped();
     m_dataHandleThread = nullptr;
 }
 
 bool MainWindow::firmwareUpdateBusy() const
 {
-    // Only while the controller's thread runs: once it has been stopped, a
-    // request it never took is not an update to wait for.
-    return m_dataHandle && m_firmwareUpdate && m_firmwareUpdate->isBusy();
+    return m_dataHandle && m_updateWatch && m_updateWatch->busy();
 }
 
-void MainWindow::firmwareUpdateEnded(FirmwareUpdateState::Result result)
+void MainWindow::firmwareUpdateEnded()
 {
-    // The dialog that asked for the update hears that it is over, and an
-    // end asked for meanwhile comes now (unless a request sent since keeps
-    // the update busy: its own end follows).
-    qCDebug(programLog) << "firmware update ended" << result;
+    // The dialog that asked for the update hears that it is over.
     if (m_updateDialog)
         m_updateDialog->slot_UpdateEnded();
-    if (m_exitAfterUpdate && !firmwareUpdateBusy())
-        exitProcess(0);
 }
 
 bool MainWindow::exitWaitsForUpdate()
 {
-    if (!firmwareUpdateBusy())
-        return false;
-    // The update is never cut: the program ends once it is over. Each
-    // request says so again, on top.
-    m_exitAfterUpdate = true;
-    show();
-    raise();
-    emit sig_ExitWaitsForUpdate();
-    return true;
+    // Each request says so again, on top (m_updateWatch's waiting).
+    return firmwareUpdateBusy() && m_updateWatch->holdEnd();
 }
 
 bool MainWindow::refusesSessionEnd(bool allowsInteraction)
@@ -388,349 +378,4 @@ bool MainWindow::refusesSessionEnd(bool allowsInteraction)
     // It cannot be refused: the program ends once the update is over.
     exitWaitsForUpdate();
     return false;
-}
-
-// ------------------------------------------------------- arrival and loss
-
-void MainWindow::slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid)
-{
-    qCDebug(programLog) << "slot_WarningDeviceNotInsert";
-    qCDebug(programLog, "vid %x, pid %x ", Vid, Pid);
-    qCDebug(programLog) << "=======================";
-    // The device attached now: none after a loss (the cover and the update
-    // dialog must not go on saying a mouse in update mode is there).
-    m_currentPid = isfind ? USHORT(Pid & 0xFFFF) : USHORT(0);
-    // An open the window is still showing comes first.
-    m_pageSteps->flush();
-
-    if (isfind) {
-        const Arrival arrival = answerArrival(Pid, Vid);
-        // The first poll reports before the pages exist: they learn of the
-        // arrival once they are built, from the event loop (an update
-        // dialog runs modally, never inside the constructor).
-        m_pageSteps->runAfterWaiting([this, arrival] { showArrival(arrival); });
-        return;
-    }
-
-    if (ui->stackedWidget->currentIndex() == kPairingPage)
-        leavePairingPage();
-    ui->MacroEditPage->stopRecordIfRunning();
-    needDeviceDialogShow();
-    emit sig_DissMissAllThings();
-    emit sig_RemoveWarningWidget();
-    emit sig_CloseKeySettingDialog();
-    // What the screen dialog would send has no mouse to go to.
-    if (m_drawDialog)
-        m_drawDialog->reject();
-    stopTimeCount();
-}
-
-MainWindow::Arrival MainWindow::answerArrival(uint pid, uint vid)
-{
-    const bool updateMode =
-        m_currentPid == CheckDevice::kUpdateModeId && m_dataHandle && !firmwareUpdateBusy();
-    if (updateMode || checkIsVortaneMouseEnter(m_currentPid))
-        return Arrival::UpdateDialog;
-    if (checkIsInsertMoreThan6Times())
-        return Arrival::FoundTooOften;
-    emit sig_OpenDevice(pid, vid);
-    // The open is the longest way of a start (and of a plug-in) to the mouse
-    // on show; this thread may go on building the pages meanwhile.
-    letHandedWorkStart();
-    // The first open's wait on the mouse does what the first showing of the
-    // pages would cost (FirstUseWarmUp.h).
-    m_openAsked = true;
-    if (m_firstUse)
-        m_firstUse->queueOnce(m_pageSteps);
-    return Arrival::Opening;
-}
-
-void MainWindow::showArrival(Arrival arrival)
-{
-    switch (arrival) {
-    case Arrival::None:
-        return;
-    case Arrival::UpdateDialog:
-        slot_ShowUpdateFirmwareWidget(true, true, m_bootDescriptor, true);
-        return;
-    case Arrival::FoundTooOften:
-        ui->MacroEditPage->EditArrayEditable(false);
-        m_needDeviceDialog->SetDialogHidden(true);
-        emit sig_WarningTypeOnMainWindow(Warning::DeviceFoundTooOften);
-        return;
-    case Arrival::Opening:
-        ui->MacroEditPage->EditArrayEditable(false);
-        startTimeCount();
-        return;
-    }
-}
-
-bool MainWindow::checkIsInsertMoreThan6Times()
-{
-    ++m_deviceFoundCount;
-    return m_deviceFoundCount >= kFoundReportLimit;
-}
-
-bool MainWindow::checkIsVortaneMouseEnter(USHORT pid)
-{
-    // Only a boot loader needs the look at the running processes.
-    if (pid != CheckDevice::kBootLoaderId)
-        return false;
-    const bool updaterRunning = m_findProcess->isRunning(UpdaterProgramName());
-    qCDebug(programLog) << "checkIsVortaneMouseEnter" << updaterRunning;
-    return !updaterRunning;
-}
-
-void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirelessState)
-{
-    qCDebug(programLog) << "slot_OpenDeviceResult" << result << mouseType;
-    // An earlier open's pages come first.
-    m_pageSteps->flush();
-    // The battery is read only from a wireless mouse that opened: for any
-    // other the timer would only wake both threads every 3 s.
-    if (!result || !isWirelessState)
-        stopTimeCount();
-    else if (m_batteryTimerId == 0)
-        startTimeCount();
-    if (!result)
-        return;
-    // Which configuration this mouse holds is known once its profile is
-    // read and matched (the controller's sig_SetCurrentConfigure, which
-    // follows): until then none is marked.
-    styleConfigureButtons(0);
-    showOpenedMouse(mouseType, isWirelessState);
-}
-
-void MainWindow::showOpenedMouse(int mouseType, bool isWirelessState)
-{
-    // The pages take the mouse's model a part per turn of the event loop,
-    // so that no turn holds the window for all of them: the pages under the
-    // overlay first, the mouse settings page last; then the overlay goes and
-    // page 0 is shown. Whatever the window is told meanwhile, and every page
-    // value, finds this done: it runs what is left first.
-    m_pageSteps->add([this, mouseType] { ui->MacroEditPage->setMouseType(mouseType); });
-    m_pageSteps->add([this, mouseType] { applyMouseTypeToOtherPages(mouseType); });
-    PageBindings::queueMouseType(m_pageSteps, ui->MainSettingPage, mouseType);
-    m_pageSteps->add([this, isWirelessState] {
-        // Asked once the open is on show: its answer, a queued call to the
-        // window, would run the steps still waiting at once.
-        m_userStartedCheck = false;
-        emit sig_CheckLastSoftwareVersion(kSoftwareVersionType);
-        needDeviceDialogHide();
-        wiredMouseOnSupportPage(isWirelessState);
-        showMainSettingPage();
-        emit sig_DeviceOpened();
-        announcePageWhenFilled();
-    });
-}
-
-void MainWindow::connectDeviceThreadHops()
-{
-    // Made before the device thread starts, so that the functions below are
-    // in place before that thread can run them.
-    DCDataHandle* const dc = m_dataHandle;
-    connect(
-        this, &MainWindow::sig_ConvertFormerFiles, dc, [dc] { dc->turnOldTxtFileToNewJsonFile(); },
-        Qt::QueuedConnection);
-    connect(
-        this, &MainWindow::sig_DeviceThreadBarrier, dc,
-        [this] { emit sig_DeviceThreadPassed(QPrivateSignal()); }, Qt::QueuedConnection);
-    connect(
-        this, &MainWindow::sig_DeviceThreadPassed, this,
-        [this] {
-            if (m_stagesArrived && m_needDeviceDialog->isHidden())
-                emit sig_DevicePageShown();
-        },
-        Qt::QueuedConnection);
-}
-
-void MainWindow::announcePageWhenFilled()
-{
-    m_stagesArrived = false;
-    // Handled on the device thread after the profile read that follows the
-    // open; its answer arrives here after the read's page values.
-    emit sig_DeviceThreadBarrier(QPrivateSignal());
-}
-
-void MainWindow::applyMouseTypeToOtherPages(int mouseType)
-{
-    // The macro page's model is set a step before (showOpenedMouse).
-    PageBindings::applyMouseType(ui->LightSettingPage, mouseType);
-    ui->SupportPage->setMouseType(mouseType);
-    ui->CloudSyncPage->setMouseType(mouseType);
-    const QString family = MouseFamilyName(mouseType);
-    setStyleSheetWhenChanged(
-        ui->TitleLabel, QStringLiteral("border-image: url(:/picture/%1/picture/%2/logo_talvo.png);")
-                            .arg(family, family.toUpper()));
-}
-
-void MainWindow::wiredMouseOnSupportPage(bool isWirelessState)
-{
-    ui->BattaryButton->setVisible(isWirelessState);
-    ui->BatteryLabel->setVisible(isWirelessState);
-    setStyleSheetWhenChanged(
-        ui->WiredWidget,
-        QStringLiteral("background:transparent;border-image: url(:/picture/picture/KX860/%1);")
-            .arg(isWirelessState ? QStringLiteral("wireless.png") : QStringLiteral("wire.png")));
-}
-
-// ------------------------------------------------------------- battery
-
-void MainWindow::startTimeCount()
-{
-    if (m_batteryTimerId != 0)
-        stopTimeCount();
-    m_batteryTimerId = startTimer(kBatteryPollMs, Qt::CoarseTimer);
-    qCDebug(programLog) << "MainWindow::startTimeCount" << m_batteryTimerId;
-}
-
-void MainWindow::stopTimeCount()
-{
-    if (m_batteryTimerId != 0)
-        killTimer(m_batteryTimerId);
-    qCDebug(programLog) << "MainWindow::stopTimeCount" << m_batteryTimerId;
-    m_batteryTimerId = 0;
-}
-
-void MainWindow::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() == m_batteryTimerId) {
-        emit sig_GetBatteryPower();
-        return;
-    }
-    QMainWindow::timerEvent(event);
-}
-
-void MainWindow::slot_BatteryPower(DWORD value)
-{
-    qCDebug(programLog) << "slot_BatteryPower" << value;
-    const BatteryLook look = batteryLookFor(value);
-    ui->BatteryLabel->setText(look.text);
-    setStyleSheetWhenChanged(ui->BattaryButton,
-                             QStringLiteral("border-image: url(%1);").arg(look.picture));
-}
-
-// ------------------------------------------------------ other device events
-
-void MainWindow::slot_GetCurrentFirmVersion(int version)
-{
-    qCDebug(programLog) << "slot_GetCurrentFirmVersion" << version;
-    m_firmwareVersion = version;
-    compareFirmWareVersion();
-    showMouseInUpdateDialog(0, false);
-}
-
-void MainWindow::compareFirmWareVersion()
-{
-    qCDebug(programLog) << "compareFirmWareVersion" << CurrentMouseType.load() << m_firmwareVersion;
-}
-
-void MainWindow::slot_SetTalvoMouseBooltDescriptor(int mouseType)
-{
-    qCDebug(programLog) << "slot_SetTalvoMouseBooltDescriptor" << mouseType;
-    m_bootDescriptor = mouseType;
-}
-
-bool MainWindow::updateModeDeviceFound() const
-{
-    return m_currentPid == CheckDevice::kUpdateModeId || m_currentPid == CheckDevice::kBootLoaderId;
-}
-
-void MainWindow::needDeviceDialogShow()
-{
-    // A notice: a window hidden in the tray comes back with it, as it does
-    // for every warning.
-    if (m_hiddenInTray && isHidden())
-        bringToFront();
-    emit sig_RemoveReloadWidget();
-    m_needDeviceDialog->setUpdateModeFound(false);
-    m_needDeviceDialog->SetDialogHidden(false);
-    m_needDeviceDialog->raise();
-    raiseDialogsOverCover();
-    slot_BatteryPower(0);
-    m_firmwareVersion = 0;
-    showMouseInUpdateDialog(0, false);
-}
-
-QDialog* MainWindow::stackedDialog(QObject* child) const
-{
-    auto* dialog = qobject_cast<QDialog*>(child);
-    if (!dialog || static_cast<QObject*>(dialog) == static_cast<QObject*>(m_needDeviceDialog) ||
-        static_cast<QObject*>(dialog) == static_cast<QObject*>(m_loadingDialog) ||
-        !dialog->isVisible())
-        return nullptr;
-    return dialog;
-}
-
-void MainWindow::raiseDialogsOverCover()
-{
-    // The children's order is their stacking order, bottom first (a raise
-    // moves a child to the end): raised in that order, over the cover, they
-    // keep it among themselves. A copy, as each raise reorders the list.
-    const QObjectList stacked = children();
-    for (QObject* child : stacked) {
-        if (QDialog* dialog = stackedDialog(child))
-            dialog->raise();
-    }
-}
-
-void MainWindow::raiseWithDialogsAbove(QDialog* dialog)
-{
-    // The dialogs over it (the notices it opened, which run inside its own
-    // loop) stay over it, in their order.
-    const QObjectList stacked = children();
-    dialog->raise();
-    for (int i = stacked.indexOf(dialog) + 1; i > 0 && i < stacked.size(); ++i) {
-        if (QDialog* above = stackedDialog(stacked.at(i)))
-            above->raise();
-    }
-}
-
-void MainWindow::needDeviceDialogHide()
-{
-    m_needDeviceDialog->SetDialogHidden(true);
-}
-
-void MainWindow::slot_startCode(bool ok)
-{
-    if (ok) {
-        qCDebug(programLog) << "切换界面";
-        ui->CodePage->showCodePage2();
-        return;
-    }
-    pairingFailed();
-}
-
-void MainWindow::slot_finishCode(bool ok)
-{
-    if (!ok) {
-        pairingFailed();
-        return;
-    }
-    qCDebug(programLog) << "对码完成 slot_finishCode";
-    showMainSettingPage();
-    setCurrentConfigure(1);
-    emit sig_WarningTypeOnMainWindow(Warning::PairingDone);
-    // Open the newly paired mouse: one more found report.
-    slot_WarningDeviceNotInsert(true, m_currentPid, ProductTable::kVendorId);
-}
-
-void MainWindow::pairingFailed()
-{
-    // The page first: the warning's Retry leads back to the pairing page.
-    showMainSettingPage();
-    emit sig_WarningTypeOnMainWindow(Warning::PairingFailed);
-}
-
-void MainWindow::SetCurrentPid(USHORT currentPid)
-{
-    m_currentPid = currentPid;
-}
-
-void MainWindow::slot_LoadConfigFileAfterDownloadSucced(int configureButton)
-{
-    // The conversion rewrites the files the device thread reads and writes:
-    // it runs there, before the load that follows (both queued, in order).
-    emit sig_ConvertFormerFiles(QPrivateSignal());
-    setCurrentConfigButton(configureButton);
 }

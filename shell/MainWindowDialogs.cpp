@@ -20,6 +20,7 @@
 #include "CurrentMouseType.h"
 #include "DCDataHandle.h"
 #include "DrawDialog.h"
+#include "FirmwareUpdateWatch.h"
 #include "EditHeadImageDialog.h"
 #include "KeySettingDialog.h"
 #include "LoadMessageDialog.h"
@@ -102,7 +103,7 @@ void MainWindow::slot_showWarningDialog(int warningType)
     }
     // The program ends as soon as the update it waited for is over: its
     // result is not shown first.
-    if (m_exitAfterUpdate && (warningType == Warning::FirmwareUpdateDone ||
+    if (m_updateWatch && m_updateWatch->endWaits() && (warningType == Warning::FirmwareUpdateDone ||
                               warningType == Warning::FirmwareUpdateFailed))
         return;
     // One question before an update: a second click on Update while it is
@@ -128,7 +129,8 @@ void MainWindow::slot_showWarningDialog(int warningType)
         dialog.setUpdatingType(warningType);
     else
         dialog.setWarningType(warningType);
-    if (warningType == Warning::FirmwareTransferRunning && m_exitAfterUpdate)
+    if (warningType == Warning::FirmwareTransferRunning && m_updateWatch &&
+        m_updateWatch->endWaits())
         dialog.slot_NoteEndAfterUpdate();
     const bool firmwareResult = Warning::entry(warningType).staysWhenDeviceGoes;
     if (!firmwareResult) {
@@ -191,8 +193,7 @@ void MainWindow::connectWarningDialog(WarningDialog* dialog, int warningType)
             &MainWindow::sig_UpdateFirmwareNow);
     connect(dialog, &WarningDialog::sig_UpdateFirmwareNow_Vortane, this,
             &MainWindow::sig_UpdateFirmwareNow_Vortane);
-    connect(dialog, &WarningDialog::sig_ConfigRevcover, this,
-            &MainWindow::on_ConfigureButton_1_clicked);
+    connect(dialog, &WarningDialog::sig_ConfigRevcover, this, [this] { setCurrentConfigure(1); });
     connect(dialog, &WarningDialog::sig_GoToMatchCodePage, this,
             &MainWindow::slot_GoToMatchCodePage);
     connect(dialog, &WarningDialog::sig_GoToSupportWidget, this,

@@ -183,9 +183,9 @@ QString edgeFault(const QString& source, const QString& target)
 // for a type it uses without including its header; a header name that two
 // folders define is reported too, since an include of it could not be
 // resolved.
-QStringList layeringFaults(const QString& root)
+// The program's sources under root, relative to it, each once.
+QStringList programSources(const QString& root)
 {
-    QHash<QString, QStringList> filesByName; // file name -> relative paths
     QStringList sources;
     QSet<QString> seen;
     for (const Folder& folder : kFolders) {
@@ -198,9 +198,34 @@ QStringList layeringFaults(const QString& root)
                 continue;
             seen.insert(relative);
             sources << relative;
-            filesByName[QFileInfo(relative).fileName()] << relative;
         }
     }
+    return sources;
+}
+
+// The program's code sources longer than kMaxSourceLines, as "path (N
+// lines)": a longer one is cut by concern. Forms are data, not code.
+constexpr int kMaxSourceLines = 600;
+QStringList overlongSources(const QString& root)
+{
+    QStringList faults;
+    for (const QString& source : programSources(root)) {
+        if (source.endsWith(".ui"))
+            continue;
+        const int lines = readText(root + "/" + source).count(QLatin1Char('\n'));
+        if (lines > kMaxSourceLines)
+            faults << QString("%1 (%2 lines)").arg(source).arg(lines);
+    }
+    faults.sort();
+    return faults;
+}
+
+QStringList layeringFaults(const QString& root)
+{
+    QHash<QString, QStringList> filesByName; // file name -> relative paths
+    const QStringList sources = programSources(root);
+    for (const QString& source : sources)
+        filesByName[QFileInfo(source).fileName()] << source;
     // Which header defines each type; a name two headers define is no one's.
     QHash<QString, QString> headerOfType;
     QSet<QString> typesDefinedTwice;
@@ -370,6 +395,24 @@ private slots:
         writeFile(root.filePath(file), content);
 
         QCOMPARE(layeringFaults(root.path()), faults);
+    }
+
+    void aSourceOverTheLimitIsFound()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        writeFile(root.filePath("shell/Long.cpp"), QByteArray("x\n").repeated(601));
+        writeFile(root.filePath("shell/Limit.cpp"), QByteArray("x\n").repeated(600));
+        writeFile(root.filePath("device/kx860/Long.h"), QByteArray("x\n").repeated(700));
+        writeFile(root.filePath("pages/Page.ui"), QByteArray("x\n").repeated(900));
+        QCOMPARE(overlongSources(root.path()),
+                 (QStringList{"device/kx860/Long.h (700 lines)", "shell/Long.cpp (601 lines)"}));
+    }
+
+    void noProgramSourceIsOverTheLimit()
+    {
+        const QStringList faults = overlongSources(QZR07_SOURCE_DIR);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void everyIncludeOfTheProgramPointsDown()

@@ -195,7 +195,7 @@ private slots:
         clickAt(button3);
         settle();
         QCOMPARE(m_window->currentConfiguration(), 3);
-        QCOMPARE(CurrentConfigObject.configNumber(), 3); // where the gear edits go
+        QTRY_COMPARE(CurrentConfigObject.configNumber(), 3); // where the gear edits go
         QCOMPARE(m_mouse->readMemory(0x888, 2), QByteArray("\x0c\x00", 2));
         QCOMPARE(mainPage()->cpiList().first(), DWORD(600));
 
