@@ -4,7 +4,6 @@
 #include "DCDataHandle.h"
 
 #include "CurrentGearConfig.h"
-#include "CurrentMouseType.h"
 #include "DeviceValueCodes.h"
 #include "HighestFunction.h"
 #include "MacroAssignments.h"
@@ -52,7 +51,7 @@ void DCDataHandle::loadConfiguration(int number, bool withMacros)
     if (loaded && m_manager->callerSendsScreenPicture() &&
         m_manager->GetOLEDScreenBehaviour() == DeviceValueCodes::kScreenUploadedPicture)
         loaded = deviceAnswer(
-            m_manager->slot_WriteImageToMouse(CurrentMouseType, QString::number(number), 0, 1));
+            m_manager->slot_WriteImageToMouse(mouseType(), QString::number(number), 0, 1));
     // A switch cut part-way is not shown as done: the pages keep what they
     // showed until the mouse answers again and the switch is finished
     // (mouseAnswersAgain) or the next change finishes it first.
@@ -90,7 +89,7 @@ void DCDataHandle::slot_ResetConfigToOriginal()
     // go in leaves the mirror as it was), as every stored one will.
     m_loadUnfinished = false;
     m_manager->setMatchesNoConfiguration(false);
-    const int type = CurrentMouseType;
+    const int type = mouseType();
     // No button of a factory configuration plays a macro; nor is the
     // highest function kept.
     MacroAssignments::forgetAll(type);

@@ -11,7 +11,6 @@
 
 #include "AtomicFile.h"
 #include "CurrentGearConfig.h"
-#include "CurrentMouseType.h"
 #include "DeviceValueCodes.h"
 #include "MouseModels.h"
 #include "Paths.h"
@@ -51,7 +50,7 @@ void DCDataHandle::slot_SaveProfileToConfig1()
 
 bool DCDataHandle::keepMouseAsConfiguration1()
 {
-    const int type = CurrentMouseType;
+    const int type = mouseType();
     const QString picturePath = currentPicturePath(type, QString::number(kKept));
     // The one read Keep makes besides the mirror.
     QByteArray picture;
@@ -93,7 +92,7 @@ bool DCDataHandle::readPictureToKeep(QByteArray* bmp)
 {
     bmp->clear();
     // A mouse that shows its uploaded picture keeps it as configuration 1's.
-    if (!hasOledScreen(CurrentMouseType) ||
+    if (!hasOledScreen(mouseType()) ||
         m_manager->GetOLEDScreenBehaviour() != DeviceValueCodes::kScreenUploadedPicture)
         return true;
     QImage picture;
@@ -111,7 +110,7 @@ bool DCDataHandle::storeGearFileOfMirror(int n)
     mirrored.light = m_lightParameters;
     if (!m_manager->mirroredPageValues(&mirrored))
         return false;
-    const int type = CurrentMouseType;
+    const int type = mouseType();
     CurrentConfigObject.resetConfigToDefault(type, n);
     bool stored = true;
     for (int i = 0; i < GearHandle::kGearCount && i < 7; ++i) {
