@@ -13,6 +13,7 @@
 #include "DeviceTable.h"
 #include "FirmwareUpdateRunner.h"
 #include "GearHandle.h"
+#include "HidAction.h"
 #include "LightColorParam.h"
 #include "ReceiverPairing.h"
 #include "USBDriverManger.h"
@@ -229,6 +230,10 @@ private:
 
     private:
         DCDataHandle* m_controller;
+        // What runs under the cover is one action with the device: a mouse
+        // that leaves a command unanswered is not waited for again by the
+        // action's later commands.
+        HidAction m_action;
     };
     // The one seam of the manager's answers: a failed one becomes the
     // read/write warning, a refused change the refusing rule's notice (and
@@ -267,7 +272,9 @@ private:
     void runFirmwareUpdate(QString path, QString modelKey);
     void refreshScreenLightIntensity();
     void sendReceiverMismatchCommands();
-    void reportMissingRights(USHORT pid, USHORT vid);
+    // Each says why an open failed, when it can: true when it did.
+    bool reportMissingRights(USHORT pid, USHORT vid);
+    bool reportUnusableDevice(const DeviceTableRow& row, USHORT vid);
     // The loading overlay around one manager operation (which brings the
     // mirror in step first); a false answer becomes the read/write warning.
     template <typename Operation> void runSetting(Operation operation);

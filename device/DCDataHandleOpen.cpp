@@ -5,6 +5,9 @@
 
 #include "CurrentGearConfig.h"
 #include "CurrentMouseType.h"
+#include "FamilyCollections.h"
+#include "HidAction.h"
+#include "HidLink.h"
 #include "HidSystem.h"
 #include "MouseModels.h"
 #include "ProgramLog.h"
@@ -33,6 +36,10 @@ void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
 {
     if (Pid == DeviceTable::kUpdateModeProductId)
         return;
+    // One action: a mouse that leaves a command unanswered is not waited
+    // for again by the open's later commands, so that the open ends within
+    // one exchange's time (HidAction).
+    const HidAction action;
     m_isWireless = false;
     CurrentMouseType = 0;
     dropManager();
@@ -60,7 +67,8 @@ void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
 
     if (!m_manager->OpenDevice()) {
         sendOperationEvent(kActionOpenFailed, label);
-        reportMissingRights(Pid, Vid);
+        if (!reportMissingRights(Pid, Vid))
+            reportUnusableDevice(*row, Vid);
         emit sig_OpenDeviceResult(false, mouseType(), m_isWireless);
         return;
     }
@@ -80,11 +88,11 @@ void DCDataHandle::slot_OpenDevice(USHORT Pid, USHORT Vid)
 // A mouse whose node this user may not open (hidraw nodes are root's until
 // the README's udev rule gives them to the user): said as such, with what to
 // do, not as a mouse that failed.
-void DCDataHandle::reportMissingRights(USHORT pid, USHORT vid)
+bool DCDataHandle::reportMissingRights(USHORT pid, USHORT vid)
 {
     const QString node = HidSystem::nodeWithoutRights(vid, pid);
     if (node.isEmpty())
-        return;
+        return false;
     qWarning().noquote() << QStringLiteral("Cannot open the mouse %1:%2: this user has no read "
                                            "and write rights on %3; install the udev rule "
                                            "70-ironmantis-qzr07.rules (README, Reaching the "
@@ -93,6 +101,34 @@ void DCDataHandle::reportMissingRights(USHORT pid, USHORT vid)
                                 .arg(pid, 4, 16, QLatin1Char('0'))
                                 .arg(node);
     emit sig_ShowWarningDialog(Warning::NoRightsOnMouse);
+    return true;
+}
+
+// A device with the ids whose collections are not those the family's driver
+// speaks (a look-alike device, a firmware with another report descriptor):
+// said as such, with its collections and what was missing in the log, not
+// as a mouse that is not there or does not answer.
+bool DCDataHandle::reportUnusableDevice(const DeviceTableRow& row, USHORT vid)
+{
+    QList<HidDeviceInfo> collections;
+    for (const HidDeviceInfo& info : HidSystem::enumerate()) {
+        if (info.vendorId == vid && info.productId == row.productId)
+            collections << info;
+    }
+    const QStringList missing = FamilyCollections::missing(row.family, collections);
+    if (collections.isEmpty() || missing.isEmpty())
+        return false;
+    QStringList has;
+    for (const HidDeviceInfo& info : qAsConst(collections))
+        has << HidLink::describeCollection(info);
+    qCDebug(programLog).noquote()
+        << QStringLiteral("openDevice: %1:%2 is not a device this program can use: it lacks %3; "
+                          "its collections: %4")
+               .arg(vid, 4, 16, QLatin1Char('0'))
+               .arg(row.productId, 4, 16, QLatin1Char('0'))
+               .arg(missing.join(QStringLiteral(", ")), has.join(QStringLiteral(" | ")));
+    emit sig_ShowWarningDialog(Warning::DeviceNotUsable);
+    return true;
 }
 
 void DCDataHandle::slot_OpenDeviceAgain()

@@ -1,6 +1,7 @@
 #include "ReceiverPairing.h"
 
 #include "DeviceClock.h"
+#include "HidCancel.h"
 #include "ProgramLog.h"
 #include "USBDriver860.h"
 
@@ -25,21 +26,39 @@ quint32 pairingAddress()
 }
 } // namespace
 
-bool ReceiverPairing::sendCommand(BYTE* data, int len)
+bool ReceiverPairing::acknowledged(const BYTE* data, int len, int* value)
 {
-    if (!m_receiver)
-        return false;
+    const qint64 deadline = deviceNowMs() + kAckDeadlineMs;
     if (!m_receiver->SendRawReport(data, UINT(len))) {
         qCDebug(programLog) << "SendCommandDONGLE write Failed";
         return false;
     }
     for (int poll = 0; poll < kAckPolls; ++poll) {
+        // A write or read the kernel held counts; a thread that is ending
+        // waits no more.
+        if (deviceNowMs() >= deadline || HidCancel::isCancelled()) {
+            qCDebug(programLog) << "GetCommand ACK: no acknowledgement within" << kAckDeadlineMs
+                                << "ms";
+            return false;
+        }
         deviceSleep(kAckPollMs);
         BYTE reply[2] = {0, 0}; // a failed read must not look like an acknowledgement
         if (m_receiver->ReceiveRawReport(reply, 2) && reply[0] == 1) {
-            qCDebug(programLog) << "GetCommand ACK == 1 OK";
+            *value = reply[1];
             return true;
         }
+    }
+    return false;
+}
+
+bool ReceiverPairing::sendCommand(BYTE* data, int len)
+{
+    if (!m_receiver)
+        return false;
+    int value = 0;
+    if (acknowledged(data, len, &value)) {
+        qCDebug(programLog) << "GetCommand ACK == 1 OK";
+        return true;
     }
     qCDebug(programLog) << "GetCommand ACK != 1 Failed";
     return false;
@@ -47,18 +66,8 @@ bool ReceiverPairing::sendCommand(BYTE* data, int len)
 
 bool ReceiverPairing::readWorkMode(int* mode)
 {
-    if (!m_receiver)
-        return false;
-    if (m_receiver->SendRawReport(kCommandWorkMode, UINT(sizeof kCommandWorkMode))) {
-        for (int poll = 0; poll < kAckPolls; ++poll) {
-            deviceSleep(kAckPollMs);
-            BYTE reply[2] = {0, 0};
-            if (m_receiver->ReceiveRawReport(reply, 2) && reply[0] == 1) {
-                *mode = reply[1];
-                return true;
-            }
-        }
-    }
+    if (m_receiver && acknowledged(kCommandWorkMode, int(sizeof kCommandWorkMode), mode))
+        return true;
     qCDebug(programLog) << "readWorkModel failed";
     return false;
 }
@@ -66,6 +75,7 @@ bool ReceiverPairing::readWorkMode(int* mode)
 bool ReceiverPairing::start()
 {
     m_ticks = 0;
+    m_startedAtMs = deviceNowMs();
     if (!m_receiver)
         return false;
     BYTE enter[sizeof kCommandEnterPairing];
@@ -90,7 +100,7 @@ bool ReceiverPairing::start()
 ReceiverPairing::Tick ReceiverPairing::tick()
 {
     ++m_ticks;
-    if (m_ticks == kTickLimit)
+    if (m_ticks == kTickLimit || deviceNowMs() - m_startedAtMs >= kPairingTimeMs)
         return Tick::Failed;
     int mode = 0;
     if (!readWorkMode(&mode))

@@ -4,7 +4,10 @@
 // four-byte address, and answers the work-mode query 0xA7 with 0 once a
 // mouse has paired; 0xA1 0x81 leaves pairing mode. Each command is
 // acknowledged by a reply whose first byte is 1, read up to 5 times, 50 ms
-// apart. The controller runs the tick timer and reports the outcome.
+// apart, all within kAckDeadlineMs of device time from the send (a write or
+// read the kernel holds counts against it). A pairing fails at its 200th
+// tick or kPairingTimeMs after its start, whichever comes first. The
+// controller runs the tick timer and reports the outcome.
 #include "WinTypes.h"
 
 class USBDriver860;
@@ -15,6 +18,10 @@ public:
     static constexpr int kTickLimit = 200;
     static constexpr int kAckPolls = 5;
     static constexpr int kAckPollMs = 50;
+    // The polls' pauses and as much again for the transfers.
+    static constexpr int kAckDeadlineMs = 2 * kAckPolls * kAckPollMs; // 500
+    // The 200 ticks of 100 ms.
+    static constexpr int kPairingTimeMs = 20000;
 
     enum class Tick
     {
@@ -43,6 +50,10 @@ public:
     void sendMismatchCommands();
 
 private:
+    // Sends the command and waits for its acknowledgement; *value := its byte 1.
+    bool acknowledged(const BYTE* data, int len, int* value);
+
     USBDriver860* m_receiver = nullptr;
     int m_ticks = 0;
+    qint64 m_startedAtMs = 0; // device time
 };

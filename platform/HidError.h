@@ -11,4 +11,7 @@ enum class HidError
     Timeout = 1460,
     IoError = 31,
     NotFound = 2,
+    // The transfer was not made, or was interrupted, because the thread that
+    // made it is ending (HidCancel).
+    Cancelled = 1223,
 };

@@ -1,5 +1,6 @@
 #include "HidHandle.h"
 
+#include "HidCancel.h"
 #include "HidTrace.h"
 
 HidHandle::HidHandle(const HidDeviceInfo& info, HidAccess access,
@@ -22,6 +23,9 @@ bool HidHandle::checkReady(HidAccess needed, const BYTE* buffer, int length, int
     if (!m_connection || m_access == HidAccess::Probe ||
         (needed == HidAccess::ReadWrite && m_access != HidAccess::ReadWrite))
         return finish(HidError::NotOpen);
+    // A thread that is ending makes no transfer more (HidCancel).
+    if (HidCancel::isCancelled())
+        return finish(HidError::Cancelled);
     if (!buffer || length <= 0)
         return finish(HidError::BadLength);
     if (m_info.reportLengthsKnown && checkedLength >= 0 && length != checkedLength)

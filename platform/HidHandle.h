@@ -13,6 +13,13 @@
 class HidHandle
 {
 public:
+    // The longest the kernel holds one request the device does not answer
+    // (uhid's wait for a GET_REPORT or SET_REPORT, a USB control request's
+    // time-out); the request then fails. A deadline of the device code is
+    // checked between transfers, so an exchange may overrun its own by one
+    // such request.
+    static constexpr int kKernelRequestTimeoutMs = 5000;
+
     HidHandle(const HidDeviceInfo& info, HidAccess access,
               std::unique_ptr<HidConnection> connection);
     ~HidHandle(); // traces the close

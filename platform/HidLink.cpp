@@ -19,8 +19,9 @@ QString idsText(const QList<BYTE>& ids)
         parts << QStringLiteral("%1").arg(id, 2, 16, QLatin1Char('0'));
     return QLatin1Char('[') + parts.join(QLatin1Char(' ')) + QLatin1Char(']');
 }
+} // namespace
 
-QString collectionText(const HidDeviceInfo& info)
+QString HidLink::describeCollection(const HidDeviceInfo& info)
 {
     return QStringLiteral("%1 usage %2:%3 input %4 %5 output %6 %7 feature %8 %9%10")
         .arg(info.path)
@@ -34,6 +35,8 @@ QString collectionText(const HidDeviceInfo& info)
         .arg(idsText(info.featureReportIds))
         .arg(info.reportLengthsKnown ? QString() : QStringLiteral(" (no report descriptor)"));
 }
+
+namespace {
 
 // Whether this is the first time in the run that the key is met.
 bool firstTime(const QString& key)
@@ -55,7 +58,7 @@ void logCollectionsOnce(const HidDeviceInfo& opened, const QList<HidDeviceInfo>&
     for (const HidDeviceInfo& info : all) {
         if (hidPathBackend(info.path) == hidPathBackend(opened.path) &&
             hidPathNode(info.path) == hidPathNode(opened.path))
-            qCInfo(programLog).noquote() << "HID collection" << collectionText(info);
+            qCInfo(programLog).noquote() << "HID collection" << HidLink::describeCollection(info);
     }
 }
 } // namespace
@@ -70,9 +73,11 @@ std::unique_ptr<HidHandle> HidLink::OpenHidDevice(USHORT usagePage, USHORT usage
 {
     const bool anyCollection = usagePage == 0 && usage == 0;
     const QList<HidDeviceInfo> all = HidSystem::enumerate();
+    int withId = 0;
     for (const HidDeviceInfo& info : all) {
         if (!hidPathContainsId(info.path, deviceId))
             continue;
+        ++withId;
         if (!anyCollection && (info.usagePage != usagePage || info.usage != usage))
             continue;
         std::unique_ptr<HidHandle> handle = HidSystem::open(info.path, HidAccess::ReadWrite);
@@ -81,6 +86,14 @@ std::unique_ptr<HidHandle> HidLink::OpenHidDevice(USHORT usagePage, USHORT usage
             return handle;
         }
     }
+    if (withId > 0)
+        qCDebug(programLog).noquote()
+            << QStringLiteral("OpenHidDevice: %1 has %2 collections, none of usage %3:%4 that "
+                              "opens")
+                   .arg(deviceId)
+                   .arg(withId)
+                   .arg(usagePage, 4, 16, QLatin1Char('0'))
+                   .arg(usage, 4, 16, QLatin1Char('0'));
     return nullptr;
 }
 

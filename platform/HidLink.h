@@ -26,7 +26,8 @@
 // a caller that needs n bytes fails a report that delivered fewer.
 //
 // OpenHidDevice logs, once per device, the list of its collections (usages,
-// report lengths and ids), so that a log from the field shows them.
+// report lengths and ids), so that a log from the field shows them; a
+// device that has the id but no collection of the usage says so.
 //
 // FindHidDevice(device id): whether a device whose path contains the string
 // is present.
@@ -47,6 +48,8 @@ public:
     static bool GetInputReport(HidHandle* handle, BYTE* buffer, int length,
                                int* delivered = nullptr);
     static bool FindHidDevice(const QString& deviceId);
+    // One collection as the log shows it: path, usage, report lengths and ids.
+    static QString describeCollection(const HidDeviceInfo& info);
 
     enum class InputLayout
     {

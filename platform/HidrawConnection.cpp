@@ -1,5 +1,7 @@
 #include "HidrawConnection.h"
 
+#include "HidCancel.h"
+
 #include <QtGlobal>
 #include <cerrno>
 #include <cstring>
@@ -7,15 +9,23 @@
 #include <vector>
 
 namespace {
+// Why a call failed; errno is read first, before anything else can set it.
 HidError errorFromErrno()
 {
-    switch (errno) {
+    const int error = errno;
+    // Interrupted because the thread is ending, or failed at the same time:
+    // the thread is told so either way.
+    if (HidCancel::isCancelled())
+        return HidError::Cancelled;
+    switch (error) {
     case ENODEV:
     case ENXIO:
         return HidError::DeviceGone;
     case EACCES:
     case EPERM:
         return HidError::AccessDenied;
+    case ETIMEDOUT: // a request the device did not answer (USB's 5 s)
+        return HidError::Timeout;
     default:
         return HidError::IoError;
     }
@@ -34,11 +44,13 @@ HidrawConnection::~HidrawConnection()
 
 HidError HidrawConnection::writeOutputReport(const BYTE* report, int length)
 {
+    const HidCancel::BlockingCall call;
     return hid_write(m_device, report, size_t(length)) < 0 ? errorFromErrno() : HidError::None;
 }
 
 HidError HidrawConnection::getInputReport(BYTE* buffer, int length, int* received)
 {
+    const HidCancel::BlockingCall call;
     const int n = hid_get_input_report(m_device, buffer, size_t(length));
     if (n < 0)
         return errorFromErrno();
@@ -48,6 +60,7 @@ HidError HidrawConnection::getInputReport(BYTE* buffer, int length, int* receive
 
 HidError HidrawConnection::readInputReport(BYTE* buffer, int length, int timeoutMs, int* received)
 {
+    const HidCancel::BlockingCall call;
     if (m_numberedInputReports) {
         const int n = hid_read_timeout(m_device, buffer, size_t(length), timeoutMs);
         if (n < 0)
@@ -79,12 +92,14 @@ int HidrawConnection::withReportIdRestored(const BYTE* data, int n, BYTE* buffer
 
 HidError HidrawConnection::setFeatureReport(const BYTE* report, int length)
 {
+    const HidCancel::BlockingCall call;
     return hid_send_feature_report(m_device, report, size_t(length)) < 0 ? errorFromErrno()
                                                                          : HidError::None;
 }
 
 HidError HidrawConnection::getFeatureReport(BYTE* buffer, int length, int* received)
 {
+    const HidCancel::BlockingCall call;
     const int n = hid_get_feature_report(m_device, buffer, size_t(length));
     if (n < 0)
         return errorFromErrno();

@@ -318,6 +318,7 @@ private:
     void stopTimeCount();
     void compareFirmWareVersion();
     void needDeviceDialogShow();
+    void stopOpenWait();
     // The update dialog, if up, shows the mouse attached now: its note and
     // firmware version (MainWindowDialogs.cpp).
     void showMouseInUpdateDialog(int mouseType, bool foundInUpdateMode);
@@ -397,6 +398,9 @@ private:
     QPointer<UpdateMouseDialog> m_updateDialog;
     // The screen dialog while it runs: it closes when the mouse goes.
     QPointer<DrawDialog> m_drawDialog;
+    // Runs while an open takes longer than a mouse that answers needs: the
+    // cover then says that the mouse found does not respond.
+    int m_openWaitTimerId = 0;
     // Firmware update results on show, and whether the configuration
     // question came meanwhile (asked once they are closed).
     int m_firmwareResultsOpen = 0;

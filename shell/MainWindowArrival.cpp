@@ -21,6 +21,7 @@
 #include "LoadMessageDialog.h"
 #include "MacroEditWidget.h"
 #include "MainSettingWidget.h"
+#include "MouseModels.h"
 #include "NeedDeviceDialog.h"
 #include "PageBindings.h"
 #include "PairingPageFlow.h"
@@ -51,6 +52,10 @@ namespace {
 // it: the device keeps coming and going, and a restart is offered instead.
 constexpr int kFoundReportLimit = 100;
 constexpr int kBatteryPollMs = 3000;
+// An open's commands before its result take some tens of ms from a mouse
+// that answers; one that has not answered by then is said not to respond
+// while the open waits out its deadlines.
+constexpr int kOpenAnswerMs = 1000;
 } // namespace
 
 // ------------------------------------------------------- arrival and loss
@@ -78,6 +83,7 @@ void MainWindow::slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid)
     if (m_pairing->isShown())
         leavePairingPage();
     ui->MacroEditPage->stopRecordIfRunning();
+    stopOpenWait();
     needDeviceDialogShow();
     emit sig_DissMissAllThings();
     emit sig_RemoveWarningWidget();
@@ -97,6 +103,10 @@ MainWindow::Arrival MainWindow::answerArrival(uint pid, uint vid)
     if (checkIsInsertMoreThan6Times())
         return Arrival::FoundTooOften;
     emit sig_OpenDevice(pid, vid);
+    // Timed from the open's start: the first one starts while the window is
+    // still being built, and its cover may come up while it waits.
+    if (m_openWaitTimerId == 0)
+        m_openWaitTimerId = startTimer(kOpenAnswerMs);
     // The open is the longest way of a start (and of a plug-in) to the mouse
     // on show; this thread may go on building the pages meanwhile.
     letHandedWorkStart();
@@ -147,6 +157,7 @@ bool MainWindow::checkIsVortaneMouseEnter(USHORT pid)
 void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirelessState)
 {
     qCDebug(programLog) << "slot_OpenDeviceResult" << result << mouseType;
+    stopOpenWait();
     // An earlier open's pages come first.
     m_pageSteps->flush();
     // The battery is read only from a wireless mouse that opened: for any
@@ -261,7 +272,24 @@ void MainWindow::timerEvent(QTimerEvent* event)
         emit sig_GetBatteryPower();
         return;
     }
+    if (event->timerId() == m_openWaitTimerId) {
+        stopOpenWait();
+        // The mouse found has not answered the open yet: the cover says so,
+        // on show or once it comes up (it is made after the first open
+        // starts); a loss sets it back.
+        if (m_needDeviceDialog && !updateModeDeviceFound())
+            m_needDeviceDialog->setFound(NeedDeviceDialog::Found::NotResponding,
+                                         isWirelessPid(m_currentPid));
+        return;
+    }
     QMainWindow::timerEvent(event);
+}
+
+void MainWindow::stopOpenWait()
+{
+    if (m_openWaitTimerId != 0)
+        killTimer(m_openWaitTimerId);
+    m_openWaitTimerId = 0;
 }
 
 void MainWindow::slot_BatteryPower(DWORD value)

@@ -19,6 +19,7 @@
 #include "DCDataHandle.h"
 #include "DrawDialog.h"
 #include "FindProcess.h"
+#include "HidCancel.h"
 #include "FirmwareUpdateWatch.h"
 #include "LastVersion.h"
 #include "LatestConfiguration.h"
@@ -86,6 +87,8 @@ bool stopWorkerThread(QThread* thread)
 // The device thread: as stopWorkerThread, but a firmware update it runs (or
 // is about to run) is never cut: the wait goes on as long as the update's
 // running step keeps within its own time-out (the published deadline).
+// Any other exchange has nothing to finish: the thread's transfers are
+// cancelled, so that a mouse that does not answer holds no close.
 bool stopDeviceThread(QThread* thread, const FirmwareUpdateState* update)
 {
     if (!thread)
@@ -94,7 +97,12 @@ bool stopDeviceThread(QThread* thread, const FirmwareUpdateState* update)
     QElapsedTimer sinceUpdate;
     sinceUpdate.start();
     for (;;) {
+        // Again at every turn: the signal that interrupts a blocked request
+        // may have come just before the request began.
+        if (!update || !update->isBusy())
+            HidCancel::cancelTransfersOf(thread);
         if (thread->wait(kStopPollMs)) {
+            HidCancel::forget(thread);
             delete thread;
             return true;
         }

@@ -73,8 +73,9 @@ enum Type : int
     AlreadyRunning = 61,        // a second start of the program: the running one comes forward
     MacroDeleteConfirm = 62,    // macro page: Delete asks first, naming the macro
     MouseGoneBeforeAnswer = 63, // window: a question closed by the mouse's loss, nothing done
+    DeviceNotUsable = 64,       // device controller: a device lacks the protocol's reports
 };
 
-constexpr int kCount = 64;
+constexpr int kCount = 65;
 
 } // namespace Warning

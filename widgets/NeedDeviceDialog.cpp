@@ -55,22 +55,40 @@ constexpr int kNoMouseTitle = 252;
 constexpr int kNoMouseMessage = 253;
 constexpr int kUpdateModeTitle = 493;
 constexpr int kUpdateModeMessage = 494;
+// The read/write notice's title and messages, on the mouse's cable and
+// through its receiver (the mouse may be asleep).
+constexpr int kNotRespondingTitle = 58;
+constexpr int kNotRespondingMessage = 59;
+constexpr int kAsleepMessage = 64;
 } // namespace
+
+void NeedDeviceDialog::setFound(Found found, bool throughReceiver)
+{
+    m_found = found;
+    m_throughReceiver = throughReceiver;
+    LoadDialogTexts();
+    if (found == Found::UpdateMode)
+        ui->FirmwareRepairPushButton->show();
+}
 
 void NeedDeviceDialog::setUpdateModeFound(bool found)
 {
-    m_updateModeFound = found;
-    LoadDialogTexts();
-    if (found)
-        ui->FirmwareRepairPushButton->show();
+    setFound(found ? Found::UpdateMode : Found::None);
 }
 
 void NeedDeviceDialog::LoadDialogTexts()
 {
-    setElidedLabelText(ui->Title_Label,
-                       translatedText(m_updateModeFound ? kUpdateModeTitle : kNoMouseTitle));
-    ui->WarningTextEdit->setPlainText(
-        translatedText(m_updateModeFound ? kUpdateModeMessage : kNoMouseMessage));
+    int title = kNoMouseTitle;
+    int message = kNoMouseMessage;
+    if (m_found == Found::UpdateMode) {
+        title = kUpdateModeTitle;
+        message = kUpdateModeMessage;
+    } else if (m_found == Found::NotResponding) {
+        title = kNotRespondingTitle;
+        message = m_throughReceiver ? kAsleepMessage : kNotRespondingMessage;
+    }
+    setElidedLabelText(ui->Title_Label, translatedText(title));
+    ui->WarningTextEdit->setPlainText(translatedText(message));
     setElidedButtonText(ui->OkButton, translatedText(201), 1.0);
     setElidedButtonText(ui->FirmwareRepairPushButton, translatedText(202), 1.0);
 }

@@ -29,11 +29,22 @@ public:
     // The cover is up with its message panel: it says that no mouse is there.
     bool isPanelShown() const;
     void LoadDialogTexts();
-    // The mouse that is there is in update mode (its update dialog closed
-    // unfinished): the cover says so and offers the repair at once, rather
-    // than asking for a mouse that is connected. false: the normal form.
+    // What the cover says of a mouse that is there: none (it asks for one);
+    // in update mode (its update dialog closed unfinished: the repair is
+    // offered at once); not responding (an open that waits for its
+    // answers; through a receiver, the mouse may be asleep). Never the
+    // question for a mouse while one is connected.
+    enum class Found
+    {
+        None,
+        UpdateMode,
+        NotResponding
+    };
+    void setFound(Found found, bool throughReceiver = false);
+    Found found() const { return m_found; }
+    // UpdateMode (true) or None (false).
     void setUpdateModeFound(bool found);
-    bool isUpdateModeFound() const { return m_updateModeFound; }
+    bool isUpdateModeFound() const { return m_found == Found::UpdateMode; }
 
     bool isRepairLinkShown() const;
     const QTimer& repairLinkTimer() const { return m_timer; }
@@ -58,5 +69,6 @@ protected:
 private:
     Ui::NeedDeviceDialog* ui;
     QTimer m_timer;
-    bool m_updateModeFound = false;
+    Found m_found = Found::None;
+    bool m_throughReceiver = false;
 };

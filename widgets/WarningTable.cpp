@@ -112,6 +112,7 @@ std::array<Entry, kCount> buildTable()
         // In place of a question the mouse's loss took away where no cover
         // says so (over the update dialog): nothing was done.
         one(MouseGoneBeforeAnswer, 540, 541),
+        one(DeviceNotUsable, 503, 504),
     }};
     t[NewerSoftware].remindBox = true;
     // A download can stop at any moment; the transfer into the mouse cannot.

@@ -1,6 +1,7 @@
 #include "USBDriver_810.h"
 
 #include "DeviceClock.h"
+#include "HidAction.h"
 #include "HidSystem.h"
 #include "Kx810ProfileCheck.h"
 #include "ProgramLog.h"
@@ -163,11 +164,14 @@ BOOL USBDriver_810::SetFeature(Channel* channel, BYTE* buf, int len)
 {
     if (!channel || !channel->writeHandle || !buf || len < 0 || len > channel->length - 1)
         return false;
+    if (silentEarlier())
+        return false;
     QByteArray report(channel->length, '\0');
     report[0] = char(channel->reportId);
     std::memcpy(report.data() + 1, buf, size_t(len));
+    const qint64 start = deviceNowMs();
     if (!channel->writeHandle->setFeatureReport(bytes(report), report.size())) {
-        qCDebug(programLog) << "HidD_SetFeature fail: " << int(channel->writeHandle->lastError());
+        failedRequest("HidD_SetFeature", *channel->writeHandle, start);
         return false;
     }
     return true;
@@ -177,12 +181,14 @@ BOOL USBDriver_810::GetFeature(Channel* channel, BYTE* buf, int len)
 {
     if (!channel || !channel->readHandle || !buf || len < 0 || len > channel->length)
         return false;
+    if (silentEarlier())
+        return false;
     QByteArray report(channel->length, '\0');
     report[0] = char(channel->reportId);
     int received = 0;
+    const qint64 start = deviceNowMs();
     if (!channel->readHandle->getFeatureReport(bytes(report), report.size(), &received)) {
-        qCDebug(programLog) << QStringLiteral("HidD_GetFeature Failed, Error Code %1\n")
-                                   .arg(int(channel->readHandle->lastError()));
+        failedRequest("HidD_GetFeature", *channel->readHandle, start);
         return false;
     }
     // A report shorter than the caller needs is no answer: its missing
@@ -195,6 +201,27 @@ BOOL USBDriver_810::GetFeature(Channel* channel, BYTE* buf, int len)
     return true;
 }
 
+bool USBDriver_810::silentEarlier()
+{
+    if (!HidAction::deviceSilent())
+        return false;
+    qCDebug(programLog) << "feature report not sent: the mouse did not answer the action's "
+                           "earlier request";
+    return true;
+}
+
+void USBDriver_810::failedRequest(const char* what, const HidHandle& handle, qint64 startMs)
+{
+    qCDebug(programLog).noquote() << QStringLiteral("%1 Failed, Error Code %2")
+                                         .arg(QLatin1String(what))
+                                         .arg(int(handle.lastError()));
+    // Held before it failed (the kernel waits up to 5 s for a device that
+    // does not answer): the rest of the action does not wait for it again.
+    // One refused at once leaves the next request (a restore) to be tried.
+    if (deviceNowMs() - startMs >= kHeldRequestMs)
+        HidAction::noteSilentDevice();
+}
+
 BOOL USBDriver_810::WriteReport(Channel* channel, BYTE* buf, int len)
 {
     if (!channel || !channel->writeHandle || !buf || len < 0 || len > channel->length - 1)
@@ -203,7 +230,7 @@ BOOL USBDriver_810::WriteReport(Channel* channel, BYTE* buf, int len)
     report[0] = char(channel->reportId);
     std::memcpy(report.data() + 1, buf, size_t(len));
     if (!channel->writeHandle->writeOutputReport(bytes(report), report.size())) {
-        qCDebug(programLog) << QStringLiteral("WriteFile Failed, Error Code %1\n")
+        qCDebug(programLog) << QStringLiteral("WriteFile Failed, Error Code %1")
                                    .arg(int(channel->writeHandle->lastError()));
         return false;
     }
@@ -218,7 +245,7 @@ BOOL USBDriver_810::ReadReport(Channel* channel, BYTE* buf, int len)
     report[0] = char(channel->reportId);
     int received = 0;
     if (!channel->readHandle->readInputReport(bytes(report), report.size(), 0, &received)) {
-        qCDebug(programLog) << QStringLiteral("HidD_GetInputReport Failed, Error Code %1\n")
+        qCDebug(programLog) << QStringLiteral("HidD_GetInputReport Failed, Error Code %1")
                                    .arg(int(channel->readHandle->lastError()));
         return false;
     }
@@ -272,7 +299,14 @@ BOOL USBDriver_810::GetStatus(BYTE* status, int index)
     qCDebug(programLog) << "GetStatus";
     if (!status || index < 1 || index > 6)
         return false;
+    const qint64 deadline = deviceNowMs() + kStatusDeadlineMs;
     for (int poll = 0; poll < kStatusPolls; ++poll) {
+        // A request the kernel held counts against the polls' time.
+        if (poll > 0 && deviceNowMs() >= deadline) {
+            qCDebug(programLog) << "GetStatus: not done within" << kStatusDeadlineMs << "ms";
+            HidAction::noteSilentDevice();
+            return false;
+        }
         if (!sendCommand(QByteArray(1, char(0x82))))
             return false;
         BYTE reply[8] = {0x82};

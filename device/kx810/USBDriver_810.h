@@ -13,13 +13,18 @@
 //                    [6, 0x84, addr, 0, .., macro from 8], [6, 0x85, 0x80, ..,
 //                    picture from 8]
 //
-// A write is confirmed by polling the status (up to 4 polls, 100 ms apart).
-// Every report waits 100 ms first. The profile carries the model check and
+// A write is confirmed by polling the status (up to 4 polls, 100 ms apart,
+// within kStatusDeadlineMs of device time). Every report waits 100 ms first.
+// A request that fails after being held (kHeldRequestMs or more; the kernel
+// holds one for up to 5 s), or a status that is not done in time, finds the
+// mouse silent for the rest of the action under way (HidAction): the
+// action's later requests fail at once. The profile carries the model check and
 // the trailer of Kx810ProfileCheck: a profile that is not the model's own
 // is a failed read and is never written back; type 18 needs only a
 // matching trailer, and its writes carry a trailer stamped anew and the
 // check bytes as read. Nothing is
 // written to the mouse's profile before a good profile read.
+#include "FamilyCollections.h"
 #include "HidHandle.h"
 #include "MacroData_Vortane.h"
 #include "ProductTable.h"
@@ -45,10 +50,10 @@ public:
         void close();
     };
 
-    static constexpr USHORT kShortLength = 6;
-    static constexpr USHORT kLongLength = 1032;
-    static constexpr USHORT kVendorUsagePage = 0xFF00;
-    static constexpr USHORT kVendorUsage = 0x0001;
+    static constexpr USHORT kShortLength = FamilyCollections::kKx810ShortLength;
+    static constexpr USHORT kLongLength = FamilyCollections::kKx810LongLength;
+    static constexpr USHORT kVendorUsagePage = FamilyCollections::kVendorUsagePage;
+    static constexpr USHORT kVendorUsage = FamilyCollections::kKx810Usage;
     static constexpr BYTE kReplyReportId = 6;
     static constexpr int kProfileLength = 476; // exchanged with the manager
     static constexpr int kImageLength = 1024;
@@ -60,6 +65,10 @@ public:
     static constexpr int kMacroAddressCount = 24;
     static constexpr int kFirstMacroAddress = 140;
     static constexpr int kStatusPolls = 4;
+    // The polls' 4 x 300 ms of pauses, and as much again for the requests.
+    static constexpr int kStatusDeadlineMs = 2 * kStatusPolls * 300; // 2400
+    // A request that fails after this long was held: no answer came.
+    static constexpr int kHeldRequestMs = 1000;
     enum StatusIndex
     {
         ProfileStatus = 1,
@@ -112,7 +121,8 @@ public:
     static QString deviceStringToQString(const BYTE* bytes, int n);
     // The macro of a macro reply (bytes 8.. of the 1032): header at 8 and 9,
     // items from 10 up to the first pair 0x00 0x00 or the end of the reply.
-    [[nodiscard]] static bool parseMacroReply(const BYTE* reply, int length, MacroData_Vortane* out);
+    [[nodiscard]] static bool parseMacroReply(const BYTE* reply, int length,
+                                              MacroData_Vortane* out);
 
     Channel& shortChannel() { return m_short; }
     Channel& longChannel() { return m_long; }
@@ -131,6 +141,9 @@ private:
     // One status request whose answer nothing depends on.
     void pollStatusOnce();
     static QByteArray longWriteHeader(BYTE command, BYTE sub, BYTE lengthHigh);
+    // Whether the action under way found the mouse silent (logged).
+    static bool silentEarlier();
+    static void failedRequest(const char* what, const HidHandle& handle, qint64 startMs);
 
     Channel m_short;
     Channel m_long;

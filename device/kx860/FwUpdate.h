@@ -24,6 +24,7 @@
 // packets are numbered 1, 3, 5, ... and acknowledgements 2, 4, 6, ...
 #include "FirmwareFile.h"
 #include "HidHandle.h"
+#include "Kx860Transport.h"
 #include "WinTypes.h"
 
 #include <QByteArray>
@@ -54,9 +55,9 @@ public:
     // After the run command: how long the mouse may take to come back.
     static constexpr int kMouseBackTries = 10;
     static constexpr int kMouseBackIntervalMs = 500;
-    // The longest a version exchange with the mouse may take (4 sends of 25
-    // polls 10 ms apart).
-    static constexpr int kVersionExchangeMs = 1100;
+    // The longest a version exchange with the mouse, or the switch report,
+    // may take: the transport's deadline and one request the kernel holds.
+    static constexpr int kVersionExchangeMs = Kx860Transport::kLongestExchangeMs;
 
     enum Command : quint32
     {

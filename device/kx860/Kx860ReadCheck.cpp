@@ -22,7 +22,7 @@ constexpr int kStages = 7;
 constexpr UINT kRateWord = UINT(offsetof(TalvoSettingsBlock, reportRateCode));
 constexpr UINT kFirstStageWord = UINT(offsetof(TalvoSettingsBlock, cpiStages));
 constexpr UINT kCountWord = kFirstStageWord + 12; // stage 6, the stage count, a zero
-constexpr UINT kLightWord = UINT(offsetof(TalvoSettingsBlock, lightWord));
+constexpr UINT kLightWordOffset = UINT(offsetof(TalvoSettingsBlock, lightWord));
 constexpr UINT kFunctionWordOffset = UINT(offsetof(TalvoSettingsBlock, functionWord));
 constexpr UINT kScreenWordOffset = UINT(offsetof(TalvoSettingsBlock, screenWord));
 constexpr UINT kFirstColourWord = UINT(offsetof(TalvoSettingsBlock, ledColors));
@@ -98,7 +98,7 @@ bool Kx860ReadCheck::isSettingsWord(int mouseType, UINT offset, const BYTE word[
     if (offset == kCountWord)
         return isRawStage(mouseType, qFromLittleEndian<quint16>(word)) &&
                isLastStageIndex(word[2]) && word[3] == 0;
-    if (offset == kLightWord) // current stage, mode, breathing speed, brightness
+    if (offset == kLightWordOffset) // current stage, mode, breathing speed, brightness
         return word[0] <= kMaxLastStage && isOfferedLightMode(mouseType, word[1]) &&
                word[2] <= breathSpeedMaxFor(mouseType) && word[3] <= kBrightnessMax;
     if (offset == kFunctionWordOffset)

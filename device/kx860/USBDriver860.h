@@ -6,6 +6,7 @@
 // On top of that it reads and writes the mouse's device memory (commands
 // 0xA4, 0xA5) in pieces of 24 bytes, and builds on the memory map
 // (Kx860MemoryMap.h) the settings, picture and macro operations.
+#include "FamilyCollections.h"
 #include "Kx860StandardMacro.h"
 #include "Kx860Transport.h"
 #include "MacroData_Talvo.h"
@@ -29,8 +30,8 @@ public:
     static constexpr int kReportLength = Kx860Transport::kReportLength;
     static constexpr UINT kMaxCommandLength = Kx860Transport::kMaxCommandLength;
     static constexpr UINT kPieceLength = 24;
-    static constexpr USHORT kVendorUsagePage = 0xFF00;
-    static constexpr USHORT kVendorUsage = 0x0E;
+    static constexpr USHORT kVendorUsagePage = FamilyCollections::kVendorUsagePage;
+    static constexpr USHORT kVendorUsage = FamilyCollections::kKx860Usage;
 
     explicit USBDriver860(QObject* parent = nullptr);
     ~USBDriver860() override;

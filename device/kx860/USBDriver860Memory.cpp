@@ -91,29 +91,28 @@ BOOL USBDriver860::WriteEEPROM(UINT address, UINT len, const BYTE* src)
         std::memcpy(buf + 6, src, piece);
         if (!ExchangeCommand(buf, 6 + piece, 1)) {
             qCDebug(programLog).noquote() << QString::asprintf(
-                "WriteEEPROM Failed, Addr=%x, bytestowrite=%d\n", address, piece);
+                "WriteEEPROM Failed, Addr=%x, bytestowrite=%d", address, piece);
             if (full)
-                emit sigMsg(
-                    QStringLiteral("WriteEEPROM Failed,Addr=%1, bytestowrite=%2 error = %3\n")
-                        .arg(hexText(address))
-                        .arg(piece)
-                        .arg(m_transport.errorCode()));
-            else
-                emit sigMsg(QStringLiteral(
-                                "WriteEEPROM Failed, Addr=%1, bytestowrite=%2 error = %3 Cmd=%4\n")
+                emit sigMsg(QStringLiteral("WriteEEPROM Failed,Addr=%1, bytestowrite=%2 error = %3")
                                 .arg(hexText(address))
                                 .arg(piece)
-                                .arg(m_transport.errorCode())
-                                .arg(buf[0]));
+                                .arg(m_transport.errorCode()));
+            else
+                emit sigMsg(
+                    QStringLiteral("WriteEEPROM Failed, Addr=%1, bytestowrite=%2 error = %3 Cmd=%4")
+                        .arg(hexText(address))
+                        .arg(piece)
+                        .arg(m_transport.errorCode())
+                        .arg(buf[0]));
             return false;
         }
         remaining -= piece;
         if (full) {
-            emit sigMsg(QStringLiteral("WriteEEPROM OK, dwAddr= %1, BytesOfRest= %2\n")
+            emit sigMsg(QStringLiteral("WriteEEPROM OK, dwAddr= %1, BytesOfRest= %2")
                             .arg(hexText(address))
                             .arg(remaining));
         } else {
-            const QString text = QStringLiteral("WriteEEPROM OK, dwAddr= %1, bytestowrite= %2,\n")
+            const QString text = QStringLiteral("WriteEEPROM OK, dwAddr= %1, bytestowrite= %2")
                                      .arg(hexText(address))
                                      .arg(piece);
             qCDebug(programLog).noquote() << text;

@@ -8,10 +8,20 @@
 #include "SimKx810Mouse.h"
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
+#include "SimLookalikeDevice.h"
 #include "USBDriver860.h"
+#include "WarningType.h"
 
 #include <QtTest>
 #include <memory>
+
+namespace {
+QStringList s_logged;
+void keepLog(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    s_logged << text;
+}
+} // namespace
 
 class TstFamilyOpen : public QObject
 {
@@ -64,6 +74,54 @@ private slots:
         controller.slot_GetProfileFromMouse();
         QVERIFY(!again.matching("warning").contains("warning 32"));
         QCOMPARE(controller.manager()->mouseType(), type);
+    }
+
+    // A device found by a mouse's ids that lacks what the family's driver
+    // speaks is named as such: its notice (not "no mouse", nor "not
+    // responding") and one log line with its collections and what it
+    // lacks. Both families, both kinds of look-alike.
+    void aDeviceWithoutTheProtocolsCollectionsIsNamed_data()
+    {
+        QTest::addColumn<int>("pid");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("lacks");
+        using K = SimLookalikeDevice::Kind;
+        QTest::newRow("QZR07 ids, no vendor collection")
+            << 0x4130 << int(K::NoVendorCollection) << "the vendor collection (usage ff00:000e";
+        QTest::newRow("QZR07 ids, 65-byte reports")
+            << 0x4130 << int(K::WrongReportSizes)
+            << "the device's has output reports of 65 bytes, not 32";
+        QTest::newRow("KX810 ids, no vendor collection")
+            << 0x4122 << int(K::NoVendorCollection) << "the command collection (usage ff00:0001";
+        QTest::newRow("KX810 ids, 65-byte reports")
+            << 0x4122 << int(K::WrongReportSizes)
+            << "the device's has feature reports of 65 bytes, not 6";
+    }
+    void aDeviceWithoutTheProtocolsCollectionsIsNamed()
+    {
+        QFETCH(int, pid);
+        QFETCH(int, kind);
+        QFETCH(QString, lacks);
+        SimBusFixture bus;
+        SimHidBus::instance().plug(std::make_shared<SimLookalikeDevice>(
+            0x3F7C, USHORT(pid), SimLookalikeDevice::Kind(kind)));
+        DCDataHandle controller;
+        SignalLog log(&controller);
+        s_logged.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=true"));
+        const QtMessageHandler before = qInstallMessageHandler(keepLog);
+        controller.slot_OpenDevice(USHORT(pid), 0x3F7C);
+        qInstallMessageHandler(before);
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(log.matching("warning"),
+                 QStringList{QStringLiteral("warning %1").arg(int(Warning::DeviceNotUsable))});
+        QVERIFY(log.matching("result").value(0).startsWith(QStringLiteral("result 0")));
+        const QStringList lines =
+            s_logged.filter(QStringLiteral("is not a device this program can use"));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(lacks), qPrintable(lines[0]));
+        QVERIFY2(lines[0].contains(QStringLiteral("usage 0001:0002 input 5")),
+                 qPrintable(lines[0]));
     }
 
     void aSecondOpenReplacesTheFirstDevice()

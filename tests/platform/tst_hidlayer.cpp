@@ -1,4 +1,6 @@
 #include "DeviceClock.h"
+#include "HidAction.h"
+#include "HidCancel.h"
 #include "HidLink.h"
 #include "HidListingCache.h"
 #include "HidReportDescriptor.h"
@@ -12,12 +14,15 @@
 #include "SimKx810Mouse.h"
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
+#include "SimLookalikeDevice.h"
 #include "TestAppDir.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+#include <atomic>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -382,10 +387,10 @@ private slots:
         QVERIFY(QDir().mkpath(hid + "/hidraw/hidraw0"));
         QVERIFY(QDir().mkpath(root + "/class/hidraw"));
         const QByteArray bus = layout == QLatin1String("bluetooth") ? "0005" : "0003";
-        write(hid + "/uevent", "DRIVER=hid-generic\nHID_ID=" + bus +
-                                   (layout == QLatin1String("bad id") ? ":3F7C\n"
-                                                                      : ":00003F7C:00004130\n") +
-                                   "HID_NAME=Sim Mouse (uhid)\nHID_UNIQ=\n");
+        write(hid + "/uevent",
+              "DRIVER=hid-generic\nHID_ID=" + bus +
+                  (layout == QLatin1String("bad id") ? ":3F7C\n" : ":00003F7C:00004130\n") +
+                  "HID_NAME=Sim Mouse (uhid)\nHID_UNIQ=\n");
         if (layout == QLatin1String("usb")) {
             write(usb + "/idVendor", "3f7c\n");
             write(usb + "/bcdDevice", "0131\n");
@@ -594,6 +599,126 @@ private slots:
         QCOMPARE(lines[4], QStringLiteral("7 > 3f7c:4130 close"));
         // The open that found nothing is not traced, the failed access is.
         QVERIFY(!lines.join('\n').contains(QStringLiteral("9999")));
+    }
+
+    // A stall holds its transfer for its time of device time, then fails
+    // it, as the kernel does with a request the device leaves unanswered;
+    // the transfers after it are answered again. Both kinds, on the
+    // command they are put on only.
+    void aStallHoldsTheTransferForItsTimeThenFailsIt_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("stalled read") << int(SimFault::StallRead);
+        QTest::newRow("stalled write") << int(SimFault::StallWrite);
+    }
+    void aStallHoldsTheTransferForItsTimeThenFailsIt()
+    {
+        QFETCH(int, kind);
+        VirtualClockScope clock;
+        auto mouse = plugMouse();
+        mouse->addFault(SimFault(SimFault::Kind(kind), 0xA3).withStallMs(1234));
+        auto handle = HidLink::OpenHidDevice(0xFF00, 0x0E, QStringLiteral("VID_3F7C&PID_4130"));
+        BYTE other[32] = {0xBA, 0xFF, 0xA2};
+        QVERIFY(handle->writeOutputReport(other, 32));
+        BYTE reply[32] = {0xBA};
+        QVERIFY(HidLink::GetInputReport(handle.get(), reply, 32));
+        QCOMPARE(deviceNowMs(), qint64(0));
+        BYTE version[32] = {0xBA, 0xFF, 0xA3};
+        if (kind == SimFault::StallWrite) {
+            QVERIFY(!handle->writeOutputReport(version, 32));
+        } else {
+            QVERIFY(handle->writeOutputReport(version, 32));
+            reply[0] = 0xBA;
+            QVERIFY(!HidLink::GetInputReport(handle.get(), reply, 32));
+        }
+        QCOMPARE(handle->lastError(), HidError::Timeout);
+        QCOMPARE(deviceNowMs(), qint64(1234));
+        // Spent: the command is answered again.
+        QVERIFY(handle->writeOutputReport(version, 32));
+        reply[0] = 0xBA;
+        QVERIFY(HidLink::GetInputReport(handle.get(), reply, 32));
+        QCOMPARE(reply[0], BYTE(1));
+    }
+
+    // A thread that is cancelled leaves a stall at once, and makes no
+    // transfer more; another thread is not touched.
+    void aCancelledThreadLeavesAStallAtOnce()
+    {
+        auto mouse = plugMouse();
+        mouse->stall();
+        auto handle = HidLink::OpenHidDevice(0xFF00, 0x0E, QStringLiteral("VID_3F7C&PID_4130"));
+        std::atomic<int> error{-1};
+        QThread* thread = QThread::create([&] {
+            BYTE reply[32] = {0xBA};
+            HidLink::GetInputReport(handle.get(), reply, 32);
+            error = int(handle->lastError());
+        });
+        thread->start();
+        QTRY_VERIFY(mouse->inputPollCount() > 0);
+        QElapsedTimer waited;
+        waited.start();
+        HidCancel::cancelTransfersOf(thread);
+        QVERIFY(thread->wait(2000));
+        QVERIFY(waited.elapsed() < 2000); // the stall is the kernel's 5 s
+        QCOMPARE(error.load(), int(HidError::Cancelled));
+        HidCancel::forget(thread);
+        delete thread;
+        QVERIFY(!HidCancel::isCancelled());
+        mouse->clearFaults();
+        BYTE report[32] = {0xBA, 0xFF, 0xA2};
+        QVERIFY(handle->writeOutputReport(report, 32));
+    }
+
+    // Within one action, a device found silent stays so until the outermost
+    // action ends; without one, nothing is remembered.
+    void anActionRemembersASilentDeviceUntilItEnds()
+    {
+        HidAction::noteSilentDevice();
+        QVERIFY(!HidAction::deviceSilent());
+        {
+            const HidAction outer;
+            QVERIFY(!HidAction::deviceSilent());
+            {
+                const HidAction inner;
+                HidAction::noteSilentDevice();
+            }
+            QVERIFY(HidAction::deviceSilent());
+        }
+        QVERIFY(!HidAction::deviceSilent());
+        const HidAction next;
+        QVERIFY(!HidAction::deviceSilent());
+    }
+
+    // The catalog's "stalled" word and its look-alike devices, as a user or
+    // a test presents them (to the bus or, through uhid, to a kernel).
+    void theCatalogMakesStalledAndLookalikeDevices()
+    {
+        VirtualClockScope clock;
+        bool known = false;
+        const auto devices = SimDeviceCatalog::createDevices(
+            QStringLiteral("kx860:stalled lookalike lookalike:4122:wrongsize"), &known);
+        QVERIFY(known);
+        QCOMPARE(devices.size(), 3);
+        SimHidBus::instance().plug(devices[0]);
+        auto handle = HidLink::OpenHidDevice(0xFF00, 0x0E, QStringLiteral("VID_3F7C&PID_4130"));
+        BYTE report[32] = {0xBA, 0xFF, 0xA2};
+        QVERIFY(!handle->writeOutputReport(report, 32));
+        QCOMPARE(deviceNowMs(), qint64(SimFault::kKernelRequestTimeoutMs));
+
+        const auto* noVendor = dynamic_cast<SimLookalikeDevice*>(devices[1].get());
+        QVERIFY(noVendor);
+        QCOMPARE(noVendor->productId(), USHORT(0x4130));
+        for (const HidTopLevelCollection& c : noVendor->collections())
+            QVERIFY(c.usagePage < 0xFF00);
+        const auto* wrongSize = dynamic_cast<SimLookalikeDevice*>(devices[2].get());
+        QVERIFY(wrongSize);
+        QCOMPARE(wrongSize->productId(), USHORT(0x4122));
+        QCOMPARE(wrongSize->collections().last().featureReportLength,
+                 USHORT(SimLookalikeDevice::kWrongLength));
+        QCOMPARE(SimDeviceCatalog::nameOf(*wrongSize), QStringLiteral("lookalike"));
+        QVERIFY(
+            SimDeviceCatalog::createDevices(QStringLiteral("kx860:wrongsize"), &known).isEmpty());
+        QVERIFY(!known);
     }
 
     void failedOpenOfAPathIsTraced()

@@ -22,6 +22,8 @@ constexpr SimFault::KindInfo kSimFaultKinds[] = {
      HidError::None, false},
     // Its answer and seed are chosen by the test (tst_wronganswers).
     {SimFault::WrongAnswer, "wrong answer", SimFault::Hits::Answer, HidError::None, false},
+    {SimFault::StallRead, "stalled read", SimFault::Hits::Read, HidError::Timeout, true},
+    {SimFault::StallWrite, "stalled write", SimFault::Hits::Write, HidError::Timeout, true},
 };
 
 constexpr bool simFaultKindsInOrder()
@@ -57,6 +59,12 @@ SimFault& SimFault::atAddress(qint64 from, qint64 length)
 SimFault& SimFault::withBusyPolls(int polls)
 {
     m_busyPolls = polls;
+    return *this;
+}
+
+SimFault& SimFault::withStallMs(int ms)
+{
+    m_stallMs = qMax(0, ms);
     return *this;
 }
 
@@ -101,8 +109,7 @@ SimFault& SimFault::withAnswer(Answer answer, quint32 seed)
     return *this;
 }
 
-QByteArray SimFault::wrongAnswer(const QByteArray& good, const QByteArray& other,
-                                 int header) const
+QByteArray SimFault::wrongAnswer(const QByteArray& good, const QByteArray& other, int header) const
 {
     QRandomGenerator random(m_seed);
     const auto randomBytes = [&random](int n) {

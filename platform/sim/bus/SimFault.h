@@ -12,6 +12,7 @@
 // of their own take it in their handlers (SimHidDevice::takeFault), and the
 // fault matrix (tests/device/tst_faultinjection.cpp) takes it from the table.
 #include "HidError.h"
+#include "HidHandle.h"
 
 #include <QByteArray>
 #include <QList>
@@ -38,6 +39,13 @@ public:
         // The answer is another one than the device's own (withAnswer says
         // which): what a mouse that answers wrongly sends.
         WrongAnswer,
+        // The transfer blocks for stallMs of device time, then fails with a
+        // time-out, as the kernel holds a request the device does not answer
+        // (5 s for uhid and for a USB control request): the read of the
+        // answer (GET_REPORT, get-feature), or the write of the command
+        // (output report, set-feature).
+        StallRead,
+        StallWrite,
         KindCount
     };
     // Where a device meets a fault.
@@ -78,12 +86,16 @@ public:
 
     static constexpr int kAnyCommand = -1;
     static constexpr int kForever = -1;
+    // How long the kernel holds a request the device does not answer.
+    static constexpr int kKernelRequestTimeoutMs = HidHandle::kKernelRequestTimeoutMs;
 
     SimFault(Kind kind, int command = kAnyCommand, int times = 1);
 
     // Restricts the fault to commands touching [from, from + length).
     SimFault& atAddress(qint64 from, qint64 length = 1);
     SimFault& withBusyPolls(int polls);
+    // How long a stall blocks its transfer (kKernelRequestTimeoutMs unless set).
+    SimFault& withStallMs(int ms);
     // The first n commands the fault matches pass untouched (the fault then
     // hits, say, the second read of an address and not the first).
     SimFault& afterMatches(int n);
@@ -97,6 +109,8 @@ public:
 
     Kind kind() const { return m_kind; }
     int busyPolls() const { return m_busyPolls; }
+    int stallMs() const { return m_stallMs; }
+    bool isStall() const { return m_kind == StallRead || m_kind == StallWrite; }
     bool isSpent() const { return m_times == 0; }
 
     // Whether a command with this code touching [address, address + length)
@@ -113,6 +127,7 @@ private:
     qint64 m_from = -1;
     qint64 m_length = 0;
     int m_busyPolls = 0;
+    int m_stallMs = kKernelRequestTimeoutMs;
     int m_passing = 0;
     Answer m_answer = Answer::RandomBytes;
     quint32 m_seed = 0;

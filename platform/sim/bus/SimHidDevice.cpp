@@ -1,9 +1,13 @@
 #include "SimHidDevice.h"
 
 #include "DeviceClock.h"
+#include "HidCancel.h"
 #include "SimHidBus.h"
 
+#include <atomic>
+
 #include <cstring>
+#include <utility>
 
 namespace {
 HidError copyOut(const QByteArray& report, BYTE* buffer, int length, int* received)
@@ -18,6 +22,13 @@ QByteArray bytes(const BYTE* data, int length)
 {
     return QByteArray(reinterpret_cast<const char*>(data), length);
 }
+
+std::atomic<bool> s_stallsBlock{true};
+thread_local int t_lastStallMs = 0;
+// The stall the transfer under way on this thread met.
+thread_local int t_pendingStallMs = 0;
+// A stall is waited out in slices, so that a cancelled thread leaves it.
+constexpr int kStallSliceMs = 10;
 } // namespace
 
 HidTopLevelCollection SimCollection::described() const
@@ -140,22 +151,31 @@ bool SimHidDevice::holdPairingButtons()
 
 HidError SimHidDevice::output(int collection, const BYTE* report, int length)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_plugged)
-        return HidError::DeviceGone;
-    ++m_outputs;
-    return onOutputReport(collection, bytes(report, length));
+    HidError result = HidError::None;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_plugged)
+            return HidError::DeviceGone;
+        ++m_outputs;
+        result = onOutputReport(collection, bytes(report, length));
+    }
+    return afterStall(result);
 }
 
 HidError SimHidDevice::getInput(int collection, BYTE* buffer, int length, int* received)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_plugged)
-        return HidError::DeviceGone;
-    ++m_inputPolls;
-    QByteArray report = bytes(buffer, length);
-    const HidError error = onGetInputReport(collection, report);
-    return error == HidError::None ? copyOut(report, buffer, length, received) : error;
+    HidError result = HidError::None;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_plugged)
+            return HidError::DeviceGone;
+        ++m_inputPolls;
+        QByteArray report = bytes(buffer, length);
+        result = onGetInputReport(collection, report);
+        if (result == HidError::None)
+            result = copyOut(report, buffer, length, received);
+    }
+    return afterStall(result);
 }
 
 HidError SimHidDevice::read(int collection, BYTE* buffer, int length, int timeoutMs, int* received)
@@ -175,26 +195,64 @@ HidError SimHidDevice::read(int collection, BYTE* buffer, int length, int timeou
         }
         if (timeoutMs >= 0 && deviceNowMs() >= deadline)
             return HidError::Timeout;
+        if (HidCancel::isCancelled())
+            return HidError::Cancelled;
         deviceSleep(1);
     }
 }
 
 HidError SimHidDevice::setFeature(int collection, const BYTE* report, int length)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_plugged)
-        return HidError::DeviceGone;
-    return onSetFeature(collection, bytes(report, length));
+    HidError result = HidError::None;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_plugged)
+            return HidError::DeviceGone;
+        result = onSetFeature(collection, bytes(report, length));
+    }
+    return afterStall(result);
 }
 
 HidError SimHidDevice::getFeature(int collection, BYTE* buffer, int length, int* received)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_plugged)
-        return HidError::DeviceGone;
-    QByteArray report = bytes(buffer, length);
-    const HidError error = onGetFeature(collection, report);
-    return error == HidError::None ? copyOut(report, buffer, length, received) : error;
+    HidError result = HidError::None;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_plugged)
+            return HidError::DeviceGone;
+        QByteArray report = bytes(buffer, length);
+        result = onGetFeature(collection, report);
+        if (result == HidError::None)
+            result = copyOut(report, buffer, length, received);
+    }
+    return afterStall(result);
+}
+
+HidError SimHidDevice::afterStall(HidError result)
+{
+    const int stallMs = std::exchange(t_pendingStallMs, 0);
+    if (stallMs <= 0)
+        return result;
+    if (!s_stallsBlock.load()) {
+        t_lastStallMs = stallMs;
+        return HidError::Timeout;
+    }
+    for (int left = stallMs; left > 0; left -= kStallSliceMs) {
+        if (HidCancel::isCancelled())
+            return HidError::Cancelled;
+        deviceSleep(qMin(left, kStallSliceMs));
+    }
+    return HidError::Timeout;
+}
+
+void SimHidDevice::setStallsBlock(bool block)
+{
+    s_stallsBlock = block;
+}
+
+int SimHidDevice::takeStallMs()
+{
+    return std::exchange(t_lastStallMs, 0);
 }
 
 void SimHidDevice::addFault(const SimFault& fault)
@@ -207,6 +265,13 @@ void SimHidDevice::clearFaults()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_faults.clear();
+}
+
+void SimHidDevice::stall()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_faults << SimFault(SimFault::StallRead, SimFault::kAnyCommand, SimFault::kForever)
+             << SimFault(SimFault::StallWrite, SimFault::kAnyCommand, SimFault::kForever);
 }
 
 void SimHidDevice::queueInputReport(int collection, const QByteArray& report)
@@ -280,12 +345,15 @@ HidError SimHidDevice::takeTransportFault(SimFault::Hits hits, int command, qint
     // A device that leaves the bus wins over a transfer that fails.
     for (const bool leaving : {true, false}) {
         for (const SimFault::KindInfo& kind : SimFault::kinds()) {
+            SimFault found(kind.kind);
             if (kind.hits != hits || kind.transportError == HidError::None ||
                 (kind.transportError == HidError::DeviceGone) != leaving ||
-                !takeFault(kind.kind, command, address, length))
+                !takeFault(kind.kind, command, address, length, &found))
                 continue;
             if (leaving)
                 unplugSelf();
+            if (found.isStall())
+                t_pendingStallMs = found.stallMs();
             return kind.transportError;
         }
     }

@@ -130,6 +130,19 @@ public:
 
     void addFault(const SimFault& fault);
     void clearFaults();
+    // A device that stops answering: every read and every write blocks for
+    // the kernel's time (SimFault::kKernelRequestTimeoutMs) and fails, until
+    // the faults are cleared.
+    void stall();
+
+    // Whether a stalled transfer blocks its caller for the stall's time
+    // (true, the default, as on the simulated bus), or fails at once and
+    // leaves the time to the caller (the uhid program, whose kernel waits),
+    // who takes it with takeStallMs.
+    static void setStallsBlock(bool block);
+    // The stall of the calling thread's last transfer that failed by one,
+    // in ms (0: none); taken once.
+    static int takeStallMs();
     // Queues an interrupt-in report for the interrupt reads of a collection.
     void queueInputReport(int collection, const QByteArray& report);
 
@@ -157,6 +170,10 @@ protected:
     HidError takeTransportFault(SimFault::Hits hits, int command, qint64 address, int length);
     // Removes the device from the bus (lock held is fine).
     void unplugSelf();
+    // The end of a transfer, the lock released: a stall the transfer met
+    // (also that of a mouse behind a receiver) blocks here, in device
+    // time, and fails it with a time-out.
+    static HidError afterStall(HidError result);
     void queueInputReportLocked(int collection, const QByteArray& report);
 
     mutable std::mutex m_mutex;

@@ -6,6 +6,7 @@
 #include "SimKx860Mouse.h"
 #include "SimKx860Receiver.h"
 #include "SimKx860UpdatableMouse.h"
+#include "SimLookalikeDevice.h"
 
 #include <QRegularExpression>
 #include <mutex>
@@ -73,6 +74,30 @@ std::shared_ptr<SimHidDevice> makeKx530Mouse(USHORT productId, SimKx860InputLayo
     return std::make_shared<SimKx810Mouse>(pid);
 }
 
+// A device under a mouse's ids (default 4130; any of the maker's mice) that
+// does not speak its protocol: without a vendor collection, or with one
+// whose reports are not the protocol's size.
+std::shared_ptr<SimHidDevice> makeLookalike(USHORT productId, SimLookalikeDevice::Kind kind)
+{
+    const USHORT pid = productId ? productId : SimKx860Mouse::kDefaultProductId;
+    if (!SimKx860Mouse::isMouseProductId(pid) && !SimKx810Mouse::isMouseProductId(pid))
+        return nullptr;
+    return std::make_shared<SimLookalikeDevice>(SimKx860Mouse::kVendorId, pid, kind,
+                                                SimKx810Mouse::isMouseProductId(pid));
+}
+
+std::shared_ptr<SimHidDevice> makeNoVendorLookalike(USHORT productId, SimKx860InputLayout,
+                                                    const DeviceList&)
+{
+    return makeLookalike(productId, SimLookalikeDevice::Kind::NoVendorCollection);
+}
+
+std::shared_ptr<SimHidDevice> makeWrongSizeLookalike(USHORT productId, SimKx860InputLayout,
+                                                     const DeviceList&)
+{
+    return makeLookalike(productId, SimLookalikeDevice::Kind::WrongReportSizes);
+}
+
 // One row a kind.
 const SimDeviceKind kCatalog[] = {
     {"kx860", makeKx860Mouse},
@@ -80,7 +105,17 @@ const SimDeviceKind kCatalog[] = {
     {"kx810", makeKx810Mouse},
     {"kx530", makeKx530Mouse},
     {"kx860-bootloader", makeKx860BootLoader},
+    {"lookalike", makeNoVendorLookalike},
+    {"lookalike-wrongsize", makeWrongSizeLookalike},
 };
+
+// The word of any entry for a device that stops answering: every read and
+// write blocks for the kernel's time of a request and fails
+// (SimHidDevice::stall).
+bool isStalledWord(const QString& word)
+{
+    return word.compare(QLatin1String("stalled"), Qt::CaseInsensitive) == 0;
+}
 
 class CatalogKinds final : public SimDeviceKinds
 {
@@ -167,8 +202,12 @@ SimDeviceCatalog::createDevices(const QString& list, bool* allKnown, const Devic
         SimDeviceKind kind{};
         std::shared_ptr<SimHidDevice> device =
             (findKind(name, &kind) && fieldsOk) ? kind.make(pid, layout, present) : nullptr;
-        for (const QString& word : words)
-            fieldsOk = device && device->takeEntryWord(word) && fieldsOk;
+        for (const QString& word : words) {
+            if (device && isStalledWord(word))
+                device->stall();
+            else
+                fieldsOk = device && device->takeEntryWord(word) && fieldsOk;
+        }
         if (!device || !fieldsOk) {
             known = false;
             continue;

@@ -19,6 +19,16 @@
 //                      the mouse (default 4130), which arrives after the run
 //                      command. A "kx860" mouse switches to its boot loader on
 //                      the firmware update's switch report.
+//   lookalike          a device under a mouse's ids (default 4130; any id of
+//                      the kx860 and kx810 entries) that does not speak its
+//                      protocol: a pointer collection and no vendor collection
+//   lookalike-wrongsize  the same with a vendor collection of the protocol's
+//                      usage whose reports are 65 bytes long
+//
+// Any entry may carry the word "stalled" ("kx860:stalled",
+// "kx810:4122:stalled"): the device stops answering, every read and write of
+// it blocks for the kernel's time of a request (5 s) and then fails, as a
+// mouse with a hung firmware does (SimHidDevice::stall).
 //
 // The KX860-family entries (kx860, kx860-receiver, kx860-bootloader's mouse)
 // may carry the input layout of their vendor collection as one more field:

@@ -1,5 +1,6 @@
 #include "UhidDevice.h"
 
+#include "DeviceClock.h"
 #include "UhidDescriptor.h"
 
 #include <QByteArray>
@@ -52,6 +53,12 @@ int replyError(HidError error)
     return error == HidError::None ? 0 : EIO;
 }
 } // namespace
+
+struct UhidDevice::DelayedReply
+{
+    qint64 dueMs;
+    uhid_event event;
+};
 
 UhidDevice::UhidDevice(std::shared_ptr<SimHidDevice> device, const QString& uhidPath)
     : m_device(std::move(device)), m_plugCount(m_device->plugCount())
@@ -142,6 +149,7 @@ bool UhidDevice::service()
         if (!handleEvent(event))
             return false;
     }
+    sendDueReplies();
     sendQueuedInput();
     return true;
 }
@@ -157,6 +165,7 @@ bool UhidDevice::handleEvent(const uhid_event& event)
         const int collection = collectionFor(*m_device, UHID_OUTPUT_REPORT, out.data[0]);
         if (collection >= 0)
             m_device->output(collection, out.data, size);
+        SimHidDevice::takeStallMs(); // an output report has no reply to hold
         return true;
     }
     case UHID_GET_REPORT:
@@ -193,7 +202,7 @@ void UhidDevice::answerGetReport(const uhid_event& event)
             std::memcpy(answer.data, buffer.data(), answer.size);
         }
     }
-    writeEvent(&reply, sizeof reply);
+    this->reply(reply);
 }
 
 void UhidDevice::answerSetReport(const uhid_event& event)
@@ -211,7 +220,33 @@ void UhidDevice::answerSetReport(const uhid_event& event)
                                    : m_device->output(collection, req.data, size);
         answer.err = quint16(replyError(error));
     }
-    writeEvent(&reply, sizeof reply);
+    this->reply(reply);
+}
+
+void UhidDevice::reply(const uhid_event& event)
+{
+    const int stallMs = SimHidDevice::takeStallMs();
+    if (stallMs <= 0) {
+        writeEvent(&event, sizeof event);
+        return;
+    }
+    m_delayed.push_back(
+        std::make_unique<DelayedReply>(DelayedReply{deviceNowMs() + stallMs, event}));
+}
+
+void UhidDevice::sendDueReplies()
+{
+    const qint64 now = deviceNowMs();
+    for (auto it = m_delayed.begin(); it != m_delayed.end();) {
+        if ((*it)->dueMs > now) {
+            ++it;
+            continue;
+        }
+        // A reply the kernel no longer waits for (its time-out passed) is
+        // dropped by it.
+        writeEvent(&(*it)->event, sizeof(*it)->event);
+        it = m_delayed.erase(it);
+    }
 }
 
 void UhidDevice::sendQueuedInput()

@@ -8,11 +8,16 @@
 // of that kind hold the report's id; the answers go back as they are. The
 // interrupt-in reports the device queues (a boot loader's acknowledgements)
 // are sent as input reports, without the report id byte when the device's
-// reports carry none, as a real device sends them.
+// reports carry none, as a real device sends them. A request the device
+// stalls (SimFault's stalls, the "stalled" field) is answered only after the
+// stall's time, so that the kernel waits as for a real device that does not
+// answer, and gives up at its own time-out (5 s); the program serves its
+// other requests meanwhile.
 #include "SimHidDevice.h"
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 struct uhid_event;
 
@@ -51,9 +56,14 @@ private:
     void answerSetReport(const uhid_event& event);
     void sendQueuedInput();
     bool writeEvent(const void* event, size_t size);
+    // Sends the reply now, or after the stall the request just met.
+    void reply(const uhid_event& event);
+    void sendDueReplies();
 
     std::shared_ptr<SimHidDevice> m_device;
     int m_plugCount = 0;
     int m_fd = -1;
     QString m_error;
+    struct DelayedReply;
+    std::vector<std::unique_ptr<DelayedReply>> m_delayed;
 };

@@ -8,6 +8,7 @@
 //   sudo QZR07_SIM_DEVICES="kx860 kx860-receiver" build/platform/qzr07-sim-uhid
 #include "SimDeviceCatalog.h"
 #include "SimHidBus.h"
+#include "SimHidDevice.h"
 #include "UhidMirror.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     SimHidBus::instance().setDeviceKinds(&SimDeviceCatalog::kinds());
+    // A stalled request is held by the kernel, not by this program's thread.
+    SimHidDevice::setStallsBlock(false);
     const QString uhidPath = QStringLiteral("/dev/uhid");
     struct sigaction action = {};
     action.sa_handler = requestStop;
@@ -42,8 +45,9 @@ int main(int argc, char** argv)
     {
         UhidMirror mirror(uhidPath, printLine);
         if (!mirror.sync() && mirror.deviceCount() == 0) {
-            std::fprintf(stderr, "qzr07-sim-uhid: no device could be made (root, or rights on "
-                                 "%s, are needed)\n",
+            std::fprintf(stderr,
+                         "qzr07-sim-uhid: no device could be made (root, or rights on "
+                         "%s, are needed)\n",
                          qPrintable(uhidPath));
             status = 1;
         } else {
