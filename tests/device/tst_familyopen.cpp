@@ -104,7 +104,7 @@ private slots:
         QFETCH(QString, lacks);
         SimBusFixture bus;
         SimHidBus::instance().plug(std::make_shared<SimLookalikeDevice>(
-            0x3F7C, USHORT(pid), SimLookalikeDevice::Kind(kind)));
+            0x3F7C, USHORT(pid), SimLookalikeDevice::Kind(kind), pid == 0x4122));
         DCDataHandle controller;
         SignalLog log(&controller);
         s_logged.clear();

@@ -696,13 +696,15 @@ private slots:
         VirtualClockScope clock;
         bool known = false;
         const auto devices = SimDeviceCatalog::createDevices(
-            QStringLiteral("kx860:stalled lookalike lookalike:4122:wrongsize"), &known);
+            QStringLiteral("kx860:stalled lookalike lookalike-wrongsize:4122"), &known);
         QVERIFY(known);
         QCOMPARE(devices.size(), 3);
         SimHidBus::instance().plug(devices[0]);
         auto handle = HidLink::OpenHidDevice(0xFF00, 0x0E, QStringLiteral("VID_3F7C&PID_4130"));
         BYTE report[32] = {0xBA, 0xFF, 0xA2};
-        QVERIFY(!handle->writeOutputReport(report, 32));
+        QVERIFY(handle->writeOutputReport(report, 32)); // taken, never answered
+        BYTE reply[32] = {0xBA};
+        QVERIFY(!HidLink::GetInputReport(handle.get(), reply, 32));
         QCOMPARE(deviceNowMs(), qint64(SimFault::kKernelRequestTimeoutMs));
 
         const auto* noVendor = dynamic_cast<SimLookalikeDevice*>(devices[1].get());
@@ -715,9 +717,9 @@ private slots:
         QCOMPARE(wrongSize->productId(), USHORT(0x4122));
         QCOMPARE(wrongSize->collections().last().featureReportLength,
                  USHORT(SimLookalikeDevice::kWrongLength));
-        QCOMPARE(SimDeviceCatalog::nameOf(*wrongSize), QStringLiteral("lookalike"));
-        QVERIFY(
-            SimDeviceCatalog::createDevices(QStringLiteral("kx860:wrongsize"), &known).isEmpty());
+        QCOMPARE(SimDeviceCatalog::nameOf(*wrongSize), QStringLiteral("lookalike-wrongsize"));
+        // Only a mouse's ids are looked like.
+        QVERIFY(SimDeviceCatalog::createDevices(QStringLiteral("lookalike:1234"), &known).isEmpty());
         QVERIFY(!known);
     }
 

@@ -258,6 +258,36 @@ private slots:
         QCOMPARE(mouse->readMemory(0x88C, 2), QByteArray("\x21\x00", 2));
     }
 
+    // A mouse that does not answer its open: while the open waits (here
+    // its first reads held 1.5 s each, in real time), the cover no longer
+    // asks for a mouse but says that the mouse found does not respond;
+    // once the open has given up, the notice says so.
+    void aMouseThatDoesNotAnswerIsSaidNotToRespond()
+    {
+        SimSessionFixture session(QStringLiteral("kx860"), SimSessionFixture::Control::None,
+                                  false);
+        session.start();
+        const auto mouse = session.device<SimKx860Mouse>();
+        mouse->addFault(SimFault(SimFault::StallRead, SimFault::kAnyCommand, SimFault::kForever)
+                            .withStallMs(1500));
+        DialogDriver notice;
+        notice.click("WarningDialog", QStringLiteral("CloseNoticeButton"));
+        startWindow();
+        auto* const cover = m_window->findChild<NeedDeviceDialog*>();
+        QTRY_COMPARE_WITH_TIMEOUT(cover->found(), NeedDeviceDialog::Found::NotResponding, 3000);
+        QVERIFY(cover->isVisible());
+        QCOMPARE(DialogDriver::snapshot(cover).text("Title_Label"),
+                 QStringLiteral("Mouse not responding"));
+        QVERIFY(notice.waitUntilDone());
+        QCOMPARE(notice.acted().at(0).property("warningType").toInt(),
+                 int(Warning::ReadOrWriteError));
+        mouse->clearFaults();
+        // Gone and back, the cover asks for a mouse again.
+        SimHidBus::instance().unplug(mouse);
+        poll();
+        QTRY_COMPARE(cover->found(), NeedDeviceDialog::Found::None);
+    }
+
     // A wireless mouse switched off: the battery read finds it out and says
     // so once (a notice closed stays closed while the mouse stays off); a
     // rate chosen meanwhile is refused and the page goes back to the

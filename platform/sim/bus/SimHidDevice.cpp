@@ -270,8 +270,7 @@ void SimHidDevice::clearFaults()
 void SimHidDevice::stall()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_faults << SimFault(SimFault::StallRead, SimFault::kAnyCommand, SimFault::kForever)
-             << SimFault(SimFault::StallWrite, SimFault::kAnyCommand, SimFault::kForever);
+    m_faults << SimFault(SimFault::StallRead, SimFault::kAnyCommand, SimFault::kForever);
 }
 
 void SimHidDevice::queueInputReport(int collection, const QByteArray& report)

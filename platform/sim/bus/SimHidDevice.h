@@ -130,9 +130,11 @@ public:
 
     void addFault(const SimFault& fault);
     void clearFaults();
-    // A device that stops answering: every read and every write blocks for
-    // the kernel's time (SimFault::kKernelRequestTimeoutMs) and fails, until
-    // the faults are cleared.
+    // A device that stops answering: it takes every command, and every read
+    // of an answer blocks for the kernel's time
+    // (SimFault::kKernelRequestTimeoutMs) and fails, until the faults are
+    // cleared. (A stalled write is a fault of its own: the kernel holds a
+    // SET_REPORT, but not an output report to a uhid device.)
     void stall();
 
     // Whether a stalled transfer blocks its caller for the stall's time

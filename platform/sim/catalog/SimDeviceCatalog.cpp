@@ -109,8 +109,8 @@ const SimDeviceKind kCatalog[] = {
     {"lookalike-wrongsize", makeWrongSizeLookalike},
 };
 
-// The word of any entry for a device that stops answering: every read and
-// write blocks for the kernel's time of a request and fails
+// The word of any entry for a device that stops answering: every read of an
+// answer blocks for the kernel's time of a request and fails
 // (SimHidDevice::stall).
 bool isStalledWord(const QString& word)
 {

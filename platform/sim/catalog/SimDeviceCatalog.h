@@ -26,9 +26,9 @@
 //                      usage whose reports are 65 bytes long
 //
 // Any entry may carry the word "stalled" ("kx860:stalled",
-// "kx810:4122:stalled"): the device stops answering, every read and write of
-// it blocks for the kernel's time of a request (5 s) and then fails, as a
-// mouse with a hung firmware does (SimHidDevice::stall).
+// "kx810:4122:stalled"): the device stops answering, every read of an answer
+// blocks for the kernel's time of a request (5 s) and then fails, as a mouse
+// with a hung firmware does (SimHidDevice::stall).
 //
 // The KX860-family entries (kx860, kx860-receiver, kx860-bootloader's mouse)
 // may carry the input layout of their vendor collection as one more field:
