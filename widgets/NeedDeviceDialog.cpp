@@ -1,6 +1,7 @@
 #include "NeedDeviceDialog.h"
 #include "ui_NeedDeviceDialog.h"
 
+#include "ProgramLog.h"
 #include "TextFit.h"
 #include "TranslateArray.h"
 
@@ -87,6 +88,8 @@ void NeedDeviceDialog::LoadDialogTexts()
         title = kNotRespondingTitle;
         message = m_throughReceiver ? kAsleepMessage : kNotRespondingMessage;
     }
+    // The -d log names what the cover says (the VM test reads it).
+    qCDebug(programLog).noquote() << "The cover says:" << translatedText(title);
     setElidedLabelText(ui->Title_Label, translatedText(title));
     ui->WarningTextEdit->setPlainText(translatedText(message));
     setElidedButtonText(ui->OkButton, translatedText(201), 1.0);

@@ -88,6 +88,51 @@ if start_devices kx860 "$scratch/window.ctl" "$out/window.uhid"; then
 fi
 stop_devices
 
+# The window on a uhid QZR07 that takes the requests and answers none: the
+# cover says "Mouse not responding" while the open waits and after it gave
+# up (never "No mouse found" again), the open gives up within seconds (its
+# result in the log), and a close then ends the program at once.
+step stalled-window
+stalled_app="$scratch/stalled.app"
+mkdir -p "$stalled_app/Language"
+cp "$translations" "$stalled_app/Language/translate.json"
+if start_devices kx860:stalled "$scratch/stalled.ctl" "$out/stalled-window.uhid"; then
+    # Its status in a file once it ended (a zombie would still answer kill -0).
+    (
+        QZR07_HID=real QZR07_APP_DIR="$stalled_app" QZR07_SCREENSHOT= "$program" -d \
+            > "$out/stalled-window.out" 2>&1 &
+        echo $! > "$scratch/stalled.pid"
+        wait $!
+        echo $? > "$scratch/stalled.status"
+    ) &
+    keeper_pid=$!
+    wait_for 10 test -s "$scratch/stalled.pid"
+    window_pid="$(cat "$scratch/stalled.pid")"
+    started=$SECONDS
+    gave_up() { grep -qs "slot_OpenDeviceResult" "$stalled_app"/Log/*.txt; }
+    if wait_for 60 gave_up; then
+        gave_up_after=$((SECONDS - started))
+        sleep 1 # the window takes the result
+        last_cover="$(grep -hs "The cover says:" "$stalled_app"/Log/*.txt | tail -1)"
+        kill -TERM $window_pid 2>/dev/null
+        closing=$SECONDS
+        wait_for 10 test -e "$scratch/stalled.status"
+        closed_after=$((SECONDS - closing))
+        if [[ "$last_cover" == *"Mouse not responding"* ]] && ((closed_after < 10)); then
+            check stalled-window "ok, gave up within ${gave_up_after} s of the start, the cover says Mouse not responding, closed in ${closed_after} s"
+        else
+            check stalled-window "failed: the cover's last words: ${last_cover:-none}; closed in ${closed_after} s"
+        fi
+    else
+        check stalled-window "failed: the open did not give up within 60 s"
+    fi
+    kill -KILL $window_pid 2>/dev/null; wait $keeper_pid 2>/dev/null
+    cat "$stalled_app"/Log/*.txt > "$out/stalled-window-log.txt" 2>/dev/null
+else
+    check stalled-window "failed: no uhid device"
+fi
+stop_devices
+
 # A user without rights on the node (devtmpfs makes it root's, mode 0600):
 # the mouse is seen and the open says what is missing, in the controller
 # (warning 60) and in the window's log; with rights on the node, as the

@@ -25,6 +25,8 @@ QZR07_VM_SCENARIOS=(
     "pair kx860-receiver"
     "open-receiver@unnumbered kx860-receiver:unnumbered"
     "kx810 kx810"
+    "stalled-open kx860:stalled"
+    "lookalike lookalike"
 )
 
 # The runs, one line each: "<run> <devices>|<scenario> <scenario>...", the

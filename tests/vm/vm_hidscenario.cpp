@@ -19,6 +19,7 @@
 #include "DCDataHandle.h"
 #include "HidTrace.h"
 #include "HidSystem.h"
+#include "Kx860Transport.h"
 #include "QueuedTypes.h"
 #include "SignalLog.h"
 
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -33,6 +35,21 @@
 namespace {
 constexpr USHORT kVendor = 0x3F7C;
 constexpr int kDeadlineMs = 60000; // generous: an emulated machine on a loaded host
+// What an open of a mouse that answers nothing may take beyond the
+// transport's longest exchange (its deadline and one request the kernel
+// holds): the open's few steps and an emulated machine's slowness.
+constexpr int kSilentOpenSlackMs = 5000;
+
+// The controller's -d lines of a scenario (a look-alike's open names what
+// it found there).
+QStringList g_logLines;
+QtMessageHandler g_previousHandler = nullptr;
+void keepLogLine(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    g_logLines << message;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
 
 class Scenario
 {
@@ -120,6 +137,70 @@ public:
             return fail("open: " + m_log.matching("result").join(';'));
         if (!m_log.matching("warning").contains("warning 60"))
             return fail("no warning 60: " + m_log.matching("warning").join(';'));
+        return true;
+    }
+
+    // A mouse that takes the requests and answers none (qzr07-sim-uhid's
+    // "stalled" word; on hidraw the kernel holds each GET_REPORT until its
+    // own time-out): the open gives up within the transport's deadlines,
+    // says the mouse is not responding (warning 32), and the scenario
+    // takes seconds, not the minutes of retries without a time limit.
+    bool openSilent(USHORT productId)
+    {
+        if (!waitFor([productId] { return present(productId); }, "the device"))
+            return false;
+        QElapsedTimer took;
+        took.start();
+        m_controller.slot_OpenDevice(productId, kVendor);
+        const qint64 ms = took.elapsed();
+        std::printf("the open of the silent mouse took %lld ms\n", static_cast<long long>(ms));
+        if (ms > Kx860Transport::kLongestExchangeMs + kSilentOpenSlackMs)
+            return fail(QStringLiteral("the open took %1 ms").arg(ms));
+        // The open itself may pass (the node opened) before its first read
+        // finds the mouse silent: one result, and the warning.
+        const QStringList results = m_log.matching("result");
+        if (results.size() != 1)
+            return fail("open: " + results.join(';'));
+        if (m_log.matching("warning") != QStringList{"warning 32"})
+            return fail("not said to be not responding: " + m_log.matching("warning").join(';'));
+        return true;
+    }
+
+    // A device under the mouse's ids without the vendor collection: the
+    // open says the device is not usable (warning 64), and one -d line
+    // names its collections and what it lacks.
+    bool openLookalike(USHORT productId)
+    {
+        if (!waitFor([productId] { return present(productId); }, "the device"))
+            return false;
+        g_logLines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=true"));
+        g_previousHandler = qInstallMessageHandler(keepLogLine);
+        m_controller.slot_OpenDevice(productId, kVendor);
+        qInstallMessageHandler(g_previousHandler);
+        g_previousHandler = nullptr;
+        QLoggingCategory::setFilterRules(QString());
+        const QStringList results = m_log.matching("result");
+        if (results.size() != 1 || !results.last().startsWith("result 0"))
+            return fail("open: " + results.join(';'));
+        if (m_log.matching("warning") != QStringList{"warning 64"})
+            return fail("not said to be unusable: " + m_log.matching("warning").join(';'));
+        const QStringList lines =
+            g_logLines.filter(QStringLiteral("is not a device this program can use"));
+        if (lines.size() != 1 || !lines[0].contains(QStringLiteral("lacks the vendor collection")) ||
+            !lines[0].contains(QStringLiteral("usage 0001:0002")))
+            return fail("log: " + lines.join(';'));
+        std::printf("log: %s\n", qPrintable(lines[0]));
+        // The open sent nothing; the device is there and opens (its own
+        // collection, with the rights the mouse's node has): its open and
+        // close are the scenario's trace.
+        QString path;
+        for (const HidDeviceInfo& info : HidSystem::enumerate()) {
+            if (info.vendorId == kVendor && info.productId == productId)
+                path = info.path;
+        }
+        if (!HidSystem::open(path, HidAccess::ReadWrite))
+            return fail("the look-alike's collection " + path + " does not open");
         return true;
     }
 
@@ -252,6 +333,10 @@ bool run(const QString& name, Scenario& s, const QString& appDir)
         return s.open(0x4130, false);
     if (name == "open-receiver")
         return s.open(0x1804, true);
+    if (name == "stalled-open")
+        return s.openSilent(0x4130);
+    if (name == "lookalike")
+        return s.openLookalike(0x4130);
     if (name == "no-rights")
         return s.openWithoutRights(0x4130);
     if (name == "save")
