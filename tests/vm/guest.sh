@@ -88,46 +88,79 @@ if start_devices kx860 "$scratch/window.ctl" "$out/window.uhid"; then
 fi
 stop_devices
 
-# The window on a uhid QZR07 that takes the requests and answers none: the
-# cover says "Mouse not responding" while the open waits and after it gave
-# up (never "No mouse found" again), the open gives up within seconds (its
-# result in the log), and a close then ends the program at once.
+# The window on a uhid QZR07 that takes the requests and answers none,
+# twice. Let be: the cover says "Mouse not responding" while the open waits
+# and after it gave up (never "No mouse found" again), and the open gives up
+# within seconds (its result in the log); a close then ends the program at
+# once. Closed while the open waits (the kernel holding a request 5 s): it
+# ends within 3 s, the request interrupted.
 step stalled-window
-stalled_app="$scratch/stalled.app"
-mkdir -p "$stalled_app/Language"
-cp "$translations" "$stalled_app/Language/translate.json"
-if start_devices kx860:stalled "$scratch/stalled.ctl" "$out/stalled-window.uhid"; then
-    # Its status in a file once it ended (a zombie would still answer kill -0).
+# Starts the window on the devices; its status goes to a file once it ended
+# (a zombie would still answer kill -0).
+start_window() { # <app dir> <output>
+    rm -f "$scratch/window.pid" "$scratch/window.status"
+    mkdir -p "$1/Language"
+    cp "$translations" "$1/Language/translate.json"
     (
-        QZR07_HID=real QZR07_APP_DIR="$stalled_app" QZR07_SCREENSHOT= "$program" -d \
-            > "$out/stalled-window.out" 2>&1 &
-        echo $! > "$scratch/stalled.pid"
+        QZR07_HID=real QZR07_APP_DIR="$1" QZR07_SCREENSHOT= "$program" -d > "$2" 2>&1 &
+        echo $! > "$scratch/window.pid"
         wait $!
-        echo $? > "$scratch/stalled.status"
+        echo $? > "$scratch/window.status"
     ) &
     keeper_pid=$!
-    wait_for 10 test -s "$scratch/stalled.pid"
-    window_pid="$(cat "$scratch/stalled.pid")"
+    wait_for 10 test -s "$scratch/window.pid"
+    window_pid="$(cat "$scratch/window.pid")"
+}
+# Ends the window with SIGTERM; the seconds it took in $closed_after.
+close_window() {
+    local closing=$SECONDS
+    kill -TERM "$window_pid" 2>/dev/null
+    wait_for 10 test -e "$scratch/window.status"
+    closed_after=$((SECONDS - closing))
+    kill -KILL "$window_pid" 2>/dev/null
+    wait "$keeper_pid" 2>/dev/null
+}
+if start_devices kx860:stalled "$scratch/stalled.ctl" "$out/stalled-window.uhid"; then
+    app="$scratch/stalled.app"
+    start_window "$app" "$out/stalled-window.out"
     started=$SECONDS
-    gave_up() { grep -qs "slot_OpenDeviceResult" "$stalled_app"/Log/*.txt; }
+    gave_up() { grep -qs "slot_OpenDeviceResult" "$app"/Log/*.txt; }
     if wait_for 60 gave_up; then
         gave_up_after=$((SECONDS - started))
         sleep 1 # the window takes the result
-        last_cover="$(grep -hs "The cover says:" "$stalled_app"/Log/*.txt | tail -1)"
-        kill -TERM $window_pid 2>/dev/null
-        closing=$SECONDS
-        wait_for 10 test -e "$scratch/stalled.status"
-        closed_after=$((SECONDS - closing))
+        last_cover="$(grep -hs "The cover says:" "$app"/Log/*.txt | tail -1)"
+        close_window
         if [[ "$last_cover" == *"Mouse not responding"* ]] && ((closed_after < 10)); then
             check stalled-window "ok, gave up within ${gave_up_after} s of the start, the cover says Mouse not responding, closed in ${closed_after} s"
         else
             check stalled-window "failed: the cover's last words: ${last_cover:-none}; closed in ${closed_after} s"
         fi
     else
+        close_window
         check stalled-window "failed: the open did not give up within 60 s"
     fi
-    kill -KILL $window_pid 2>/dev/null; wait $keeper_pid 2>/dev/null
-    cat "$stalled_app"/Log/*.txt > "$out/stalled-window-log.txt" 2>/dev/null
+    cat "$app"/Log/*.txt > "$out/stalled-window-log.txt" 2>/dev/null
+
+    app="$scratch/stalled-close.app"
+    start_window "$app" "$out/stalled-close.out"
+    not_responding() { grep -qs "The cover says: Mouse not responding" "$app"/Log/*.txt; }
+    if wait_for 60 not_responding; then
+        if grep -qs "slot_OpenDeviceResult" "$app"/Log/*.txt; then
+            close_window
+            check stalled-close "failed: the open was over before the close"
+        else
+            close_window
+            if ((closed_after < 3)) && [[ "$(cat "$scratch/window.status" 2>/dev/null)" == 0 ]]; then
+                check stalled-close "ok, closed while the open waited, in ${closed_after} s, status 0"
+            else
+                check stalled-close "failed: closed in ${closed_after} s, status $(cat "$scratch/window.status" 2>/dev/null)"
+            fi
+        fi
+    else
+        close_window
+        check stalled-close "failed: the cover never said Mouse not responding"
+    fi
+    cat "$app"/Log/*.txt > "$out/stalled-close-log.txt" 2>/dev/null
 else
     check stalled-window "failed: no uhid device"
 fi
