@@ -318,6 +318,8 @@ private:
     void stopTimeCount();
     void compareFirmWareVersion();
     void needDeviceDialogShow();
+    // The cover of a found mouse whose open is under way says so.
+    void showOpenWaitOnCover();
     void stopOpenWait();
     // The update dialog, if up, shows the mouse attached now: its note and
     // firmware version (MainWindowDialogs.cpp).

@@ -107,6 +107,8 @@ MainWindow::Arrival MainWindow::answerArrival(uint pid, uint vid)
     // still being built, and its cover may come up while it waits.
     if (m_openWaitTimerId == 0)
         m_openWaitTimerId = startTimer(kOpenAnswerMs);
+    // A mouse is there: the cover, where it is up, no longer asks for one.
+    showOpenWaitOnCover();
     // The open is the longest way of a start (and of a plug-in) to the mouse
     // on show; this thread may go on building the pages meanwhile.
     letHandedWorkStart();
@@ -166,8 +168,15 @@ void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirele
         stopTimeCount();
     else if (m_batteryTimerId == 0)
         startTimeCount();
-    if (!result)
+    if (!result) {
+        // The mouse is still there: an open that did not end well leaves the
+        // cover saying that it does not respond (the notice over it says
+        // why), never that no mouse is found.
+        if (m_needDeviceDialog && m_needDeviceDialog->found() == NeedDeviceDialog::Found::Opening)
+            m_needDeviceDialog->setFound(NeedDeviceDialog::Found::NotResponding,
+                                         isWirelessPid(m_currentPid));
         return;
+    }
     // Which configuration this mouse holds is known once its profile is
     // read and matched (the controller's sig_SetCurrentConfigure, which
     // follows): until then none is marked.
@@ -283,6 +292,14 @@ void MainWindow::timerEvent(QTimerEvent* event)
         return;
     }
     QMainWindow::timerEvent(event);
+}
+
+void MainWindow::showOpenWaitOnCover()
+{
+    // The cover is made after the first open starts; it asks this once it is.
+    if (m_needDeviceDialog && m_openWaitTimerId != 0 && !updateModeDeviceFound())
+        m_needDeviceDialog->setFound(NeedDeviceDialog::Found::Opening,
+                                     isWirelessPid(m_currentPid));
 }
 
 void MainWindow::stopOpenWait()

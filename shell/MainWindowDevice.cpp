@@ -337,6 +337,7 @@ void MainWindow::initNeedDeviceDialog()
             &MainWindow::slot_ShowUpdateFirmwareWidget, Qt::QueuedConnection);
     m_needDeviceDialog->move(0, 0);
     needDeviceDialogShow();
+    showOpenWaitOnCover();
 }
 
 void MainWindow::stopWorkerThreads()

@@ -61,6 +61,9 @@ constexpr int kUpdateModeMessage = 494;
 constexpr int kNotRespondingTitle = 58;
 constexpr int kNotRespondingMessage = 59;
 constexpr int kAsleepMessage = 64;
+// A mouse found whose open has not answered yet, within its usual time.
+constexpr int kOpeningTitle = 563;
+constexpr int kOpeningMessage = 564;
 } // namespace
 
 void NeedDeviceDialog::setFound(Found found, bool throughReceiver)
@@ -84,6 +87,9 @@ void NeedDeviceDialog::LoadDialogTexts()
     if (m_found == Found::UpdateMode) {
         title = kUpdateModeTitle;
         message = kUpdateModeMessage;
+    } else if (m_found == Found::Opening) {
+        title = kOpeningTitle;
+        message = kOpeningMessage;
     } else if (m_found == Found::NotResponding) {
         title = kNotRespondingTitle;
         message = m_throughReceiver ? kAsleepMessage : kNotRespondingMessage;

@@ -31,13 +31,15 @@ public:
     void LoadDialogTexts();
     // What the cover says of a mouse that is there: none (it asks for one);
     // in update mode (its update dialog closed unfinished: the repair is
-    // offered at once); not responding (an open that waits for its
-    // answers; through a receiver, the mouse may be asleep). Never the
-    // question for a mouse while one is connected.
+    // offered at once); opening (a mouse found, its open under way and not
+    // yet overdue); not responding (an open that waits longer for its
+    // answers, or did not end well; through a receiver, the mouse may be
+    // asleep). Never the question for a mouse while one is connected.
     enum class Found
     {
         None,
         UpdateMode,
+        Opening,
         NotResponding
     };
     void setFound(Found found, bool throughReceiver = false);

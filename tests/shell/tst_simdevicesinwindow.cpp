@@ -274,6 +274,10 @@ private slots:
         notice.click("WarningDialog", QStringLiteral("CloseNoticeButton"));
         startWindow();
         auto* const cover = m_window->findChild<NeedDeviceDialog*>();
+        // From the open's start the cover says a mouse was found, never that
+        // none is there: its first reads are still held.
+        QCOMPARE(cover->found(), NeedDeviceDialog::Found::Opening);
+        QCOMPARE(DialogDriver::snapshot(cover).text("Title_Label"), QStringLiteral("Mouse found"));
         QTRY_COMPARE_WITH_TIMEOUT(cover->found(), NeedDeviceDialog::Found::NotResponding, 3000);
         QVERIFY(cover->isVisible());
         QCOMPARE(DialogDriver::snapshot(cover).text("Title_Label"),
