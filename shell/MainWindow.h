@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "NeedDeviceDialog.h"
 #include "OperateToken.h"
 #include "OverlayKeyboard.h"
 #include "WinTypes.h"
@@ -28,7 +29,6 @@ class PairingPageFlow;
 class GoogleAnalyticsAdaptor;
 class LastVersion;
 class LoadMessageDialog;
-class NeedDeviceDialog;
 class PageBindings;
 class QAction;
 class QMenu;
@@ -318,8 +318,8 @@ private:
     void stopTimeCount();
     void compareFirmWareVersion();
     void needDeviceDialogShow();
-    // The cover of a found mouse whose open is under way says so.
-    void showOpenWaitOnCover();
+    // The cover of a found mouse says what its open came to (m_openOnCover).
+    void showOpenOnCover();
     void stopOpenWait();
     // The update dialog, if up, shows the mouse attached now: its note and
     // firmware version (MainWindowDialogs.cpp).
@@ -403,6 +403,11 @@ private:
     // Runs while an open takes longer than a mouse that answers needs: the
     // cover then says that the mouse found does not respond.
     int m_openWaitTimerId = 0;
+    // What the cover says of the mouse found: None while none is there (the
+    // cover asks for one), Opening while its open waits, NotResponding once
+    // it waited too long or ended without the mouse. The cover may be made
+    // after the first open started, or even after it waited its second.
+    NeedDeviceDialog::Found m_openOnCover = NeedDeviceDialog::Found::None;
     // Firmware update results on show, and whether the configuration
     // question came meanwhile (asked once they are closed).
     int m_firmwareResultsOpen = 0;

@@ -84,6 +84,7 @@ void MainWindow::slot_WarningDeviceNotInsert(bool isfind, uint Pid, uint Vid)
         leavePairingPage();
     ui->MacroEditPage->stopRecordIfRunning();
     stopOpenWait();
+    m_openOnCover = NeedDeviceDialog::Found::None;
     needDeviceDialogShow();
     emit sig_DissMissAllThings();
     emit sig_RemoveWarningWidget();
@@ -108,7 +109,8 @@ MainWindow::Arrival MainWindow::answerArrival(uint pid, uint vid)
     if (m_openWaitTimerId == 0)
         m_openWaitTimerId = startTimer(kOpenAnswerMs);
     // A mouse is there: the cover, where it is up, no longer asks for one.
-    showOpenWaitOnCover();
+    m_openOnCover = NeedDeviceDialog::Found::Opening;
+    showOpenOnCover();
     // The open is the longest way of a start (and of a plug-in) to the mouse
     // on show; this thread may go on building the pages meanwhile.
     letHandedWorkStart();
@@ -172,11 +174,12 @@ void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirele
         // The mouse is still there: an open that did not end well leaves the
         // cover saying that it does not respond (the notice over it says
         // why), never that no mouse is found.
-        if (m_needDeviceDialog && m_needDeviceDialog->found() == NeedDeviceDialog::Found::Opening)
-            m_needDeviceDialog->setFound(NeedDeviceDialog::Found::NotResponding,
-                                         isWirelessPid(m_currentPid));
+        if (m_openOnCover != NeedDeviceDialog::Found::None)
+            m_openOnCover = NeedDeviceDialog::Found::NotResponding;
+        showOpenOnCover();
         return;
     }
+    m_openOnCover = NeedDeviceDialog::Found::None;
     // Which configuration this mouse holds is known once its profile is
     // read and matched (the controller's sig_SetCurrentConfigure, which
     // follows): until then none is marked.
@@ -284,22 +287,22 @@ void MainWindow::timerEvent(QTimerEvent* event)
     if (event->timerId() == m_openWaitTimerId) {
         stopOpenWait();
         // The mouse found has not answered the open yet: the cover says so,
-        // on show or once it comes up (it is made after the first open
-        // starts); a loss sets it back.
-        if (m_needDeviceDialog && !updateModeDeviceFound())
-            m_needDeviceDialog->setFound(NeedDeviceDialog::Found::NotResponding,
-                                         isWirelessPid(m_currentPid));
+        // on show or once it comes up (on a slow start it is made after the
+        // first open has waited its second); a loss sets it back.
+        if (m_openOnCover == NeedDeviceDialog::Found::Opening)
+            m_openOnCover = NeedDeviceDialog::Found::NotResponding;
+        showOpenOnCover();
         return;
     }
     QMainWindow::timerEvent(event);
 }
 
-void MainWindow::showOpenWaitOnCover()
+void MainWindow::showOpenOnCover()
 {
     // The cover is made after the first open starts; it asks this once it is.
-    if (m_needDeviceDialog && m_openWaitTimerId != 0 && !updateModeDeviceFound())
-        m_needDeviceDialog->setFound(NeedDeviceDialog::Found::Opening,
-                                     isWirelessPid(m_currentPid));
+    if (m_needDeviceDialog && m_openOnCover != NeedDeviceDialog::Found::None &&
+        !updateModeDeviceFound())
+        m_needDeviceDialog->setFound(m_openOnCover, isWirelessPid(m_currentPid));
 }
 
 void MainWindow::stopOpenWait()

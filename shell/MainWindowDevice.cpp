@@ -337,7 +337,7 @@ void MainWindow::initNeedDeviceDialog()
             &MainWindow::slot_ShowUpdateFirmwareWidget, Qt::QueuedConnection);
     m_needDeviceDialog->move(0, 0);
     needDeviceDialogShow();
-    showOpenWaitOnCover();
+    showOpenOnCover();
 }
 
 void MainWindow::stopWorkerThreads()
