@@ -92,8 +92,9 @@ stop_devices
 # twice. Let be: the cover says "Mouse not responding" while the open waits
 # and after it gave up (never "No mouse found" again), and the open gives up
 # within seconds (its result in the log); a close then ends the program at
-# once. Closed while the open waits (the kernel holding a request 5 s): it
-# ends within 3 s, the request interrupted.
+# once. Closed while the open of the mouse plugged in after the window came
+# up waits (the kernel holding a request 5 s): it ends within 3 s, the
+# request interrupted.
 step stalled-window
 # Starts the window on the devices; its status goes to a file once it ended
 # (a zombie would still answer kill -0).
@@ -140,11 +141,21 @@ if start_devices kx860:stalled "$scratch/stalled.ctl" "$out/stalled-window.uhid"
         check stalled-window "failed: the open did not give up within 60 s"
     fi
     cat "$app"/Log/*.txt > "$out/stalled-window-log.txt" 2>/dev/null
+    stop_devices
 
+    # Closed while the open waits: the window is built first, on no device
+    # (its cover asks for a mouse), then the silent mouse is plugged in, so
+    # that the close meets the open's first request held by the kernel, on a
+    # slow machine as on a fast one (a window still being built when the
+    # open gave up would close nothing that waits).
     app="$scratch/stalled-close.app"
     start_window "$app" "$out/stalled-close.out"
-    not_responding() { grep -qs "The cover says: Mouse not responding" "$app"/Log/*.txt; }
-    if wait_for 60 not_responding; then
+    asks_for_mouse() { grep -qs "The cover says: No mouse found" "$app"/Log/*.txt; }
+    # The open under way: the cover says a mouse was found, or that it does
+    # not respond once the open has waited its second.
+    open_waits() { grep -qs -E "The cover says: (Mouse found|Mouse not responding)" "$app"/Log/*.txt; }
+    if wait_for 60 asks_for_mouse && start_devices kx860:stalled "$scratch/stalled.ctl" "$out/stalled-close.uhid" &&
+        wait_for 60 open_waits; then
         if grep -qs "slot_OpenDeviceResult" "$app"/Log/*.txt; then
             close_window
             check stalled-close "failed: the open was over before the close"
@@ -158,7 +169,7 @@ if start_devices kx860:stalled "$scratch/stalled.ctl" "$out/stalled-window.uhid"
         fi
     else
         close_window
-        check stalled-close "failed: the cover never said Mouse not responding"
+        check stalled-close "failed: the cover never said that the mouse plugged in is being opened"
     fi
     cat "$app"/Log/*.txt > "$out/stalled-close-log.txt" 2>/dev/null
 else
