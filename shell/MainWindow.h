@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -403,6 +404,8 @@ private:
     // Runs while an open takes longer than a mouse that answers needs: the
     // cover then says that the mouse found does not respond.
     int m_openWaitTimerId = 0;
+    // Since the open under way started (its wait timer's start).
+    QElapsedTimer m_openStarted;
     // What the cover says of the mouse found: None while none is there (the
     // cover asks for one), Opening while its open waits, NotResponding once
     // it waited too long or ended without the mouse. The cover may be made

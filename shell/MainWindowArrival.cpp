@@ -106,8 +106,10 @@ MainWindow::Arrival MainWindow::answerArrival(uint pid, uint vid)
     emit sig_OpenDevice(pid, vid);
     // Timed from the open's start: the first one starts while the window is
     // still being built, and its cover may come up while it waits.
-    if (m_openWaitTimerId == 0)
+    if (m_openWaitTimerId == 0) {
         m_openWaitTimerId = startTimer(kOpenAnswerMs);
+        m_openStarted.start();
+    }
     // A mouse is there: the cover, where it is up, no longer asks for one.
     m_openOnCover = NeedDeviceDialog::Found::Opening;
     showOpenOnCover();
@@ -161,6 +163,14 @@ bool MainWindow::checkIsVortaneMouseEnter(USHORT pid)
 void MainWindow::slot_OpenDeviceResult(bool result, int mouseType, bool isWirelessState)
 {
     qCDebug(programLog) << "slot_OpenDeviceResult" << result << mouseType;
+    // An open that waited past its second while this thread was busy (its
+    // timer not run yet) did not answer in time either: the cover says so
+    // as the timer would have, before the result is shown.
+    if (m_openOnCover == NeedDeviceDialog::Found::Opening && m_openWaitTimerId != 0 &&
+        m_openStarted.hasExpired(kOpenAnswerMs)) {
+        m_openOnCover = NeedDeviceDialog::Found::NotResponding;
+        showOpenOnCover();
+    }
     stopOpenWait();
     // An earlier open's pages come first.
     m_pageSteps->flush();
