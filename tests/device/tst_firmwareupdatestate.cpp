@@ -1,5 +1,6 @@
 // The firmware update's state: its life from the request to its one end.
 #include "FirmwareUpdateState.h"
+#include "ThreadCalls.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -60,7 +61,9 @@ private slots:
         QObject worker;
         worker.moveToThread(&device);
         device.start();
-        QMetaObject::invokeMethod(&worker, [&update] {
+        // Returns once the call has run there: the spy, which records on the
+        // announcing thread, is read after it.
+        ThreadCalls::runBlocking(&worker, [&update] {
             update.begin();
             update.noteResult(true);
             update.end();

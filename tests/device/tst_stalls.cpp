@@ -12,6 +12,7 @@
 #include "Kx860Transport.h"
 #include "ReceiverPairing.h"
 #include "SimBusFixture.h"
+#include "ThreadCalls.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -318,8 +319,8 @@ private slots:
         controller->moveToThread(&thread);
         QObject::connect(&thread, &QThread::finished, controller, &QObject::deleteLater);
         thread.start();
-        QMetaObject::invokeMethod(controller,
-                                  [controller] { controller->slot_OpenDevice(0x4130, 0x3F7C); });
+        ThreadCalls::runQueued(controller,
+                               [controller] { controller->slot_OpenDevice(0x4130, 0x3F7C); });
         QTRY_VERIFY(mouse->inputPollCount() > 0); // the open waits on its first read
         QElapsedTimer closing;
         closing.start();
